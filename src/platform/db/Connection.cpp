@@ -1,0 +1,187 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Query.h"
+#include "platform/types/Money.h"
+
+#include <QAtomicInt>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Q_LOGGING_CATEGORY(lcDb, "zc.db")
+
+namespace zc::db {
+
+namespace {
+QAtomicInt g_connectionSerial;
+
+DbError::Kind kindOf(Dialect d, const QSqlError& e, QString* column) {
+    const QString text = e.databaseText();
+    const QString code = e.nativeErrorCode();
+    if (d == Dialect::Postgres) {
+        if (e.type() == QSqlError::ConnectionError) return DbError::Kind::Connection;
+        // SQLSTATE codes of the server.
+        if (code == QLatin1String("23502")) {
+            static const QRegularExpression re(QStringLiteral("column \"([^\"]+)\""));
+            const auto m = re.match(text);
+            if (m.hasMatch()) *column = m.captured(1);
+            return DbError::Kind::NotNull;
+        }
+        if (code == QLatin1String("23505")) return DbError::Kind::Unique;
+        if (code == QLatin1String("22001")) return DbError::Kind::TooLong;
+        if (code == QLatin1String("23514")) return DbError::Kind::Check;
+        if (code == QLatin1String("23503")) return DbError::Kind::ForeignKey;
+        if (code == QLatin1String("40P01") || code == QLatin1String("55P03") || code == QLatin1String("40001"))
+            return DbError::Kind::Busy;
+        if (code.startsWith(QLatin1String("42"))) return DbError::Kind::Syntax;
+        if (code.startsWith(QLatin1String("08"))) return DbError::Kind::Connection;
+        return DbError::Kind::Other;
+    }
+    if (text.contains(QLatin1String("NOT NULL constraint failed"))) {
+        static const QRegularExpression re(QStringLiteral("failed: \\w+\\.(\\w+)"));
+        const auto m = re.match(text);
+        if (m.hasMatch()) *column = m.captured(1);
+        return DbError::Kind::NotNull;
+    }
+    if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
+        return DbError::Kind::Unique;
+    if (text.contains(QLatin1String("CHECK constraint failed"))) {
+        // Width checks are named w_<column>; report them like the server's "value too long".
+        static const QRegularExpression re(QStringLiteral("failed: w_(\\w+)"));
+        const auto m = re.match(text);
+        if (m.hasMatch()) { *column = m.captured(1); return DbError::Kind::TooLong; }
+        return DbError::Kind::Check;
+    }
+    if (text.contains(QLatin1String("FOREIGN KEY"))) return DbError::Kind::ForeignKey;
+    if (text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("busy")))
+        return DbError::Kind::Busy;
+    if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("no such")))
+        return DbError::Kind::Syntax;
+    if (text.contains(QLatin1String("unable to open")) || text.contains(QLatin1String("disk I/O")))
+        return DbError::Kind::Connection;
+    return DbError::Kind::Other;
+}
+}  // namespace
+
+Connection::Connection(const ConnectionParams& params) : m_params(params) {
+    m_name = QStringLiteral("zc_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
+    if (params.dialect == Dialect::SQLite) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(params.sqlitePath);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db.setHostName(params.host);
+        m_db.setPort(params.port);
+        m_db.setDatabaseName(params.database);
+        if (!params.user.isEmpty()) m_db.setUserName(params.user);
+        if (!params.password.isEmpty()) m_db.setPassword(params.password);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        // The password never goes into the message.
+        throw DbError(DbError::Kind::Connection, e.text(), e.databaseText(), {}, {}, e.nativeErrorCode());
+    }
+    if (params.dialect == Dialect::SQLite) {
+        // WAL lets readers work while a workstation writes; FULL keeps a committed order on disk.
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } else {
+        execute(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (!params.schema.isEmpty()) {
+            static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            if (!ident.match(params.schema).hasMatch())
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Nome de esquema inválido: %1").arg(params.schema));
+            execute(QStringLiteral("SET search_path TO %1").arg(params.schema));
+        }
+    }
+}
+
+Connection::~Connection() {
+    if (m_db.isValid()) {
+        if (m_txDepth > 0) m_db.rollback();
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QVariant Connection::toDb(const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = v.value<Money>();
+        if (m_params.dialect == Dialect::SQLite) return m.toDouble();
+        return m.toSqlText();
+    }
+    return v;
+}
+
+DbError Connection::errorFrom(const QSqlError& e, const QString& sql) const {
+    QString column;
+    const DbError::Kind kind = kindOf(m_params.dialect, e, &column);
+    return DbError(kind, e.text(), e.databaseText(), sql, column, e.nativeErrorCode());
+}
+
+int Connection::execute(const QString& sql, const Params& params) {
+    Query q(*this, sql);
+    q.bind(params).exec();
+    return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+    Query q(*this, sql);
+    q.bind(params).exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Connection::exists(const QString& sql, const Params& params) {
+    Query q(*this, sql);
+    q.bind(params).exec();
+    return q.next();
+}
+
+bool Connection::runSql(const QString& sql, const Params& params) noexcept {
+    try {
+        execute(sql, params);
+        return true;
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "statement failed:" << e.message() << "|" << sql;
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "statement failed:" << e.what() << "|" << sql;
+    }
+    return false;
+}
+
+bool Connection::tableExists(const QString& table) {
+    if (m_params.dialect == Dialect::SQLite)
+        return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(:t)"),
+                      {{QStringLiteral(":t"), table}});
+    return exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(:t)"),
+                  {{QStringLiteral(":t"), table}});
+}
+
+QStringList Connection::columnsOf(const QString& table) {
+    QStringList out;
+    const QSqlRecord rec = m_db.record(m_params.dialect == Dialect::Postgres ? table.toLower() : table);
+    for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i).toLower();
+    return out;
+}
+
+}  // namespace zc::db

@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace zc::db {
+
+class Query;
+
+// Named parameters for one statement: {{":codigo", codigo}, {":nome", nome}}.
+using Params = std::vector<std::pair<QString, QVariant>>;
+
+struct ConnectionParams {
+    Dialect dialect = Dialect::SQLite;
+    QString sqlitePath;          // SQLite: the database file
+    QString host;                // PostgreSQL
+    int port = 5432;
+    QString user;                // empty: libpq's default (PGUSER or the login name)
+    QString password;            // empty: libpq's default (.pgpass)
+    QString database;
+    QString schema;              // PostgreSQL search path; empty: the server default
+};
+
+// The one way to the main database. Wraps a QSqlDatabase with its dialect; every statement goes
+// through Query with bound parameters. Not thread-safe: one connection per thread.
+class Connection {
+public:
+    explicit Connection(const ConnectionParams& params);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Dialect dialect() const { return m_params.dialect; }
+    bool isSQLite() const { return m_params.dialect == Dialect::SQLite; }
+    bool isPostgres() const { return m_params.dialect == Dialect::Postgres; }
+    const ConnectionParams& params() const { return m_params; }
+    QSqlDatabase& qdb() { return m_db; }
+
+    // Runs one statement and returns the number of rows it changed; throws DbError on failure.
+    int execute(const QString& sql, const Params& params = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // True when the statement returns at least one row.
+    bool exists(const QString& sql, const Params& params = {});
+    // Runs a statement and reports failure by its result; every failure is logged.
+    bool runSql(const QString& sql, const Params& params = {}) noexcept;
+
+    bool tableExists(const QString& table);
+    QStringList columnsOf(const QString& table);
+
+    // Transaction nesting depth (0: none). Managed by Transaction.
+    int transactionDepth() const { return m_txDepth; }
+
+    // Value conversion at the boundary: dates become ISO text, booleans 0/1, money its decimal form.
+    QVariant toDb(const QVariant& v) const;
+
+    // Builds a DbError from the driver's last error of a statement.
+    DbError errorFrom(const class QSqlError& e, const QString& sql) const;
+
+private:
+    friend class Transaction;
+    ConnectionParams m_params;
+    QString m_name;
+    QSqlDatabase m_db;
+    int m_txDepth = 0;
+};
+
+}  // namespace zc::db

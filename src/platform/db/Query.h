@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "platform/types/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zc::db {
+
+// A prepared statement with named, bound parameters and typed readers.
+//   Query q(conn, "SELECT nome FROM cliforn WHERE codigo = :codigo");
+//   q.bind(":codigo", codigo).exec();
+//   while (q.next()) use(q.str("nome"));
+class Query {
+public:
+    Query(Connection& conn, const QString& sql);
+
+    Query& bind(const QString& name, const QVariant& value);
+    Query& bind(const Params& params);
+    // Executes; throws DbError with the statement on failure. Returns *this for chaining.
+    Query& exec();
+    // Executes and reports failure by its result instead (logged).
+    bool tryExec() noexcept;
+
+    bool next() { return m_q.next(); }
+    bool first() { return m_q.first(); }
+    int numRowsAffected() const { return m_q.numRowsAffected(); }
+    QVariant lastInsertId() const { return m_q.lastInsertId(); }
+    QSqlRecord record() const { return m_q.record(); }
+    QSqlQuery& raw() { return m_q; }
+    const QString& sql() const { return m_sql; }
+
+    QVariant value(const QString& column) const;
+    QVariant value(int index) const { return m_q.value(index); }
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    QString str(const QString& column) const { return value(column).toString(); }
+    int toInt(const QString& column) const { return value(column).toInt(); }
+    qint64 toLong(const QString& column) const { return value(column).toLongLong(); }
+    double toDouble(const QString& column) const { return value(column).toDouble(); }
+    Money money(const QString& column) const { return Money::fromVariant(value(column)); }
+    bool flag(const QString& column) const;
+    QDate date(const QString& column) const;
+    QDateTime dateTime(const QString& column) const;
+
+    // Conversions shared with code that reads QVariants from other sources.
+    static QDate toDate(const QVariant& v);
+    static QDateTime toDateTime(const QVariant& v);
+    static bool toFlag(const QVariant& v);
+
+private:
+    void prepareOnce();
+    Connection& m_conn;
+    QString m_sql;
+    QSqlQuery m_q;
+    bool m_prepared = false;
+};
+
+}  // namespace zc::db

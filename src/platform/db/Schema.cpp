@@ -1,0 +1,303 @@
+#include "platform/db/Schema.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace zc::db {
+
+const Column* Table::column(const QString& n) const {
+    for (const Column& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+namespace {
+
+[[noreturn]] void fail(const QString& origin, int line, const QString& what) {
+    throw std::runtime_error(QStringLiteral("%1:%2: %3").arg(origin).arg(line).arg(what).toStdString());
+}
+
+QStringList parenList(const QString& s) {
+    const int a = s.indexOf(QLatin1Char('('));
+    const int b = s.lastIndexOf(QLatin1Char(')'));
+    if (a < 0 || b < a) return {};
+    QStringList out;
+    for (const QString& p : s.mid(a + 1, b - a - 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << p.trimmed().toLower();
+    return out;
+}
+
+bool parseType(const QString& spec, Column* c) {
+    static const QRegularExpression re(QStringLiteral("^([a-z]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
+    const auto m = re.match(spec.toLower());
+    if (!m.hasMatch()) return false;
+    const QString t = m.captured(1);
+    c->width = m.captured(2).toInt();
+    c->scale = m.captured(3).toInt();
+    using T = Column::Type;
+    if (t == QLatin1String("varchar") || t == QLatin1String("char")) { c->type = T::VarChar; return c->width > 0; }
+    if (t == QLatin1String("text")) c->type = T::Text;
+    else if (t == QLatin1String("int") || t == QLatin1String("integer")) c->type = T::Int;
+    else if (t == QLatin1String("bigint")) c->type = T::BigInt;
+    else if (t == QLatin1String("smallint")) c->type = T::SmallInt;
+    else if (t == QLatin1String("bool")) c->type = T::Bool;
+    else if (t == QLatin1String("float")) c->type = T::Float;
+    else if (t == QLatin1String("money")) c->type = T::Money;
+    else if (t == QLatin1String("numeric")) { c->type = T::Numeric; return c->width > 0; }
+    else if (t == QLatin1String("date")) c->type = T::Date;
+    else if (t == QLatin1String("datetime")) c->type = T::DateTime;
+    else if (t == QLatin1String("blob")) c->type = T::Blob;
+    else if (t == QLatin1String("serial")) c->type = T::Serial;
+    else return false;
+    return true;
+}
+
+QString typeSql(Dialect d, const Column& c) {
+    using T = Column::Type;
+    const bool pg = d == Dialect::Postgres;
+    switch (c.type) {
+    case T::VarChar: return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case T::Text: return QStringLiteral("TEXT");
+    case T::Int: return QStringLiteral("INTEGER");
+    case T::BigInt: return QStringLiteral("BIGINT");
+    case T::SmallInt:
+    case T::Bool: return QStringLiteral("SMALLINT");
+    case T::Float: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case T::Money: return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("NUMERIC");
+    case T::Numeric: return pg ? QStringLiteral("NUMERIC(%1,%2)").arg(c.width).arg(c.scale) : QStringLiteral("NUMERIC");
+    case T::Date: return pg ? QStringLiteral("DATE") : QStringLiteral("TEXT");
+    case T::DateTime: return pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("TEXT");
+    case T::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    case T::Serial: return pg ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return {};
+}
+
+QString seedHash(const SeedBlock& s) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(s.columns.join(QLatin1Char('|')).toUtf8());
+    for (const QStringList& r : s.rows) h.addData(r.join(QLatin1Char('|')).toUtf8() + '\n');
+    return QString::fromLatin1(h.result().toHex());
+}
+
+}  // namespace
+
+Schema Schema::parse(const QString& text, const QString& origin) {
+    Schema s;
+    Table* cur = nullptr;
+    SeedBlock* seed = nullptr;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        const bool indented = line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'));
+        if (!seed || !indented) {
+            const int hash = line.indexOf(QLatin1Char('#'));
+            if (hash >= 0) line.truncate(hash);
+        }
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        const int ln = i + 1;
+        if (!indented) {
+            const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
+            if (w[0] == QLatin1String("table") && w.size() == 2) {
+                s.m_tables.append(Table{w[1].toLower(), {}, {}, {}});
+                cur = &s.m_tables.last();
+                seed = nullptr;
+            } else if (w[0] == QLatin1String("seed") && w.size() == 3) {
+                s.m_seeds.append(SeedBlock{w[1].toLower(), w[2].toLower().split(QLatin1Char('|')), {}, origin});
+                seed = &s.m_seeds.last();
+                cur = nullptr;
+            } else {
+                fail(origin, ln, QStringLiteral("expected 'table NAME' or 'seed TABLE col|col'"));
+            }
+            continue;
+        }
+        if (seed) {
+            QStringList vals = line.split(QLatin1Char('|'));
+            for (QString& v : vals) v = v.trimmed();
+            if (vals.size() != seed->columns.size())
+                fail(origin, ln, QStringLiteral("seed row has %1 values, %2 expected").arg(vals.size()).arg(seed->columns.size()));
+            seed->rows.append(vals);
+            continue;
+        }
+        if (!cur) fail(origin, ln, QStringLiteral("line outside a table"));
+        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        if (w[0] == QLatin1String("key")) {
+            cur->primaryKey = parenList(line);
+        } else if (w[0] == QLatin1String("index") || w[0] == QLatin1String("unique")) {
+            Index ix;
+            ix.unique = w[0] == QLatin1String("unique");
+            ix.columns = parenList(line);
+            if (w.size() > 1 && !w[1].startsWith(QLatin1Char('('))) ix.name = w[1].toLower();
+            if (ix.name.isEmpty()) ix.name = QStringLiteral("ix_%1_%2").arg(cur->name, ix.columns.join(QLatin1Char('_')));
+            if (ix.columns.isEmpty()) fail(origin, ln, QStringLiteral("index without columns"));
+            cur->indexes.append(ix);
+        } else {
+            if (w.size() < 2) fail(origin, ln, QStringLiteral("column without a type"));
+            Column c;
+            c.name = w[0].toLower();
+            if (!parseType(w[1], &c)) fail(origin, ln, QStringLiteral("unknown type '%1'").arg(w[1]));
+            for (int k = 2; k < w.size(); ++k) {
+                if (w[k] == QLatin1String("notnull")) c.notNull = true;
+                else if (w[k] == QLatin1String("default") && k + 1 < w.size()) c.defaultValue = w[++k];
+                else fail(origin, ln, QStringLiteral("unknown attribute '%1'").arg(w[k]));
+            }
+            if (cur->column(c.name)) fail(origin, ln, QStringLiteral("column '%1' twice").arg(c.name));
+            cur->columns.append(c);
+        }
+    }
+    return s;
+}
+
+void Schema::merge(const Schema& other) {
+    for (const Table& t : other.m_tables) {
+        if (table(t.name))
+            throw std::runtime_error(QStringLiteral("table '%1' described twice").arg(t.name).toStdString());
+        m_tables.append(t);
+    }
+    m_seeds += other.m_seeds;
+}
+
+const Table* Schema::table(const QString& name) const {
+    for (const Table& t : m_tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+const Schema& Schema::builtIn() {
+    static const Schema s = [] {
+        Schema all;
+        QDir dir(QStringLiteral(":/schema"));
+        const QStringList files = dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
+        for (const QString& f : files) {
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read schema resource");
+            all.merge(parse(QString::fromUtf8(file.readAll()), f));
+        }
+        return all;
+    }();
+    return s;
+}
+
+QString Schema::columnSql(Dialect d, const Table& t, const Column& c) const {
+    QString s = c.name + QLatin1Char(' ') + typeSql(d, c);
+    if (c.notNull && c.type != Column::Type::Serial) s += QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (d == Dialect::SQLite && c.type == Column::Type::VarChar)
+        s += QStringLiteral(" CONSTRAINT w_%1 CHECK (length(%1) <= %2)").arg(c.name).arg(c.width);
+    Q_UNUSED(t);
+    return s;
+}
+
+QStringList Schema::createTableSql(Dialect d, const Table& t) const {
+    QStringList parts;
+    bool hasSerial = false;
+    for (const Column& c : t.columns) {
+        parts << columnSql(d, t, c);
+        hasSerial = hasSerial || c.type == Column::Type::Serial;
+    }
+    if (!t.primaryKey.isEmpty() && !hasSerial)
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
+    for (const Index& ix : t.indexes)
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name,
+                        ix.columns.join(QStringLiteral(", ")));
+    return out;
+}
+
+QStringList Schema::ensure(Connection& conn) const {
+    QStringList created;
+    Transaction tx(conn);
+    if (!conn.tableExists(QStringLiteral("zc_seed")))
+        conn.execute(QStringLiteral("CREATE TABLE zc_seed (tabela VARCHAR(64) NOT NULL, origem VARCHAR(128) NOT NULL, "
+                                    "hash VARCHAR(40) NOT NULL, PRIMARY KEY (tabela, origem))"));
+    // One catalogue read instead of a round trip per table.
+    QHash<QString, bool> existing;
+    {
+        Query q(conn, conn.isSQLite()
+                          ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'")
+                          : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+        q.exec();
+        while (q.next()) existing.insert(q.value(0).toString().toLower(), true);
+    }
+    QHash<QString, bool> existingIndexes;
+    {
+        Query q(conn, conn.isSQLite()
+                          ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index'")
+                          : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+        q.exec();
+        while (q.next()) existingIndexes.insert(q.value(0).toString().toLower(), true);
+    }
+    for (const Table& t : m_tables) {
+        if (!existing.contains(t.name)) {
+            for (const QString& sql : createTableSql(conn.dialect(), t)) conn.execute(sql);
+            created << t.name;
+            continue;
+        }
+        const QStringList have = conn.columnsOf(t.name);
+        for (const Column& c : t.columns) {
+            if (have.contains(c.name)) continue;
+            Column add = c;
+            if (add.type == Column::Type::Serial) add.type = Column::Type::Int;
+            if (add.notNull && add.defaultValue.isEmpty()) add.notNull = false;  // rows already there
+            conn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(conn.dialect(), t, add)));
+        }
+        for (const Index& ix : t.indexes) {
+            if (existingIndexes.contains(ix.name)) continue;
+            conn.execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name,
+                                  ix.columns.join(QStringLiteral(", "))));
+        }
+    }
+    for (const SeedBlock& s : m_seeds) {
+        const Table* t = table(s.table);
+        if (!t) throw std::runtime_error(QStringLiteral("%1: seed for unknown table '%2'").arg(s.origin, s.table).toStdString());
+        const QString hash = seedHash(s);
+        const QVariant stored = conn.scalar(QStringLiteral("SELECT hash FROM zc_seed WHERE tabela = :t AND origem = :o"),
+                                            {{QStringLiteral(":t"), s.table}, {QStringLiteral(":o"), s.origin}});
+        if (stored.toString() == hash) continue;
+        QStringList ph;
+        for (int i = 0; i < s.columns.size(); ++i) ph << QStringLiteral(":v%1").arg(i);
+        // A row whose key is already there is kept as the users left it.
+        QString keyCond;
+        QList<int> keyIdx;
+        for (const QString& k : t->primaryKey) {
+            const int i = s.columns.indexOf(k);
+            if (i < 0) { keyIdx.clear(); break; }
+            keyIdx << i;
+            keyCond += (keyCond.isEmpty() ? QString() : QStringLiteral(" AND ")) + k + QStringLiteral(" = :k%1").arg(i);
+        }
+        const bool fresh = created.contains(t->name);
+        Query ins(conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t->name, s.columns.join(QLatin1Char(',')), ph.join(QLatin1Char(','))));
+        std::unique_ptr<Query> probe;
+        if (!fresh && !keyIdx.isEmpty())
+            probe = std::make_unique<Query>(conn, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t->name, keyCond));
+        for (const QStringList& row : s.rows) {
+            if (probe) {
+                for (int i : keyIdx) probe->bind(QStringLiteral(":k%1").arg(i), row[i]);
+                if (probe->exec().next()) continue;
+            }
+            for (int i = 0; i < row.size(); ++i)
+                ins.bind(QStringLiteral(":v%1").arg(i), row[i] == QLatin1String("\\N") ? QVariant() : QVariant(row[i]));
+            ins.exec();
+        }
+        conn.execute(QStringLiteral("DELETE FROM zc_seed WHERE tabela = :t AND origem = :o"),
+                     {{QStringLiteral(":t"), s.table}, {QStringLiteral(":o"), s.origin}});
+        conn.execute(QStringLiteral("INSERT INTO zc_seed (tabela, origem, hash) VALUES (:t, :o, :h)"),
+                     {{QStringLiteral(":t"), s.table}, {QStringLiteral(":o"), s.origin}, {QStringLiteral(":h"), hash}});
+    }
+    tx.commit();
+    return created;
+}
+
+}  // namespace zc::db

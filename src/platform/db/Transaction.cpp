@@ -1,0 +1,49 @@
+#include "platform/db/Transaction.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+namespace zc::db {
+
+Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_txDepth) {
+    if (m_level == 0) {
+        // IMMEDIATE takes SQLite's write lock at once, so two writers queue instead of failing
+        // half-way when both try to upgrade a read lock.
+        conn.execute(conn.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        conn.execute(QStringLiteral("SAVEPOINT zc_sp%1").arg(m_level));
+    }
+    ++conn.m_txDepth;
+}
+
+Transaction::~Transaction() {
+    if (!m_active) return;
+    try {
+        rollback();
+    } catch (const std::exception& e) {
+        qCWarning(lcDb) << "rollback failed:" << e.what();
+    }
+}
+
+void Transaction::commit() {
+    if (!m_active) return;
+    m_active = false;
+    --m_conn.m_txDepth;
+    if (m_level == 0) m_conn.execute(QStringLiteral("COMMIT"));
+    else m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
+}
+
+void Transaction::rollback() {
+    if (!m_active) return;
+    m_active = false;
+    --m_conn.m_txDepth;
+    if (m_level == 0) {
+        m_conn.execute(QStringLiteral("ROLLBACK"));
+    } else {
+        m_conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zc_sp%1").arg(m_level));
+        m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
+    }
+}
+
+}  // namespace zc::db
