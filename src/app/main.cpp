@@ -1,2 +1,38 @@
-#include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+// The program's main block: application object, splash, connection, main window, message loop.
+#include "core/AppContext.h"
+#include "shell/Startup.h"
+#include "shell/forms/FrmLogo.h"
+#include "shell/forms/FrmPrincipal.h"
+#include "shell/forms/ZcApplication.h"
+
+#include <QLocale>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    zc::shell::ZcApplication app(argc, argv);
+    const QString title = QStringLiteral("Zelcora");
+    QApplication::setApplicationName(title);
+    QApplication::setApplicationDisplayName(title);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    auto* splash = new zc::shell::TFrmLogo(title);
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    zc::shell::StartupResult start = zc::shell::Startup::ConectaBancoDados(zc::shell::Startup::defaultDataFolder(), title);
+    if (!start.ctx) {
+        splash->hide();
+        zc::shell::ZcApplication::messageSink()(start.error);
+        delete splash;
+        return 1;
+    }
+    zc::shell::TFrmPrincipal main(std::move(start.ctx));
+    main.setSplash(splash);
+    main.show();
+
+    // Lets the start-up test run the real program offscreen and end it.
+    const int quitAfter = qEnvironmentVariableIntValue("ZC_QUIT_AFTER_MS");
+    if (quitAfter > 0) QTimer::singleShot(quitAfter, &app, [] { QApplication::quit(); });
+    return app.exec();
+}

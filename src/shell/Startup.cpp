@@ -1,0 +1,130 @@
+#include "shell/Startup.h"
+
+#include "core/MachineRoutines.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTextStream>
+
+Q_LOGGING_CATEGORY(lcStart, "zc.start")
+
+namespace zc::shell {
+
+QString connectionErrorText() {
+    return QStringLiteral(
+        "Erro na conexão deste equipamento com o banco de dados\r"
+        "- Se for uma estação, verifique se está acessando o servidor. Tente reiniciar ou refaça o caminho da rede.\r"
+        "- Se for o servidor, verifique se o serviço SQL está funcionando.\r"
+        "- Caso não consiga, peça ajuda ao seu técnico.\r"
+        "- Se o problema persistir, entre em contato com a Orvandel.\r"
+        "A aplicação será encerrada.");
+}
+
+QString Startup::defaultDataFolder() {
+    QString dir = qEnvironmentVariable("ZELCORA_DATA");
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zelcora");
+    }
+    dir = QDir::cleanPath(dir);
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QString& title) {
+    StartupResult r;
+    core::Session s;
+    s.vSfw = title;
+    s.Dirdados = dataFolder.endsWith(QLatin1Char('/')) ? dataFolder : dataFolder + QLatin1Char('/');
+    s.DirBase = s.Dirdados;
+    s.vCharDt = QStringLiteral("'");
+    s.vTrue = QStringLiteral("1");
+    s.vFalse = QStringLiteral("0");
+
+    db::ConnectionParams p;
+    const QString cfgPath = s.Dirdados + QStringLiteral("Orvandel.cfg");
+    if (QFileInfo::exists(cfgPath)) {
+        QFile f(cfgPath);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            r.error = connectionErrorText();
+            return r;
+        }
+        QStringList lines;
+        QTextStream in(&f);
+        while (!in.atEnd()) lines << in.readLine();
+        if (lines.size() < 3) {
+            qCWarning(lcStart) << "Orvandel.cfg has fewer than three lines";
+            r.error = connectionErrorText();
+            return r;
+        }
+        auto line = [&](int i) { return i < lines.size() ? core::DecodeConfigLine(lines[i].trimmed(), i) : QString(); };
+        const QString server = line(0);
+        p.dialect = db::Dialect::Postgres;
+        const int colon = server.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            p.host = server.left(colon);
+            p.port = server.mid(colon + 1).toInt();
+        } else {
+            p.host = server;
+        }
+        s.DirBase = line(1);
+        if (!s.DirBase.endsWith(QLatin1Char('/'))) s.DirBase += QLatin1Char('/');
+        p.password = line(2);
+        s.vBaseDados = line(3);
+        if (s.vBaseDados.isEmpty()) s.vBaseDados = QStringLiteral("Pembrol");
+        p.database = s.vBaseDados;
+        p.user = line(4);
+    } else {
+        if (!QDir().mkpath(s.Dirdados)) {
+            r.error = connectionErrorText();
+            return r;
+        }
+        p.dialect = db::Dialect::SQLite;
+        p.sqlitePath = s.Dirdados + QStringLiteral("Pembrol.db");
+        r.createdDatabase = !QFileInfo::exists(p.sqlitePath);
+    }
+
+    try {
+        auto conn = std::make_unique<db::Connection>(p);
+        if (p.dialect == db::Dialect::SQLite) {
+            // The embedded database holds the business data: readable by its owner only.
+            QFile::setPermissions(p.sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        const QStringList created = db::Schema::builtIn().ensure(*conn);
+        if (created.contains(QStringLiteral("base"))) r.createdDatabase = true;
+        r.ctx = std::make_unique<core::AppContext>(std::move(conn), s);
+    } catch (const std::exception& e) {
+        // The reason goes to the log; users get the one message they know.
+        qCWarning(lcStart) << "connection failed:" << e.what();
+        r.error = connectionErrorText();
+        r.ctx.reset();
+        return r;
+    }
+    r.ctx->session().NrHDLocal = core::VolumeSerialOfDriveC();
+    IdentificaServidor(*r.ctx);
+    return r;
+}
+
+void Startup::IdentificaServidor(core::AppContext& ctx) {
+    auto& s = ctx.session();
+    s.HDServidor = false;
+    try {
+        db::Query q(ctx.db(), QStringLiteral("SELECT nrohd FROM cfg WHERE hdserv = 1"));
+        q.exec();
+        const QString mine = s.machineKey();
+        while (q.next()) {
+            if (q.value(0).toString().trimmed() == mine) {
+                s.HDServidor = true;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcStart) << "server machine check failed:" << e.what();
+    }
+}
+
+}  // namespace zc::shell

@@ -1,0 +1,35 @@
+#pragma once
+// Program start without screens: choosing the database, connecting, creating or updating the schema,
+// and filling the session fields of the run. The main window calls it and shows what it reports.
+
+#include "core/AppContext.h"
+
+#include <QString>
+#include <memory>
+
+namespace zc::shell {
+
+// "Erro na conexão deste equipamento com o banco de dados..." as users know it.
+QString connectionErrorText();
+
+struct StartupResult {
+    std::unique_ptr<core::AppContext> ctx;
+    QString error;            // message to show (caption "Atenção!") when ctx is null
+    bool createdDatabase = false;
+};
+
+class Startup {
+public:
+    // $ZELCORA_DATA, or the user's application data folder; always with a trailing '/'.
+    static QString defaultDataFolder();
+
+    // Connects as the configuration of the data folder says: "Orvandel.cfg" present means the
+    // PostgreSQL server it names; otherwise the embedded database "Pembrol.db", created on first
+    // run. Then brings the schema up to date and fills identity, folders, dialect and machine fields.
+    static StartupResult ConectaBancoDados(const QString& dataFolder, const QString& title = QStringLiteral("Zelcora"));
+
+    // Marks whether this workstation is the one registered as the server (cfg.HDSERV).
+    static void IdentificaServidor(core::AppContext& ctx);
+};
+
+}  // namespace zc::shell

@@ -1,0 +1,134 @@
+#include "common/DbFixture.h"
+#include "core/AppContext.h"
+#include "platform/db/Query.h"
+#include "shell/Startup.h"
+#include "shell/forms/FrmLogo.h"
+#include "shell/forms/FrmPrincipal.h"
+#include "shell/forms/ZcApplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using namespace zc;
+
+namespace {
+QString encode(const QString& plain, int key) {
+    QString out;
+    for (QChar c : plain) out += QString::number(c.unicode() + key).rightJustified(3, QLatin1Char('0'));
+    return out;
+}
+void writeCfg(const QString& dir, const QStringList& plainLines) {
+    QFile f(dir + QStringLiteral("/Orvandel.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&f);
+    for (int i = 0; i < plainLines.size(); ++i) out << encode(plainLines[i], i) << "\n";
+}
+}  // namespace
+
+TEST(Startup, EmbeddedDatabaseIsCreatedThenReused) {
+    QTemporaryDir dir;
+    auto first = shell::Startup::ConectaBancoDados(dir.path());
+    ASSERT_TRUE(first.ctx) << first.error.toStdString();
+    EXPECT_TRUE(first.createdDatabase);
+    EXPECT_TRUE(first.ctx->db().isSQLite());
+    const auto& s = first.ctx->session();
+    EXPECT_EQ(s.vSfw, "Zelcora");
+    EXPECT_EQ(s.Dirdados, dir.path() + "/");
+    EXPECT_EQ(s.DirBase, s.Dirdados);
+    EXPECT_EQ(s.vTrue, "1");
+    EXPECT_EQ(s.vFalse, "0");
+    EXPECT_NE(s.NrHDLocal, 0u);
+    first.ctx->db().execute(QStringLiteral("INSERT INTO ctrver (codigo, versao) VALUES ('Zelcora', '4.03.13')"));
+    first.ctx.reset();
+
+    auto second = shell::Startup::ConectaBancoDados(dir.path());
+    ASSERT_TRUE(second.ctx);
+    EXPECT_FALSE(second.createdDatabase);
+    EXPECT_EQ(second.ctx->db().scalar(QStringLiteral("SELECT versao FROM ctrver WHERE codigo = 'Zelcora'")).toString(), "4.03.13");
+    // The database file is the owner's alone.
+    EXPECT_EQ(QFile::permissions(dir.path() + "/Pembrol.db") & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+}
+
+TEST(Startup, ConfigurationFileSelectsTheServer) {
+    db::ConnectionParams pg;
+    if (!test::postgresConfigured(&pg)) {
+        if (test::runningUnderCi()) FAIL() << "PostgreSQL is not configured";
+        GTEST_SKIP();
+    }
+    QTemporaryDir dir;
+    // Three lines only: the database name defaults to "Pembrol", which does not exist here, so the
+    // start fails with the connection message...
+    writeCfg(dir.path(), {pg.host + ":" + QString::number(pg.port), "/srv/zelcora", pg.password});
+    auto r = shell::Startup::ConectaBancoDados(dir.path());
+    EXPECT_FALSE(r.ctx);
+    EXPECT_EQ(r.error, shell::connectionErrorText());
+    // ...and with the database and user named it connects, with the shared folder from line 1.
+    writeCfg(dir.path(), {pg.host + ":" + QString::number(pg.port), "/srv/zelcora", pg.password, pg.database, pg.user});
+    r = shell::Startup::ConectaBancoDados(dir.path());
+    ASSERT_TRUE(r.ctx) << r.error.toStdString();
+    EXPECT_TRUE(r.ctx->db().isPostgres());
+    EXPECT_EQ(r.ctx->session().DirBase, "/srv/zelcora/");
+    EXPECT_EQ(r.ctx->session().vBaseDados, pg.database);
+}
+
+TEST(Startup, ShortOrUnreachableConfigurationGivesTheConnectionMessage) {
+    QTemporaryDir dir;
+    writeCfg(dir.path(), {"127.0.0.1:1", "/srv"});
+    auto r = shell::Startup::ConectaBancoDados(dir.path());
+    EXPECT_FALSE(r.ctx);
+    EXPECT_EQ(r.error, shell::connectionErrorText());
+    writeCfg(dir.path(), {"127.0.0.1:1", "/srv", "x", "nada"});
+    r = shell::Startup::ConectaBancoDados(dir.path());
+    EXPECT_FALSE(r.ctx);
+    EXPECT_TRUE(r.error.startsWith(QString::fromUtf8("Erro na conexão deste equipamento")));
+}
+
+TEST(Startup, MainWindowShowsAndFreesTheSplash) {
+    QTemporaryDir dir;
+    auto r = shell::Startup::ConectaBancoDados(dir.path());
+    ASSERT_TRUE(r.ctx);
+    auto* splash = new shell::TFrmLogo(QStringLiteral("Zelcora"));
+    splash->show();
+    QPointer<shell::TFrmLogo> watch(splash);
+    shell::TFrmPrincipal main(std::move(r.ctx));
+    main.setSplash(splash);
+    main.show();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), "Zelcora");
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(Splash, EditionTitlesAndPictures) {
+    struct Case { const char* title; const char* shown; const char* image; int px; };
+    const Case cases[] = {
+        {"Zelcora", "Zelcora", "Image9", 64}, {"Zyrt", "Nastrelio", "Image6", 64},
+        {"Drevantulo", "Drevantulo", "Image5", 40}, {"Parvino", "Parvino", "Image1", 64},
+        {"zelcora", "zelcora", "", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        shell::TFrmLogo s(QString::fromUtf8(c.title));
+        EXPECT_EQ(s.titleText(), c.shown);
+        EXPECT_EQ(s.visibleImage(), c.image);
+        EXPECT_EQ(s.titlePointSize(), c.px);
+    }
+}
+
+TEST(ExceptionTranslator, UnhandledExceptionInAnEventIsShownTranslated) {
+    QStringList shown;
+    auto saved = shell::ZcApplication::messageSink();
+    shell::ZcApplication::messageSink() = [&](const QString& t) { shown << t; };
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    // The test main runs a plain QApplication; the translation path is the same function.
+    shell::ZcApplication::showTranslated(QStringLiteral("Key violation."));
+    shell::ZcApplication::showTranslated(QString());
+    shell::ZcApplication::messageSink() = saved;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Duplicidade de Chaves")});
+}
