@@ -27,6 +27,14 @@ int main(int argc, char** argv) {
         delete splash;
         return 1;
     }
+    const bool goOn = zc::shell::Startup::AposConexao(*start.ctx, start.createdDatabase,
+                                                      [](const QString&, const QString& text) {
+                                                          zc::shell::ZcApplication::messageSink()(text);
+                                                      });
+    if (!goOn) {
+        delete splash;
+        return 1;
+    }
     zc::shell::TFrmPrincipal main(std::move(start.ctx));
     main.setSplash(splash);
     main.show();

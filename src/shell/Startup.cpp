@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "core/MachineRoutines.h"
+#include "shell/Migrations.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -125,6 +126,26 @@ void Startup::IdentificaServidor(core::AppContext& ctx) {
     } catch (const std::exception& e) {
         qCWarning(lcStart) << "server machine check failed:" << e.what();
     }
+}
+
+}  // namespace zc::shell
+
+namespace zc::shell {
+
+bool Startup::AposConexao(core::AppContext& ctx, bool createdDatabase,
+                          const std::function<void(const QString&, const QString&)>& message) {
+    Migrations m(ctx);
+    m.setMessageSink(message);
+    if (createdDatabase) {
+        // A database this program created has every column already: stamp it as this version.
+        m.GravaVersao(QString::fromLatin1(kProgramVersion));
+        return true;
+    }
+    m.alteracoesTabEmpresa();
+    if (!ctx.session().HDServidor) return true;
+    if (!m.ChecaVersao()) return false;
+    m.GravaVersao(QString::fromLatin1(kProgramVersion));
+    return true;
 }
 
 }  // namespace zc::shell

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace zc::shell {
@@ -30,6 +31,13 @@ public:
 
     // Marks whether this workstation is the one registered as the server (cfg.HDSERV).
     static void IdentificaServidor(core::AppContext& ctx);
+
+    // The start-up steps after the connection: company and user columns (every workstation), then,
+    // on the server workstation, the version gate, the schema list and the version stamp. A new
+    // database is stamped with this version at once. False when start-up must end; the reason has
+    // been given to the message function (caption, text).
+    static bool AposConexao(core::AppContext& ctx, bool createdDatabase,
+                            const std::function<void(const QString&, const QString&)>& message);
 };
 
 }  // namespace zc::shell
