@@ -94,11 +94,17 @@ Schema Schema::parse(const QString& text, const QString& origin) {
     Schema s;
     Table* cur = nullptr;
     SeedBlock* seed = nullptr;
+    View* view = nullptr;
+    const auto closeView = [&](int ln) {
+        if (view && view->select.trimmed().isEmpty())
+            fail(origin, ln, QStringLiteral("view '%1' without a SELECT").arg(view->name));
+        view = nullptr;
+    };
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         const bool indented = line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'));
-        if (!seed || !indented) {
+        if (!(seed || view) || !indented) {
             const int hash = line.indexOf(QLatin1Char('#'));
             if (hash >= 0) line.truncate(hash);
         }
@@ -106,8 +112,16 @@ Schema Schema::parse(const QString& text, const QString& origin) {
         if (line.isEmpty()) continue;
         const int ln = i + 1;
         if (!indented) {
+            closeView(ln);
             const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
-            if (w[0] == QLatin1String("table") && w.size() == 2) {
+            if (w[0] == QLatin1String("view") && w.size() == 2) {
+                if (s.view(w[1]) || s.table(w[1]))
+                    fail(origin, ln, QStringLiteral("'%1' described twice").arg(w[1].toLower()));
+                s.m_views.append(View{w[1].toLower(), {}, origin});
+                view = &s.m_views.last();
+                cur = nullptr;
+                seed = nullptr;
+            } else if (w[0] == QLatin1String("table") && w.size() == 2) {
                 s.m_tables.append(Table{w[1].toLower(), {}, {}, {}});
                 cur = &s.m_tables.last();
                 seed = nullptr;
@@ -116,8 +130,12 @@ Schema Schema::parse(const QString& text, const QString& origin) {
                 seed = &s.m_seeds.last();
                 cur = nullptr;
             } else {
-                fail(origin, ln, QStringLiteral("expected 'table NAME' or 'seed TABLE col|col'"));
+                fail(origin, ln, QStringLiteral("expected 'table NAME', 'view NAME' or 'seed TABLE col|col'"));
             }
+            continue;
+        }
+        if (view) {
+            view->select += (view->select.isEmpty() ? QString() : QStringLiteral("\n")) + line;
             continue;
         }
         if (seed) {
@@ -154,16 +172,28 @@ Schema Schema::parse(const QString& text, const QString& origin) {
             cur->columns.append(c);
         }
     }
+    closeView(lines.size());
     return s;
 }
 
 void Schema::merge(const Schema& other) {
     for (const Table& t : other.m_tables) {
-        if (table(t.name))
+        if (table(t.name) || view(t.name))
             throw std::runtime_error(QStringLiteral("table '%1' described twice").arg(t.name).toStdString());
         m_tables.append(t);
     }
+    for (const View& v : other.m_views) {
+        if (table(v.name) || view(v.name))
+            throw std::runtime_error(QStringLiteral("view '%1' described twice").arg(v.name).toStdString());
+        m_views.append(v);
+    }
     m_seeds += other.m_seeds;
+}
+
+const View* Schema::view(const QString& name) const {
+    for (const View& v : m_views)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
 }
 
 const Table* Schema::table(const QString& name) const {
@@ -217,6 +247,7 @@ QStringList Schema::createTableSql(Dialect d, const Table& t) const {
 
 QStringList Schema::ensure(Connection& conn) const {
     QStringList created;
+    QStringList widened;  // existing tables that gained columns
     Transaction tx(conn);
     if (!conn.tableExists(QStringLiteral("zc_seed")))
         conn.execute(QStringLiteral("CREATE TABLE zc_seed (tabela VARCHAR(64) NOT NULL, origem VARCHAR(128) NOT NULL, "
@@ -251,6 +282,7 @@ QStringList Schema::ensure(Connection& conn) const {
             if (add.type == Column::Type::Serial) add.type = Column::Type::Int;
             if (add.notNull && add.defaultValue.isEmpty()) add.notNull = false;  // rows already there
             conn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(conn.dialect(), t, add)));
+            if (!widened.contains(t.name)) widened << t.name;
         }
         for (const Index& ix : t.indexes) {
             if (existingIndexes.contains(ix.name)) continue;
@@ -259,6 +291,7 @@ QStringList Schema::ensure(Connection& conn) const {
                                   ix.columns.join(QStringLiteral(", "))));
         }
     }
+    ensureViews(conn, widened);
     for (const SeedBlock& s : m_seeds) {
         const Table* t = table(s.table);
         if (!t) throw std::runtime_error(QStringLiteral("%1: seed for unknown table '%2'").arg(s.origin, s.table).toStdString());
@@ -298,6 +331,44 @@ QStringList Schema::ensure(Connection& conn) const {
     }
     tx.commit();
     return created;
+}
+
+void Schema::ensureViews(Connection& conn, const QStringList& widened) const {
+    if (m_views.isEmpty()) return;
+    QHash<QString, bool> existing;
+    {
+        Query q(conn, conn.isSQLite()
+                          ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='view'")
+                          : QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()"));
+        q.exec();
+        while (q.next()) existing.insert(q.value(0).toString().toLower(), true);
+    }
+    // PostgreSQL expands "SELECT *" when a view is made, so a view over a widened table is made again.
+    // Its dependants are dropped first (reverse order) and made again after it.
+    bool rebuild = false;
+    for (const View& v : m_views) {
+        for (const QString& t : widened) {
+            static const QString pattern = QStringLiteral("\\b%1\\b");
+            if (v.select.contains(QRegularExpression(pattern.arg(QRegularExpression::escape(t)),
+                                                     QRegularExpression::CaseInsensitiveOption)))
+                rebuild = true;
+        }
+    }
+    if (rebuild) {
+        for (auto it = m_views.crbegin(); it != m_views.crend(); ++it) {
+            if (!existing.contains(it->name)) continue;
+            conn.execute(QStringLiteral("DROP VIEW %1").arg(it->name));
+            existing.remove(it->name);
+        }
+    }
+    for (const View& v : m_views) {
+        if (existing.contains(v.name)) continue;
+        conn.execute(createViewSql(v));
+    }
+}
+
+QString Schema::createViewSql(const View& v) const {
+    return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.name, v.select);
 }
 
 }  // namespace zc::db

@@ -23,6 +23,12 @@ class Connection;
 //   seed tpop codigo|nome
 //     1|Exame
 //
+//   view fornec
+//     SELECT * FROM cliforn WHERE tipo = 'F'
+//
+// A view's body is the indented SELECT text (portable SQL, '#' is not a comment there). Views are
+// created after every table, in the order described, on both databases.
+//
 // Types: varchar(n) char(n) text int bigint smallint bool float money numeric(p,s) date datetime blob
 // serial. char(n) is stored as varchar(n). bool is SMALLINT 0/1 on both databases, dates are TEXT
 // ("YYYY-MM-DD[ HH:MM:SS]") on SQLite and DATE/TIMESTAMP on PostgreSQL. Widths are enforced on both.
@@ -50,6 +56,12 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
+struct View {
+    QString name;
+    QString select;
+    QString origin;
+};
+
 struct SeedBlock {
     QString table;
     QStringList columns;
@@ -68,18 +80,25 @@ public:
     const Table* table(const QString& name) const;
     const QList<Table>& tables() const { return m_tables; }
     const QList<SeedBlock>& seeds() const { return m_seeds; }
+    const QList<View>& views() const { return m_views; }
+    const View* view(const QString& name) const;
 
     QStringList createTableSql(Dialect d, const Table& t) const;
     QString columnSql(Dialect d, const Table& t, const Column& c) const;
+    QString createViewSql(const View& v) const;
 
-    // Brings a database up to this description: creates missing tables and indexes, adds missing
-    // columns, and loads seed rows that are new. Additive only; never drops or narrows anything.
-    // Runs in one transaction. Returns the names of the tables it created.
+    // Brings a database up to this description: creates missing tables, indexes and views, adds
+    // missing columns, and loads seed rows that are new. Additive only; never drops or narrows a
+    // table. A view over a table that gained columns is created again, so that "SELECT *" views show
+    // them. Runs in one transaction. Returns the names of the tables it created.
     QStringList ensure(Connection& conn) const;
 
 private:
+    void ensureViews(Connection& conn, const QStringList& widened) const;
+
     QList<Table> m_tables;
     QList<SeedBlock> m_seeds;
+    QList<View> m_views;
 };
 
 }  // namespace zc::db
