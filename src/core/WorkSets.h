@@ -1,0 +1,67 @@
+#pragma once
+// The work sets from which the order forms settle earlier operations: goods out on exam, pending
+// reservations and orders, branch movements and supplier consignments. Each filler reads the open
+// lines of the given headers with their product and stock and returns plain rows.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace zc::core {
+
+class AppContext;
+class Interaction;
+
+// Product columns shared by the work-set rows.
+struct WorkSetProduct {
+    QString title, author, edition, ano, di, tpprod, isbn1, moeda, publisher;
+    double sellpr = 0, prcusto = 0, list = 0;
+};
+
+struct ExamHeader {
+    int nped = 0;
+    QString op, filial, vendedor, tipo;   // tipo: party type C, F or X
+    QDateTime dtped;
+    int NF = 0;
+};
+
+struct AxExameRow : WorkSetProduct {
+    QDateTime dtped;
+    QString nbook, op, vendedor, filial, shortn;
+    double prunit = 0, prlista = 0;
+    int qtde = 0, disp = 0, NPED = 0, nreg = 0, NF = 0;
+};
+
+// Exam (and event) items still open in the given headers. mode is the session's operation word;
+// "Retorno Cgr" with base.retsimbcgr loads every line, less what earlier event returns brought back.
+QList<AxExameRow> PreencheAxExame(AppContext& ctx, const QList<ExamHeader>& headers, const QString& mode);
+
+struct PendingHeader {
+    QString Op, conf;
+    int nped = 0, nsite = 0;
+    QDateTime dtped;
+    bool travapr = false;
+};
+
+struct AxReservaRow : WorkSetProduct {
+    QDateTime dtped;
+    QString nbook, op, filial, shortn;
+    double prunit = 0, prlista = 0;
+    int qtde = 0, disp = 0, NPED = 0, nreg = 0;
+    bool travapr = false;
+};
+
+// Open lines of pending documents (reservations "R", supplier orders "P", branch orders "X", quotes
+// otherwise). vOp is the data module's operation code of the asking screen. More than 10 headers show
+// progress; more than 50 ask first, and No returns what was loaded so far (nothing).
+QList<AxReservaRow> FillAxReserva(AppContext& ctx, const QList<PendingHeader>& headers, const QString& vOp,
+                                  Interaction* ui);
+
+struct AxDevFFRow : AxExameRow {
+    double vlvenda = 0, desconto = 0;
+};
+
+// Consignments received from suppliers: every open movfor line of the given headers.
+QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers);
+
+}  // namespace zc::core
