@@ -119,10 +119,4 @@ uint32_t MachineKeyFrom(const QByteArray& machineId, const QString& hostName) {
 
 uint32_t VolumeSerialOfDriveC() { return MachineKeyFrom(readMachineId(), GetComputerName()); }
 
-QString SqlDateTimeLiteral(const QDateTime& value, db::Dialect dialect) {
-    if (!value.isValid()) return QStringLiteral("NULL");
-    const QString text = QLatin1Char('\'') + value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
-    return dialect == db::Dialect::Postgres ? QStringLiteral("TIMESTAMP ") + text : text;
-}
-
 }  // namespace zc::core

@@ -1,11 +1,8 @@
 #pragma once
-// Small routines between the program and the workstation: the machine's identity, folders, the
-// scrambled lines of the database configuration file, and the date-time literal of the few statements
-// that must keep one in their text (values are bound parameters everywhere else).
+// Small routines between the program and the workstation: the machine's identity, folders and the
+// scrambled lines of the database configuration file.
 
-#include "platform/db/Dialect.h"
-
-#include <QDateTime>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -40,9 +37,5 @@ QString GetComputerName();
 uint32_t VolumeSerialOfDriveC();
 // The derivation itself: from the machine id text when it is not empty, else from the host name.
 uint32_t MachineKeyFrom(const QByteArray& machineId, const QString& hostName);
-
-// A date-time literal in the dialect of the connection: PostgreSQL TIMESTAMP '2024-12-25 14:05:09',
-// SQLite '2024-12-25 14:05:09' (the form the database layer stores). An invalid value gives NULL.
-QString SqlDateTimeLiteral(const QDateTime& value, db::Dialect dialect);
 
 }  // namespace zc::core

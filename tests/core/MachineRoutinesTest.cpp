@@ -1,4 +1,3 @@
-#include "common/DbFixture.h"
 #include "core/MachineRoutines.h"
 
 #include <QDir>
@@ -7,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace zc;
 using namespace zc::core;
 
 namespace {
@@ -77,20 +75,3 @@ TEST(MachineRoutinesTest, MachineKeyIsStableAndFallsBackToTheHostName) {
     EXPECT_EQ(VolumeSerialOfDriveC(), VolumeSerialOfDriveC());
     EXPECT_FALSE(GetComputerName().isEmpty());
 }
-
-class SqlDateTimeLiteralTest : public test::DbTest {};
-
-TEST_P(SqlDateTimeLiteralTest, LiteralMatchesTheBoundValue) {
-    const QDateTime dt(QDate(2024, 12, 25), QTime(14, 5, 9));
-    const QString lit = SqlDateTimeLiteral(dt, dialect());
-    EXPECT_EQ(lit, conn().isPostgres() ? "TIMESTAMP '2024-12-25 14:05:09'" : "'2024-12-25 14:05:09'");
-    EXPECT_EQ(SqlDateTimeLiteral(QDateTime(), dialect()), "NULL");
-    // The literal compares equal to the value the database layer stores, and orders as a date-time.
-    conn().execute(QStringLiteral("CREATE TABLE t_lit (dt %1)").arg(conn().isPostgres() ? "TIMESTAMP" : "TEXT"));
-    conn().execute(QStringLiteral("INSERT INTO t_lit VALUES (:dt)"), {{":dt", dt}});
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM t_lit WHERE dt = " + lit).toInt(), 1);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM t_lit WHERE dt < " + SqlDateTimeLiteral(dt.addSecs(1), dialect())).toInt(), 1);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM t_lit WHERE dt > " + SqlDateTimeLiteral(dt.addDays(-40), dialect())).toInt(), 1);
-}
-
-ZC_DB_TEST_SUITE(SqlDateTimeLiteralTest);
