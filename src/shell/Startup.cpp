@@ -62,8 +62,22 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
             r.error = connectionErrorText();
             return r;
         }
-        auto line = [&](int i) { return i < lines.size() ? core::DecodeConfigLine(lines[i].trimmed(), i) : QString(); };
-        const QString server = line(0);
+        // Each line is scrambled with its own key: the common key plus the line's index.
+        auto line = [&](int i) {
+            return i < lines.size() ? core::DecodeConfigLine(lines[i].trimmed(), core::kConfigLineKey + i) : QString();
+        };
+        QString server;
+        try {
+            server = line(0);
+            s.DirBase = line(1);
+            p.password = line(2);
+            s.vBaseDados = line(3);
+            p.user = line(4);
+        } catch (const std::exception& e) {
+            qCWarning(lcStart) << "Orvandel.cfg unreadable:" << e.what();
+            r.error = connectionErrorText();
+            return r;
+        }
         p.dialect = db::Dialect::Postgres;
         const int colon = server.lastIndexOf(QLatin1Char(':'));
         if (colon > 0) {
@@ -72,13 +86,9 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         } else {
             p.host = server;
         }
-        s.DirBase = line(1);
         if (!s.DirBase.endsWith(QLatin1Char('/'))) s.DirBase += QLatin1Char('/');
-        p.password = line(2);
-        s.vBaseDados = line(3);
         if (s.vBaseDados.isEmpty()) s.vBaseDados = QStringLiteral("Pembrol");
         p.database = s.vBaseDados;
-        p.user = line(4);
     } else {
         if (!QDir().mkpath(s.Dirdados)) {
             r.error = connectionErrorText();

@@ -1,5 +1,6 @@
 #include "common/DbFixture.h"
 #include "core/AppContext.h"
+#include "core/MachineRoutines.h"
 #include "platform/db/Query.h"
 #include "shell/Startup.h"
 #include "shell/forms/FrmLogo.h"
@@ -16,16 +17,11 @@
 using namespace zc;
 
 namespace {
-QString encode(const QString& plain, int key) {
-    QString out;
-    for (QChar c : plain) out += QString::number(c.unicode() + key).rightJustified(3, QLatin1Char('0'));
-    return out;
-}
 void writeCfg(const QString& dir, const QStringList& plainLines) {
     QFile f(dir + QStringLiteral("/Orvandel.cfg"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
     QTextStream out(&f);
-    for (int i = 0; i < plainLines.size(); ++i) out << encode(plainLines[i], i) << "\n";
+    for (int i = 0; i < plainLines.size(); ++i) out << core::EncodeConfigLine(plainLines[i], core::kConfigLineKey + i) << "\n";
 }
 }  // namespace
 
@@ -82,6 +78,13 @@ TEST(Startup, ShortOrUnreachableConfigurationGivesTheConnectionMessage) {
     EXPECT_FALSE(r.ctx);
     EXPECT_EQ(r.error, shell::connectionErrorText());
     writeCfg(dir.path(), {"127.0.0.1:1", "/srv", "x", "nada"});
+    r = shell::Startup::ConectaBancoDados(dir.path());
+    EXPECT_FALSE(r.ctx);
+    // A line that is not groups of three digits is a damaged file, not a crash.
+    QFile f(dir.path() + "/Orvandel.cfg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("abc\n123\n456\n");
+    f.close();
     r = shell::Startup::ConectaBancoDados(dir.path());
     EXPECT_FALSE(r.ctx);
     EXPECT_TRUE(r.error.startsWith(QString::fromUtf8("Erro na conexão deste equipamento")));
