@@ -99,3 +99,19 @@ TEST_P(ConnectionTest, SchemaEnsureIsAdditiveAndIdempotent) {
 }
 
 ZC_DB_TEST_SUITE(ConnectionTest);
+
+// Regression: a lookup run inside a loop over another query must not end the outer result
+// (PostgreSQL's row-by-row mode allows one open result per connection).
+TEST_P(ConnectionTest, NestedQueriesKeepTheOuterResult) {
+    conn().execute(QStringLiteral("CREATE TABLE t_outer (n INTEGER)"));
+    conn().execute(QStringLiteral("INSERT INTO t_outer VALUES (1), (2), (3)"));
+    Query outer(conn(), QStringLiteral("SELECT n FROM t_outer ORDER BY n"));
+    outer.exec();
+    int seen = 0, sum = 0;
+    while (outer.next()) {
+        ++seen;
+        sum += conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_outer WHERE n <= :n"), {{":n", outer.value(0)}}).toInt();
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(sum, 6);
+}
