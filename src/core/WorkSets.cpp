@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace zc::core {
 
@@ -220,6 +221,11 @@ QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers)
         }
     }
     return out;
+}
+
+AuxListaCalc AuxListaCalcFields(int qtde, double prunit, double prlista) {
+    if (prlista <= 0) return {};
+    return {std::abs(qtde * prunit), (1.0 - prunit / prlista) * 100.0};
 }
 
 }  // namespace zc::core

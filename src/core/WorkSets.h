@@ -64,4 +64,11 @@ struct AxDevFFRow : AxExameRow {
 // Consignments received from suppliers: every open movfor line of the given headers.
 QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers);
 
+// Calculated columns of a school-list line: value and discount percentage; both 0 when the list price
+// is zero or less (no division by it).
+struct AuxListaCalc {
+    double VALOR = 0, DESCTO = 0;
+};
+AuxListaCalc AuxListaCalcFields(int qtde, double prunit, double prlista);
+
 }  // namespace zc::core

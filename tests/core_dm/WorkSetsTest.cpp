@@ -77,3 +77,12 @@ TEST_P(WorkSetsTest, PendingLinesAskBeforeLoadingMoreThanFiftyHeaders) {
 }
 
 ZC_DB_TEST_SUITE(WorkSetsTest);
+
+TEST(WorkSets, SchoolListLineValueAndDiscount) {
+    const auto zero = core::AuxListaCalcFields(3, 10, 0);
+    EXPECT_EQ(zero.VALOR, 0);
+    EXPECT_EQ(zero.DESCTO, 0);
+    const auto r = core::AuxListaCalcFields(-2, 10, 20);
+    EXPECT_DOUBLE_EQ(r.VALOR, 20);
+    EXPECT_DOUBLE_EQ(r.DESCTO, 50);
+}
