@@ -1,6 +1,8 @@
 #include "shell/Startup.h"
 
 #include "core/MachineRoutines.h"
+#include "fiscal/xml/Municipalities.h"
+#include "platform/db/Transaction.h"
 #include "shell/Migrations.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -107,6 +109,7 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         }
         const QStringList created = db::Schema::builtIn().ensure(*conn);
         if (created.contains(QStringLiteral("base"))) r.createdDatabase = true;
+        CarregaMunicipios(*conn);
         r.ctx = std::make_unique<core::AppContext>(std::move(conn), s);
     } catch (const std::exception& e) {
         // The reason goes to the log; users get the one message they know.
@@ -118,6 +121,18 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
     r.ctx->session().NrHDLocal = core::VolumeSerialOfDriveC();
     IdentificaServidor(*r.ctx);
     return r;
+}
+
+int Startup::CarregaMunicipios(db::Connection& conn) {
+    if (conn.exists(QStringLiteral("SELECT 1 FROM municipios"))) return 0;
+    const auto& rows = fiscal::xml::GetCityTable().municipios();
+    db::Transaction tx(conn);
+    db::Query ins(conn, QStringLiteral("INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (:c, :uf, :cuf, :m)"));
+    for (const auto& m : rows)
+        ins.bind(QStringLiteral(":c"), m.Codigo).bind(QStringLiteral(":uf"), m.UF).bind(QStringLiteral(":cuf"), m.Codigo / 100000)
+            .bind(QStringLiteral(":m"), m.Nome).exec();
+    tx.commit();
+    return int(rows.size());
 }
 
 void Startup::IdentificaServidor(core::AppContext& ctx) {

@@ -29,6 +29,10 @@ public:
     // run. Then brings the schema up to date and fills identity, folders, dialect and machine fields.
     static StartupResult ConectaBancoDados(const QString& dataFolder, const QString& title = QStringLiteral("Zelcora"));
 
+    // Fills the municipality table from the IBGE list compiled into the program when it is empty.
+    // Returns the number of rows written.
+    static int CarregaMunicipios(db::Connection& conn);
+
     // Marks whether this workstation is the one registered as the server (cfg.HDSERV).
     static void IdentificaServidor(core::AppContext& ctx);
 

@@ -38,6 +38,9 @@ TEST(Startup, EmbeddedDatabaseIsCreatedThenReused) {
     EXPECT_EQ(s.vTrue, "1");
     EXPECT_EQ(s.vFalse, "0");
     EXPECT_NE(s.NrHDLocal, 0u);
+    // The municipality table comes filled from the IBGE list.
+    EXPECT_EQ(first.ctx->db().scalar(QStringLiteral("SELECT COUNT(*) FROM municipios")).toInt(), 5570);
+    EXPECT_EQ(first.ctx->db().scalar(QStringLiteral("SELECT municipio FROM municipios WHERE codmun = 3550308")).toString(), QString::fromUtf8("São Paulo"));
     first.ctx->db().execute(QStringLiteral("INSERT INTO ctrver (codigo, versao) VALUES ('Zelcora', '4.03.13')"));
     first.ctx.reset();
 
