@@ -37,6 +37,8 @@ struct XmlFilterOptions {
     std::string_view quebraLinha;
 };
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options);
 
 }  // namespace zc::fiscal::xml
