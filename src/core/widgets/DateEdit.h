@@ -9,7 +9,7 @@
 //   acceptable value (a real date, or empty when allowed). A bad text is kept as typed, marked, and
 //   reported by isValid() so the form can say "Data inválida !!!" and focus it; nothing is lost.
 // - Two-digit years are placed in the hundred years that start fifty years before the reference
-//   date (today unless setReferenceDate): with 2024, "74" is 2074 and "75" is 1975.
+//   date (today unless setReferenceDate): with 2024, "73" is 2073 and "74" is 1974.
 
 #include <QDate>
 #include <QLineEdit>

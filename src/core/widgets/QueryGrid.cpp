@@ -47,8 +47,11 @@ QueryGrid::QueryGrid(QWidget* parent)
 }
 
 void QueryGrid::setColumns(std::vector<report::ReportColumn> columns) {
+    const int current = currentRow();
     m_model->setColumns(std::move(columns));
     fitColumns();
+    if (current >= 0) setCurrentRow(current);
+    else if (m_proxy->rowCount() > 0) m_view->setCurrentIndex(m_proxy->index(0, 0));
 }
 
 void QueryGrid::setRows(report::RowSet rows) {
