@@ -1,5 +1,7 @@
 #include "core/forms/FrmPreview.h"
 
+#include "core/TextRoutines.h"
+
 #include "core/widgets/Messages.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportOutput.h"
@@ -161,22 +163,7 @@ void TFrmPreview::PrintClick() {
     }
 }
 
-QString TFrmPreview::SafeFileName(const QString& title) {
-    const QString up = title.toUpper().trimmed();
-    QString out;
-    for (const QChar c : up) {
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c.isDigit()) {
-            out += c;
-            continue;
-        }
-        // An accented capital becomes its plain letter; everything else a "_".
-        const QString base = QString(c).normalized(QString::NormalizationForm_D);
-        const QChar b = base.isEmpty() ? QChar() : base.at(0);
-        out += (b >= QLatin1Char('A') && b <= QLatin1Char('Z')) ? b : QLatin1Char('_');
-    }
-    while (out.contains(QLatin1String("__"))) out.replace(QLatin1String("__"), QLatin1String("_"));
-    return out;
-}
+QString TFrmPreview::SafeFileName(const QString& title) { return core::SafeFileName(title); }
 
 QString TFrmPreview::proposedFileName(const QString& extension) const { return SafeFileName(TituloRelatorio) + extension; }
 
