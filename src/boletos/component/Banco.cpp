@@ -1,0 +1,56 @@
+#include "boletos/component/Banco.h"
+
+#include "boletos/component/Boleto.h"
+#include "boletos/component/BoletoException.h"
+
+namespace zc::boletos {
+
+namespace {
+
+std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco* banco) {
+    switch (tipo) {
+    // Other banks have no layout in this system: the neutral one answers for them.
+    default: return std::make_unique<TRIRiBancoClass>(banco);
+    }
+}
+
+}  // namespace
+
+TRIRiBanco::TRIRiBanco(TRIRiBoleto* AOwner) : m_boleto(AOwner) {
+    if (!AOwner) throw ERIRiBoletoException(QStringLiteral("Aowner deve ser do tipo TRIRiBoleto"));
+    m_layout = std::make_unique<TRIRiBancoClass>(this);
+}
+
+TRIRiBanco::~TRIRiBanco() = default;
+
+void TRIRiBanco::setTipoCobranca(TRIRiTipoCobranca valor) {
+    if (valor == m_tipoCobranca) return;
+    // A text equal to the old layout's default was never chosen by the user: let the new layout's
+    // default take its place.
+    if (m_localPagamento == m_layout->GetLocalPagamento()) m_localPagamento.clear();
+    m_layout.reset();
+    m_tipoCobranca = valor;
+    m_layout = criarLayout(valor, this);
+}
+
+QString TRIRiBanco::LocalPagamento() {
+    if (m_localPagamento.isEmpty()) m_localPagamento = m_layout->GetLocalPagamento();
+    return m_localPagamento;
+}
+
+void TRIRiBanco::setLocalPagamento(const QString& v) {
+    QString t = v;
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    m_localPagamento = t;
+}
+
+QString TRIRiBanco::ConverterCodigoBarrasITF25ParaLinhaDigitavel(const QString& ACodigoBarras) {
+    const SlipText cb(QStringView{ACodigoBarras});
+    const SlipText linha = m_layout->MontarLinhaDigitavel(cb.view(), nullptr);
+    SlipText digitos;
+    for (char c : linha.view())
+        if (c >= '0' && c <= '9') digitos.append(c);
+    return digitos.toQString();
+}
+
+}  // namespace zc::boletos
