@@ -93,4 +93,44 @@ inline void preencherCedente(TRIRiBoleto& b) {
     c.setContaDigito(QStringLiteral("0"));
 }
 
+// What a bank must produce for one title; null members are not checked.
+struct SlipEsperado {
+    const char* nossoNumero;       // as stored by the title
+    const char* digito;            // slip-number check digit
+    const char* campoNossoNumero;  // as printed
+    const char* codigoBarras;
+    const char* linhaDigitavel;
+};
+
+// A title due 15 August 2025 (factor 1174) for 150.50, the amount of the worked examples.
+inline TRIRiTitulo& novoTitulo(TRIRiBoleto& b, const QString& carteira, const QString& nossoNumero) {
+    TRIRiTitulo& t = b.CriarTituloNaLista();
+    t.setVencimento(QDate(2025, 8, 15));
+    t.setValorDocumento(zc::Money::fromRaw(1505000));
+    t.setCarteira(carteira);
+    t.setNossoNumero(nossoNumero);
+    return t;
+}
+
+inline void conferir(TRIRiBoleto& b, TRIRiTitulo& t, const SlipEsperado& e) {
+    TRIRiBanco& banco = b.Banco();
+    if (e.nossoNumero) {
+        EXPECT_EQ(t.NossoNumero(), QLatin1String(e.nossoNumero));
+    }
+    if (e.digito) {
+        EXPECT_EQ(banco.CalcularDigitoVerificador(t), QLatin1String(e.digito));
+    }
+    if (e.campoNossoNumero) {
+        EXPECT_EQ(banco.MontarCampoNossoNumero(t), QLatin1String(e.campoNossoNumero));
+    }
+    const QString codigo = banco.MontarCodigoBarras(t);
+    if (e.codigoBarras) {
+        EXPECT_EQ(codigo, QLatin1String(e.codigoBarras));
+        EXPECT_EQ(codigo.size(), 44);
+    }
+    if (e.linhaDigitavel) {
+        EXPECT_EQ(banco.MontarLinhaDigitavel(codigo, t), QLatin1String(e.linhaDigitavel));
+    }
+}
+
 }  // namespace zc::boletos::testing

@@ -2,6 +2,7 @@
 
 #include "boletos/component/Boleto.h"
 #include "boletos/component/BoletoException.h"
+#include "boletos/component/layouts/BancoBrasil.h"
 
 namespace zc::boletos {
 
@@ -9,6 +10,9 @@ namespace {
 
 std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco* banco) {
     switch (tipo) {
+    case cobBancoDoBrasil:
+    case cobBancoDoBrasilAPI:
+    case cobBancoDoBrasilWS: return std::make_unique<TRIRiBancoBrasil>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
