@@ -3,6 +3,7 @@
 #include "boletos/component/Boleto.h"
 #include "boletos/component/BoletoException.h"
 #include "boletos/component/layouts/BancoBrasil.h"
+#include "boletos/component/layouts/BancoSantander.h"
 
 namespace zc::boletos {
 
@@ -13,6 +14,7 @@ std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco*
     case cobBancoDoBrasil:
     case cobBancoDoBrasilAPI:
     case cobBancoDoBrasilWS: return std::make_unique<TRIRiBancoBrasil>(banco);
+    case cobSantander: return std::make_unique<TRIRiBancoSantander>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
