@@ -4,6 +4,7 @@
 #include "boletos/component/BoletoException.h"
 #include "boletos/component/layouts/BancoBrasil.h"
 #include "boletos/component/layouts/BancoSantander.h"
+#include "boletos/component/layouts/CaixaEconomica.h"
 
 namespace zc::boletos {
 
@@ -15,6 +16,7 @@ std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco*
     case cobBancoDoBrasilAPI:
     case cobBancoDoBrasilWS: return std::make_unique<TRIRiBancoBrasil>(banco);
     case cobSantander: return std::make_unique<TRIRiBancoSantander>(banco);
+    case cobCaixaEconomica: return std::make_unique<TRIRiCaixaEconomica>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
