@@ -2,6 +2,7 @@
 
 #include "boletos/component/Boleto.h"
 #include "boletos/component/BoletoException.h"
+#include "boletos/component/layouts/BancoBradesco.h"
 #include "boletos/component/layouts/BancoBrasil.h"
 #include "boletos/component/layouts/BancoSantander.h"
 #include "boletos/component/layouts/CaixaEconomica.h"
@@ -17,6 +18,7 @@ std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco*
     case cobBancoDoBrasilWS: return std::make_unique<TRIRiBancoBrasil>(banco);
     case cobSantander: return std::make_unique<TRIRiBancoSantander>(banco);
     case cobCaixaEconomica: return std::make_unique<TRIRiCaixaEconomica>(banco);
+    case cobBradesco: return std::make_unique<TRIRiBancoBradesco>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
