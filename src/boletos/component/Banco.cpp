@@ -4,6 +4,7 @@
 #include "boletos/component/BoletoException.h"
 #include "boletos/component/layouts/BancoBradesco.h"
 #include "boletos/component/layouts/BancoBrasil.h"
+#include "boletos/component/layouts/BancoItau.h"
 #include "boletos/component/layouts/BancoSantander.h"
 #include "boletos/component/layouts/CaixaEconomica.h"
 
@@ -19,6 +20,7 @@ std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco*
     case cobSantander: return std::make_unique<TRIRiBancoSantander>(banco);
     case cobCaixaEconomica: return std::make_unique<TRIRiCaixaEconomica>(banco);
     case cobBradesco: return std::make_unique<TRIRiBancoBradesco>(banco);
+    case cobItau: return std::make_unique<TRIRiBancoItau>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
