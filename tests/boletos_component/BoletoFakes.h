@@ -9,6 +9,9 @@
 
 #include <ostream>
 
+// Readable Qt texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace zc::boletos {
 // Readable slip texts in test failures.
 inline void PrintTo(const SlipText& t, std::ostream* os) { *os << '"' << t.view() << '"'; }

@@ -6,6 +6,7 @@
 #include "boletos/component/layouts/BancoBrasil.h"
 #include "boletos/component/layouts/BancoItau.h"
 #include "boletos/component/layouts/BancoSantander.h"
+#include "boletos/component/layouts/BancoSicoob.h"
 #include "boletos/component/layouts/CaixaEconomica.h"
 
 namespace zc::boletos {
@@ -21,6 +22,8 @@ std::unique_ptr<TRIRiBancoClass> criarLayout(TRIRiTipoCobranca tipo, TRIRiBanco*
     case cobCaixaEconomica: return std::make_unique<TRIRiCaixaEconomica>(banco);
     case cobBradesco: return std::make_unique<TRIRiBancoBradesco>(banco);
     case cobItau: return std::make_unique<TRIRiBancoItau>(banco);
+    case cobBancoSicoob:
+    case cobBancoob: return std::make_unique<TRIRiBancoSicoob>(banco);
     // Other banks have no layout in this system: the neutral one answers for them.
     default: return std::make_unique<TRIRiBancoClass>(banco);
     }
