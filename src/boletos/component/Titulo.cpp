@@ -3,6 +3,7 @@
 #include "boletos/component/Boleto.h"
 #include "boletos/component/BoletoException.h"
 #include "boletos/component/PixBRCode.h"
+#include "boletos/component/layouts/SlipText.h"
 
 namespace zc::boletos {
 
@@ -61,15 +62,30 @@ const QString& TRIRiTitulo::NossoNumero() {
 }
 
 void TRIRiTitulo::setNossoNumero(const QString& valor) {
-    QString digitos;
-    digitos.reserve(valor.size());
-    for (QChar c : valor)
-        if (c >= u'0' && c <= u'9') digitos.append(c);
+    // Digits only, collected without building intermediate texts: a print run sets thousands.
+    qsizetype nDigitos = 0;
+    bool soDigitos = true;
+    for (QChar c : valor) {
+        if (c >= u'0' && c <= u'9')
+            ++nDigitos;
+        else
+            soDigitos = false;
+    }
+    const QString digitos = soDigitos ? valor : digitosDe(valor).toQString();
     const int maximo =
         m_boleto->Banco().CalcularTamMaximoNossoNumero(m_Carteira, digitos, m_boleto->Cedente().Convenio());
-    if (digitos.size() > maximo)
+    if (nDigitos > maximo)
         throw ERIRiBoletoException(QStringLiteral("Tamanho Máximo do Nosso Número é: %1").arg(maximo));
-    m_NossoNumero = digitos.size() == maximo ? digitos : digitos.rightJustified(maximo, u'0');
+    if (nDigitos == maximo) {
+        m_NossoNumero = digitos;
+        return;
+    }
+    QString r(maximo, Qt::Uninitialized);
+    QChar* out = r.data();
+    const qsizetype zeros = maximo - nDigitos;
+    for (qsizetype i = 0; i < zeros; ++i) out[i] = u'0';
+    for (qsizetype i = 0; i < nDigitos; ++i) out[zeros + i] = digitos[i];
+    m_NossoNumero = std::move(r);
 }
 
 void TRIRiTitulo::setCarteira(const QString& valor) {

@@ -8,13 +8,21 @@ namespace zc::boletos {
 
 namespace {
 
-// Wallets whose DAC leaves branch and account out.
+// Wallets whose DAC leaves branch and account out (compared as stored).
 bool carteiraSemAgenciaConta(const QString& carteira) {
-    static const char* const kCarteiras[] = {"104", "105", "112", "113", "116", "117", "119", "126", "131",
-                                             "134", "135", "136", "145", "147", "150", "166", "168", "212"};
-    for (const char* c : kCarteiras)
-        if (carteira == QLatin1String(c)) return true;
-    return false;
+    if (carteira.size() != 3) return false;
+    int n = 0;
+    for (QChar c : carteira) {
+        if (c < u'0' || c > u'9') return false;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    switch (n) {
+    case 104: case 105: case 112: case 113: case 116: case 117: case 119: case 126: case 131:
+    case 134: case 135: case 136: case 145: case 147: case 150: case 166: case 168: case 212:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The slip number as the layout uses it: zero-filled to 8, first 8 when longer.
