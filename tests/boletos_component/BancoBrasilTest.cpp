@@ -86,6 +86,13 @@ TEST_F(BancoBrasilTest, AgreementAndWalletAreRequiredBeforeTheNumber) {
               QStringLiteral("Tamanho Máximo do Nosso Número é: 10"));
 }
 
+TEST_F(BancoBrasilTest, AgreementsThatGiveNoValidFreeFieldAreRefused) {
+    boleto.Cedente().setConvenio(QStringLiteral("12345678"));
+    TRIRiTitulo& t = novoTitulo(boleto, QStringLiteral("17"), QStringLiteral("123"));
+    EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); })
+                    .startsWith(QStringLiteral("Código de barras inválido para o Banco do Brasil")));
+}
+
 TEST_F(BancoBrasilTest, AmountCentsRoundHalfToEven) {
     boleto.Cedente().setConvenio(QStringLiteral("1234567"));
     TRIRiTitulo& t = novoTitulo(boleto, QStringLiteral("17"), QStringLiteral("123"));

@@ -49,6 +49,12 @@ TEST_F(BancoItauTest, WebServiceNumberLongerThanEightUsesItsFirstDigits) {
     EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t), QStringLiteral("109/00000008-1"));
 }
 
+TEST_F(BancoItauTest, LettersInTheWalletGiveNoBarcode) {
+    TRIRiTitulo& t = novoTitulo(boleto, QStringLiteral("1A9"), QStringLiteral("8"));
+    EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); })
+                    .startsWith(QStringLiteral("Código de barras inválido para o BANCO ITAU SA")));
+}
+
 TEST_F(BancoItauTest, DocumentKindAndPayerCodes) {
     struct Case {
         TRIRiLayoutRemessa layout;

@@ -342,7 +342,18 @@ void TRIRiBancoClass::acrescentarValor(SlipText& destino, const zc::Money& valor
     destino.appendNumber(uint64_t(centavos), 10);
 }
 
-SlipText TRIRiBancoClass::inserirDigitoGeral(const SlipText& codigo43, const SlipText& digito) {
+SlipText TRIRiBancoClass::inserirDigitoGeral(const SlipText& codigo43, const SlipText& digito) const {
+    // A bank's barcode must be 44 digits; settings that give another free field (an agreement or
+    // wallet the layout does not expect, letters in the account) would print a slip no bank reads.
+    if (fpNumero != 0) {
+        bool valido = codigo43.size() == 43;
+        for (char c : codigo43.view()) valido = valido && c >= '0' && c <= '9';
+        if (!valido)
+            throw ERIRiBoletoException(QStringLiteral(
+                "Código de barras inválido para o %1: \"%2\" deveria ter 43 algarismos antes do dígito. "
+                "Verifique convênio, carteira, agência, conta e código do cedente.")
+                                           .arg(fpNome, codigo43.toQString()));
+    }
     SlipText r;
     r.append(codigo43.mid(0, 4)).append(digito).append(codigo43.mid(4));
     return r;

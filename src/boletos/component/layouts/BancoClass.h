@@ -164,7 +164,8 @@ protected:
     // Appends the barcode's ten value positions: the amount in cents, a half going to the even cent.
     static void acrescentarValor(SlipText& destino, const zc::Money& valor);
     // "first four characters, check digit, characters 5 to 43".
-    static SlipText inserirDigitoGeral(const SlipText& codigo43, const SlipText& digito);
+    // Refuses (for a real bank) a text that is not 43 digits.
+    SlipText inserirDigitoGeral(const SlipText& codigo43, const SlipText& digito) const;
     // Raised by record writers and return readers that this layout does not supply yet.
     [[noreturn]] void naoDisponivel(const char* operacao) const;
 
