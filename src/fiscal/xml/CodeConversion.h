@@ -1,0 +1,57 @@
+#pragma once
+// The two table routines under every code conversion of the fiscal documents: a table is an ordered
+// list of (code text, enumeration value) rows, and the order of the rows decides which row wins.
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <span>
+
+namespace zc::fiscal::xml {
+
+template <class E>
+struct TConvRow {
+    const char* code;
+    E value;
+};
+
+namespace detail {
+// Whole-text comparison ignoring ASCII letter case (every code of the fiscal tables is ASCII).
+bool sameCodeNoCase(const QString& text, const char* code);
+}
+
+// The text of a value: the last row that carries it; the empty text when none does.
+template <class E>
+QString EnumToStrByTable(E value, std::span<const TConvRow<E>> rows)
+{
+    const char* found = nullptr;
+    for (const auto& r : rows)
+        if (r.value == value) found = r.code;
+    return found ? QString::fromLatin1(found) : QString();
+}
+
+// The value of a text: the last matching row; when none matches, ok is false and the result is the
+// value of the first row. Texts are not trimmed.
+template <class E>
+E StrToEnumByTable(bool& ok, const QString& text, std::span<const TConvRow<E>> rows)
+{
+    ok = false;
+    E result = rows.empty() ? E{} : rows.front().value;
+    for (const auto& r : rows) {
+        if (detail::sameCodeNoCase(text, r.code)) {
+            result = r.value;
+            ok = true;
+        }
+    }
+    return result;
+}
+
+// The text at the value's ordinal in a list with one text per member.
+template <class E>
+QString EnumToStrByIndex(E value, std::span<const char* const> texts)
+{
+    const auto i = size_t(value);
+    return i < texts.size() ? QString::fromLatin1(texts[i]) : QString();
+}
+
+}  // namespace zc::fiscal::xml

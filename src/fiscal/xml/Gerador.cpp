@@ -1,0 +1,874 @@
+#include "fiscal/xml/Gerador.h"
+
+#include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/DocumentValidators.h"
+#include "fiscal/xml/XmlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringConverter>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zc::fiscal::xml {
+
+namespace {
+
+const char* const kNenhumValor = "Nenhum valor informado";
+const char* const kMenorMinimo = "Tamanho menor que o mínimo permitido";
+const char* const kMaiorMaximo = "Tamanho maior que o máximo permitido";
+const char* const kConteudoInvalido = "Conteúdo inválido";
+
+constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                              1000000000, 10000000000LL};
+
+void put2(std::string& s, int v) { s.push_back(char('0' + v / 10 % 10)); s.push_back(char('0' + v % 10)); }
+void put4(std::string& s, int v)
+{
+    if (v < 0 || v > 9999) v = ((v % 10000) + 10000) % 10000;
+    put2(s, v / 100);
+    put2(s, v % 100);
+}
+
+void appendInt(std::string& s, int64_t v)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, size_t(r.ptr - buf));
+}
+
+// Number of characters of a UTF-8 text.
+int utf8Length(std::string_view s)
+{
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+void appendUtf16AsUtf8(std::string& out, QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char16_t c = s[i].unicode();
+        if (c < 0x80) { out.push_back(char(c)); continue; }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
+            cp = QChar::surrogateToUcs4(c, s[++i].unicode());
+        if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+}
+
+// Integer text the way the original reads a value as an integer: optional sign and digits, blanks
+// around allowed; anything else fails.
+template <class Ch>
+bool parseInteger(const Ch* p, const Ch* end, int64_t& out)
+{
+    while (p < end && *p <= ' ') ++p;
+    while (end > p && *(end - 1) <= ' ') --end;
+    if (p == end) return false;
+    bool neg = false;
+    if (*p == '+' || *p == '-') { neg = *p == '-'; ++p; }
+    if (p == end) return false;
+    uint64_t v = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        if (v > (uint64_t(std::numeric_limits<int64_t>::max()) - uint64_t(*p - '0')) / 10) return false;
+        v = v * 10 + uint64_t(*p - '0');
+    }
+    out = neg ? -int64_t(v) : int64_t(v);
+    return true;
+}
+
+// Decimal text with '.' or ',' as separator (one of them), optional sign and exponent.
+template <class Ch>
+bool parseNumber(const Ch* p, const Ch* end, double& out)
+{
+    while (p < end && *p <= ' ') ++p;
+    while (end > p && *(end - 1) <= ' ') --end;
+    if (p == end || end - p > 60) return false;
+    char buf[64];
+    size_t n = 0;
+    for (; p < end; ++p) {
+        Ch c = *p;
+        if (c == ',') c = '.';
+        if (c > 0x7F) return false;
+        buf[n++] = char(c);
+    }
+    const char* b = buf;
+    if (*b == '+') ++b;
+    auto r = std::from_chars(b, buf + n, out);
+    return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(out);
+}
+
+// A numeric value of any kind: exact integers and money stay exact.
+struct Number {
+    enum { None, Integer, Fixed4, Real } kind = None;
+    int64_t i = 0;   // Integer: value; Fixed4: ten-thousandths
+    double d = 0;
+    bool isZero() const { return kind == None || (kind == Real ? d == 0 : i == 0); }
+    bool isWhole() const
+    {
+        switch (kind) {
+        case Integer: return true;
+        case Fixed4: return i % 10000 == 0;
+        case Real: return std::trunc(d) == d;
+        default: return true;
+        }
+    }
+};
+
+Number toNumber(const FieldValue& v)
+{
+    Number n;
+    switch (v.kind()) {
+    case FieldValue::Kind::Int: n.kind = Number::Integer; n.i = v.integer(); break;
+    case FieldValue::Kind::Money: n.kind = Number::Fixed4; n.i = v.integer(); break;
+    case FieldValue::Kind::Double:
+        if (std::isfinite(v.real())) { n.kind = Number::Real; n.d = v.real(); }
+        break;
+    case FieldValue::Kind::Utf8: {
+        auto s = v.utf8();
+        if (parseNumber(s.data(), s.data() + s.size(), n.d)) n.kind = Number::Real;
+        break;
+    }
+    case FieldValue::Kind::Utf16: {
+        auto s = v.utf16();
+        auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+        if (parseNumber(p, p + s.size(), n.d)) n.kind = Number::Real;
+        break;
+    }
+    case FieldValue::Kind::Variant: {
+        const QVariant& q = v.variant();
+        if (q.canConvert<zc::Money>() && q.metaType() == QMetaType::fromType<zc::Money>()) {
+            n.kind = Number::Fixed4;
+            n.i = q.value<zc::Money>().raw();
+        } else if (q.typeId() == QMetaType::Int || q.typeId() == QMetaType::LongLong
+                   || q.typeId() == QMetaType::UInt || q.typeId() == QMetaType::Long) {
+            n.kind = Number::Integer;
+            n.i = q.toLongLong();
+        } else if (q.typeId() == QMetaType::Double || q.typeId() == QMetaType::Float) {
+            n.kind = Number::Real;
+            n.d = q.toDouble();
+            if (!std::isfinite(n.d)) n.kind = Number::None;
+        } else if (q.typeId() == QMetaType::QString) {
+            const QString s = q.toString();
+            auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+            if (parseNumber(p, p + s.size(), n.d)) n.kind = Number::Real;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return n;
+}
+
+// Rounds the decimal text of a double half away from zero at `decimals`, working on its shortest
+// round-trip representation so 2.675 becomes 2.68 as a person expects.
+void appendRoundedFromShortest(std::string& out, double d, int decimals, char decimalChar)
+{
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::fixed);
+    std::string digits(buf, r.ptr);
+    size_t dot = digits.find('.');
+    std::string intPart = dot == std::string::npos ? digits : digits.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
+    bool roundUp = int(frac.size()) > decimals && frac[size_t(decimals)] >= '5';
+    frac.resize(size_t(decimals), '0');
+    std::string all = intPart + frac;
+    if (roundUp) {
+        int i = int(all.size()) - 1;
+        while (i >= 0) {
+            if (all[size_t(i)] == '9') { all[size_t(i)] = '0'; --i; }
+            else { ++all[size_t(i)]; break; }
+        }
+        if (i < 0) all.insert(all.begin(), '1');
+    }
+    bool zero = all.find_first_not_of('0') == std::string::npos;
+    if (d < 0 && !zero) out.push_back('-');
+    const size_t intLen = all.size() - size_t(decimals);
+    out.append(all, 0, intLen);
+    if (decimals > 0) {
+        out.push_back(decimalChar);
+        out.append(all, intLen, std::string::npos);
+    }
+}
+
+// Magnitude scaled to `decimals` and rounded half away from zero, written with the separator.
+void appendScaled(std::string& out, bool negative, uint64_t scaled, int decimals, char decimalChar)
+{
+    if (negative && scaled != 0) out.push_back('-');
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, scaled);
+    int len = int(r.ptr - buf);
+    if (decimals == 0) { out.append(buf, size_t(len)); return; }
+    if (len <= decimals) {
+        out.push_back('0');
+        out.push_back(decimalChar);
+        out.append(size_t(decimals - len), '0');
+        out.append(buf, size_t(len));
+        return;
+    }
+    out.append(buf, size_t(len - decimals));
+    out.push_back(decimalChar);
+    out.append(buf + len - decimals, size_t(decimals));
+}
+
+void appendDecimal(std::string& out, const Number& n, int decimals, char decimalChar)
+{
+    switch (n.kind) {
+    case Number::Integer: {
+        const bool neg = n.i < 0;
+        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        if (decimals <= 10 && mag < uint64_t(1e8)) {
+            appendScaled(out, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
+        } else {
+            if (neg) out.push_back('-');
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, mag);
+            out.append(buf, r.ptr);
+            if (decimals > 0) { out.push_back(decimalChar); out.append(size_t(decimals), '0'); }
+        }
+        return;
+    }
+    case Number::Fixed4: {
+        const bool neg = n.i < 0;
+        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        if (decimals >= 4) {
+            appendScaled(out, neg, mag, 4, decimalChar);
+            out.append(size_t(decimals - 4), '0');
+        } else {
+            const uint64_t div = uint64_t(kPow10[4 - decimals]);
+            appendScaled(out, neg, (mag + div / 2) / div, decimals, decimalChar);
+        }
+        return;
+    }
+    case Number::Real: {
+        const double x = std::fabs(n.d) * double(kPow10[decimals]);
+        if (x < 4e15) {
+            const double fl = std::floor(x);
+            const double frac = x - fl;
+            // Close to a half: decide on the decimal text, not on the binary artefact.
+            if (std::fabs(frac - 0.5) < 1e-7 * (1.0 + x * 1e-9)) {
+                appendRoundedFromShortest(out, n.d, decimals, decimalChar);
+                return;
+            }
+            const uint64_t scaled = uint64_t(fl) + (frac >= 0.5 ? 1 : 0);
+            appendScaled(out, n.d < 0, scaled, decimals, decimalChar);
+        } else {
+            appendRoundedFromShortest(out, n.d, decimals, decimalChar);
+        }
+        return;
+    }
+    default:
+        out.append("0.00");
+    }
+}
+
+// Date-time parts; zero (no date) when `date` is false.
+struct Stamp {
+    bool hasDate = false;  // the date part is not 30/12/1899
+    int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0;
+};
+
+Stamp fromQDateTime(const QDateTime& dt)
+{
+    Stamp st;
+    if (!dt.isValid()) return st;
+    dt.date().getDate(&st.y, &st.mo, &st.d);
+    const QTime t = dt.time();
+    st.h = t.hour(); st.mi = t.minute(); st.s = t.second();
+    st.hasDate = !(st.y == 1899 && st.mo == 12 && st.d == 30);
+    return st;
+}
+
+// A date-time as the original's day count (days since 30/12/1899 plus the fraction of the day).
+Stamp fromDayCount(double days)
+{
+    static const QDate base(1899, 12, 30);
+    const double whole = std::floor(days);
+    QDate date = base.addDays(qint64(whole));
+    int secs = int(std::lround((days - whole) * 86400.0));
+    if (secs >= 86400) { date = date.addDays(1); secs -= 86400; }
+    return fromQDateTime(QDateTime(date, QTime(0, 0).addSecs(secs)));
+}
+
+Stamp parseDateText(const QString& raw, std::string_view tag)
+{
+    const QString t = raw.trimmed();
+    if (t.isEmpty()) return Stamp();
+    static const char* const kForms[] = {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
+                                         "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "HH:mm:ss"};
+    for (const char* f : kForms) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid()) {
+            if (QLatin1String(f) == QLatin1String("HH:mm:ss")) {
+                Stamp st;
+                st.h = dt.time().hour(); st.mi = dt.time().minute(); st.s = dt.time().second();
+                return st;
+            }
+            return fromQDateTime(dt);
+        }
+    }
+    throw EConvertError(QStringLiteral("'%1' não é uma data/hora válida (campo %2)")
+                            .arg(raw, QString::fromUtf8(tag.data(), qsizetype(tag.size()))));
+}
+
+Stamp toStamp(const FieldValue& v, std::string_view tag)
+{
+    switch (v.kind()) {
+    case FieldValue::Kind::Null: return Stamp();
+    case FieldValue::Kind::DateTime: return fromQDateTime(v.dateTime());
+    case FieldValue::Kind::Date:
+        return v.date().isValid() ? fromQDateTime(QDateTime(v.date(), QTime(0, 0))) : Stamp();
+    case FieldValue::Kind::Time: {
+        Stamp st;
+        if (v.time().isValid()) { st.h = v.time().hour(); st.mi = v.time().minute(); st.s = v.time().second(); }
+        return st;
+    }
+    case FieldValue::Kind::Double: return fromDayCount(v.real());
+    case FieldValue::Kind::Int: return fromDayCount(double(v.integer()));
+    case FieldValue::Kind::Utf8:
+        return parseDateText(QString::fromUtf8(v.utf8().data(), qsizetype(v.utf8().size())), tag);
+    case FieldValue::Kind::Utf16: return parseDateText(v.utf16().toString(), tag);
+    case FieldValue::Kind::Variant: {
+        const QVariant& q = v.variant();
+        if (q.isNull()) return Stamp();
+        switch (q.typeId()) {
+        case QMetaType::QDateTime: return fromQDateTime(q.toDateTime());
+        case QMetaType::QDate: return q.toDate().isValid() ? fromQDateTime(QDateTime(q.toDate(), QTime(0, 0))) : Stamp();
+        case QMetaType::QTime: {
+            Stamp st;
+            const QTime t = q.toTime();
+            if (t.isValid()) { st.h = t.hour(); st.mi = t.minute(); st.s = t.second(); }
+            return st;
+        }
+        case QMetaType::Double: return fromDayCount(q.toDouble());
+        case QMetaType::QString: return parseDateText(q.toString(), tag);
+        default: break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    throw EConvertError(QStringLiteral("'%1' não é uma data/hora válida (campo %2)")
+                            .arg(v.toText(), QString::fromUtf8(tag.data(), qsizetype(tag.size()))));
+}
+
+bool toBool(const FieldValue& v, std::string_view tag)
+{
+    switch (v.kind()) {
+    case FieldValue::Kind::Bool:
+    case FieldValue::Kind::Int: return v.integer() != 0;
+    case FieldValue::Kind::Double: return v.real() != 0;
+    case FieldValue::Kind::Variant:
+        if (v.variant().typeId() == QMetaType::Bool) return v.variant().toBool();
+        break;
+    default:
+        break;
+    }
+    const QString t = v.toText().trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0")) return false;
+    throw EConvertError(QStringLiteral("'%1' não é um valor lógico válido (campo %2)")
+                            .arg(v.toText(), QString::fromUtf8(tag.data(), qsizetype(tag.size()))));
+}
+
+// The value as an integer the way the original converts it through text: whole numbers only.
+bool toInteger(const FieldValue& v, int64_t& out)
+{
+    switch (v.kind()) {
+    case FieldValue::Kind::Int: out = v.integer(); return true;
+    case FieldValue::Kind::Money:
+        if (v.integer() % 10000 != 0) return false;
+        out = v.integer() / 10000;
+        return true;
+    case FieldValue::Kind::Double: {
+        const double d = v.real();
+        if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.2e18) return false;
+        out = int64_t(d);
+        return true;
+    }
+    case FieldValue::Kind::Utf8: {
+        auto s = v.utf8();
+        return parseInteger(s.data(), s.data() + s.size(), out);
+    }
+    case FieldValue::Kind::Utf16: {
+        auto s = v.utf16();
+        auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+        return parseInteger(p, p + s.size(), out);
+    }
+    case FieldValue::Kind::Variant: {
+        const QVariant& q = v.variant();
+        switch (q.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Long:
+        case QMetaType::Short: case QMetaType::UShort:
+            out = q.toLongLong();
+            return true;
+        case QMetaType::ULongLong:
+            if (q.toULongLong() > uint64_t(std::numeric_limits<int64_t>::max())) return false;
+            out = q.toLongLong();
+            return true;
+        case QMetaType::Double: return toInteger(FieldValue(q.toDouble()), out);
+        case QMetaType::QString: return toInteger(FieldValue(q.toString()), out);
+        default: break;
+        }
+        if (q.metaType() == QMetaType::fromType<zc::Money>()) return toInteger(FieldValue(q.value<zc::Money>()), out);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void padLeftAfterSign(std::string& s, size_t from, int minLen)
+{
+    const int len = utf8Length(std::string_view(s).substr(from));
+    if (len >= minLen) return;
+    size_t at = from;
+    if (at < s.size() && s[at] == '-') ++at;
+    s.insert(at, size_t(minLen - len), '0');
+}
+
+bool isDigits(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s) if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool isDigits(QStringView s)
+{
+    if (s.isEmpty()) return false;
+    for (QChar c : s) if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return true;
+}
+
+std::vector<std::string> splitItems(const QString& items)
+{
+    std::vector<std::string> out;
+    for (const QString& it : items.split(QLatin1Char('|'), Qt::SkipEmptyParts)) out.push_back(it.toStdString());
+    return out;
+}
+
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+QString FieldValue::toText() const
+{
+    switch (m_kind) {
+    case Kind::Null: return QString();
+    case Kind::Utf8: return fromUtf8(utf8());
+    case Kind::Utf16: return utf16().toString();
+    case Kind::Int: return QString::number(m_int);
+    case Kind::Double: return QString::number(m_double, 'g', 17);
+    case Kind::Money: {
+        QString s = money().toString(4);
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+        return s;
+    }
+    case Kind::Bool: return m_int ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::DateTime: return dateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case Kind::Date: return date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Kind::Time: return time().toString(QStringLiteral("HH:mm:ss"));
+    case Kind::Variant:
+        if (variant().metaType() == QMetaType::fromType<zc::Money>()) return FieldValue(variant().value<zc::Money>()).toText();
+        return variant().toString();
+    }
+    return QString();
+}
+
+TGerador::TGerador() = default;
+
+void TGerador::LimparDocumento()
+{
+    m_xml.clear();
+    m_txt.clear();
+    m_alertas.clear();
+}
+
+void TGerador::setIgnorarTagNivel(const QString& items)
+{
+    m_ignorarNivelText = items;
+    m_ignorarNivel = splitItems(items);
+}
+
+void TGerador::setIgnorarTagIdentacao(const QString& items)
+{
+    m_ignorarIdentText = items;
+    m_ignorarIdent = splitItems(items);
+}
+
+bool TGerador::beginsWithItem(std::string_view tag, const std::vector<std::string>& items) const
+{
+    for (const std::string& it : items)
+        if (tag.substr(0, it.size()) == it) return true;
+    return false;
+}
+
+void TGerador::indent()
+{
+    if (!m_opcoes.IdentarXML) return;
+    const int n = m_opcoes.FNivelIdentacao * m_opcoes.TamanhoIdentacao;
+    if (n > 0) m_xml.append(size_t(n), ' ');
+}
+
+void TGerador::newLine()
+{
+    if (m_opcoes.IdentarXML) m_xml.append("\r\n");
+}
+
+void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
+{
+    const std::string t = TAG.toStdString();
+    wGrupo(std::string_view(t), ID, Identar);
+}
+
+void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
+{
+    const bool closing = !TAG.empty() && TAG[0] == '/';
+    std::string& tag = m_tag;
+    tag.clear();
+    if (closing) {
+        tag.push_back('/');
+        tag.append(m_prefixo);
+        tag.append(TAG.substr(1));
+    } else {
+        tag.append(m_prefixo);
+        tag.append(TAG);
+    }
+
+    if (!m_layout.isEmpty()) {
+        gtNivel(fromUtf8(ID));
+        if (tag.find("=\"") != std::string::npos || tag.find("= \"") != std::string::npos) {
+            const size_t q1 = tag.find('"');
+            const size_t q2 = tag.find('"', q1 + 1);
+            const size_t blank = tag.find(' ');
+            const size_t eq = tag.find('=', blank == std::string::npos ? 0 : blank);
+            if (blank != std::string::npos && eq != std::string::npos && q2 != std::string::npos) {
+                gtCampo(fromUtf8(std::string_view(tag).substr(blank + 1, eq - blank - 1)).trimmed(),
+                        fromUtf8(std::string_view(tag).substr(q1 + 1, q2 - q1 - 1)));
+            }
+        }
+    }
+
+    if (!beginsWithItem(tag, m_ignorarNivel)) {
+        if (!closing) {
+            FTagNivel.push_back('<');
+            FTagNivel.append(tag);
+            FTagNivel.push_back('>');
+        } else if (std::string_view(tag).substr(1, 3) == "det") {
+            const size_t at = FTagNivel.find("<det");
+            if (at != std::string::npos) FTagNivel.resize(at);
+        } else {
+            std::string needle = "<" + tag.substr(1) + ">";
+            const size_t at = FTagNivel.find(needle);
+            if (at != std::string::npos) FTagNivel.erase(at, needle.size());
+        }
+    }
+
+    if (closing && Identar) --m_opcoes.FNivelIdentacao;
+    if (beginsWithItem(tag, m_ignorarIdent)) --m_opcoes.FNivelIdentacao;
+    indent();
+    m_xml.push_back('<');
+    m_xml.append(tag);
+    m_xml.push_back('>');
+    newLine();
+    if (!closing && Identar) ++m_opcoes.FNivelIdentacao;
+}
+
+void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
+                         const FieldValue& valor, bool appendValue)
+{
+    QString text = QString::fromUtf8(msg);
+    if (appendValue) text += QStringLiteral(" [") + valor.toText() + QStringLiteral("]");
+    wAlerta(ID, TAG, Descricao, text);
+}
+
+void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                      int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
+                      bool ParseTextoXML, std::string_view Atributo)
+{
+    if (ocorrencias < 0) return;
+    ID = TrimControl(ID);
+    TAG = TrimControl(TAG);
+    Atributo = TrimControl(Atributo);
+
+    // The formatted text lives in one of three places: a view of the caller's UTF-16 or UTF-8 text, or
+    // the scratch buffer.
+    enum class Src { Scratch, Text16, Text8 } src = Src::Scratch;
+    QStringView text16;
+    std::string_view text8;
+    std::string& fmt = m_fmt;
+    fmt.clear();
+    bool empty = false;
+    bool isText = false;
+    int minLen = min, maxLen = max;
+
+    switch (Tipo) {
+    case tcStr:
+    case tcStrOrig:
+    case tcEsp:
+    case tcNumStr: {
+        isText = true;
+        const bool trim = Tipo != tcStrOrig;
+        if (valor.kind() == FieldValue::Kind::Utf16) {
+            src = Src::Text16;
+            text16 = trim ? TrimControl(valor.utf16()) : valor.utf16();
+        } else if (valor.kind() == FieldValue::Kind::Utf8) {
+            src = Src::Text8;
+            text8 = trim ? TrimControl(valor.utf8()) : valor.utf8();
+        } else {
+            const QString t = valor.toText();
+            fmt = (trim ? TrimControl(QStringView(t)).toString() : t).toStdString();
+        }
+        empty = src == Src::Text16 ? text16.isEmpty() : src == Src::Text8 ? text8.empty() : fmt.empty();
+        if (Tipo == tcEsp) {
+            const bool digits = src == Src::Text16 ? isDigits(text16)
+                              : src == Src::Text8  ? isDigits(text8)
+                                                   : isDigits(std::string_view(fmt));
+            if (!digits) wAlerta(ID, TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+        }
+        if (Tipo == tcNumStr && !empty) {
+            if (src == Src::Text16) appendUtf16AsUtf8(fmt, text16);
+            else if (src == Src::Text8) fmt.append(text8);
+            src = Src::Scratch;
+            const int len = utf8Length(fmt);
+            if (len < minLen) fmt.insert(0, size_t(minLen - len), '0');
+        }
+        break;
+    }
+    case tcInt:
+    case tcInt64: {
+        int64_t v = 0;
+        if (!toInteger(valor, v)) v = 0;
+        if (Tipo == tcInt && (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
+            v = 0;
+        empty = v == 0 && ocorrencias == 0;
+        appendInt(fmt, v);
+        padLeftAfterSign(fmt, 0, minLen);
+        break;
+    }
+    case tcDat:
+    case tcDatCFe:
+    case tcDatVcto:
+    case tcDatHor:
+    case tcDatHorCFe:
+    case tcHor:
+    case tcHorCFe: {
+        const Stamp st = toStamp(valor, TAG);
+        if (Tipo == tcHor || Tipo == tcHorCFe) {
+            empty = st.h == 0 && st.mi == 0 && st.s == 0;
+        } else {
+            empty = !st.hasDate;
+        }
+        if (empty) break;
+        switch (Tipo) {
+        case tcDat: put4(fmt, st.y); fmt.push_back('-'); put2(fmt, st.mo); fmt.push_back('-'); put2(fmt, st.d); break;
+        case tcDatCFe: put4(fmt, st.y); put2(fmt, st.mo); put2(fmt, st.d); break;
+        case tcDatVcto: put2(fmt, st.d); fmt.push_back('/'); put2(fmt, st.mo); fmt.push_back('/'); put4(fmt, st.y); break;
+        case tcDatHor:
+            put4(fmt, st.y); fmt.push_back('-'); put2(fmt, st.mo); fmt.push_back('-'); put2(fmt, st.d);
+            fmt.push_back('T');
+            put2(fmt, st.h); fmt.push_back(':'); put2(fmt, st.mi); fmt.push_back(':'); put2(fmt, st.s);
+            break;
+        case tcDatHorCFe:
+            put4(fmt, st.y); put2(fmt, st.mo); put2(fmt, st.d); put2(fmt, st.h); put2(fmt, st.mi); put2(fmt, st.s);
+            break;
+        case tcHor: put2(fmt, st.h); fmt.push_back(':'); put2(fmt, st.mi); fmt.push_back(':'); put2(fmt, st.s); break;
+        default: put2(fmt, st.h); put2(fmt, st.mi); put2(fmt, st.s); break;
+        }
+        break;
+    }
+    case tcBoolStr:
+        fmt.append(toBool(valor, TAG) ? "true" : "false");
+        break;
+    case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
+        static constexpr int kDecimals[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+        const int decimals = kDecimals[Tipo];
+        const Number n = toNumber(valor);
+        const bool zero = n.isZero();
+        empty = zero && ocorrencias == 0;
+        if (n.kind == Number::None) {
+            fmt.append("0.00");
+        } else if (m_opcoes.SuprimirDecimais && n.isWhole()) {
+            appendDecimal(fmt, n, 0, m_opcoes.DecimalChar);
+        } else {
+            appendDecimal(fmt, n, decimals, m_opcoes.DecimalChar);
+        }
+        if (!m_opcoes.SuprimirDecimais) { ++minLen; ++maxLen; }
+        padLeftAfterSign(fmt, 0, minLen);
+        break;
+    }
+    case tcDe7:
+    case tcDatBol:
+        // Never formatted: always an element with empty content.
+        break;
+    }
+
+    // Size and presence: at most one message, the later rule winning.
+    const int len = src == Src::Text16 ? int(text16.size()) : src == Src::Text8 ? utf8Length(text8) : utf8Length(fmt);
+    const char* msg = nullptr;
+    if (ocorrencias == 1 && empty && minLen > 0) msg = kNenhumValor;
+    else if (len > 0 && len < minLen) msg = kMenorMinimo;
+    if (len > maxLen) msg = kMaiorMaximo;
+    if (msg) sizeAlert(ID, TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
+
+    if (m_opcoes.SomenteValidar) return;
+
+    if (!m_layout.isEmpty()) {
+        QString content;
+        if (!empty) {
+            content = src == Src::Text16 ? text16.toString() : src == Src::Text8 ? fromUtf8(text8) : fromUtf8(fmt);
+        }
+        gtCampo(fromUtf8(TAG), content);
+    }
+
+    if (ocorrencias == 1 && empty) {
+        indent();
+        m_xml.push_back('<');
+        m_xml.append(m_prefixo);
+        m_xml.append(TAG);
+        if (!Atributo.empty()) { m_xml.push_back(' '); m_xml.append(Atributo); }
+        if (m_opcoes.TagVaziaNoFormatoResumido) {
+            m_xml.append("/>");
+        } else {
+            m_xml.append("></");
+            m_xml.append(m_prefixo);
+            m_xml.append(TAG);
+            m_xml.push_back('>');
+        }
+        newLine();
+        return;
+    }
+    if (empty) return;
+
+    indent();
+    m_xml.push_back('<');
+    m_xml.append(m_prefixo);
+    m_xml.append(TAG);
+    if (!Atributo.empty()) { m_xml.push_back(' '); m_xml.append(Atributo); }
+    m_xml.push_back('>');
+    const char dc = m_opcoes.DecimalChar;
+    const bool filter = ParseTextoXML
+        && (isText || dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ');
+    if (filter) {
+        if (m_opcoes.QuebraLinha != m_quebraSource) {
+            m_quebraSource = m_opcoes.QuebraLinha;
+            m_quebra = m_quebraSource.toStdString();
+        }
+        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
+        if (src == Src::Text16) AppendFilteredXmlText(m_xml, text16, o);
+        else if (src == Src::Text8) AppendFilteredXmlText(m_xml, text8, o);
+        else AppendFilteredXmlText(m_xml, std::string_view(fmt), o);
+    } else {
+        if (src == Src::Text16) appendUtf16AsUtf8(m_xml, text16);
+        else if (src == Src::Text8) m_xml.append(text8);
+        else m_xml.append(fmt);
+    }
+    m_xml.append("</");
+    m_xml.append(m_prefixo);
+    m_xml.append(TAG);
+    m_xml.push_back('>');
+    newLine();
+}
+
+void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, const QString& CNPJCPF, bool obrigatorio,
+                             bool PreencheZeros)
+{
+    QString digits = OnlyNumber(TrimControl(QStringView(CNPJCPF)));
+    int n = int(digits.size());
+    const int16_t occ = obrigatorio ? 1 : 0;
+    if (n >= 1 && n <= 11) {
+        if (PreencheZeros && n != 11) {
+            digits = digits.rightJustified(11, QLatin1Char('0'));
+            n = 11;
+        }
+        wCampo(tcStr, ID2, "CPF", 0, 11, occ, digits, "CPF");
+        if (!ValidarCPF(digits).isEmpty()) wAlerta(ID2, "CPF", "CPF", QString::fromUtf8(kConteudoInvalido));
+    } else {
+        if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
+            digits = digits.rightJustified(14, QLatin1Char('0'), true);
+            n = 14;
+        }
+        wCampo(tcStr, ID1, "CNPJ", 0, 14, occ, digits, "CNPJ");
+        if (n > 0 && !ValidarCNPJ(digits).isEmpty())
+            wAlerta(ID1, "CNPJ", "CNPJ", QString::fromUtf8(kConteudoInvalido));
+    }
+    if (n != 0 && n != 11 && n != 14) {
+        const std::string id = std::string(ID1) + "-" + std::string(ID2);
+        wAlerta(id, "CNPJ-CPF", "CNPJ/CPF", QString::fromUtf8(kConteudoInvalido));
+    }
+}
+
+void TGerador::wCampoCNPJ(std::string_view ID, const QString& CNPJ, int cPais, bool obrigatorio)
+{
+    if (cPais == 1058) {
+        const QString digits = OnlyNumber(TrimControl(QStringView(CNPJ)));
+        wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digits, "CNPJ(MF)");
+        if (!ValidarCNPJ(digits).isEmpty()) wAlerta(ID, "CNPJ", "CNPJ(MF)", QString::fromUtf8(kConteudoInvalido));
+    } else {
+        wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "", "CNPJ(MF)");
+    }
+}
+
+void TGerador::wCampoCPF(std::string_view ID, const QString& CPF, int cPais, bool obrigatorio)
+{
+    if (cPais == 1058) {
+        const QString digits = OnlyNumber(TrimControl(QStringView(CPF)));
+        wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, digits, "CPF");
+        if (!ValidarCPF(digits).isEmpty()) wAlerta(ID, "CPF", "CPF", QString::fromUtf8(kConteudoInvalido));
+    } else {
+        wCampo(tcStr, ID, "CPF", 0, 0, 1, "", "CPF");
+    }
+}
+
+void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao, const QString& Alerta)
+{
+    if (Alerta.trimmed().isEmpty()) return;
+    QString text = m_opcoes.FormatoAlerta;
+    text.replace(QLatin1String("%TAGNIVEL%"), QString::fromStdString(FTagNivel));
+    text.replace(QLatin1String("%TAG%"), fromUtf8(TAG));
+    text.replace(QLatin1String("%ID%"), fromUtf8(ID));
+    text.replace(QLatin1String("%MSG%"), Alerta);
+    text.replace(QLatin1String("%DESCRICAO%"), fromUtf8(Descricao).trimmed());
+    m_alertas.append(text);
+}
+
+void TGerador::wTexto(const QString& texto) { appendUtf16AsUtf8(m_xml, QStringView(texto)); }
+
+bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TfscFormatoGravacao FormatoGravacao)
+{
+    const QFileInfo info(CaminhoArquivo);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    QFile f(CaminhoArquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray data;
+    if (FormatoGravacao == fgXML) {
+        data = QByteArray(m_xml.data(), qsizetype(m_xml.size()));
+    } else {
+        // Exchange files of the original are Windows-1252; ISO-8859-1 is its Latin-1 subset here.
+        auto enc = QStringEncoder(QStringConverter::Latin1);
+        data = enc.encode(ArquivoFormatoTXT());
+    }
+    data.append("\r\n");
+    return f.write(data) == data.size();
+}
+
+}  // namespace zc::fiscal::xml

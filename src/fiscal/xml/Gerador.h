@@ -1,0 +1,123 @@
+#pragma once
+// TGerador writes fiscal XML as plain text, element by element, in the order its writer calls it. It
+// formats each value by its field type, decides whether the element is written at all and records every
+// broken rule as an alert; it never raises for bad data and never corrects a value. Everything is
+// appended to one pre-reserved UTF-8 buffer, so a field costs no allocation once the buffer has room.
+
+#include "fiscal/xml/FieldType.h"
+#include "fiscal/xml/FieldValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zc::fiscal::xml {
+
+struct TGeradorOpcoes {
+    char DecimalChar = '.';
+    bool SomenteValidar = false;     // raise the alerts but write nothing
+    bool IdentarXML = false;         // indent every line and end it with CR LF
+    bool RetirarEspacos = true;
+    bool RetirarAcentos = true;
+    int TamanhoIdentacao = 3;
+    bool SuprimirDecimais = false;   // whole decimal values without their decimal part
+    bool TagVaziaNoFormatoResumido = true;
+    QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    QString QuebraLinha;             // what a line break inside a text value becomes
+    int FNivelIdentacao = 0;         // current indentation level, changed by wGrupo only
+};
+
+class TGerador {
+public:
+    TGerador();
+
+    // The XML written so far, UTF-8. ArquivoFormatoXML() converts it for callers that want text.
+    const std::string& xml() const { return m_xml; }
+    std::string& xml() { return m_xml; }
+    QString ArquivoFormatoXML() const { return QString::fromUtf8(m_xml.data(), qsizetype(m_xml.size())); }
+    void setArquivoFormatoXML(const QString& text) { m_xml = text.toStdString(); }
+    // Room for a document of this many bytes, so appending never reallocates.
+    void reserve(size_t bytes) { m_xml.reserve(bytes); }
+
+    QString ArquivoFormatoTXT() const;
+    void setArquivoFormatoTXT(const QString& text);
+    const QString& IDNivel() const { return m_idNivel; }
+    QStringList& ListaDeAlertas() { return m_alertas; }
+    const QStringList& ListaDeAlertas() const { return m_alertas; }
+    QStringList& LayoutArquivoTXT() { return m_layout; }
+    TGeradorOpcoes& Opcoes() { return m_opcoes; }
+    const TGeradorOpcoes& Opcoes() const { return m_opcoes; }
+    QString Prefixo() const { return QString::fromStdString(m_prefixo); }
+    void setPrefixo(const QString& prefixo) { m_prefixo = prefixo.toStdString(); }
+
+    // Path of open groups used in alerts, and the "|item|item|" lists of tag beginnings that stay out
+    // of the path (FIgnorarTagNivel) or are written one level further out (FIgnorarTagIdentacao).
+    std::string FTagNivel;
+    void setIgnorarTagNivel(const QString& items);
+    void setIgnorarTagIdentacao(const QString& items);
+    QString FIgnorarTagNivel() const { return m_ignorarNivelText; }
+    QString FIgnorarTagIdentacao() const { return m_ignorarIdentText; }
+
+    // Clears the outputs and the alerts before a new document.
+    void LimparDocumento();
+
+    // Opens a group, or closes it when TAG begins with "/". TAG may carry attributes.
+    void wGrupo(std::string_view TAG, std::string_view ID = {}, bool Identar = true);
+    void wGrupo(const char* TAG, std::string_view ID = {}, bool Identar = true)
+    {
+        wGrupo(std::string_view(TAG), ID, Identar);
+    }
+    void wGrupo(const QString& TAG, std::string_view ID = {}, bool Identar = true);
+
+    // Writes one element. A negative ocorrencias writes nothing; 1 writes an empty element for an empty
+    // value; 0 leaves an empty value out.
+    void wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao = {},
+                bool ParseTextoXML = true, std::string_view Atributo = {});
+
+    void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, const QString& CNPJCPF,
+                       bool obrigatorio = true, bool PreencheZeros = true);
+    void wCampoCNPJ(std::string_view ID, const QString& CNPJ, int cPais, bool obrigatorio);
+    void wCampoCPF(std::string_view ID, const QString& CPF, int cPais, bool obrigatorio);
+
+    void wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao, const QString& Alerta);
+
+    // Appends a pre-built fragment unchanged.
+    void wTexto(std::string_view texto) { m_xml.append(texto); }
+    void wTexto(const char* texto) { m_xml.append(texto); }
+    void wTexto(const QString& texto);
+
+    // TXT form of the document, built only when a layout is loaded.
+    void gtNivel(const QString& ID);
+    void gtCampo(const QString& Tag, const QString& ConteudoProcessado);
+    void gtAjustarRegistros(const QString& ID);
+
+    // Writes the XML (UTF-8) or the TXT form (Windows-1252) as one line ending in CR LF; creates the
+    // missing folders. Returns false when the file cannot be written.
+    bool SalvarArquivo(const QString& CaminhoArquivo, TfscFormatoGravacao FormatoGravacao = fgXML);
+
+private:
+    bool beginsWithItem(std::string_view tag, const std::vector<std::string>& items) const;
+    void indent();
+    void newLine();
+    void sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
+                   const FieldValue& valor, bool appendValue);
+
+    std::string m_xml;
+    QStringList m_txt;
+    QString m_idNivel;
+    QStringList m_alertas;
+    QStringList m_layout;
+    TGeradorOpcoes m_opcoes;
+    std::string m_prefixo;
+    QString m_ignorarNivelText, m_ignorarIdentText;
+    std::vector<std::string> m_ignorarNivel, m_ignorarIdent;
+    std::string m_fmt;       // scratch: formatted value
+    std::string m_tag;       // scratch: tag with prefix
+    std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
+    QString m_quebraSource;
+};
+
+}  // namespace zc::fiscal::xml

@@ -1,0 +1,42 @@
+#pragma once
+// Treatment of field texts on their way into and out of fiscal XML: the filter every written value
+// passes, the entity decoding of every value read, zero fill and a substring search from an offset.
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+namespace zc::fiscal::xml {
+
+// Filter of a written value: accents replaced (RetirarAcentos), the five XML special characters
+// encoded, runs of blanks reduced (RetirarEspacos), line breaks turned into QuebraLinha, trimmed.
+QString FilterXmlText(bool RetirarEspacos, const QString& text, bool RetirarAcentos = true,
+                      bool replaceLineBreaks = true, const QString& QuebraLinha = QString());
+
+// Entity decoding of a value read from fiscal XML ("&amp;" first, then "&lt;", "&gt;", "&quot;",
+// "&#39;" and hexadecimal references); a CDATA section only loses its markers.
+QString DecodeXmlEntities(const QString& text);
+
+// Zeros on the left up to width; a longer number keeps its rightmost width digits.
+QString IntToStrZeroPad(qint64 value, int width);
+
+// 1-based position of sub in text at or after start (1 or more); 0 when absent.
+int PosFrom(const QString& sub, const QString& text, int start);
+
+// Characters and words trimmed the way the original trims: everything up to blank at both ends.
+QStringView TrimControl(QStringView s);
+std::string_view TrimControl(std::string_view s);
+
+// The filter of FilterXmlText, appending UTF-8 straight into an output buffer (no allocations once
+// the buffer has room). quebraLinha is UTF-8.
+struct XmlFilterOptions {
+    bool retirarEspacos = true;
+    bool retirarAcentos = true;
+    bool replaceLineBreaks = true;
+    std::string_view quebraLinha;
+};
+void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options);
+void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options);
+
+}  // namespace zc::fiscal::xml
