@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace zc::orders {
@@ -45,12 +46,17 @@ struct ItemTaxContext {
 
 class OrderItemTaxes {
 public:
-    explicit OrderItemTaxes(TaxTables& tables) : m_t(tables) {}
+    explicit OrderItemTaxes(TaxTables& tables);
+    ~OrderItemTaxes();
 
     // Computes the taxes of one line (its VALOR is the line value) and returns kTaxOk, kTaxTpProd,
     // kTaxCest or kTaxErro. A product type that does not exist gives kTaxTpProd. On kTaxErro the line
     // is left as it was.
     QString ComputeItemTaxes(AuxPed& line, const ItemTaxContext& ctx);
+    // Works out once what depends only on the document (rates of the party's state, the operation's
+    // CFOPs, the kind of document); ComputeItemTaxes(line) then taxes any number of lines with it.
+    void PrepareContext(const ItemTaxContext& ctx);
+    QString ComputeItemTaxes(AuxPed& line);
 
     QString ChooseCfop(const QString& op, const QString& personKind, const QString& destUF, bool stFlag,
                        bool taxpayer, const QString& use, const QString& nbook, const PartyTaxFacts& party);
@@ -68,8 +74,17 @@ public:
 
 private:
     struct EarlierLine;
+    struct Prepared;
     std::optional<EarlierLine> readEarlierLine(int nreg, const QString& op);
+    void prepareInto(Prepared& p, const ItemTaxContext& ctx) const;
+    QString productCfop(const Prepared& p, QString cfop, const QString& nbook);
+    const TipoProdutoRow* tipoProduto(const QString& code);
     TaxTables& m_t;
+    std::unique_ptr<Prepared> m_prep;
+    // Lines of one order share few product types: the last one found is kept.
+    QString m_lastTypeCode;
+    const TipoProdutoRow* m_lastType = nullptr;
+    quint64 m_lastTypeGeneration = 0;
 };
 
 // The tax columns the save pipeline copies from an order line into the stored line row (movcli,

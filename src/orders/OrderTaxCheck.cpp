@@ -32,8 +32,9 @@ OrderTaxCheckResult CheckOrderTaxes(OrderEngine& order, OrderItemTaxes& taxes, I
     OrderTaxCheckResult r;
     if (ctx.direction.isEmpty()) ctx.direction = order.context().session().vES;
     order.ClearOrderTotals();
+    taxes.PrepareContext(ctx);
     for (AuxPed* l : order.activeLines()) {
-        const QString code = taxes.ComputeItemTaxes(*l, ctx);
+        const QString code = taxes.ComputeItemTaxes(*l);
         if (code != kTaxOk) {
             const TipoProdutoRow* tp = taxes.tables().tipoProduto(l->TPPROD.trimmed());
             const QString entry = l->NBOOK + QLatin1Char(' ') + l->TITULO + QStringLiteral(" - Tipo: ") + l->TPPROD +

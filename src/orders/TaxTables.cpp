@@ -113,6 +113,7 @@ TaxTables TaxTables::load(db::Connection& db, const QString& filial) {
 void TaxTables::addTipoProduto(TipoProdutoRow row) {
     if (row.NCM.isEmpty()) row.NCM = QString(row.CLASSFISC).remove(QLatin1Char('.')).remove(QLatin1Char(' ')).left(8);
     m_tipos.insert(row.CODIGO, row);
+    ++m_generation;
 }
 
 const TipoProdutoRow* TaxTables::tipoProduto(const QString& code) const {

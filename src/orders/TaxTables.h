@@ -65,17 +65,17 @@ public:
     static TaxTables load(db::Connection& db, const QString& filial);
 
     const EmpresaTaxRow& empresa() const { return m_empresa; }
-    void setEmpresa(const EmpresaTaxRow& e) { m_empresa = e; }
+    void setEmpresa(const EmpresaTaxRow& e) { m_empresa = e; ++m_generation; }
 
     const TipoProdutoRow* tipoProduto(const QString& code) const;
     // NCM is derived from CLASSFISC when it is empty.
     void addTipoProduto(TipoProdutoRow row);
 
     const TabIcmsRow* tabIcms(const QString& uf) const;
-    void addTabIcms(const TabIcmsRow& row) { m_tabicms.insert(row.CODIGO, row); }
+    void addTabIcms(const TabIcmsRow& row) { m_tabicms.insert(row.CODIGO, row); ++m_generation; }
 
     const TpopRow* tpop(const QString& op) const;
-    void addTpop(const TpopRow& row) { m_tpop.insert(row.CODIGO, row); }
+    void addTpop(const TpopRow& row) { m_tpop.insert(row.CODIGO, row); ++m_generation; }
 
     bool isZfmCity(const QString& city) const { return m_zfm.contains(city); }
     void addZfmCity(const QString& city) { m_zfm.insert(city); }
@@ -90,12 +90,16 @@ public:
     const ProductTaxFacts& product(const QString& nbook);
     void setProduct(const QString& nbook, const ProductTaxFacts& facts) { m_products.insert(nbook, facts); }
 
+    // Moves on whenever a table row is added, so that callers may keep row pointers between changes.
+    quint64 generation() const { return m_generation; }
+
     db::Connection* connection() const { return m_db; }
     const QString& filial() const { return m_filial; }
 
 private:
     db::Connection* m_db = nullptr;
     QString m_filial;
+    quint64 m_generation = 0;
     EmpresaTaxRow m_empresa;
     QHash<QString, TipoProdutoRow> m_tipos;
     QHash<QString, TabIcmsRow> m_tabicms;

@@ -8,7 +8,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 namespace zc::db {
 
 Query::Query(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql), m_q(conn.qdb()) {
-    m_q.setForwardOnly(true);
+    // PostgreSQL streams forward-only results row by row, which allows only one open result per
+    // connection: a lookup inside a loop over another query would silently end the outer one. There
+    // the result is fetched whole instead; SQLite steps its statements independently.
+    m_q.setForwardOnly(conn.isSQLite());
 }
 
 void Query::prepareOnce() {
