@@ -58,12 +58,6 @@ bool opIn(char16_t op, const char* codes) {
 
 char16_t opChar(const QString& op) { return op.size() == 1 ? op[0].unicode() : char16_t(0); }
 
-// ICMS-ST tax situations (CST of the normal regime, CSOSN of the simplified one).
-bool isStCst(const QString& cst) {
-    return is(cst, u"10") || is(cst, u"30") || is(cst, u"60") || is(cst, u"70") || is(cst, u"201") ||
-           is(cst, u"202") || is(cst, u"203") || is(cst, u"500");
-}
-
 // Origins of goods that take the 4% interstate rate: foreign goods (1, 2) and national goods with
 // more than 40% imported content (3, 8). Origins 4 to 7 do not.
 bool importedForInterstateRate(const QString& orig) {
@@ -264,20 +258,25 @@ QString OrderItemTaxes::ComputeItemTaxes(AuxPed& l) {
     QString out = kTaxOk;
 
     const QString& typeCst = normal ? tp->CSTNAC : tp->CSOSN;
+    const bool typeCstIsSt = normal ? tp->cstnacIsSt : tp->csosnIsSt;
     if (!is(tp->CODIGO, u"L") && !mudanca) {
         if (tp->CLASSFISC.isEmpty() || typeCst.isEmpty() || tp->UN.isEmpty() || tp->ORIGEM.isEmpty() ||
             tp->CSTIPIS.isEmpty() || tp->CSTCOFINS.isEmpty() || tp->CSTPIS.isEmpty() || tp->CSTIPIE.isEmpty() ||
             tp->CSTCOFINSE.isEmpty() || tp->CSTPISE.isEmpty())
             return kTaxTpProd;
-        if (isStCst(typeCst) && tp->CEST.isEmpty()) out = kTaxCest;
+        if (typeCstIsSt && tp->CEST.isEmpty()) out = kTaxCest;
     }
 
     // ICMS situation.
     QString cst;
+    bool cstIsSt = false;
     if ((!p.destEX || !p.dirS) && !mudanca) {
         cst = typeCst;
-        if (is(cst, u"10") && is(tp->ORIGEM, u"0") && (p.destCompany || !c.taxpayer || c.partySimples))
+        cstIsSt = typeCstIsSt;
+        if (is(cst, u"10") && is(tp->ORIGEM, u"0") && (p.destCompany || !c.taxpayer || c.partySimples)) {
             cst = QStringLiteral("60");
+            cstIsSt = true;
+        }
     } else {
         cst = normal ? QStringLiteral("41") : QStringLiteral("300");
     }
@@ -321,7 +320,7 @@ QString OrderItemTaxes::ComputeItemTaxes(AuxPed& l) {
     } else if (p.manual) {
         l.CFOP = c.manualCfop;
     } else {
-        l.CFOP = productCfop(p, isStCst(cst) ? p.cfopSt : p.cfopPlain, l.NBOOK);
+        l.CFOP = productCfop(p, cstIsSt ? p.cfopSt : p.cfopPlain, l.NBOOK);
     }
 
     // IPI, PIS and COFINS situations.

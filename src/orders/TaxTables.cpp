@@ -1,5 +1,6 @@
 #include "orders/TaxTables.h"
 
+#include "core/IssueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -111,6 +112,8 @@ TaxTables TaxTables::load(db::Connection& db, const QString& filial) {
 }
 
 void TaxTables::addTipoProduto(TipoProdutoRow row) {
+    row.cstnacIsSt = core::IsIcmsStCst(row.CSTNAC);
+    row.csosnIsSt = core::IsIcmsStCst(row.CSOSN);
     if (row.NCM.isEmpty()) row.NCM = QString(row.CLASSFISC).remove(QLatin1Char('.')).remove(QLatin1Char(' ')).left(8);
     m_tipos.insert(row.CODIGO, row);
     ++m_generation;

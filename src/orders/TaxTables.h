@@ -39,6 +39,7 @@ struct TipoProdutoRow {
     double ST = 0;             // above 0: goods under ICMS-ST
     QString CSTIPIS, CSTIPIE, CSTPIS, CSTCOFINS, CSTPISE, CSTCOFINSE, CEST;
     std::array<Percent, 27> MVA{};  // by kMvaStates
+    bool cstnacIsSt = false, csosnIsSt = false;  // worked out when the row is added
 };
 
 struct TabIcmsRow {
