@@ -56,7 +56,7 @@ QList<int> keys(db::Query& q) {
 
 }  // namespace
 
-void UpdateProductPricesOnPurchase(core::AppContext& ctx, SaveLine& line, const QString& op, const QString& cliforn,
+void UpdateProductPricesOnPurchase(core::AppContext& ctx, AuxPed& line, const QString& op, const QString& cliforn,
                                    double cambio, core::StatementCache* cache) {
     const core::Session& s = ctx.session();
     const QString mode6 = s.Op.left(6);
@@ -117,7 +117,7 @@ void UpdateProductPricesOnPurchase(core::AppContext& ctx, SaveLine& line, const 
     line.PRCUSTO = cost;
 }
 
-void RecordSupplierOrderPriceDifference(core::AppContext& ctx, const SaveLine& line, QList<PriceDifference>& out,
+void RecordSupplierOrderPriceDifference(core::AppContext& ctx, const AuxPed& line, QList<PriceDifference>& out,
                                         core::StatementCache* cache) {
     const QString& mode = ctx.session().Op;
     if (mode != QLatin1String("Compra") && mode != QLatin1String("Vale/Compra") && mode != QLatin1String("Consig")) return;
@@ -149,7 +149,7 @@ void RecordSupplierOrderPriceDifference(core::AppContext& ctx, const SaveLine& l
     out.append(d);
 }
 
-void LinkImportDeclaration(core::AppContext& ctx, const SaveLine& line, const QList<ImportDeclaration>& declarations,
+void LinkImportDeclaration(core::AppContext& ctx, const AuxPed& line, const QList<ImportDeclaration>& declarations,
                            int nreg, int nped) {
     for (const ImportDeclaration& x : declarations) {
         if (x.nint != line.NINT) continue;
@@ -170,7 +170,7 @@ void LinkImportDeclaration(core::AppContext& ctx, const SaveLine& line, const QL
     }
 }
 
-void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QString& lineTable, const SaveLine& line,
+void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QString& lineTable, const AuxPed& line,
                              const QString& cliforn, SettleFlags& flags, core::StatementCache* cache) {
     db::Connection& db = ctx.db();
     const core::Session& s = ctx.session();

@@ -30,20 +30,20 @@ struct SettleFlags {
 // Purchases and consignments: raises the product's list and sale price to the bought price (books only,
 // sale price unless locked), and moves the average cost with the stock held before this receipt.
 // Writes the new cost back to line.PRCUSTO.
-void UpdateProductPricesOnPurchase(core::AppContext& ctx, SaveLine& line, const QString& op, const QString& cliforn,
+void UpdateProductPricesOnPurchase(core::AppContext& ctx, AuxPed& line, const QString& op, const QString& cliforn,
                                    double cambio, core::StatementCache* cache = nullptr);
 
 // Adds a price difference when the purchase line's prices differ from its supplier-order line's (or
 // it has none).
-void RecordSupplierOrderPriceDifference(core::AppContext& ctx, const SaveLine& line, QList<PriceDifference>& out,
+void RecordSupplierOrderPriceDifference(core::AppContext& ctx, const AuxPed& line, QList<PriceDifference>& out,
                                         core::StatementCache* cache = nullptr);
 
 // Writes the import declaration of the line (entries from abroad) tied to the line row just written.
-void LinkImportDeclaration(core::AppContext& ctx, const SaveLine& line, const QList<ImportDeclaration>& declarations,
+void LinkImportDeclaration(core::AppContext& ctx, const AuxPed& line, const QList<ImportDeclaration>& declarations,
                            int nreg, int nped);
 
 // Settles the earlier document of one line.
-void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QString& lineTable, const SaveLine& line,
+void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QString& lineTable, const AuxPed& line,
                              const QString& cliforn, SettleFlags& flags, core::StatementCache* cache = nullptr);
 
 // Closes the customer's pending reservation headers that have no open reservation line left.

@@ -39,10 +39,22 @@ void OrderSaver::reach(const QString& step) {
     if (afterStep) afterStep(step);
 }
 
+bool OrderSaver::SaveOrder(OrderEngine& engine, const core::AxPgto& payments, const SaveOrderArgs& args,
+                           const QList<ImportDeclaration>& importDeclarations) {
+    OrderToSave order;
+    order.header = &engine.header();
+    order.lines = engine.activeLines();
+    order.payments = payments;
+    order.importDeclarations = importDeclarations;
+    const bool ok = SaveOrder(order, args);
+    if (ok) engine.header().NPED = vNPED;
+    return ok;
+}
+
 bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     db::Connection& db = m_ctx.db();
     core::Session& s = m_ctx.session();
-    const SaveHeader& h = order.header;
+    const AuxCtr& h = *order.header;
     const QString table = CheckedLineTable(args.lineTable);
     vNPED = 0;
     s.vNPED = 0;
@@ -173,7 +185,8 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             ":qtde, 0, :vlvenda, :desconto, :fil, :vfrete, :vseg, :voutro, :un, :ncm, :orig, :cfop, :cst, :baseicms, "
             ":aliqicms, :vicms, :baseicmsst, :mva, :aliqicmsst, :vst, :cstipi, :baseipi, :aliqipi, :vipi, :cstpis, :pis, "
             ":vpis, :cstcofins, :cofins, :vcofins) RETURNING nreg").arg(table);
-        for (SaveLine& l : order.lines) {
+        for (AuxPed* lp : order.lines) {
+            AuxPed& l = *lp;
             failedStep = SaveStep::ItemPrefix + l.NBOOK;
             auto tax = [&](const QVariant& v) { return withTaxes ? v : QVariant(); };
             Stmt lq(db, &m_cache, lineInsert);
@@ -201,21 +214,21 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                       {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
                       {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
                       {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
-                      {QStringLiteral(":aliqicms"), tax(l.ALIQICMS)},
+                      {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
                       {QStringLiteral(":vicms"), tax(money(l.VICMS))},
                       {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
-                      {QStringLiteral(":mva"), tax(l.MVA)},
-                      {QStringLiteral(":aliqicmsst"), tax(l.ALIQICMSST)},
+                      {QStringLiteral(":mva"), tax(money(l.MVA))},
+                      {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
                       {QStringLiteral(":vst"), tax(money(l.VST))},
                       {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
                       {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
-                      {QStringLiteral(":aliqipi"), tax(l.ALIQIPI)},
+                      {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
                       {QStringLiteral(":vipi"), tax(money(l.VIPI))},
                       {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
-                      {QStringLiteral(":pis"), tax(l.PIS)},
+                      {QStringLiteral(":pis"), tax(money(l.PIS))},
                       {QStringLiteral(":vpis"), tax(money(l.VPIS))},
                       {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
-                      {QStringLiteral(":cofins"), tax(l.COFINS)},
+                      {QStringLiteral(":cofins"), tax(money(l.COFINS))},
                       {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
                 .exec();
             const int nreg = lq->next() ? lq->value(0).toInt() : 0;
@@ -266,7 +279,8 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         failedStep = SaveStep::Previous;
         SettleFlags flags;
         if (!in(op, "IQT") && h.CLIFORN != QLatin1String("DP")) {
-            for (const SaveLine& l : order.lines) {
+            for (const AuxPed* lp : order.lines) {
+                const AuxPed& l = *lp;
                 if (!l.OPANT.isEmpty() || in(op, "56MA"))
                     SettlePreviousOperation(m_ctx, op, table, l, h.CLIFORN, flags, &m_cache);
             }

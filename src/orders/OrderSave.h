@@ -6,6 +6,7 @@
 // failure rolls everything back and names the step that failed.
 
 #include "core/StatementCache.h"
+#include "orders/OrderEngine.h"
 #include "orders/OrderToSave.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
     // Saves the order; true when committed. On success vNPED (here and in the session) holds the new
     // order number; on failure it is 0, nothing of the order remains and failedStep names the step.
     bool SaveOrder(OrderToSave& order, const SaveOrderArgs& args);
+    // The order of an engine with its active lines.
+    bool SaveOrder(OrderEngine& engine, const core::AxPgto& payments, const SaveOrderArgs& args,
+                   const QList<ImportDeclaration>& importDeclarations = {});
 
     int vNPED = 0;
     QString failedStep;
