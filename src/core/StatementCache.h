@@ -37,6 +37,13 @@ public:
             m_q = m_own.get();
         }
     }
+    // A cached statement is reset when this use ends, so it holds no open result (SQLite refuses to
+    // commit while a statement is still stepping).
+    ~Stmt() {
+        if (!m_own && m_q) m_q->raw().finish();
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
     db::Query& operator*() { return *m_q; }
     db::Query* operator->() { return m_q; }
 

@@ -244,7 +244,7 @@ void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QSt
     }
 
     // 4. Transfer out serving a supplier or branch order.
-    if (s.Op == QLatin1String("Transf.Saída") && !line.OPANT.isEmpty()) {
+    if (s.Op == QStringLiteral("Transf.Saída") && !line.OPANT.isEmpty()) {
         if (line.OPANT == QLatin1String("P")) {
             db.execute(QStringLiteral("UPDATE pedfor SET env = 1 WHERE nreg = :n"), {{QStringLiteral(":n"), line.NREGANT}});
             return;
