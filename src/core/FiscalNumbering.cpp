@@ -26,10 +26,8 @@ enum class Outcome { Reserved, Missing, Locked };
 }  // namespace
 
 QString FiscalLockOwner(AppContext& ctx) {
-    // The connection's address tells apart two sessions of one process (tests, tools).
-    const QString tail = QStringLiteral(":%1:%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(quintptr(&ctx.db()), 0, 16);
+    // The connection's name (unique within the process) tells apart two sessions of one process.
+    const QString tail = QStringLiteral(":%1:%2").arg(QCoreApplication::applicationPid()).arg(ctx.db().qdb().connectionName());
     const QString head = ctx.session().vUsuario.left(10) + QLatin1Char('@') + GetComputerName();
     return head.left(60 - tail.size()) + tail;
 }

@@ -89,13 +89,12 @@ void indexAll(db::Connection& db) {
                               : QStringLiteral("SELECT nbook, title FROM livros WHERE nbook > :last ORDER BY nbook LIMIT 5000"));
         if (!first) q.bind(QStringLiteral(":last"), last);
         q.exec();
-        int n = 0;
-        while (q.next()) {
-            last = q.value(0).toString();
-            w.add(last, TitleIndexWords(q.value(1).toString()));
-            ++n;
-        }
-        if (n == 0) break;
+        // The slice is read whole before the words are written: one open result per connection.
+        QList<QPair<QString, QString>> slice;
+        while (q.next()) slice.append({q.value(0).toString(), q.value(1).toString()});
+        if (slice.isEmpty()) break;
+        last = slice.last().first;
+        for (const auto& [nbook, title] : slice) w.add(nbook, TitleIndexWords(title));
     }
     w.flush();
 }

@@ -30,8 +30,20 @@ void Transaction::commit() {
     if (!m_active) return;
     m_active = false;
     --m_conn.m_txDepth;
-    if (m_level == 0) m_conn.execute(QStringLiteral("COMMIT"));
-    else m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
+    try {
+        if (m_level == 0) m_conn.execute(QStringLiteral("COMMIT"));
+        else m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
+    } catch (...) {
+        // A refused commit leaves the transaction open (SQLite keeps its write lock): end it here so
+        // the failure does not block every other writer.
+        try {
+            if (m_level == 0) m_conn.execute(QStringLiteral("ROLLBACK"));
+            else m_conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zc_sp%1").arg(m_level));
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "rollback after a failed commit failed:" << e.what();
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback() {

@@ -1,0 +1,37 @@
+#include "core/NumberCounter.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace zc::core {
+
+namespace {
+void checkIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (!re.match(name).hasMatch()) throw std::invalid_argument("bad identifier for a number counter");
+}
+}  // namespace
+
+int TakeNextNumber(db::Connection& db, const QString& key, const QString& table, const QString& column) {
+    checkIdentifier(table);
+    checkIdentifier(column);
+    if (db.transactionDepth() == 0) throw std::logic_error("TakeNextNumber needs an open transaction");
+
+    // Both dialects take ON CONFLICT DO NOTHING, so the first use of a key needs no lock dance.
+    db.execute(QStringLiteral("INSERT INTO numeracao (chave, numero) VALUES (:k, 0) ON CONFLICT (chave) DO NOTHING"),
+               {{QStringLiteral(":k"), key}});
+    // The update locks the counter row (PostgreSQL) or runs under the write lock (SQLite); MAX on the
+    // key column is an index lookup.
+    const QString maxExpr = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    db::Query q(db, QStringLiteral("UPDATE numeracao SET numero = 1 + CASE WHEN %1 > numero THEN %1 ELSE numero END "
+                                   "WHERE chave = :k RETURNING numero")
+                        .arg(maxExpr));
+    q.bind(QStringLiteral(":k"), key).exec();
+    if (!q.next()) throw std::runtime_error("number counter row missing");
+    return q.value(0).toInt();
+}
+
+}  // namespace zc::core

@@ -1,0 +1,240 @@
+#include "orders/FiscalLink.h"
+
+#include "core/AppContext.h"
+#include "core/Interaction.h"
+#include "core/TextRoutines.h"
+#include "orders/SystemRow.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QFileInfo>
+
+namespace zc::orders {
+
+namespace {
+QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant money(Money m) { return QVariant::fromValue(m); }
+
+// The file name after the company's NF-e folder and the 8 characters of its month folder.
+QString xmlNameOf(core::AppContext& ctx, const QString& path) {
+    const QString dir = ctx.db()
+                            .scalar(QStringLiteral("SELECT dirnfe FROM empresa WHERE filial = :f"),
+                                    {{QStringLiteral(":f"), ctx.session().vFilial}})
+                            .toString();
+    if (!dir.isEmpty() && path.startsWith(dir)) return path.mid(dir.size() + 8).left(60);
+    return QFileInfo(path).fileName().left(60);
+}
+
+int companyInt(core::AppContext& ctx, const QString& column) {
+    return ctx.db()
+        .scalar(QStringLiteral("SELECT %1 FROM empresa WHERE filial = :f").arg(column),
+                {{QStringLiteral(":f"), ctx.session().vFilial}})
+        .toInt();
+}
+}  // namespace
+
+FiscalSeriesAccess FiscalSeriesAccess::direct() {
+    FiscalSeriesAccess a;
+    a.releaseLock = [](core::AppContext& ctx, const QString& filial, const QString& tpnf, const QString& serie) {
+        ctx.db().execute(QStringLiteral("UPDATE ctrdfe SET imp = 0, imp_por = NULL, imp_em = NULL WHERE filial = :f AND "
+                                        "tpnf = :t AND serie = :s"),
+                         {{QStringLiteral(":f"), filial}, {QStringLiteral(":t"), tpnf}, {QStringLiteral(":s"), serie}});
+    };
+    a.giveBack = [](core::AppContext& ctx, const QString& filial, const QString& tpnf, const QString& serie, int number) {
+        // Only while it is still the last number handed out.
+        ctx.db().execute(QStringLiteral("UPDATE ctrdfe SET numero = numero - 1, imp = 0 WHERE filial = :f AND tpnf = :t "
+                                        "AND serie = :s AND numero = :n"),
+                         {{QStringLiteral(":f"), filial}, {QStringLiteral(":t"), tpnf}, {QStringLiteral(":s"), serie},
+                          {QStringLiteral(":n"), number}});
+    };
+    return a;
+}
+
+void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QString& firstLineCfop,
+                           const FiscalRecordArgs& a) {
+    db::Connection& db = ctx.db();
+    const core::Session& s = ctx.session();
+    const QString cfop = a.cfop.isEmpty() ? firstLineCfop : a.cfop;
+    const bool ownSat = ctr.TPNF == QLatin1String("CE") && a.ownNote;
+    QVariant status;
+    if (ownSat) status = companyInt(ctx, QStringLiteral("contingencia"));
+    if (a.status > 0) status = a.status;
+    const db::Params p = {
+        {QStringLiteral(":xml"), ownSat ? xmlNameOf(ctx, a.satPath) : a.accessKey.left(60)},
+        {QStringLiteral(":es"), s.vES},
+        {QStringLiteral(":dte"), a.emission},
+        {QStringLiteral(":dhe"), a.emission},
+        {QStringLiteral(":nped"), s.vNPED},
+        {QStringLiteral(":caixa"), nullIfEmpty(s.vNCaixa)},
+        {QStringLiteral(":serie"), nullIfEmpty(ctr.SERIE)},
+        {QStringLiteral(":nf"), ctr.NF},
+        {QStringLiteral(":tpnf"), nullIfEmpty(ctr.TPNF)},
+        {QStringLiteral(":cfop"), nullIfEmpty(cfop.left(4))},
+        {QStringLiteral(":natop"), nullIfEmpty(a.natop.left(50))},
+        {QStringLiteral(":tipocf"), nullIfEmpty(s.vTipoCF)},
+        {QStringLiteral(":cf"), ctr.CLIFORN},
+        {QStringLiteral(":uf"), nullIfEmpty(a.uf)},
+        {QStringLiteral(":vlc"), money(ctr.TOTALNF)},
+        {QStringLiteral(":totprod"), money(ctr.TOTALPROD)},
+        {QStringLiteral(":desc"), money(ctr.TOTALDESC)},
+        {QStringLiteral(":bicms"), money(ctr.BASEICMS)},
+        {QStringLiteral(":icms"), money(ctr.VLICMS)},
+        {QStringLiteral(":bst"), money(ctr.BASEICMSST)},
+        {QStringLiteral(":st"), money(ctr.VLICMSST)},
+        {QStringLiteral(":ipi"), money(ctr.VLIPI)},
+        {QStringLiteral(":pis"), money(ctr.VPIS)},
+        {QStringLiteral(":cofins"), money(ctr.VCOFINS)},
+        {QStringLiteral(":frete"), money(ctr.VLFRETE)},
+        {QStringLiteral(":seg"), money(ctr.VLSEG)},
+        {QStringLiteral(":acess"), money(ctr.VLACESS)},
+        {QStringLiteral(":transp"), nullIfEmpty(ctr.TRANSP)},
+        {QStringLiteral(":fretecta"), nullIfEmpty(ctr.FRETECTA)},
+        {QStringLiteral(":obsnf"), nullIfEmpty(ctr.OBSNF)},
+        {QStringLiteral(":dtcad"), ctx.clock().pegaDataHora()},
+        {QStringLiteral(":fil"), s.vFilial},
+        {QStringLiteral(":nossa"), a.ownNote},
+        {QStringLiteral(":obs1"), nullIfEmpty(a.obs1.left(60))},
+        {QStringLiteral(":obs2"), nullIfEmpty(a.obs2.left(60))},
+        {QStringLiteral(":status"), status}};
+    const bool exists = db.exists(QStringLiteral("SELECT 1 FROM nfiscal WHERE nped = :nped"),
+                                  {{QStringLiteral(":nped"), s.vNPED}});
+    const QString sql =
+        exists ? QStringLiteral(
+                     "UPDATE nfiscal SET xml = :xml, es = :es, dtemissao = :dte, dhemissao = :dhe, caixa = :caixa, "
+                     "serie = :serie, nf = :nf, tpnf = :tpnf, codfiscal = :cfop, natop = :natop, tipocf = :tipocf, "
+                     "cliforn = :cf, uf = :uf, vlcontabil = :vlc, totprod = :totprod, desconto = :desc, baseicms = :bicms, "
+                     "impicms = :icms, baseicmsst = :bst, impicmsst = :st, impipi = :ipi, pis = :pis, cofins = :cofins, "
+                     "vlfrete = :frete, vlseg = :seg, vlacess = :acess, transp = :transp, fretecta = :fretecta, "
+                     "obsnf = :obsnf, dtcad = :dtcad, filial = :fil, nossanf = :nossa, "
+                     "obs1 = COALESCE(:obs1, obs1), obs2 = COALESCE(:obs2, obs2), "
+                     "statusnf = COALESCE(:status, statusnf) WHERE nped = :nped")
+               : QStringLiteral(
+                     "INSERT INTO nfiscal (xml, es, dtemissao, dhemissao, nped, caixa, serie, nf, tpnf, codfiscal, natop, "
+                     "tipocf, cliforn, uf, vlcontabil, totprod, desconto, baseicms, impicms, baseicmsst, impicmsst, impipi, "
+                     "pis, cofins, vlfrete, vlseg, vlacess, transp, fretecta, obsnf, dtcad, filial, nossanf, obs1, obs2, "
+                     "statusnf) VALUES (:xml, :es, :dte, :dhe, :nped, :caixa, :serie, :nf, :tpnf, :cfop, :natop, :tipocf, "
+                     ":cf, :uf, :vlc, :totprod, :desc, :bicms, :icms, :bst, :st, :ipi, :pis, :cofins, :frete, :seg, :acess, "
+                     ":transp, :fretecta, :obsnf, :dtcad, :fil, :nossa, :obs1, :obs2, :status)");
+    db.execute(sql, p);
+}
+
+bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr, const QString& firstLineCfop,
+                      const LinkArgs& a, QString* tableName, const FiscalSeriesAccess& series) {
+    db::Connection& db = ctx.db();
+    const core::Session& s = ctx.session();
+    QString table;
+    bool ok = false;
+    const int number = a.note.trimmed().toInt(&ok);
+    const int nped = s.vNPED;
+    try {
+        if (!ok) throw std::invalid_argument("note number is not a number");
+        db::Transaction tx(db);
+        table = QStringLiteral("Tabela de Nota Fiscal");
+        AuxCtr withNumber = ctr;
+        withNumber.NF = number;
+        withNumber.SERIE = a.serie;
+        withNumber.TPNF = a.tpnf;
+        FiscalRecordArgs fr = a;
+        fr.ownNote = true;
+        PostOrderFiscalRecord(ctx, withNumber, firstLineCfop, fr);
+
+        table = QStringLiteral("Tabela de Controle de Nota Fiscal");
+        series.releaseLock(ctx, s.vFilial, a.tpnf, a.serie);
+
+        const db::Params key = {{QStringLiteral(":nf"), number}, {QStringLiteral(":serie"), a.serie},
+                                {QStringLiteral(":tpnf"), a.tpnf}, {QStringLiteral(":n"), nped}};
+        table = QStringLiteral("Tabela de Controle de Pedidos");
+        db.execute(QStringLiteral("UPDATE ctr SET nf = :nf, serie = :serie, tpnf = :tpnf WHERE nped = :n"), key);
+
+        table = QStringLiteral("Tabela de Caixa - Débito");
+        db.execute(QStringLiteral("UPDATE caixa SET nf = :nf, serie = :serie, tpnf = :tpnf WHERE nped = :n AND dc = 'D'"), key);
+
+        table = QStringLiteral("Tabela de Caixa - Crédito");
+        db::Params credit = key;
+        credit.push_back({QStringLiteral(":suffix"), QLatin1Char(' ') + a.label.toUpper() + QLatin1Char(' ') + a.note.trimmed()});
+        db.execute(QStringLiteral("UPDATE caixa SET nf = :nf, serie = :serie, tpnf = :tpnf, "
+                                  "descricao = SUBSTR(COALESCE(descricao, '') || :suffix, 1, 70) WHERE nped = :n AND dc = 'C'"),
+                   credit);
+
+        table = QStringLiteral("Tabela de Movimentação Financeira");
+        const QString name = db.scalar(QStringLiteral("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = :t"),
+                                       {{QStringLiteral(":c"), ctr.CLIFORN},
+                                        {QStringLiteral(":t"), ctr.TIPO.isEmpty() ? QStringLiteral("C") : ctr.TIPO}})
+                                 .toString();
+        db::Params fin = key;
+        fin.push_back({QStringLiteral(":desc"), (a.label.toUpper() + QLatin1Char(' ') + a.note.trimmed() + QLatin1Char(' ') +
+                                                 core::SymbolsToSpaces(core::PlainUpperText(name)))
+                                                    .left(60)});
+        db.execute(QStringLiteral("UPDATE movfin SET nf = :nf, serie = :serie, tpnf = :tpnf, descricao = :desc WHERE nped = :n"),
+                   fin);
+        if (BaseFlag(db, QStringLiteral("parc_unica")))
+            db.execute(QStringLiteral("UPDATE movfin SET descricao = SUBSTR(descricao || ' - PARCELA UNICA', 1, 70) "
+                                      "WHERE nped = :n AND nominal = 'UNICA'"),
+                       {{QStringLiteral(":n"), nped}});
+        tx.commit();
+        ctr.NF = number;
+        ctr.SERIE = a.serie;
+        ctr.TPNF = a.tpnf;
+        if (tableName) tableName->clear();
+        return true;
+    } catch (const std::exception& e) {
+        if (tableName) *tableName = table;
+        // Once a document carries the number (an XML was built), it stays consumed and is voided
+        // later; handing it out again would give two documents one number.
+        try {
+            if (a.accessKey.isEmpty() && a.satPath.isEmpty()) series.giveBack(ctx, s.vFilial, a.tpnf, a.serie, number);
+            else series.releaseLock(ctx, s.vFilial, a.tpnf, a.serie);
+        } catch (const std::exception& e2) {
+            qWarning("fiscal series not released: %s", e2.what());
+        }
+        if (a.showMessage)
+            ui.inform(QStringLiteral("Inclusão da Nota Fiscal"),
+                      QStringLiteral("Ocorreu um erro ao gravar: ") + table + QStringLiteral("\r Pedido: ") +
+                          QString::number(nped) + QStringLiteral("  Nota Fiscal: ") + a.note +
+                          QStringLiteral("\r Entre em contato com a Orvandel e informe este erro"));
+        qWarning("fiscal link failed: %s", e.what());
+        return false;
+    }
+}
+
+void UpdateIssuedOrderStatus(core::AppContext& ctx, int nped, const QString& xmlPath, const QString& reply,
+                             const QString& statusText, const UploadInvoiceToEdi& upload) {
+    db::Connection& db = ctx.db();
+    db::Query q(db, QStringLiteral("SELECT tpnf, tipocf, es FROM nfiscal WHERE nped = :n"));
+    q.bind(QStringLiteral(":n"), nped).exec();
+    if (!q.next()) return;
+    const QString tpnf = q.str(QStringLiteral("tpnf"));
+    const QString xml = xmlNameOf(ctx, xmlPath);
+    const QDateTime now = ctx.clock().pegaDataHora();
+    db::Params p = {{QStringLiteral(":xml"), xml}, {QStringLiteral(":d"), now.date()}, {QStringLiteral(":d2"), now.date()},
+                    {QStringLiteral(":dh"), now}, {QStringLiteral(":n"), nped}};
+    const QString head = QStringLiteral("UPDATE nfiscal SET xml = :xml, dtemissao = :d, dtcad = :d2, dhemissao = :dh, ");
+    if (tpnf == QLatin1String("NC") && companyInt(ctx, QStringLiteral("cont_nfce")) == 2) {
+        db.execute(head + QStringLiteral("statusnf = 2 WHERE nped = :n"), p);
+        return;
+    }
+    if (statusText != QLatin1String("Autorizada") && !BaseFlag(db, QStringLiteral("simulanfe"))) {
+        p.push_back({QStringLiteral(":r"), (statusText + QStringLiteral("\r\n\r\n") + reply).left(255)});
+        db.execute(head + QStringLiteral("retorno_sefaz = :r, statusnf = 9 WHERE nped = :n"), p);
+        return;
+    }
+    p.push_back({QStringLiteral(":r"), reply.left(255)});
+    p.push_back({QStringLiteral(":st"),
+                 companyInt(ctx, tpnf == QLatin1String("NE") ? QStringLiteral("contingencia") : QStringLiteral("cont_nfce"))});
+    db.execute(head + QStringLiteral("retorno_sefaz = :r, statusnf = :st WHERE nped = :n"), p);
+
+    if (!upload || q.str(QStringLiteral("tipocf")) != QLatin1String("CL") || q.str(QStringLiteral("es")) != QLatin1String("S")) return;
+    if (!db.exists(QStringLiteral("SELECT 1 FROM edi WHERE vendedor = 1"))) return;
+    db::Query line(db, QStringLiteral("SELECT opant, nregant FROM movcli WHERE nped = :n ORDER BY nreg LIMIT 1"));
+    line.bind(QStringLiteral(":n"), nped).exec();
+    if (!line.next() || line.str(QStringLiteral("opant")) != QLatin1String("O")) return;
+    db::Query quote(db, QStringLiteral("SELECT c.nped, c.usuario, c.cod_mktplace FROM ctrped c JOIN orc o ON o.nped = c.nped "
+                                       "WHERE o.nreg = :r"));
+    quote.bind(QStringLiteral(":r"), line.toInt(QStringLiteral("nregant"))).exec();
+    if (!quote.next() || quote.str(QStringLiteral("usuario")) != QLatin1String("BOOKINFO")) return;
+    if (upload(quote.str(QStringLiteral("cod_mktplace")), xml))
+        db.execute(QStringLiteral("UPDATE ctrped SET stsite = 6 WHERE nped = :n"),
+                   {{QStringLiteral(":n"), quote.toInt(QStringLiteral("nped"))}});
+}
+
+}  // namespace zc::orders

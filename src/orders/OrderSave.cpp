@@ -1,0 +1,354 @@
+#include "orders/OrderSave.h"
+
+#include "core/AppContext.h"
+#include "core/Interaction.h"
+#include "core/NumberCounter.h"
+#include "orders/ItemSaveSteps.h"
+#include "orders/PartyCredit.h"
+#include "orders/PaymentInstalments.h"
+#include "orders/SellerCommission.h"
+#include "orders/StockCounters.h"
+#include "orders/SystemRow.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <stdexcept>
+
+namespace zc::orders {
+
+using core::Stmt;
+
+namespace {
+
+bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
+QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant money(Money m) { return QVariant::fromValue(m); }
+
+const QString kRetornoSimbolico = QStringLiteral("Retorno Simbólico de Evento");
+
+struct StepFailed : std::runtime_error {
+    StepFailed() : std::runtime_error("Erro") {}
+};
+
+}  // namespace
+
+OrderSaver::OrderSaver(core::AppContext& ctx, core::Interaction& ui) : m_ctx(ctx), m_ui(ui), m_cache(ctx.db()) {}
+
+void OrderSaver::reach(const QString& step) {
+    failedStep = step;
+    if (afterStep) afterStep(step);
+}
+
+bool OrderSaver::SaveOrder(OrderEngine& engine, const core::AxPgto& payments, const SaveOrderArgs& args,
+                           const QList<ImportDeclaration>& importDeclarations) {
+    OrderToSave order;
+    order.header = &engine.header();
+    order.lines = engine.activeLines();
+    order.payments = payments;
+    order.importDeclarations = importDeclarations;
+    const bool ok = SaveOrder(order, args);
+    if (ok) engine.header().NPED = vNPED;
+    return ok;
+}
+
+bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
+    db::Connection& db = m_ctx.db();
+    core::Session& s = m_ctx.session();
+    const AuxCtr& h = *order.header;
+    const QString table = CheckedLineTable(args.lineTable);
+    vNPED = 0;
+    s.vNPED = 0;
+    failedStep = SaveStep::Header;
+    lastMessage.clear();
+    try {
+        db::Transaction tx(db);
+
+        // 1. Header. The number is taken here, inside the transaction, so two workstations never get
+        //    the same one, a failed save gives none away, and no bare header survives a crash.
+        const QString op = s.Op == QLatin1String("Compra Csg") ? QStringLiteral("M") : args.op;
+        const QDateTime now = m_ctx.clock().pegaDataHora();
+        const QDate today = now.date();
+        const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
+
+        double sellerRate = 0;
+        int tpComissao = 0;
+        if (!h.VENDEDOR.isEmpty()) {
+            Stmt v(db, &m_cache, QStringLiteral("SELECT comissao, tpcomissao FROM vendedor WHERE codigo = :c"));
+            v->bind(QStringLiteral(":c"), h.VENDEDOR).exec();
+            if (v->next()) {
+                sellerRate = v->toDouble(QStringLiteral("comissao"));
+                tpComissao = v->toInt(QStringLiteral("tpcomissao"));
+            }
+        }
+        const bool saleSide = in(op, "2IL4JN");
+        const bool purchaseSide = (op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || op == QLatin1String("M");
+        QVariant fpg, parc, comissao, caixa;
+        if (saleSide) {
+            comissao = sellerRate;
+            fpg = nullIfEmpty(h.FPG);
+            parc = h.PARC;
+            caixa = s.Op == QLatin1String("Venda Cgr") ? QStringLiteral("9") : s.vNCaixa;
+        } else if (purchaseSide && !order.payments.isEmpty()) {
+            fpg = order.payments.first().TIPO;
+            parc = int(order.payments.size());
+        }
+        const bool ce = h.TPNF == QLatin1String("CE");
+        const bool withNote =
+            ce || (h.NF >= 1 && ((h.TPNF != QLatin1String("NE") && h.TPNF != QLatin1String("NC")) || !args.lateLink));
+        QVariant obs = nullIfEmpty(h.OBS), obs1, obs2;
+        if (ce) obs2 = QString::number(s.NrHDLocal);
+        if (op == QLatin1String("B") || op == QLatin1String("C") || h.CLIFORN == QLatin1String("DP")) {
+            obs = args.natop;
+            obs1 = args.cfop.left(60);
+            obs2 = args.natop.left(60);
+        } else if (op == QLatin1String("6") && s.Op == QLatin1String("Compra Simb")) {
+            obs = QStringLiteral("Compra Simbólica");
+        }
+        if (s.Op == QLatin1String("Retorno Cgr") && BaseFlag(db, QStringLiteral("retsimbcgr"))) obs = kRetornoSimbolico;
+        const QString instituicao = s.Op == QLatin1String("NFP Compra") ? QStringLiteral("NFP")
+                                    : !s.vInstituicao.isEmpty()         ? s.vInstituicao
+                                                                        : h.INSTITUICAO;
+        const QString tipo = s.vTipoCF == QLatin1String("CL")   ? QStringLiteral("C")
+                             : s.vTipoCF == QLatin1String("FF") ? QStringLiteral("F")
+                                                                : QStringLiteral("X");
+        Stmt hq(db, &m_cache,
+                QStringLiteral(
+                    "INSERT INTO ctr (nped, op, cliforn, tipo, es, usuario, dtped, dt_docto, hora, filial, entrega, "
+                    "instituicao, aluno, atualizar, vlped, transp, fretecta, qtcompl, especie, peso, pliq, rastreamento, "
+                    "npedcli, nsite, obs, obsnf, obs1, obs2, vlfrete, vlseg, vlacess, vendedor, comissao, fpg, parc, caixa, "
+                    "nf, tpnf, serie, cpfcnpj, cgr) VALUES (:nped, :op, :cf, :tipo, :es, :us, :dtped, :dtdoc, :hora, :fil, "
+                    ":ent, :inst, :aluno, 'S', :vlped, :transp, :fretecta, :qtcompl, :especie, :peso, :pliq, :rast, "
+                    ":npedcli, :nsite, :obs, :obsnf, :obs1, :obs2, :vlfrete, :vlseg, :vlacess, :vend, :com, :fpg, :parc, "
+                    ":caixa, :nf, :tpnf, :serie, :cpfcnpj, :cgr)"));
+        hq->bind({{QStringLiteral(":nped"), nped},
+                  {QStringLiteral(":op"), op},
+                  {QStringLiteral(":cf"), h.CLIFORN},
+                  {QStringLiteral(":tipo"), tipo},
+                  {QStringLiteral(":es"), s.vES},
+                  {QStringLiteral(":us"), s.vUsuario},
+                  {QStringLiteral(":dtped"), today},
+                  {QStringLiteral(":dtdoc"), now},
+                  {QStringLiteral(":hora"), now.time().toString(QStringLiteral("hh:mm"))},
+                  {QStringLiteral(":fil"), s.vFilial},
+                  {QStringLiteral(":ent"), h.ENTREGA},
+                  {QStringLiteral(":inst"), nullIfEmpty(instituicao)},
+                  {QStringLiteral(":aluno"), h.ALUNO},
+                  {QStringLiteral(":vlped"), money(h.TOTALNF)},
+                  {QStringLiteral(":transp"), nullIfEmpty(h.TRANSP)},
+                  {QStringLiteral(":fretecta"), nullIfEmpty(h.FRETECTA)},
+                  {QStringLiteral(":qtcompl"), h.QTCOMPL},
+                  {QStringLiteral(":especie"), nullIfEmpty(h.ESPECIE)},
+                  {QStringLiteral(":peso"), nullIfEmpty(h.PESO)},
+                  {QStringLiteral(":pliq"), nullIfEmpty(h.PLIQ)},
+                  {QStringLiteral(":rast"), nullIfEmpty(h.RASTREAMENTO)},
+                  {QStringLiteral(":npedcli"), nullIfEmpty(h.NPEDCLI)},
+                  {QStringLiteral(":nsite"), h.NSITE > 0 ? QVariant(h.NSITE) : QVariant()},
+                  {QStringLiteral(":obs"), obs},
+                  {QStringLiteral(":obsnf"), nullIfEmpty(h.OBSNF)},
+                  {QStringLiteral(":obs1"), obs1},
+                  {QStringLiteral(":obs2"), obs2},
+                  {QStringLiteral(":vlfrete"), money(h.VLFRETE)},
+                  {QStringLiteral(":vlseg"), money(h.VLSEG)},
+                  {QStringLiteral(":vlacess"), money(h.VLACESS)},
+                  {QStringLiteral(":vend"), nullIfEmpty(h.VENDEDOR)},
+                  {QStringLiteral(":com"), comissao},
+                  {QStringLiteral(":fpg"), fpg},
+                  {QStringLiteral(":parc"), parc},
+                  {QStringLiteral(":caixa"), caixa},
+                  {QStringLiteral(":nf"), withNote ? QVariant(h.NF) : QVariant()},
+                  {QStringLiteral(":tpnf"), withNote ? nullIfEmpty(h.TPNF) : QVariant()},
+                  {QStringLiteral(":serie"), withNote ? nullIfEmpty(h.SERIE) : QVariant()},
+                  {QStringLiteral(":cpfcnpj"), withNote ? nullIfEmpty(h.CPFCNPJ) : QVariant()},
+                  {QStringLiteral(":cgr"), nullIfEmpty(h.CGR)}})
+            .exec();
+        vNPED = nped;
+        if (onNumbered) onNumbered(nped);
+        reach(SaveStep::Header);
+
+        // 2. Lines with their stock counters and the per-line purchase steps.
+        failedStep = SaveStep::Items;
+        const bool symbolicReturn = obs.toString() == kRetornoSimbolico;
+        const bool withTaxes = h.NF > 0 || (h.UF == QLatin1String("EX") && s.vES == QLatin1String("E")) || ce;
+        bool importEntry = false;
+        if (s.vES == QLatin1String("E") && !order.importDeclarations.isEmpty()) {
+            const QString uf = db.scalar(QStringLiteral("SELECT estado FROM cliforn WHERE codigo = :c AND tipo = :t"),
+                                         {{QStringLiteral(":c"), h.CLIFORN}, {QStringLiteral(":t"), tipo}})
+                                   .toString();
+            importEntry = uf == QLatin1String("EX");
+        }
+        QList<PriceDifference> differences;
+        const QString lineInsert = QStringLiteral(
+            "INSERT INTO %1 (nped, nbook, di, tpprod, prcusto, nregant, prlista, prunit, shortn, opant, nf_ant, qtde, "
+            "qtbaixa, vlvenda, desconto, filial, vfrete, vseg, voutro, un, ncm, orig, cfop, cst, baseicms, aliqicms, vicms, "
+            "baseicmsst, mva, aliqicmsst, vst, cstipi, baseipi, aliqipi, vipi, cstpis, pis, vpis, cstcofins, cofins, "
+            "vcofins) VALUES (:nped, :nbook, :di, :tpprod, :prcusto, :nregant, :prlista, :prunit, :shortn, :opant, :nfant, "
+            ":qtde, 0, :vlvenda, :desconto, :fil, :vfrete, :vseg, :voutro, :un, :ncm, :orig, :cfop, :cst, :baseicms, "
+            ":aliqicms, :vicms, :baseicmsst, :mva, :aliqicmsst, :vst, :cstipi, :baseipi, :aliqipi, :vipi, :cstpis, :pis, "
+            ":vpis, :cstcofins, :cofins, :vcofins) RETURNING nreg").arg(table);
+        for (AuxPed* lp : order.lines) {
+            AuxPed& l = *lp;
+            failedStep = SaveStep::ItemPrefix + l.NBOOK;
+            auto tax = [&](const QVariant& v) { return withTaxes ? v : QVariant(); };
+            Stmt lq(db, &m_cache, lineInsert);
+            lq->bind({{QStringLiteral(":nped"), nped},
+                      {QStringLiteral(":nbook"), l.NBOOK},
+                      {QStringLiteral(":di"), nullIfEmpty(l.DI)},
+                      {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
+                      {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
+                      {QStringLiteral(":nregant"), l.NREGANT},
+                      {QStringLiteral(":prlista"), money(l.PRLISTA)},
+                      {QStringLiteral(":prunit"), money(l.PRUNIT)},
+                      {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
+                      {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
+                      {QStringLiteral(":nfant"), l.NF_ANT},
+                      {QStringLiteral(":qtde"), l.QTDE},
+                      {QStringLiteral(":vlvenda"), money(l.VALOR)},
+                      {QStringLiteral(":desconto"), l.DESCONTO},
+                      {QStringLiteral(":fil"), s.vFilial},
+                      {QStringLiteral(":vfrete"), money(l.VFRETE)},
+                      {QStringLiteral(":vseg"), money(l.VSEG)},
+                      {QStringLiteral(":voutro"), money(l.VOUTRO)},
+                      {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
+                      {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
+                      {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
+                      {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
+                      {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
+                      {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
+                      {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
+                      {QStringLiteral(":vicms"), tax(money(l.VICMS))},
+                      {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
+                      {QStringLiteral(":mva"), tax(money(l.MVA))},
+                      {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
+                      {QStringLiteral(":vst"), tax(money(l.VST))},
+                      {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
+                      {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
+                      {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
+                      {QStringLiteral(":vipi"), tax(money(l.VIPI))},
+                      {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
+                      {QStringLiteral(":pis"), tax(money(l.PIS))},
+                      {QStringLiteral(":vpis"), tax(money(l.VPIS))},
+                      {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
+                      {QStringLiteral(":cofins"), tax(money(l.COFINS))},
+                      {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
+                .exec();
+            const int nreg = lq->next() ? lq->value(0).toInt() : 0;
+            if (!symbolicReturn)
+                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache);
+            UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache);
+            RecordSupplierOrderPriceDifference(m_ctx, l, differences, &m_cache);
+            if (importEntry) LinkImportDeclaration(m_ctx, l, order.importDeclarations, nreg, nped);
+            if (op != QLatin1String("E")) {
+                Stmt cl(db, &m_cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook = :b"));
+                cl->bind(QStringLiteral(":b"), l.NBOOK).exec();
+            }
+            reach(failedStep);
+        }
+
+        // 3. Export data of a sale abroad.
+        failedStep = SaveStep::Export;
+        if (s.vES == QLatin1String("S") && h.CLIFORN != QLatin1String("000001") && h.UF == QLatin1String("EX") &&
+            db::Query::toFlag(db.scalar(QStringLiteral("SELECT nfe FROM empresa WHERE filial = :f"),
+                                        {{QStringLiteral(":f"), s.vFilial}}))) {
+            db.execute(QStringLiteral("INSERT INTO nfexp (nped, ufembarq, locembarq) VALUES (:n, :uf, :loc)"),
+                       {{QStringLiteral(":n"), nped},
+                        {QStringLiteral(":uf"), args.ufEmbarq.left(2)},
+                        {QStringLiteral(":loc"), args.locEmbarq.left(60)}});
+        }
+        reach(SaveStep::Export);
+
+        // 4. Price differences against the supplier orders.
+        failedStep = SaveStep::PriceDiff;
+        for (const PriceDifference& d : differences) {
+            Stmt dq(db, &m_cache,
+                    QStringLiteral("INSERT INTO difped (nped, nbook, qtde, prlista, prunit, nregant, prlistaped, prunitped, "
+                                   "tipo) VALUES (:n, :b, :q, :pl, :pu, :na, :plp, :pup, :t)"));
+            dq->bind({{QStringLiteral(":n"), nped},
+                      {QStringLiteral(":b"), d.nbook},
+                      {QStringLiteral(":q"), d.qtde},
+                      {QStringLiteral(":pl"), money(d.prlista)},
+                      {QStringLiteral(":pu"), money(d.prunit)},
+                      {QStringLiteral(":na"), d.nregant > 0 ? QVariant(d.nregant) : QVariant()},
+                      {QStringLiteral(":plp"), d.nregant > 0 ? money(d.prlistaPed) : QVariant()},
+                      {QStringLiteral(":pup"), d.nregant > 0 ? money(d.prunitPed) : QVariant()},
+                      {QStringLiteral(":t"), d.tipo}})
+                .exec();
+        }
+        reach(SaveStep::PriceDiff);
+
+        // 5. Settlement of the earlier operations the lines come from.
+        failedStep = SaveStep::Previous;
+        SettleFlags flags;
+        if (!in(op, "IQT") && h.CLIFORN != QLatin1String("DP")) {
+            for (const AuxPed* lp : order.lines) {
+                const AuxPed& l = *lp;
+                if (!l.OPANT.isEmpty() || in(op, "56MA"))
+                    SettlePreviousOperation(m_ctx, op, table, l, h.CLIFORN, flags, &m_cache);
+            }
+        }
+        reach(SaveStep::Previous);
+
+        // 6. Reservations fully served.
+        failedStep = SaveStep::Reservation;
+        if (flags.reservation) CloseSettledReservations(m_ctx, h.CLIFORN);
+        reach(SaveStep::Reservation);
+
+        // 7. Receivables, payables and cash entries.
+        failedStep = SaveStep::Finance;
+        OrderFinance f;
+        f.nped = nped;
+        f.nsite = h.NSITE;
+        f.party = h.CLIFORN;
+        f.total = h.TOTALNF;
+        f.partyKind = s.vTipoCF.left(1);
+        f.cgr = h.CGR;
+        f.op = op;
+        f.orderFpg = h.FPG;
+        f.note = h.NF > 0 ? QString::number(h.NF) : QString();
+        f.serie = h.SERIE;
+        f.tpnf = h.TPNF;
+        f.seller = h.VENDEDOR;
+        f.sellerRate = sellerRate;
+        f.postingDate = today;
+        f.lateLink = args.lateLink;
+        if (args.autorizado) {
+            if (h.NSITE == 0 && !PostOrderCashEntry(m_ctx, f, &m_cache)) throw StepFailed();
+        } else {
+            const bool purchase = op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra") &&
+                                  s.Op != QLatin1String("Compra Simb");
+            if ((in(op, "2ILNM") || purchase) && h.FPG != QLatin1String("DO")) {
+                if (order.payments.isEmpty() || !PostOrderFinance(m_ctx, m_ui, f, order.payments, &m_cache))
+                    throw StepFailed();
+            }
+        }
+        reach(SaveStep::Finance);
+
+        // 8. Seller commission per line.
+        failedStep = SaveStep::Commission;
+        if (in(op, "2ILN4J") && tpComissao == 1)
+            ComputeSellerCommission(m_ctx, nped, h.VENDEDOR, sellerRate, h.CLIFORN, &m_cache);
+        reach(SaveStep::Commission);
+
+        // 9. Credit of the party for a return.
+        failedStep = SaveStep::Credit;
+        if (op == QLatin1String("8") || op == QLatin1String("4")) {
+            if (!PostPartyCredit(m_ctx, m_ui, nped, h.CLIFORN, f.note, h.TOTALNF, QString(), table)) throw StepFailed();
+        }
+        reach(SaveStep::Credit);
+
+        tx.commit();
+        s.vNPED = nped;
+        failedStep.clear();
+        return true;
+    } catch (const std::exception& e) {
+        vNPED = 0;
+        s.vNPED = 0;
+        lastMessage = kSaveFailedPrefix + failedStep + QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n") +
+                      QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
+        m_ui.inform(QStringLiteral("Atenção!"), lastMessage, core::Interaction::Icon::Error);
+        qWarning("order save failed at %s: %s", qPrintable(failedStep), e.what());
+        return false;
+    }
+}
+
+}  // namespace zc::orders

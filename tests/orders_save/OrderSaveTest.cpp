@@ -1,0 +1,237 @@
+// Orders saved through the engine, and what every table holds afterwards.
+#include "SaveFixture.h"
+
+#include "core/PaymentWorkSet.h"
+
+using namespace zc;
+using namespace zc::orders;
+using zc::test::SaveLine;
+using zc::test::SetSession;
+
+namespace {
+
+class OrderSaveTest : public zc::test::SaveTest {
+protected:
+    core::AxPgto payments(std::initializer_list<std::pair<const char*, double>> lines) {
+        core::AxPgto out;
+        int i = 0;
+        for (const auto& [tipo, valor] : lines) {
+            core::AxPgtoRow r;
+            r.TIPO = QString::fromLatin1(tipo);
+            r.VALOR = Money::fromDouble(valor);
+            r.DATA = QDate(2030, 1, 10).addDays(30 * i++);
+            out << r;
+        }
+        return out;
+    }
+    int stock(const QString& nbook, const QString& counter, const QString& filial = QStringLiteral("001")) {
+        return count(QStringLiteral("SELECT %1 FROM estoque WHERE nbook = :b AND filial = :f").arg(counter),
+                     {{QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}});
+    }
+    // A sale of two lines (one at 20 % off) paid 50.00 in cash and 2 bank slips.
+    int saveSale(OrderSaver& saver) {
+        SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+        auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 2, 50, 40),
+                                                  SaveLine(QStringLiteral("000012"), 1, 40, 40)});
+        e->header().VENDEDOR = QStringLiteral("VEND1");
+        SaveOrderArgs a{QStringLiteral("2"), {}, {}, QStringLiteral("movcli")};
+        EXPECT_TRUE(saver.SaveOrder(*e, payments({{"R$", 50}, {"BR", 35}, {"BR", 35}}), a)) << saver.lastMessage;
+        return saver.vNPED;
+    }
+};
+
+TEST_P(OrderSaveTest, SaleWritesHeaderLinesStockFinanceAndCommission) {
+    OrderSaver saver(ctx(), ui);
+    const int nped = saveSale(saver);
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(ctx().session().vNPED, nped);
+    db::Query h(conn(), QStringLiteral("SELECT op, cliforn, tipo, es, usuario, filial, vlped, fpg, caixa, comissao, vendedor "
+                                       "FROM ctr WHERE nped = :n"));
+    h.bind(QStringLiteral(":n"), nped).exec();
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.str("op"), "2");
+    EXPECT_EQ(h.str("tipo"), "C");
+    EXPECT_EQ(h.str("es"), "S");
+    EXPECT_EQ(h.str("usuario"), "ANA");
+    EXPECT_EQ(h.money("vlped"), Money::fromUnits(120));
+    EXPECT_EQ(h.str("fpg"), "R$");
+    EXPECT_EQ(h.str("caixa"), "01");
+    EXPECT_DOUBLE_EQ(h.toDouble("comissao"), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movcli WHERE nped = :n"), {{":n", nped}}), 2);
+    EXPECT_EQ(stock("000011", "disp"), -2);   // the first movement creates the row at 0
+    EXPECT_EQ(stock("000012", "disp"), -1);
+    // One debit for the sale, one credit for the cash line; the slips are receivables.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n AND dc = 'D' AND valor = 120"), {{":n", nped}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n AND dc = 'C' AND valor = 50"), {{":n", nped}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND tipo = 'C' AND dc = 'C'"), {{":n", nped}}), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT descricao FROM movfin WHERE nped = :n AND fpg = 'R$'"), {{":n", nped}}).toString(),
+              QStringLiteral("Ped %1 José da Silva").arg(nped));
+    // 20 % off: the publisher band (15-30) beats the product band (0-10); 0 % takes the seller's rate.
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT comissaovd FROM movcli WHERE nped = :n AND nbook = '000011'"), {{":n", nped}}).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT comissaovd FROM movcli WHERE nped = :n AND nbook = '000012'"), {{":n", nped}}).toDouble(), 3);
+    // Numbers follow the highest order.
+    EXPECT_EQ(saveSale(saver), nped + 1);
+}
+
+TEST_P(OrderSaveTest, PurchaseSettlesSupplierOrdersAndMovesAverageCostFromStockBeforeReceipt) {
+    conn().execute(QStringLiteral("INSERT INTO ctrped (nped, op, cliforn, env, filial) VALUES (70, 'P', 'ED0001', 'E', '001')"));
+    conn().execute(QStringLiteral("INSERT INTO pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES (70, '000011', 6, 0, 50, 30)"));
+    conn().execute(QStringLiteral("INSERT INTO pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES (70, '000011', 8, 0, 50, 30)"));
+    conn().execute(QStringLiteral("INSERT INTO estoque (nbook, filial, disp, qtped, reserva, exame, dp, ev, consig) VALUES ('000011', '001', 10, 14, 0, 0, 0, 0, 0)"));
+    SetSession(ctx().session(), QStringLiteral("6"), QStringLiteral("Compra"), QStringLiteral("E"), QStringLiteral("FF"));
+    auto e = order(QStringLiteral("ED0001"), {SaveLine(QStringLiteral("000011"), 10, 60, 30)}, QStringLiteral("BR"));
+    OrderSaver saver(ctx(), ui);
+    ASSERT_TRUE(saver.SaveOrder(*e, payments({{"BR", 300}}), {QStringLiteral("6"), {}, {}, QStringLiteral("movfor")}))
+        << saver.lastMessage;
+    const int nped = saver.vNPED;
+    EXPECT_EQ(stock("000011", "disp"), 20);
+    EXPECT_EQ(stock("000011", "qtped"), 4);   // 10 settled
+    EXPECT_EQ(value(QStringLiteral("SELECT baixa FROM pedfor ORDER BY nreg LIMIT 1")).toString(), "6");
+    EXPECT_EQ(count(QStringLiteral("SELECT qtbaixa FROM pedfor ORDER BY nreg DESC LIMIT 1")), 4);
+    // (20 x 10 + 300) / (10 + 10) = 25, not (20 x 20 + 300) / 30.
+    EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT prcusto FROM livros WHERE nbook = '000011'"))), Money::fromUnits(25));
+    // A book bought above its list price: list 60, sale price 60 x the publisher factor 1.5.
+    EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT list FROM livros WHERE nbook = '000011'"))), Money::fromUnits(60));
+    EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT sellpr FROM livros WHERE nbook = '000011'"))), Money::fromUnits(90));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND tipo = 'F' AND dc = 'D'"), {{":n", nped}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n"), {{":n", nped}}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfor WHERE nped = :n"), {{":n", nped}}), 1);
+}
+
+TEST_P(OrderSaveTest, SaleReturnCreditsTheCustomerAndWritesOffOnlyThatOrdersSinglePayment) {
+    OrderSaver saver(ctx(), ui);
+    const int sale = saveSale(saver);
+    const int other = saveSale(saver);
+    conn().execute(QStringLiteral("UPDATE movfin SET nominal = 'UNICA' WHERE fpg = 'BR'"));
+    const int line = value(QStringLiteral("SELECT nreg FROM movcli WHERE nped = :n AND nbook = '000011'"), {{":n", sale}}).toInt();
+    SetSession(ctx().session(), QStringLiteral("4"), QStringLiteral("Devolução"), QStringLiteral("E"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 2, 50, 40, QStringLiteral("2"), line)});
+    ASSERT_TRUE(saver.SaveOrder(*e, {}, {QStringLiteral("4"), {}, {}, QStringLiteral("movcli")})) << saver.lastMessage;
+    const int ret = saver.vNPED;
+    EXPECT_EQ(stock("000011", "disp"), -2);   // -2 -2 +2
+    EXPECT_EQ(value(QStringLiteral("SELECT descricao FROM credcl WHERE nped = :n"), {{":n", ret}}).toString(),
+              QStringLiteral("Cred Dev Venda Ped %1 José da Silva").arg(ret));
+    EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT credito FROM credcl WHERE nped = :n"), {{":n", ret}})), Money::fromUnits(80));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND baixa = 'E'"), {{":n", sale}}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND baixa = 'N' AND fpg = 'BR'"), {{":n", other}}), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT baixa FROM movcli WHERE nreg = :r"), {{":r", line}}).toString(), "4");
+}
+
+TEST_P(OrderSaveTest, BranchTransferServesTheBranchOrderAndSplitsTheRest) {
+    conn().execute(QStringLiteral("INSERT INTO ctrped (nped, op, cliforn, env, filial) VALUES (80, 'X', '002', 'E', '001')"));
+    conn().execute(QStringLiteral("INSERT INTO pedfil (nped, nbook, qtde, qtbaixa, filial) VALUES (80, '000013', 5, 0, '002')"));
+    conn().execute(QStringLiteral("INSERT INTO estoque (nbook, filial, disp, reserva, qtped, exame, dp, ev, consig) VALUES ('000013', '001', 10, 5, 0, 0, 0, 0, 0)"));
+    const int nreg = value(QStringLiteral("SELECT nreg FROM pedfil")).toInt();
+    SetSession(ctx().session(), QStringLiteral("9"), QStringLiteral("Transf.Saída"), QStringLiteral("S"), QStringLiteral("FI"));
+    auto e = order(QStringLiteral("002"), {SaveLine(QStringLiteral("000013"), 3, 30, 30, QStringLiteral("X"), nreg)});
+    OrderSaver saver(ctx(), ui);
+    ASSERT_TRUE(saver.SaveOrder(*e, {}, {QStringLiteral("9"), {}, {}, QStringLiteral("movfil")})) << saver.lastMessage;
+    EXPECT_EQ(stock("000013", "disp"), 7);
+    EXPECT_EQ(stock("000013", "reserva"), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT baixa FROM pedfil WHERE nreg = :r"), {{":r", nreg}}).toString(), "T");
+    EXPECT_EQ(count(QStringLiteral("SELECT qtde FROM pedfil WHERE nreg = :r"), {{":r", nreg}}), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT qtde FROM pedfil WHERE nreg <> :r AND COALESCE(baixa, '') = ''"), {{":r", nreg}}), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT tipo FROM ctr WHERE nped = :n"), {{":n", saver.vNPED}}).toString(), "X");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin")), 0);
+}
+
+TEST_P(OrderSaveTest, ExamShipmentAndTheSaleOfItsGoods) {
+    SetSession(ctx().session(), QStringLiteral("1"), QStringLiteral("Exame"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto exam = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000014"), 4, 20, 20)});
+    OrderSaver saver(ctx(), ui);
+    ASSERT_TRUE(saver.SaveOrder(*exam, {}, {QStringLiteral("1"), {}, {}, QStringLiteral("movcli")})) << saver.lastMessage;
+    EXPECT_EQ(stock("000014", "exame"), 4);
+    EXPECT_EQ(stock("000014", "disp"), -4);
+    const int line = value(QStringLiteral("SELECT nreg FROM movcli WHERE nped = :n"), {{":n", saver.vNPED}}).toInt();
+
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto sale = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000014"), 4, 20, 20, QStringLiteral("1"), line)});
+    ASSERT_TRUE(saver.SaveOrder(*sale, payments({{"R$", 80}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}))
+        << saver.lastMessage;
+    EXPECT_EQ(stock("000014", "exame"), 0);
+    EXPECT_EQ(stock("000014", "disp"), -4);   // a sale of exam goods leaves disp alone
+    EXPECT_EQ(value(QStringLiteral("SELECT baixa FROM movcli WHERE nreg = :r"), {{":r", line}}).toString(), "F");
+}
+
+TEST_P(OrderSaveTest, ReservationSettledBySaleClosesLineAndHeader) {
+    conn().execute(QStringLiteral("INSERT INTO ctrped (nped, op, cliforn, env, filial) VALUES (90, 'R', '000100', 'E', '001')"));
+    conn().execute(QStringLiteral("INSERT INTO reserva (nped, nbook, qtde, qtbaixa) VALUES (90, '000015', 3, 0)"));
+    conn().execute(QStringLiteral("INSERT INTO estoque (nbook, filial, disp, reserva, qtped, exame, dp, ev, consig) VALUES ('000015', '001', 5, 3, 0, 0, 0, 0, 0)"));
+    const int nreg = value(QStringLiteral("SELECT nreg FROM reserva")).toInt();
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000015"), 3, 10, 10, QStringLiteral("R"), nreg)});
+    OrderSaver saver(ctx(), ui);
+    ASSERT_TRUE(saver.SaveOrder(*e, payments({{"R$", 30}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}))
+        << saver.lastMessage;
+    EXPECT_EQ(stock("000015", "disp"), 2);
+    EXPECT_EQ(stock("000015", "reserva"), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT baixa FROM reserva WHERE nreg = :r"), {{":r", nreg}}).toString(), "F");
+    EXPECT_EQ(value(QStringLiteral("SELECT env FROM ctrped WHERE nped = 90")).toString(), "F");
+}
+
+// A failure at any step leaves the database exactly as before and names the step.
+TEST_P(OrderSaveTest, FailureAtEachStepLeavesNothing) {
+    conn().execute(QStringLiteral("INSERT INTO ctrped (nped, op, cliforn, env, filial) VALUES (90, 'R', '000100', 'E', '001')"));
+    conn().execute(QStringLiteral("INSERT INTO reserva (nped, nbook, qtde, qtbaixa) VALUES (90, '000015', 3, 0)"));
+    const int nreg = value(QStringLiteral("SELECT nreg FROM reserva")).toInt();
+    OrderSaver warm(ctx(), ui);
+    saveSale(warm);   // the counter row and stock rows exist before
+    const QStringList steps = {SaveStep::Header,      SaveStep::ItemPrefix + "000015", SaveStep::Export,
+                               SaveStep::PriceDiff,   SaveStep::Previous,              SaveStep::Reservation,
+                               SaveStep::Finance,     SaveStep::Commission,            SaveStep::Credit};
+    for (const QString& step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        const QString before = zc::test::SnapshotSaveTables(conn());
+        SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+        auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 1, 50, 40),
+                                                  SaveLine(QStringLiteral("000015"), 3, 10, 10, QStringLiteral("R"), nreg)});
+        e->header().VENDEDOR = QStringLiteral("VEND1");
+        OrderSaver saver(ctx(), ui);
+        saver.afterStep = [&](const QString& s) {
+            if (s == step) throw std::runtime_error("forced");
+        };
+        EXPECT_FALSE(saver.SaveOrder(*e, payments({{"R$", 70}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+        EXPECT_EQ(saver.vNPED, 0);
+        EXPECT_TRUE(saver.lastMessage.startsWith(kSaveFailedPrefix + step + QStringLiteral("\r\n"))) << saver.lastMessage.toStdString();
+        EXPECT_EQ(zc::test::SnapshotSaveTables(conn()), before);
+    }
+}
+
+TEST_P(OrderSaveTest, SaleWithoutPaymentLinesFailsAtFinanceAndDonationNeedsNone) {
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 1, 50, 50)});
+    OrderSaver saver(ctx(), ui);
+    EXPECT_FALSE(saver.SaveOrder(*e, {}, {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+    EXPECT_EQ(saver.failedStep, SaveStep::Finance);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ctr")), 0);
+    e->header().FPG = QStringLiteral("DO");
+    EXPECT_TRUE(saver.SaveOrder(*e, {}, {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")})) << saver.lastMessage;
+    // The failed save gave no number away.
+    EXPECT_EQ(saver.vNPED, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movfin")), 0);
+}
+
+// A stock row that cannot be moved fails the save instead of leaving a line without its movement.
+TEST_P(OrderSaveTest, StockCounterFailureAbortsTheSave) {
+    conn().execute(QStringLiteral("ALTER TABLE estoque RENAME TO estoque_off"));
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000012"), 1, 40, 40)});
+    OrderSaver saver(ctx(), ui);
+    EXPECT_FALSE(saver.SaveOrder(*e, payments({{"R$", 40}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+    EXPECT_EQ(saver.failedStep, SaveStep::ItemPrefix + QStringLiteral("000012"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movcli")), 0);
+}
+
+// Every payment line is posted: a small bank slip and the lines after an "R$" first line.
+TEST_P(OrderSaveTest, EveryPaymentLineBecomesAReceivable) {
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000001"), {SaveLine(QStringLiteral("000015"), 1, 10, 10)});
+    OrderSaver saver(ctx(), ui);
+    ASSERT_TRUE(saver.SaveOrder(*e, payments({{"R$", 9.10}, {"BR", 0.90}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+    EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT SUM(vlpgto) FROM movfin"))), Money::fromUnits(10));
+    EXPECT_TRUE(value(QStringLiteral("SELECT descricao FROM movfin WHERE fpg = 'BR'")).toString().endsWith(" CONSUMIDOR"));
+}
+
+ZC_DB_TEST_SUITE(OrderSaveTest);
+
+}  // namespace
