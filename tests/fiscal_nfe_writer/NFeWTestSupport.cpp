@@ -181,4 +181,9 @@ QStringList ValidarNoSchema(const std::string& xml)
     return mensagens;
 }
 
+std::string ErrosDoSchema(const std::string& xml)
+{
+    return ValidarNoSchema(xml).join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace nfewtest

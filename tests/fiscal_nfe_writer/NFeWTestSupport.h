@@ -49,5 +49,7 @@ bool TemAlerta(const QStringList& alertas, const QString& id, const QString& msg
 const TXmlSchema& SchemaNFe();
 // The schema's messages for a written note; empty when valid.
 QStringList ValidarNoSchema(const std::string& xml);
+// The same messages as one text, one per line (readable in a failed expectation).
+std::string ErrosDoSchema(const std::string& xml);
 
 }  // namespace nfewtest
