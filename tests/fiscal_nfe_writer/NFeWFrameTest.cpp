@@ -238,3 +238,33 @@ TEST(NFeWFrameTest, LeiauteAnteriorA400)
     EXPECT_EQ(xml.find("<infRespTec>"), std::string::npos);
     EXPECT_NE(xml.find("infNFe versao=\"3.10\""), std::string::npos);
 }
+
+TEST(NFeWFrameTest, MunicipioCompletadoPelaTabelaQuandoPedido)
+{
+    TNFe nfe = NotaBase();
+    nfe.Emit.EnderEmit.cMun = 0;
+    nfe.Dest.EnderDest.xMun.clear();
+    Escrita e(nfe);
+    std::string xml = e.Gerar();
+    EXPECT_NE(Grupo(xml, "enderEmit").find("<cMun>0</cMun>"), std::string::npos);
+
+    e.w.Opcoes().NormatizarMunicipios = true;
+    xml = e.Gerar();
+    EXPECT_NE(Grupo(xml, "enderEmit").find("<cMun>3550308</cMun>"), std::string::npos);
+    EXPECT_NE(Grupo(xml, "enderDest").find("<cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"), std::string::npos);
+    EXPECT_EQ(nfe.Emit.EnderEmit.cMun, 0);  // the model is not changed
+}
+
+TEST(NFeWFrameTest, OpcoesDaAssinatura)
+{
+    TNFe nfe = NotaBase();
+    Escrita e(nfe);
+    e.w.Opcoes().GerarTagAssinatura = taSempre;
+    EXPECT_NE(e.Gerar().find("<DigestValue></DigestValue>"), std::string::npos);
+    e.w.Opcoes().GerarTagAssinatura = taSomenteParaNaoAssinada;
+    EXPECT_NE(e.Gerar().find("<Signature"), std::string::npos);
+    AssinaturaFicticia(nfe);
+    EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
+    e.w.Opcoes().GerarTagAssinatura = taNunca;
+    EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
+}

@@ -72,6 +72,13 @@ void TNFeW::txtNivel(const char* ID)
     if (!m_g.LayoutArquivoTXT().isEmpty()) m_g.gtNivel(QString::fromLatin1(ID));
 }
 
+QString TNFeW::Digitos(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9') return OnlyNumber(s);
+    return s;
+}
+
 std::string TNFeW::GrupoComAtributo(const char* grupo, const char* nome, const QString& valor)
 {
     // A quote or an ampersand in a user's text must not break the element.

@@ -170,6 +170,8 @@ private:
     void txtNivel(const char* ID);
     // The opening tag of a group with one attribute taken from the model, its special characters encoded.
     static std::string GrupoComAtributo(const char* grupo, const char* nome, const QString& valor);
+    // The digits of a text; a text of digits only is returned as it is, without a copy.
+    static QString Digitos(const QString& s);
 
     TNFe& m_nfe;
     TGerador m_g;

@@ -96,7 +96,7 @@ void TNFeW::GerarGrupoRefNFe(int i)
 {
     const TNFrefCollectionItem& r = m_nfe.Ide.NFref[i];
     const bool assinada = r.refNFe.isEmpty();
-    const QString chave = OnlyNumber(assinada ? r.refNFeSig : r.refNFe);
+    const QString chave = Digitos(assinada ? r.refNFeSig : r.refNFe);
     const char* tag = assinada ? "refNFeSig" : "refNFe";
     m_g.wCampo(tcEsp, "B13", tag, 44, 44, 1, chave, "Chave de acesso das NF-e referenciadas");
     if (!ValidateAccessKey(chave)) wAlerta("B13", tag, "Chave de acesso das NF-e referenciadas", kInvalido);
@@ -137,7 +137,7 @@ void TNFeW::GerarGrupoRefNFP(int i)
 
 void TNFeW::GerarGrupoRefCTe(int i)
 {
-    const QString chave = OnlyNumber(m_nfe.Ide.NFref[i].refCTe);
+    const QString chave = Digitos(m_nfe.Ide.NFref[i].refCTe);
     m_g.wCampo(tcEsp, "B20i", "refCTe", 44, 44, 1, chave, "Chave de acesso do CT-e referenciado");
     if (!ValidateAccessKey(chave)) wAlerta("B20i", "refCTe", "Chave de acesso do CT-e referenciado", kInvalido);
 }

@@ -52,10 +52,10 @@ void TNFeW::GerarGrupoProd(int i)
     else
         m_g.wCampo(tcStr, "I04", "xProd", 1, 120, 1, p.xProd, "Descrição do Produto ou Serviço");
     m_g.wCampo(tcStr, "I05", "NCM", 2, 8, versao(200) ? 1 : 0, p.NCM, "Código NCM");
-    const qsizetype digitosNCM = OnlyNumber(p.NCM).size();
+    const qsizetype digitosNCM = Digitos(p.NCM).size();
     if (digitosNCM != 2 && digitosNCM != 8) wAlerta("I05", "NCM", "Código NCM", kInvalido);
     GerarGrupoNVE(i);
-    const QString cest = OnlyNumber(p.CEST);
+    const QString cest = Digitos(p.CEST);
     if (versao(400)) {
         if (!cest.isEmpty()) {
             m_g.wCampo(tcStr, "I05c", "CEST", 7, 7, 1, cest, "Código Identificador da Substitução Tributária");
@@ -69,7 +69,7 @@ void TNFeW::GerarGrupoProd(int i)
         m_g.wCampo(tcStr, "I05w", "CEST", 7, 7, 0, cest, "Código Identificador da Substitução Tributária");
     }
     m_g.wCampo(tcStr, "I06", "EXTIPI", 2, 3, 0, p.EXTIPI, "EX_TIPI");
-    m_g.wCampo(tcEsp, "I08", "CFOP", 4, 4, 1, OnlyNumber(p.CFOP), "CFOP");
+    m_g.wCampo(tcEsp, "I08", "CFOP", 4, 4, 1, Digitos(p.CFOP), "CFOP");
     m_g.wCampo(tcStr, "I09", "uCom", 1, 6, 1, p.uCom, "Unidade Comercial");
     m_g.wCampo(tcDe4, "I10", "qCom", 0, 15, 1, p.qCom, "Quantidade Comercial");
     m_g.wCampo(m_fmt10ou4, "I10a", "vUnCom", 0, 21, 1, p.vUnCom, "Valor Unitário de Comercialização");
@@ -94,7 +94,7 @@ void TNFeW::GerarGrupoProd(int i)
     GerarGrupoDI(i);
     GerarGrupoDetExport(i);
     m_g.wCampo(tcStr, "I30", "xPed", 1, 15, 0, p.xPed, "Pedido");
-    m_g.wCampo(tcStr, "I31", "nItemPed", 1, 6, 0, OnlyNumber(p.nItemPed), "Item do Pedido de Compra da DI – adição");
+    m_g.wCampo(tcStr, "I31", "nItemPed", 1, 6, 0, Digitos(p.nItemPed), "Item do Pedido de Compra da DI – adição");
     m_g.wCampo(tcStr, "I70", "nFCI", 36, 36, 0, p.nFCI, "Número de Controle da FCI");
     if (versao(400)) GerarGrupoRastro(i);
     GerarGrupoVeicProd(i);

@@ -98,7 +98,7 @@ void TNFeW::GerarGrupoEmit()
     GerarGrupoEnderEmit();
     txtNivel("C01");
     const bool isento = e.IE == QLatin1String("ISENTO");
-    m_g.wCampo(tcStr, "C17", "IE", 0, 14, 1, isento ? e.IE : OnlyNumber(e.IE), "Inscrição Estadual");
+    m_g.wCampo(tcStr, "C17", "IE", 0, 14, 1, isento ? e.IE : Digitos(e.IE), "Inscrição Estadual");
     if (m_opcoes.ValidarInscricoes() && m_nfe.Ide.procEmi != peAvulsaFisco) {
         if (e.IE.isEmpty())
             wAlerta("C17", "IE", "Inscrição Estadual", "Nenhum valor informado");
@@ -133,7 +133,7 @@ void TNFeW::GerarGrupoAvulsa()
     m_g.wCampo(tcStr, "D03", "xOrgao", 1, 60, 1, a.xOrgao, "Orgão emitente");
     m_g.wCampo(tcStr, "D04", "matr", 1, 60, 1, a.matr, "Matrícula do agente");
     m_g.wCampo(tcStr, "D05", "xAgente", 1, 60, 1, a.xAgente, "Nome do agente");
-    m_g.wCampo(tcStr, "D06", "fone", 6, 14, 0, OnlyNumber(a.fone), "Telefone");
+    m_g.wCampo(tcStr, "D06", "fone", 6, 14, 0, Digitos(a.fone), "Telefone");
     m_g.wCampo(tcStr, "D07", "UF", 2, 2, 1, a.UF, "Sigla da UF");
     if (!IsValidUF(a.UF)) wAlerta("D07", "UF", "Sigla da UF", kInvalido);
     m_g.wCampo(tcStr, "D08", "nDAR", 1, 60, 0, a.nDAR, "Número do Documento Arrecadação de Receita");
@@ -181,7 +181,7 @@ void TNFeW::GerarGrupoDest()
         } else if (d.IE == QLatin1String("ISENTO")) {
             m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
         } else if (nfe || !d.IE.trimmed().isEmpty()) {
-            m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, OnlyNumber(d.IE), "Inscrição Estadual");
+            m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, Digitos(d.IE), "Inscrição Estadual");
             if (m_opcoes.ValidarInscricoes() && !ValidateStateRegistration(d.IE, UF))
                 wAlerta("E17", "IE", "Inscrição Estadual", kInvalido);
         }
@@ -218,7 +218,7 @@ void TNFeW::GerarGrupoRetirada()
     wEndereco(m_g, kIdsRetirada, {r.xLgr, r.nro, r.xCpl, r.xBairro, cMun, xMun, UF, r.CEP, r.cPais, r.xPais, r.fone, &r.Email},
               false);
     if (r.IE != QLatin1String("ISENTO"))
-        m_g.wCampo(tcStr, "F15", "IE", 2, 14, 0, OnlyNumber(r.IE), "Inscrição Estadual");
+        m_g.wCampo(tcStr, "F15", "IE", 2, 14, 0, Digitos(r.IE), "Inscrição Estadual");
     else
         m_g.wCampo(tcStr, "F15", "IE", 0, 14, 1, r.IE, "Inscrição Estadual");
     m_g.wGrupo("/retirada");
@@ -233,7 +233,7 @@ void TNFeW::GerarGrupoEntrega()
     wEndereco(m_g, kIdsEntrega, {e.xLgr, e.nro, e.xCpl, e.xBairro, e.cMun, e.xMun, e.UF, e.CEP, e.cPais, e.xPais, e.fone, &e.Email},
               false);
     if (e.IE != QLatin1String("ISENTO"))
-        m_g.wCampo(tcStr, "G15", "IE", 2, 14, 0, OnlyNumber(e.IE), "Inscrição Estadual");
+        m_g.wCampo(tcStr, "G15", "IE", 2, 14, 0, Digitos(e.IE), "Inscrição Estadual");
     else
         m_g.wCampo(tcStr, "G15", "IE", 0, 14, 1, e.IE, "Inscrição Estadual");
     m_g.wGrupo("/entrega");

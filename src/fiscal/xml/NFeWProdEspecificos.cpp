@@ -73,7 +73,7 @@ void TNFeW::GerarGrupoDetExport(int i)
             m_g.wCampo(tcStr, "I53", "nRE", 0, 12, 1, d.nRE, "Número do Registro de Exportação");
             if (!ValidateExportRegistrationNumber(d.nRE))
                 wAlerta("I53", "nRE", "Número do Registro de Exportação", kInvalido);
-            const QString chave = OnlyNumber(d.chNFe);
+            const QString chave = Digitos(d.chNFe);
             m_g.wCampo(tcEsp, "I54", "chNFe", 44, 44, 1, chave, "Chave de acesso das NF-e referenciadas");
             if (!ValidateAccessKey(chave)) wAlerta("I54", "chNFe", "Chave de acesso das NF-e referenciadas", kInvalido);
             m_g.wCampo(tcDe4, "I55", "qExport", 0, 15, 1, d.qExport, "Qtde Exportada");

@@ -38,7 +38,7 @@ void TNFeW::GerarGrupoTransporta()
     if (t.IE.trimmed() == QLatin1String("ISENTO")) {
         m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, t.IE, "Inscrição Estadual");
     } else {
-        m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, OnlyNumber(t.IE), "Inscrição Estadual");
+        m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, Digitos(t.IE), "Inscrição Estadual");
         if (m_opcoes.ValidarInscricoes() && !t.IE.isEmpty() && !ValidateStateRegistration(t.IE, t.UF))
             wAlerta("X07", "IE", "Inscrição Estadual", kInvalido);
     }
@@ -64,7 +64,7 @@ void TNFeW::GerarGrupoRetTransp()
     m_g.wCampo(tcDe2, "X13", "vBCRet", 1, 15, 1, r.vBCRet, "BC da Retenção do ICMS");
     m_g.wCampo(tcDe2, "X14", "pICMSRet", 1, 5, 1, r.pICMSRet, "Alíquota da Retenção");
     m_g.wCampo(tcDe2, "X15", "vICMSRet", 1, 15, 1, r.vICMSRet, "Valor do ICMS Retido");
-    m_g.wCampo(tcEsp, "X16", "CFOP", 4, 4, 1, OnlyNumber(r.CFOP), "CFOP");
+    m_g.wCampo(tcEsp, "X16", "CFOP", 4, 4, 1, Digitos(r.CFOP), "CFOP");
     m_g.wCampo(tcStr, "X17", "cMunFG", 7, 7, 1, QString::number(r.cMunFG), "Código do Município FG");
     if (!ValidateMunicipalityCode(r.cMunFG)) wAlerta("X17", "cMunFG", "Código do Município FG", kInvalido);
     m_g.wGrupo("/retTransp");
