@@ -61,7 +61,7 @@ const IcmsCase kCasos[] = {
      "<pMVAST>40.0000</pMVAST><vBCST>140.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>7.20</vICMSST>"
      "<vBCFCPST>140.00</vBCFCPST><pFCPST>2.0000</pFCPST><vFCPST>0.80</vFCPST><vICMSSTDeson>1.00</vICMSSTDeson>"
      "<motDesICMSST>9</motDesICMSST></ICMS10></ICMS>"},
-    {"Part 10", crtRegimeNormal, 4.0,
+    {"ICMSPart with CST 10", crtRegimeNormal, 4.0,
      [](TICMS& i) {
          i.CST = cstPart10; proprio(i); st(i); i.pRedBC = M(10); i.pBCOp = M(100); i.UFST = QStringLiteral("RJ");
          i.vBCFCP = M(100); i.pFCP = M(2); i.vFCP = M(2); i.vICMSSTDeson = M(1);
@@ -144,7 +144,7 @@ const IcmsCase kCasos[] = {
      "<modBCST>4</modBCST><pMVAST>40.00</pMVAST>"
      "<vBCST>140.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>7.20</vICMSST><vICMSDeson>1.00</vICMSDeson>"
      "<motDesICMS>9</motDesICMS></ICMS90></ICMS>"},
-    {"Part 90", crtRegimeNormal, 4.0,
+    {"ICMSPart with CST 90", crtRegimeNormal, 4.0,
      [](TICMS& i) { i.CST = cstPart90; proprio(i); st(i); i.pBCOp = M(50); i.UFST = QStringLiteral("MG"); },
      "<ICMS><ICMSPart><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>18.0000</pICMS>"
      "<vICMS>18.00</vICMS><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST><pICMSST>18.0000</pICMSST>"
