@@ -2,7 +2,6 @@
 
 #include "fiscal/xml/CodeConversion.h"
 
-#include <cmath>
 #include <span>
 
 namespace zc::fiscal::xml {
@@ -317,11 +316,9 @@ double VersaoDFToDbl(TfscVersaoDF value)
 TfscVersaoDF DblToVersaoDF(bool& ok, double versao)
 {
     ok = true;
-    // Compared in hundredths, so a stored 3.10 read back as 3.0999999 still counts as 3.10.
-    const long long h = std::llround(versao * 100.0);
-    if (h < 300) return ve200;
-    if (h < 310) return ve300;
-    if (h < 400) return ve310;
+    if (versao < 3.00) return ve200;
+    if (versao < 3.10) return ve300;
+    if (versao < 4.00) return ve310;
     return ve400;
 }
 
