@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcTitleIndex, "zc.titleindex")
 
 namespace zc::core {
@@ -61,24 +63,60 @@ public:
     }
     void flush() {
         if (m_rows.isEmpty()) return;
-        QString sql = QStringLiteral("INSERT INTO livros_palavra (palavra, nbook) VALUES ");
-        for (int i = 0; i < m_rows.size(); ++i) {
-            if (i) sql += QLatin1Char(',');
-            sql += QStringLiteral("(:p%1, :b%1)").arg(i);
+        // Full batches reuse one prepared statement; the last, shorter one gets its own.
+        std::unique_ptr<db::Query> partial;
+        db::Query* q = nullptr;
+        if (m_rows.size() == kBatchRows) {
+            if (!m_full) m_full = std::make_unique<db::Query>(m_db, insertSql(kBatchRows));
+            q = m_full.get();
+        } else {
+            partial = std::make_unique<db::Query>(m_db, insertSql(int(m_rows.size())));
+            q = partial.get();
         }
-        db::Query q(m_db, sql);
-        for (int i = 0; i < m_rows.size(); ++i)
-            q.bind(QStringLiteral(":p%1").arg(i), m_rows[i].first).bind(QStringLiteral(":b%1").arg(i), m_rows[i].second);
-        q.exec();
+        for (int i = 0; i < m_rows.size(); ++i) q->bind(m_names[2 * i], m_rows[i].first).bind(m_names[2 * i + 1], m_rows[i].second);
+        q->exec();
         m_rows.clear();
     }
 
 private:
+    QString insertSql(int rows) {
+        while (m_names.size() < 2 * rows) {
+            const int i = int(m_names.size() / 2);
+            m_names << QStringLiteral(":p%1").arg(i) << QStringLiteral(":b%1").arg(i);
+        }
+        QString sql = QStringLiteral("INSERT INTO livros_palavra (palavra, nbook) VALUES ");
+        for (int i = 0; i < rows; ++i) {
+            if (i) sql += QLatin1Char(',');
+            sql += QLatin1Char('(') + m_names[2 * i] + QStringLiteral(", ") + m_names[2 * i + 1] + QLatin1Char(')');
+        }
+        return sql;
+    }
+
     db::Connection& m_db;
     QList<QPair<QString, QString>> m_rows;
+    QStringList m_names;
+    std::unique_ptr<db::Query> m_full;
+};
+
+// A larger page cache while the whole index is written: its inserts land all over the word key.
+class BigCacheWhileIndexing {
+public:
+    explicit BigCacheWhileIndexing(db::Connection& db) : m_db(db) {
+        if (!db.isSQLite()) return;
+        m_old = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        db.execute(QStringLiteral("PRAGMA cache_size = -262144"));
+    }
+    ~BigCacheWhileIndexing() {
+        if (m_db.isSQLite()) m_db.runSql(QStringLiteral("PRAGMA cache_size = %1").arg(m_old));
+    }
+
+private:
+    db::Connection& m_db;
+    int m_old = 0;
 };
 
 void indexAll(db::Connection& db) {
+    BigCacheWhileIndexing cache(db);
     db.execute(QStringLiteral("DELETE FROM livros_palavra"));
     db.execute(QStringLiteral("DELETE FROM livros_palavra_pend"));
     WordWriter w(db);
