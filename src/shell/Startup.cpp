@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "core/MachineRoutines.h"
+#include "core/ProductTitleIndex.h"
 #include "fiscal/xml/Municipalities.h"
 #include "platform/db/Transaction.h"
 #include "shell/Migrations.h"
@@ -164,12 +165,15 @@ bool Startup::AposConexao(core::AppContext& ctx, bool createdDatabase,
     if (createdDatabase) {
         // A database this program created has every column already: stamp it as this version.
         m.GravaVersao(QString::fromLatin1(kProgramVersion));
+        core::SyncProductTitleIndex(ctx.db());
         return true;
     }
     m.alteracoesTabEmpresa();
     if (!ctx.session().HDServidor) return true;
     if (!m.ChecaVersao()) return false;
     m.GravaVersao(QString::fromLatin1(kProgramVersion));
+    // The title-word index is brought up to date here, so no user's first search waits for it.
+    core::SyncProductTitleIndex(ctx.db());
     return true;
 }
 
