@@ -17,6 +17,9 @@ function(zc_library name)
     list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
   endif()
   add_library(${name} STATIC ${srcs})
+  # Unity batches keep the build inside CI's time; names in anonymous namespaces must therefore be
+  # unique within a library folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZC_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()

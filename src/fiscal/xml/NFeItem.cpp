@@ -4,7 +4,7 @@ namespace zc::fiscal::xml {
 
 namespace {
 
-constexpr const char* kCombustiveis[] = {
+constexpr const char* kCombDescricoes[] = {
     "01 - ALCOOL",
     "02 - GASOLINA",
     "03 - DIESEL",
@@ -31,7 +31,7 @@ QString TveicProd::CombDescricao() const
 {
     bool ok = false;
     const int code = tpComb.trimmed().toInt(&ok);
-    if (ok && code >= 1 && code <= int(std::size(kCombustiveis))) return QString::fromLatin1(kCombustiveis[code - 1]);
+    if (ok && code >= 1 && code <= int(std::size(kCombDescricoes))) return QString::fromLatin1(kCombDescricoes[code - 1]);
     return tpComb;
 }
 

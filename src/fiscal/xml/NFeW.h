@@ -14,6 +14,9 @@
 
 namespace zc::fiscal::xml {
 
+// Alert text of a field whose content breaks its rule.
+inline constexpr const char* kInvalido = "Conteúdo inválido";
+
 class TNFeW {
 public:
     // Options of the writer (not the generator's options of the same name).

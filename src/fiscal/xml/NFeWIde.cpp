@@ -10,7 +10,6 @@
 namespace zc::fiscal::xml {
 
 namespace {
-const char* const kInvalido = "Conteúdo inválido";
 }
 
 void TNFeW::GerarGrupoIde()

@@ -9,7 +9,6 @@ namespace zc::fiscal::xml {
 
 namespace {
 
-const char* const kInvalido = "Conteúdo inválido";
 const char* const kDescCST = "Código da situação tributária ";
 
 bool positivo(double v) { return v > 0; }

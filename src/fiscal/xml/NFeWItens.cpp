@@ -8,7 +8,6 @@
 namespace zc::fiscal::xml {
 
 namespace {
-const char* const kInvalido = "Conteúdo inválido";
 const char* const kSemGtin = "SEM GTIN";
 const char* const kHomologacaoItem = "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 }  // namespace

@@ -11,7 +11,6 @@ namespace zc::fiscal::xml {
 
 namespace {
 
-const char* const kInvalido = "Conteúdo inválido";
 const char* const kHomologacaoDest = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 
 struct IdsEndereco {

@@ -10,7 +10,6 @@
 namespace zc::fiscal::xml {
 
 namespace {
-const char* const kInvalido = "Conteúdo inválido";
 constexpr int kGLP = 210203001;  // liquefied petroleum gas
 }  // namespace
 

@@ -8,7 +8,6 @@
 namespace zc::fiscal::xml {
 
 namespace {
-const char* const kInvalido = "Conteúdo inválido";
 }
 
 void TNFeW::GerarGrupoTransp()
