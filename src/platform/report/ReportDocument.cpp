@@ -1,0 +1,145 @@
+#include "platform/report/ReportDocument.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace zc::report {
+
+namespace {
+
+QFont deviceFont(const FontSpec& f, const QPaintDevice* dev) {
+    QFont font(f.family);
+    // The painter's scale maps layout pixels (96 per inch) to the device; a point size corrected by
+    // 96/dpi keeps the text the same size relative to the layout on every device.
+    const double dpi = dev ? dev->logicalDpiY() : 96.0;
+    font.setPointSizeF(f.size * 96.0 / (dpi > 0 ? dpi : 96.0));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+}  // namespace
+
+QString ReportDocument::resolvedText(const DrawItem& item, int page) const {
+    if (!item.pageTokens) return item.text;
+    QString s = item.text;
+    s.replace(QLatin1String("%PAGES%"), QString::number(pageCount()));
+    s.replace(QLatin1String("%PAGE%"), QString::number(page + 1));
+    return s;
+}
+
+void ReportDocument::renderPage(QPainter& p, int page) const {
+    if (page < 0 || page >= pageCount()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    for (const DrawItem& it : pages[size_t(page)]) {
+        switch (it.kind) {
+        case DrawItem::Kind::Text: {
+            const QFont font = deviceFont(it.font, p.device());
+            p.setFont(font);
+            p.setPen(Qt::black);
+            QString s = resolvedText(it, page);
+            if (!(it.flags & Qt::TextWordWrap)) {
+                const QFontMetricsF fm(font, p.device());
+                s = fm.elidedText(s, Qt::ElideRight, it.rect.width() + 0.5);
+            }
+            p.drawText(it.rect, it.flags, s);
+            break;
+        }
+        case DrawItem::Kind::Line:
+            p.setPen(QPen(Qt::black, it.pen));
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            break;
+        case DrawItem::Kind::Rect:
+            p.setPen(QPen(Qt::black, it.pen));
+            p.drawRect(it.rect);
+            break;
+        case DrawItem::Kind::Image:
+            if (it.image >= 0 && it.image < int(images.size())) p.drawImage(it.rect, images[size_t(it.image)]);
+            break;
+        }
+    }
+    p.restore();
+}
+
+void ReportDocument::renderPage(QPainter& p, int page, const QRectF& target) const {
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / pageSize.width(), target.height() / pageSize.height());
+    p.setClipRect(QRectF(QPointF(0, 0), pageSize));
+    renderPage(p, page);
+    p.restore();
+}
+
+QStringList ReportDocument::pageTexts(int page) const {
+    QStringList out;
+    if (page < 0 || page >= pageCount()) return out;
+    std::vector<const DrawItem*> texts;
+    for (const DrawItem& it : pages[size_t(page)])
+        if (it.kind == DrawItem::Kind::Text) texts.push_back(&it);
+    std::stable_sort(texts.begin(), texts.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (qAbs(a->rect.top() - b->rect.top()) > 0.1) return a->rect.top() < b->rect.top();
+        return a->rect.left() < b->rect.left();
+    });
+    for (const DrawItem* it : texts) out << resolvedText(*it, page);
+    return out;
+}
+
+BandPainter::BandPainter(ReportDocument& doc, std::vector<DrawItem>& page, QPointF origin, double width, double height,
+                         FontSpec baseFont)
+    : m_doc(doc), m_page(page), m_origin(origin), m_width(width), m_height(height), m_base(std::move(baseFont)) {}
+
+FontSpec BandPainter::font(double size, bool bold) const {
+    FontSpec f = m_base;
+    if (size > 0) f.size = size;
+    f.bold = bold;
+    return f;
+}
+
+void BandPainter::text(const QRectF& r, const QString& s, int flags, const FontSpec* font) {
+    if (s.isEmpty()) return;
+    DrawItem it;
+    it.kind = DrawItem::Kind::Text;
+    it.rect = r.translated(m_origin);
+    it.text = s;
+    it.flags = flags;
+    it.font = font ? *font : m_base;
+    m_page.push_back(std::move(it));
+}
+
+void BandPainter::pageText(const QRectF& r, const QString& s, int flags, const FontSpec& font) {
+    text(r, s, flags, &font);
+    m_page.back().pageTokens = true;
+}
+
+void BandPainter::line(double x1, double y1, double x2, double y2, double pen) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Line;
+    it.rect = QRectF(QPointF(x1, y1) + m_origin, QPointF(x2, y2) + m_origin);
+    it.pen = pen;
+    m_page.push_back(std::move(it));
+}
+
+void BandPainter::rect(const QRectF& r, double pen) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Rect;
+    it.rect = r.translated(m_origin);
+    it.pen = pen;
+    m_page.push_back(std::move(it));
+}
+
+void BandPainter::image(const QRectF& r, const QImage& img) {
+    if (img.isNull()) return;
+    m_doc.images.push_back(img);
+    DrawItem it;
+    it.kind = DrawItem::Kind::Image;
+    it.rect = r.translated(m_origin);
+    it.image = int(m_doc.images.size()) - 1;
+    m_page.push_back(std::move(it));
+}
+
+}  // namespace zc::report
