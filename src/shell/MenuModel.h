@@ -22,7 +22,7 @@ struct MenuContext {
     QString usuario;
     QString filial;
     bool temSincRawe = false;
-    bool serverDatabase = false;      // PostgreSQL server (the original's SQL Server mode)
+    bool serverDatabase = false;      // connected to the PostgreSQL server, not the embedded file
     bool ediComprador = false;        // an EDI row with the buyer flag
     QString ftpLog;                   // company's logistics partner
     bool fatConf = false;             // company invoices only conferred orders

@@ -33,7 +33,7 @@ struct CertificateInfo {
     QString certificadora;
 };
 
-// Loading a signing certificate: a PKCS#12 file with its password. The Windows store of the original
+// Loading a signing certificate: a PKCS#12 file with its password. A Windows-style certificate store
 // has no counterpart here; listaStore() stays empty unless a token provider fills it.
 class CertificateService {
 public:
