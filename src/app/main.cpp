@@ -1,7 +1,9 @@
 // The program's main block: application object, splash, connection, main window, message loop.
 #include "core/AppContext.h"
+#include "shell/FirstRun.h"
 #include "shell/Startup.h"
 #include "shell/forms/FrmLogo.h"
+#include "shell/forms/FrmPrimeiroAcesso.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/ZcApplication.h"
 
@@ -35,12 +37,33 @@ int main(int argc, char** argv) {
         delete splash;
         return 1;
     }
+
+    // Lets the start-up test run the real program offscreen and end it. Only then are the login
+    // answers taken from the environment; they pass the same checks as typed ones.
+    const int quitAfter = qEnvironmentVariableIntValue("ZC_QUIT_AFTER_MS");
+    const QString testUser = quitAfter > 0 ? qEnvironmentVariable("ZC_LOGIN_USER") : QString();
+    const QString testPassword = quitAfter > 0 ? qEnvironmentVariable("ZC_LOGIN_PASSWORD") : QString();
+    if (quitAfter > 0) QTimer::singleShot(quitAfter, &app, [] { QApplication::quit(); });
+
+    // First start of a database: system and company rows, this machine, and the first administrator.
+    zc::shell::FirstRun firstRun(*start.ctx);
+    firstRun.prepareDatabase(start.createdDatabase);
+    if (firstRun.needsAdministrator()) {
+        splash->hide();
+        if (!testUser.isEmpty()) {
+            if (!firstRun.createAdministrator(testUser, testPassword, testPassword).ok) return 1;
+        } else {
+            zc::shell::TFrmPrimeiroAcesso first(*start.ctx);
+            if (first.exec() != QDialog::Accepted) {
+                delete splash;
+                return 1;
+            }
+        }
+    }
+
     zc::shell::TFrmPrincipal main(std::move(start.ctx));
+    if (!testUser.isEmpty()) main.setAutoLogin(testUser, testPassword);
     main.setSplash(splash);
     main.show();
-
-    // Lets the start-up test run the real program offscreen and end it.
-    const int quitAfter = qEnvironmentVariableIntValue("ZC_QUIT_AFTER_MS");
-    if (quitAfter > 0) QTimer::singleShot(quitAfter, &app, [] { QApplication::quit(); });
     return app.exec();
 }

@@ -29,7 +29,7 @@ struct Session {
 
     // Machine settings (the machine's cfg row, after login).
     int vTipoMenu = 0;
-    QString vImprConsumidor, vImpPed, vMiniImpPed, vModImp, vImpEtiq, vModEtiq;
+    QString vImprConsumidor, vImpPed, vMiniImpPed, vModImp, vImpEtiq, vModEtiq, vImprNF;
     QString vSNFisc, vSerieNFCe, vSerieSAT, vNCaixa, vTimbre;
     bool vBookInfo = false;
     QDate vDtBookInfo;

@@ -2,7 +2,9 @@
 #include "core/AppContext.h"
 #include "core/MachineRoutines.h"
 #include "platform/db/Query.h"
+#include "shell/FirstRun.h"
 #include "shell/Startup.h"
+#include "shell/forms/MenuWidgets.h"
 #include "shell/forms/FrmLogo.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/ZcApplication.h"
@@ -100,7 +102,12 @@ TEST(Startup, MainWindowShowsAndFreesTheSplash) {
     auto* splash = new shell::TFrmLogo(QStringLiteral("Zelcora"));
     splash->show();
     QPointer<shell::TFrmLogo> watch(splash);
+    // The login runs once the window shows: answer it as the start-up hook does.
+    shell::FirstRun first(*r.ctx);
+    first.prepareDatabase(r.createdDatabase);
+    ASSERT_TRUE(first.createAdministrator("ADMIN", "Senha-Inicial", "Senha-Inicial").ok);
     shell::TFrmPrincipal main(std::move(r.ctx));
+    main.setAutoLogin("ADMIN", "Senha-Inicial");
     main.setSplash(splash);
     main.show();
     QApplication::processEvents();
@@ -108,6 +115,8 @@ TEST(Startup, MainWindowShowsAndFreesTheSplash) {
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), "Zelcora");
     EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(main.context().session().vUsuario, "ADMIN");
+    EXPECT_TRUE(main.menus() && main.menus()->action("aUtil_Usuarios"));
 }
 
 TEST(Splash, EditionTitlesAndPictures) {

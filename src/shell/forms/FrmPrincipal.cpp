@@ -1,18 +1,30 @@
 #include "shell/forms/FrmPrincipal.h"
 
 #include "core/AppContext.h"
+#include "core/widgets/Messages.h"
 #include "integration/FrmSincAPI.h"
 #include "invoicing/FrmNFE.h"
+#include "shell/Migrations.h"
+#include "shell/ParameterHooks.h"
+#include "shell/forms/FrmDirUS.h"
+#include "shell/forms/FrmEmpr.h"
 #include "shell/forms/FrmLogo.h"
+#include "shell/forms/FrmSenha.h"
+#include "shell/forms/MenuWidgets.h"
 #include "web/FrmBdWeb.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStatusBar>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcMain, "zc.main")
 
 namespace zc::shell {
 
 TFrmPrincipal::TFrmPrincipal(std::unique_ptr<core::AppContext> ctx, QWidget* parent)
-    : QMainWindow(parent), m_ctx(std::move(ctx)) {
+    : QMainWindow(parent), m_ctx(std::move(ctx)), m_hooks(std::make_unique<ParameterHooks>()) {
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(m_ctx->session().vSfw);
     resize(1024, 700);
@@ -25,10 +37,28 @@ TFrmPrincipal::TFrmPrincipal(std::unique_ptr<core::AppContext> ctx, QWidget* par
         statusBar()->addWidget(l, i == 3 ? 1 : 0);
         m_panels << l;
     }
-    m_panels[0]->setText(m_ctx->db().isSQLite() ? QStringLiteral("Banco local") : m_ctx->session().vBaseDados);
+    m_panels[0]->setText(QStringLiteral("Versão %1").arg(QString::fromLatin1(kProgramVersion)));
+    m_panels[2]->setText(QStringLiteral("Sistema de Gerenciamento de Empresas"));
+    m_panels[3]->setText(m_ctx->db().isSQLite() ? QStringLiteral("Banco local") : m_ctx->session().vBaseDados);
+    registerShellHandlers();
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
+
+void TFrmPrincipal::registerShellHandlers() {
+    setHandler(QStringLiteral("aTrocaUsuario"), [this] { BtnSenhaClick(); });
+    setHandler(QStringLiteral("aSair"), [this] { close(); });
+    setHandler(QStringLiteral("aSobre"), [this] { MnuSobreClick(); });
+    setHandler(QStringLiteral("aUtil_Usuarios"), [this] { MnuUsuariosClick(); });
+    setHandler(QStringLiteral("aParamEmpresa"), [this] { mntParametrosEmpresaClick(); });
+    setHandler(QStringLiteral("aParamMaquina"), [this] { mntParametrosMaquinaClick(); });
+}
+
+std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
+    if (!e.id.isEmpty() && m_handlers.contains(e.id)) return m_handlers.value(e.id);
+    if (!e.classicId.isEmpty() && m_handlers.contains(e.classicId)) return m_handlers.value(e.classicId);
+    return {};
+}
 
 void TFrmPrincipal::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
@@ -36,6 +66,111 @@ void TFrmPrincipal::showEvent(QShowEvent* e) {
         m_splash->deleteLater();
         m_splash = nullptr;
     }
+    if (!m_started) {
+        m_started = true;
+        // The login runs once the window is on screen.
+        QTimer::singleShot(0, this, [this] { startAfterShow(); });
+    }
+}
+
+void TFrmPrincipal::startAfterShow() {
+    if (!ChecaSenha()) {
+        qCInfo(lcMain) << "no user logged in; ending";
+        close();
+        QCoreApplication::exit(1);
+        return;
+    }
+    auto& s = m_ctx->session();
+    s.TrocaNF = 0;
+    s.vES = QStringLiteral("S");
+    s.RotImpNFe = false;
+    qCInfo(lcMain) << "main window ready for" << s.vUsuario << "with" << (m_menus ? m_menus->actions().size() : 0) << "menu entries";
+}
+
+bool TFrmPrincipal::ChecaSenha() {
+    auto& s = m_ctx->session();
+    s.bSenha = false;
+    std::optional<LoginSession> session;
+    if (m_autoLogin) {
+        Login login(*m_ctx);
+        const auto r = login.verificar(m_autoLogin->first, m_autoLogin->second);
+        if (r.outcome == Login::Outcome::Ok || r.outcome == Login::Outcome::ChooseBranch) session = login.concluir();
+        else qCWarning(lcMain) << "automatic login refused:" << r.message;
+    } else {
+        TFrmSenha dlg(*m_ctx, {}, this);
+        if (dlg.exec() == QDialog::Accepted) session = dlg.session();
+    }
+    if (!session) {
+        s.bSenha = false;
+        return false;
+    }
+    AtivaMenu(*session);
+    return true;
+}
+
+void TFrmPrincipal::AtivaMenu(const LoginSession& session) {
+    m_login = session;
+    auto& s = m_ctx->session();
+    s.vTipoMenu = session.tipoMenu;
+    m_panels[1]->setText(s.vUsuario);
+    const MenuLayout layout = buildMenu(session.menu, menuKindFor(session.tipoMenu));
+    if (layout.kind == MenuKind::Ribbon) setWindowTitle(s.vSfw);
+    else setWindowTitle(s.vSfw + QStringLiteral(" - ") + session.empresaNome);
+    auto* menus = new MenuWidgets(layout, [this](const MenuEntry& e) { return handlerFor(e); }, session.textoBtn, this);
+    setMenuWidget(menus);  // replaces (and deletes) the previous menus
+    m_menus = menus;
+    if (layout.kind == MenuKind::Ribbon && !session.empresaNome.isEmpty()) menus->ribbon()->setToolTip(session.empresaNome);
+}
+
+void TFrmPrincipal::refreshMenus() {
+    if (!m_login) return;
+    auto& s = m_ctx->session();
+    LoginSession again = *m_login;
+    again.menu = Login::menuContext(*m_ctx, s.vUsuario, again.temSincRawe);
+    again.tipoMenu = s.vTipoMenu;
+    AtivaMenu(again);
+}
+
+void TFrmPrincipal::BtnSenhaClick() {
+    // A change of user runs the login again in place and rebuilds the menus for the new user.
+    if (!ChecaSenha()) {
+        close();
+        QCoreApplication::exit(1);
+    }
+}
+
+void TFrmPrincipal::MnuUsuariosClick() {
+    TFrmDirUS form(*m_ctx, this);
+    form.exec();
+    // Rights take effect at once for the logged-in user.
+    if (form.users().vUSAlterado == m_ctx->session().vUsuario) refreshMenus();
+}
+
+void TFrmPrincipal::mntParametrosEmpresaClick() {
+    TFrmEmpr form(*m_ctx, TFrmEmpr::Mode::Empresa, *m_hooks, this);
+    form.exec();
+}
+
+void TFrmPrincipal::mntParametrosMaquinaClick() {
+    TFrmEmpr form(*m_ctx, TFrmEmpr::Mode::Maquina, *m_hooks, this);
+    const int tipoAntes = m_ctx->session().vTipoMenu;
+    const int estiloAntes = m_login ? m_login->estiloMenu : 0;
+    if (form.exec() != QDialog::Accepted) return;
+    if (form.tipoMenu() != tipoAntes || form.estiloMenu() != estiloAntes) {
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),
+                          QStringLiteral("O Layout/Estilo do menu foi alterado e o sistema será reiniciado."));
+        m_ctx->session().vTipoMenu = form.tipoMenu();
+        if (m_login) {
+            m_login->estiloMenu = form.estiloMenu();
+            m_login->textoBtn = form.textoBtn();
+        }
+        refreshMenus();
+    }
+}
+
+void TFrmPrincipal::MnuSobreClick() {
+    core::showMessage(this, core::MsgIcon::Information, m_ctx->session().vSfw,
+                      m_ctx->session().vSfw + QStringLiteral("\nVersão ") + QString::fromLatin1(kProgramVersion));
 }
 
 }  // namespace zc::shell
