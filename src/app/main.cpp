@@ -7,7 +7,9 @@
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/ZcApplication.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -16,6 +18,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own texts (standard buttons, dialogs) in Portuguese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     auto* splash = new zc::shell::TFrmLogo(title);
     splash->show();
