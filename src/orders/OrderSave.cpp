@@ -2,7 +2,9 @@
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
+#include "core/MarketplaceRows.h"
 #include "core/NumberCounter.h"
+#include "core/StockRows.h"
 #include "orders/ItemSaveSteps.h"
 #include "orders/PartyCredit.h"
 #include "orders/PaymentInstalments.h"
@@ -176,6 +178,13 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                                    .toString();
             importEntry = uf == QLatin1String("EX");
         }
+        if (!m_portals) m_portals = core::StockPortalColumns(m_ctx, temSincRawe);
+        // Products leaving the head office to a branch are offered on the marketplace from there.
+        const bool marketplaceRows =
+            op == QLatin1String("9") && temSincRawe &&
+            db.scalar(QStringLiteral("SELECT ematriz FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}})
+                    .toString()
+                    .trimmed() == s.vFilial;
         QList<PriceDifference> differences;
         const QString lineInsert = QStringLiteral(
             "INSERT INTO %1 (nped, nbook, di, tpprod, prcusto, nregant, prlista, prunit, shortn, opant, nf_ant, qtde, "
@@ -233,14 +242,15 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                 .exec();
             const int nreg = lq->next() ? lq->value(0).toInt() : 0;
             if (!symbolicReturn)
-                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache);
-            UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache);
+                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache, *m_portals);
+            UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache, temSincRawe);
             RecordSupplierOrderPriceDifference(m_ctx, l, differences, &m_cache);
             if (importEntry) LinkImportDeclaration(m_ctx, l, order.importDeclarations, nreg, nped);
             if (op != QLatin1String("E")) {
                 Stmt cl(db, &m_cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook = :b"));
                 cl->bind(QStringLiteral(":b"), l.NBOOK).exec();
             }
+            if (marketplaceRows) core::EnsureMarketplaceProductRow(m_ctx, l.NBOOK);
             reach(failedStep);
         }
 
