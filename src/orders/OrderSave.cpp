@@ -198,49 +198,53 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             AuxPed& l = *lp;
             failedStep = SaveStep::ItemPrefix + l.NBOOK;
             auto tax = [&](const QVariant& v) { return withTaxes ? v : QVariant(); };
-            Stmt lq(db, &m_cache, lineInsert);
-            lq->bind({{QStringLiteral(":nped"), nped},
-                      {QStringLiteral(":nbook"), l.NBOOK},
-                      {QStringLiteral(":di"), nullIfEmpty(l.DI)},
-                      {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
-                      {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
-                      {QStringLiteral(":nregant"), l.NREGANT},
-                      {QStringLiteral(":prlista"), money(l.PRLISTA)},
-                      {QStringLiteral(":prunit"), money(l.PRUNIT)},
-                      {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
-                      {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
-                      {QStringLiteral(":nfant"), l.NF_ANT},
-                      {QStringLiteral(":qtde"), l.QTDE},
-                      {QStringLiteral(":vlvenda"), money(l.VALOR)},
-                      {QStringLiteral(":desconto"), l.DESCONTO},
-                      {QStringLiteral(":fil"), s.vFilial},
-                      {QStringLiteral(":vfrete"), money(l.VFRETE)},
-                      {QStringLiteral(":vseg"), money(l.VSEG)},
-                      {QStringLiteral(":voutro"), money(l.VOUTRO)},
-                      {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
-                      {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
-                      {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
-                      {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
-                      {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
-                      {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
-                      {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
-                      {QStringLiteral(":vicms"), tax(money(l.VICMS))},
-                      {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
-                      {QStringLiteral(":mva"), tax(money(l.MVA))},
-                      {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
-                      {QStringLiteral(":vst"), tax(money(l.VST))},
-                      {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
-                      {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
-                      {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
-                      {QStringLiteral(":vipi"), tax(money(l.VIPI))},
-                      {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
-                      {QStringLiteral(":pis"), tax(money(l.PIS))},
-                      {QStringLiteral(":vpis"), tax(money(l.VPIS))},
-                      {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
-                      {QStringLiteral(":cofins"), tax(money(l.COFINS))},
-                      {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
-                .exec();
-            const int nreg = lq->next() ? lq->value(0).toInt() : 0;
+            int nreg = 0;
+            {
+                // Finished before the line's other steps: SQLite opens no savepoint while a write is unfinished.
+                Stmt lq(db, &m_cache, lineInsert);
+                lq->bind({{QStringLiteral(":nped"), nped},
+                          {QStringLiteral(":nbook"), l.NBOOK},
+                          {QStringLiteral(":di"), nullIfEmpty(l.DI)},
+                          {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
+                          {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
+                          {QStringLiteral(":nregant"), l.NREGANT},
+                          {QStringLiteral(":prlista"), money(l.PRLISTA)},
+                          {QStringLiteral(":prunit"), money(l.PRUNIT)},
+                          {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
+                          {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
+                          {QStringLiteral(":nfant"), l.NF_ANT},
+                          {QStringLiteral(":qtde"), l.QTDE},
+                          {QStringLiteral(":vlvenda"), money(l.VALOR)},
+                          {QStringLiteral(":desconto"), l.DESCONTO},
+                          {QStringLiteral(":fil"), s.vFilial},
+                          {QStringLiteral(":vfrete"), money(l.VFRETE)},
+                          {QStringLiteral(":vseg"), money(l.VSEG)},
+                          {QStringLiteral(":voutro"), money(l.VOUTRO)},
+                          {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
+                          {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
+                          {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
+                          {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
+                          {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
+                          {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
+                          {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
+                          {QStringLiteral(":vicms"), tax(money(l.VICMS))},
+                          {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
+                          {QStringLiteral(":mva"), tax(money(l.MVA))},
+                          {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
+                          {QStringLiteral(":vst"), tax(money(l.VST))},
+                          {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
+                          {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
+                          {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
+                          {QStringLiteral(":vipi"), tax(money(l.VIPI))},
+                          {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
+                          {QStringLiteral(":pis"), tax(money(l.PIS))},
+                          {QStringLiteral(":vpis"), tax(money(l.VPIS))},
+                          {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
+                          {QStringLiteral(":cofins"), tax(money(l.COFINS))},
+                          {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
+                    .exec();
+                nreg = lq->next() ? lq->value(0).toInt() : 0;
+            }
             if (!symbolicReturn)
                 UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache, *m_portals);
             UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache, temSincRawe);
