@@ -178,13 +178,19 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                                    .toString();
             importEntry = uf == QLatin1String("EX");
         }
-        if (!m_portals) m_portals = core::StockPortalColumns(m_ctx, temSincRawe);
+        if (!m_portals || m_portalsWithRawe != temSincRawe) {
+            m_portals = core::StockPortalColumns(m_ctx, temSincRawe);
+            m_portalsWithRawe = temSincRawe;
+        }
         // Products leaving the head office to a branch are offered on the marketplace from there.
-        const bool marketplaceRows =
-            op == QLatin1String("9") && temSincRawe &&
-            db.scalar(QStringLiteral("SELECT ematriz FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}})
-                    .toString()
-                    .trimmed() == s.vFilial;
+        bool marketplaceRows = false;
+        if (op == QLatin1String("9") && temSincRawe) {
+            const QString headOffice = db.scalar(QStringLiteral("SELECT ematriz FROM empresa WHERE filial = :f"),
+                                                 {{QStringLiteral(":f"), s.vFilial}})
+                                           .toString()
+                                           .trimmed();
+            marketplaceRows = headOffice == s.vFilial;
+        }
         QList<PriceDifference> differences;
         const QString lineInsert = QStringLiteral(
             "INSERT INTO %1 (nped, nbook, di, tpprod, prcusto, nregant, prlista, prunit, shortn, opant, nf_ant, qtde, "

@@ -81,6 +81,7 @@ private:
     core::StatementCache m_cache;
     // The portal columns of the stock marks, read on the first save as the data module reads them once.
     std::optional<QStringList> m_portals;
+    bool m_portalsWithRawe = false;
 };
 
 }  // namespace zc::orders
