@@ -1,9 +1,14 @@
 #include "orders/FiscalLink.h"
 
 #include "core/AppContext.h"
+#include "core/FiscalNumbering.h"
 #include "core/Interaction.h"
+#include "core/OperationCodes.h"
+#include "core/PartyLookups.h"
 #include "core/TextRoutines.h"
+#include "orders/OrderItemTaxes.h"
 #include "orders/SystemRow.h"
+#include "orders/TaxTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -25,6 +30,36 @@ QString xmlNameOf(core::AppContext& ctx, const QString& path) {
     return QFileInfo(path).fileName().left(60);
 }
 
+// The party row of the order: the header's type, else the one of the session's party kind.
+QString partyType(core::AppContext& ctx, const AuxCtr& ctr) {
+    return ctr.TIPO.isEmpty() ? core::PartyTypeOfKind(ctx.session().vTipoCF) : ctr.TIPO;
+}
+
+// The nature of operation when the CFOP comes from the first line: a sale into the free-trade zone
+// takes its own nature over the one passed; without one passed, the operation's nature.
+QString adjustedNature(core::AppContext& ctx, const AuxCtr& ctr, const FiscalRecordArgs& a) {
+    db::Connection& db = ctx.db();
+    TaxTables t;
+    {
+        db::Query q(db, QStringLiteral("SELECT codigo, nome FROM tpop WHERE codigo = :c"));
+        q.bind(QStringLiteral(":c"), a.op).exec();
+        if (q.next()) {
+            TpopRow r;
+            r.CODIGO = q.str(QStringLiteral("codigo"));
+            r.NOME = q.str(QStringLiteral("nome"));
+            t.addTpop(r);
+        }
+    }
+    PartyTaxFacts facts;
+    if (const auto party = core::OpenPartyByCode(db, partyType(ctx, ctr), ctr.CLIFORN)) {
+        facts = {party->codigo, party->estado, party->cidade, party->cgc};
+        if (db.exists(QStringLiteral("SELECT 1 FROM zfm WHERE nome = :n"), {{QStringLiteral(":n"), facts.cidade}}))
+            t.addZfmCity(facts.cidade);
+    }
+    const QString nature = OrderItemTaxes(t).ZfmSaleNature(a.op, a.personType, facts);
+    return nature == kZfmSaleNature || a.natop.isEmpty() ? nature : a.natop;
+}
+
 int companyInt(core::AppContext& ctx, const QString& column) {
     return ctx.db()
         .scalar(QStringLiteral("SELECT %1 FROM empresa WHERE filial = :f").arg(column),
@@ -33,28 +68,12 @@ int companyInt(core::AppContext& ctx, const QString& column) {
 }
 }  // namespace
 
-FiscalSeriesAccess FiscalSeriesAccess::direct() {
-    FiscalSeriesAccess a;
-    a.releaseLock = [](core::AppContext& ctx, const QString& filial, const QString& tpnf, const QString& serie) {
-        ctx.db().execute(QStringLiteral("UPDATE ctrdfe SET imp = 0, imp_por = NULL, imp_em = NULL WHERE filial = :f AND "
-                                        "tpnf = :t AND serie = :s"),
-                         {{QStringLiteral(":f"), filial}, {QStringLiteral(":t"), tpnf}, {QStringLiteral(":s"), serie}});
-    };
-    a.giveBack = [](core::AppContext& ctx, const QString& filial, const QString& tpnf, const QString& serie, int number) {
-        // Only while it is still the last number handed out.
-        ctx.db().execute(QStringLiteral("UPDATE ctrdfe SET numero = numero - 1, imp = 0 WHERE filial = :f AND tpnf = :t "
-                                        "AND serie = :s AND numero = :n"),
-                         {{QStringLiteral(":f"), filial}, {QStringLiteral(":t"), tpnf}, {QStringLiteral(":s"), serie},
-                          {QStringLiteral(":n"), number}});
-    };
-    return a;
-}
-
 void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QString& firstLineCfop,
                            const FiscalRecordArgs& a) {
     db::Connection& db = ctx.db();
     const core::Session& s = ctx.session();
     const QString cfop = a.cfop.isEmpty() ? firstLineCfop : a.cfop;
+    const QString natop = a.cfop.isEmpty() ? adjustedNature(ctx, ctr, a) : a.natop;
     const bool ownSat = ctr.TPNF == QLatin1String("CE") && a.ownNote;
     QVariant status;
     if (ownSat) status = companyInt(ctx, QStringLiteral("contingencia"));
@@ -70,7 +89,7 @@ void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QStri
         {QStringLiteral(":nf"), ctr.NF},
         {QStringLiteral(":tpnf"), nullIfEmpty(ctr.TPNF)},
         {QStringLiteral(":cfop"), nullIfEmpty(cfop.left(4))},
-        {QStringLiteral(":natop"), nullIfEmpty(a.natop.left(50))},
+        {QStringLiteral(":natop"), nullIfEmpty(natop.left(50))},
         {QStringLiteral(":tipocf"), nullIfEmpty(s.vTipoCF)},
         {QStringLiteral(":cf"), ctr.CLIFORN},
         {QStringLiteral(":uf"), nullIfEmpty(a.uf)},
@@ -119,7 +138,7 @@ void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QStri
 }
 
 bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr, const QString& firstLineCfop,
-                      const LinkArgs& a, QString* tableName, const FiscalSeriesAccess& series) {
+                      const LinkArgs& a, QString* tableName) {
     db::Connection& db = ctx.db();
     const core::Session& s = ctx.session();
     QString table;
@@ -129,6 +148,10 @@ bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr,
     try {
         if (!ok) throw std::invalid_argument("note number is not a number");
         db::Transaction tx(db);
+        // The series row first: its lock is then held before any other row of the link.
+        table = QStringLiteral("Tabela de Controle de Nota Fiscal");
+        core::SetFiscalSeriesLock(ctx, a.tpnf, a.serie);
+
         table = QStringLiteral("Tabela de Nota Fiscal");
         AuxCtr withNumber = ctr;
         withNumber.NF = number;
@@ -137,9 +160,6 @@ bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr,
         FiscalRecordArgs fr = a;
         fr.ownNote = true;
         PostOrderFiscalRecord(ctx, withNumber, firstLineCfop, fr);
-
-        table = QStringLiteral("Tabela de Controle de Nota Fiscal");
-        series.releaseLock(ctx, s.vFilial, a.tpnf, a.serie);
 
         const db::Params key = {{QStringLiteral(":nf"), number}, {QStringLiteral(":serie"), a.serie},
                                 {QStringLiteral(":tpnf"), a.tpnf}, {QStringLiteral(":n"), nped}};
@@ -157,10 +177,7 @@ bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr,
                    credit);
 
         table = QStringLiteral("Tabela de Movimentação Financeira");
-        const QString name = db.scalar(QStringLiteral("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = :t"),
-                                       {{QStringLiteral(":c"), ctr.CLIFORN},
-                                        {QStringLiteral(":t"), ctr.TIPO.isEmpty() ? QStringLiteral("C") : ctr.TIPO}})
-                                 .toString();
+        const QString name = core::PartyName(db, ctr.CLIFORN, partyType(ctx, ctr));
         db::Params fin = key;
         fin.push_back({QStringLiteral(":desc"), (a.label.toUpper() + QLatin1Char(' ') + a.note.trimmed() + QLatin1Char(' ') +
                                                  core::SymbolsToSpaces(core::PlainUpperText(name)))
@@ -182,8 +199,8 @@ bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr,
         // Once a document carries the number (an XML was built), it stays consumed and is voided
         // later; handing it out again would give two documents one number.
         try {
-            if (a.accessKey.isEmpty() && a.satPath.isEmpty()) series.giveBack(ctx, s.vFilial, a.tpnf, a.serie, number);
-            else series.releaseLock(ctx, s.vFilial, a.tpnf, a.serie);
+            if (a.accessKey.isEmpty() && a.satPath.isEmpty()) core::ReleaseFiscalNumber(ctx, ui, a.tpnf, a.serie, QString());
+            else core::SetFiscalSeriesLock(ctx, a.tpnf, a.serie);
         } catch (const std::exception& e2) {
             qWarning("fiscal series not released: %s", e2.what());
         }

@@ -15,17 +15,6 @@ class Interaction;
 
 namespace zc::orders {
 
-// What the link needs of the fiscal numbering of the series (branch, document type, series).
-struct FiscalSeriesAccess {
-    // Clears the series' issuing lock.
-    std::function<void(core::AppContext&, const QString& filial, const QString& tpnf, const QString& serie)> releaseLock;
-    // Gives the reserved number back to the series.
-    std::function<void(core::AppContext&, const QString& filial, const QString& tpnf, const QString& serie, int number)>
-        giveBack;
-    // Direct statements on ctrdfe.
-    static FiscalSeriesAccess direct();
-};
-
 struct FiscalRecordArgs {
     QString op, cfop, natop;
     QString satPath, accessKey;    // the XML's file path (own CF-e) or access key
@@ -37,6 +26,8 @@ struct FiscalRecordArgs {
 };
 
 // Creates or rewrites the order's nfiscal row from the order in memory (order number: session vNPED).
+// Without a CFOP the first line's is taken, and the nature of operation becomes the free-trade-zone
+// sale's when the order is one (the operation's own nature when none was passed).
 void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QString& firstLineCfop,
                            const FiscalRecordArgs& args);
 
@@ -46,13 +37,15 @@ struct LinkArgs : FiscalRecordArgs {
     bool showMessage = true;
 };
 
-// In one transaction: the nfiscal row, the series lock released, and the number written into ctr,
-// caixa and movfin of the order. On a failure the order stays saved without the number; the number
-// goes back to the series only while no document carries it (no access key or file yet): once an XML
-// holds it, it stays consumed, to be voided. Returns false on a failure; tableName names the table.
+// In one transaction: the series lock released with the number kept (core::SetFiscalSeriesLock, first,
+// so the series row is locked before anything else), the nfiscal row, and the number written into
+// ctr, caixa and movfin of the order. On a failure the order stays saved without the number; the
+// number goes back to the series (core::ReleaseFiscalNumber, which leaves a series this workstation
+// does not hold alone) only while no document carries it (no access key or file yet): once an XML
+// holds it, it stays consumed, to be voided, and only the lock is released. Returns false on a
+// failure; tableName names the table.
 bool LinkFiscalNumber(core::AppContext& ctx, core::Interaction& ui, AuxCtr& ctr, const QString& firstLineCfop,
-                      const LinkArgs& args, QString* tableName = nullptr,
-                      const FiscalSeriesAccess& series = FiscalSeriesAccess::direct());
+                      const LinkArgs& args, QString* tableName = nullptr);
 
 // Sends an issued NF-e's XML to the book-trade EDI platform for its order id; true on success.
 using UploadInvoiceToEdi = std::function<bool(const QString& platformOrderId, const QString& xmlFileName)>;

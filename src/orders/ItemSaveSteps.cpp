@@ -1,10 +1,14 @@
 #include "orders/ItemSaveSteps.h"
 
 #include "core/AppContext.h"
+#include "core/FiscalNumbering.h"
+#include "core/MarketplaceRows.h"
+#include "core/OperationLogs.h"
 #include "core/StatementCache.h"
 #include "orders/StockCounters.h"
 #include "orders/SystemRow.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QLoggingCategory>
 
@@ -57,7 +61,7 @@ QList<int> keys(db::Query& q) {
 }  // namespace
 
 void UpdateProductPricesOnPurchase(core::AppContext& ctx, AuxPed& line, const QString& op, const QString& cliforn,
-                                   double cambio, core::StatementCache* cache) {
+                                   double cambio, core::StatementCache* cache, bool temSincRawe) {
     const core::Session& s = ctx.session();
     const QString mode6 = s.Op.left(6);
     if (mode6 != QLatin1String("Compra") && mode6 != QLatin1String("Consig") && s.Op != QLatin1String("Vale/Compra")) return;
@@ -114,6 +118,8 @@ void UpdateProductPricesOnPurchase(core::AppContext& ctx, AuxPed& line, const QS
               {QStringLiteral(":cl"), cadlocal ? 1 : 0},
               {QStringLiteral(":b"), line.NBOOK}})
         .exec();
+    // The portals that offer the product take the new prices.
+    if (cadlocal) core::UpdateMarketplaceStock(ctx, line.NBOOK, publisher, kPriceChangedPortalState, temSincRawe);
     line.PRCUSTO = cost;
 }
 
@@ -341,6 +347,71 @@ void CloseSettledReservations(core::AppContext& ctx, const QString& cliforn) {
                        "AND (env = 'E' OR env = '' OR env IS NULL) AND NOT EXISTS (SELECT 1 FROM reserva r WHERE "
                        "r.nped = ctrped.nped AND COALESCE(r.baixa, '') = '')"),
         {{QStringLiteral(":now"), ctx.clock().pegaDataHora()}, {QStringLiteral(":c"), cliforn}});
+}
+
+namespace {
+
+struct WebQuote {
+    int nped = 0;
+    qint64 nsite = 0;
+    QString usuario, vendedor;
+};
+
+QList<WebQuote> quoteHeaders(db::Connection& db, const QString& sql, const db::Params& p) {
+    db::Query q(db, sql);
+    q.bind(p).exec();
+    QList<WebQuote> out;
+    while (q.next())
+        out.append({q.toInt(QStringLiteral("nped")), q.toLong(QStringLiteral("nsite")), q.str(QStringLiteral("usuario")),
+                    q.str(QStringLiteral("vendedor"))});
+    return out;
+}
+
+}  // namespace
+
+void CloseFulfilledCustomerQuotes(core::AppContext& ctx, const AuxCtr& ctr, int nped) {
+    db::Connection& db = ctx.db();
+    const QString lock = db::DialectSql::forUpdate(db.dialect());
+    db::Transaction tx(db);
+
+    // The web order's status and its site log row; the note goes on the log once it is authorised.
+    auto setStatus = [&](const WebQuote& w, bool finish, int status) {
+        const bool web = w.nsite > 0;
+        db.execute(QStringLiteral("UPDATE ctrped SET %1atualizar = 'S'%2 WHERE nped = :n")
+                       .arg(finish ? QStringLiteral("env = 'F', ") : QString(), web ? QStringLiteral(", stsite = :st") : QString()),
+                   web ? db::Params{{QStringLiteral(":n"), w.nped}, {QStringLiteral(":st"), status}}
+                       : db::Params{{QStringLiteral(":n"), w.nped}});
+        if (!web) return;
+        core::WriteSiteStatusLog(ctx, status, w.nsite, w.nped, w.usuario, w.vendedor, ctr.TPNF, ctr.SERIE, ctr.NF);
+        if (ctr.NF > 0 && core::InvoiceStatus(ctx, ctr.NF, ctr.SERIE, ctr.TPNF)) {
+            // Best effort: a failed stamp leaves the log as it was and keeps the rest of the work.
+            db::Transaction sp(db);
+            if (core::SetSiteLogInvoice(ctx, w.nsite, ctr.NF, ctr.SERIE, w.vendedor, ctr.TPNF)) sp.commit();
+            else sp.rollback();
+        }
+    };
+
+    // 1. Quotes of the customer turned into orders with no line left reserved are finished.
+    const QList<WebQuote> done = quoteHeaders(
+        db,
+        QStringLiteral("SELECT c.nped, c.nsite, c.usuario, c.vendedor FROM ctrped c WHERE c.cliforn = :c AND c.op = 'O' "
+                       "AND c.env = 'P' AND NOT EXISTS (SELECT 1 FROM orc o WHERE o.nped = c.nped AND o.env = 1 "
+                       "AND o.baixa = 'R') ORDER BY c.nped") + lock,
+        {{QStringLiteral(":c"), ctr.CLIFORN}});
+    for (const WebQuote& w : done) setStatus(w, true, kSiteStatusInvoiced);
+
+    // 2. The quotes this order's lines come from that stay open are sent again (a web order of its
+    //    own reports its status itself). Only lines that name a quote line as their origin count.
+    if (ctr.NSITE <= 0) {
+        const QList<WebQuote> served = quoteHeaders(
+            db,
+            QStringLiteral("SELECT c.nped, c.nsite, c.usuario, c.vendedor FROM ctrped c WHERE c.op = 'O' AND c.env = 'P' "
+                           "AND c.nped IN (SELECT o.nped FROM orc o JOIN movcli m ON m.nregant = o.nreg "
+                           "WHERE m.nped = :n AND m.opant = 'O') ORDER BY c.nped") + lock,
+            {{QStringLiteral(":n"), nped}});
+        for (const WebQuote& w : served) setStatus(w, false, kSiteStatusPartlyInvoiced);
+    }
+    tx.commit();
 }
 
 }  // namespace zc::orders

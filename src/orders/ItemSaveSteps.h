@@ -28,10 +28,13 @@ struct SettleFlags {
 };
 
 // Purchases and consignments: raises the product's list and sale price to the bought price (books only,
-// sale price unless locked), and moves the average cost with the stock held before this receipt.
-// Writes the new cost back to line.PRCUSTO.
+// sale price unless locked) and then sets its marketplace state of the session's branch to
+// kPriceChangedPortalState (core::UpdateMarketplaceStock, RAWE only when temSincRawe); moves the average
+// cost with the stock held before this receipt. Writes the new cost back to line.PRCUSTO.
 void UpdateProductPricesOnPurchase(core::AppContext& ctx, AuxPed& line, const QString& op, const QString& cliforn,
-                                   double cambio, core::StatementCache* cache = nullptr);
+                                   double cambio, core::StatementCache* cache = nullptr, bool temSincRawe = false);
+// The marketplace state that has the portals take a product's new prices.
+inline constexpr int kPriceChangedPortalState = 6;
 
 // Adds a price difference when the purchase line's prices differ from its supplier-order line's (or
 // it has none).
@@ -48,5 +51,17 @@ void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QSt
 
 // Closes the customer's pending reservation headers that have no open reservation line left.
 void CloseSettledReservations(core::AppContext& ctx, const QString& cliforn);
+
+// Web status of a quote turned into an order: some of its lines invoiced, or all of them.
+inline constexpr int kSiteStatusPartlyInvoiced = 97;
+inline constexpr int kSiteStatusInvoiced = 99;
+
+// After a saved order (number nped, header ctr): in one transaction, finishes the customer's quotes
+// turned into orders (env "P") that have no line left reserved (env "F"; a web order also gets
+// status 99), and, for an order that is not itself a web order, asks for the upload of the quotes
+// this order's lines come from that stay open (status 97 for web orders). Each web status is
+// recorded in the site log with the order's note, which is stamped on the web order's invoiced
+// statuses once authorised.
+void CloseFulfilledCustomerQuotes(core::AppContext& ctx, const AuxCtr& ctr, int nped);
 
 }  // namespace zc::orders

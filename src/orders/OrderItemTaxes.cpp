@@ -490,7 +490,7 @@ std::optional<Percent> OrderItemTaxes::MvaForState(const TipoProdutoRow& tipo, c
 
 QString OrderItemTaxes::ZfmSaleNature(const QString& op, const QString& personKind, const PartyTaxFacts& party) const {
     if (is(personKind, u"J") && opIn(opChar(op), "2ILN") && m_t.isZfmCity(party.cidade))
-        return QStringLiteral("VENDA DE MERCADORIA ZFM");
+        return kZfmSaleNature;
     const TpopRow* t = m_t.tpop(op);
     return t ? t->NOME : QString();
 }

@@ -19,6 +19,8 @@ inline const QString kTaxOk = QStringLiteral("OK");
 inline const QString kTaxTpProd = QStringLiteral("TPPROD");
 inline const QString kTaxCest = QStringLiteral("CEST");
 inline const QString kTaxErro = QStringLiteral("ERRO");
+// Nature of operation of a sale to a legal person in a free-trade-zone city.
+inline const QString kZfmSaleNature = QStringLiteral("VENDA DE MERCADORIA ZFM");
 
 // The party row facts the CFOP rules read.
 struct PartyTaxFacts {

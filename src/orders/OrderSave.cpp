@@ -2,7 +2,9 @@
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
+#include "core/MarketplaceRows.h"
 #include "core/NumberCounter.h"
+#include "core/StockRows.h"
 #include "orders/ItemSaveSteps.h"
 #include "orders/PartyCredit.h"
 #include "orders/PaymentInstalments.h"
@@ -176,6 +178,19 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                                    .toString();
             importEntry = uf == QLatin1String("EX");
         }
+        if (!m_portals || m_portalsWithRawe != temSincRawe) {
+            m_portals = core::StockPortalColumns(m_ctx, temSincRawe);
+            m_portalsWithRawe = temSincRawe;
+        }
+        // Products leaving the head office to a branch are offered on the marketplace from there.
+        bool marketplaceRows = false;
+        if (op == QLatin1String("9") && temSincRawe) {
+            const QString headOffice = db.scalar(QStringLiteral("SELECT ematriz FROM empresa WHERE filial = :f"),
+                                                 {{QStringLiteral(":f"), s.vFilial}})
+                                           .toString()
+                                           .trimmed();
+            marketplaceRows = headOffice == s.vFilial;
+        }
         QList<PriceDifference> differences;
         const QString lineInsert = QStringLiteral(
             "INSERT INTO %1 (nped, nbook, di, tpprod, prcusto, nregant, prlista, prunit, shortn, opant, nf_ant, qtde, "
@@ -189,58 +204,63 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             AuxPed& l = *lp;
             failedStep = SaveStep::ItemPrefix + l.NBOOK;
             auto tax = [&](const QVariant& v) { return withTaxes ? v : QVariant(); };
-            Stmt lq(db, &m_cache, lineInsert);
-            lq->bind({{QStringLiteral(":nped"), nped},
-                      {QStringLiteral(":nbook"), l.NBOOK},
-                      {QStringLiteral(":di"), nullIfEmpty(l.DI)},
-                      {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
-                      {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
-                      {QStringLiteral(":nregant"), l.NREGANT},
-                      {QStringLiteral(":prlista"), money(l.PRLISTA)},
-                      {QStringLiteral(":prunit"), money(l.PRUNIT)},
-                      {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
-                      {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
-                      {QStringLiteral(":nfant"), l.NF_ANT},
-                      {QStringLiteral(":qtde"), l.QTDE},
-                      {QStringLiteral(":vlvenda"), money(l.VALOR)},
-                      {QStringLiteral(":desconto"), l.DESCONTO},
-                      {QStringLiteral(":fil"), s.vFilial},
-                      {QStringLiteral(":vfrete"), money(l.VFRETE)},
-                      {QStringLiteral(":vseg"), money(l.VSEG)},
-                      {QStringLiteral(":voutro"), money(l.VOUTRO)},
-                      {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
-                      {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
-                      {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
-                      {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
-                      {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
-                      {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
-                      {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
-                      {QStringLiteral(":vicms"), tax(money(l.VICMS))},
-                      {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
-                      {QStringLiteral(":mva"), tax(money(l.MVA))},
-                      {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
-                      {QStringLiteral(":vst"), tax(money(l.VST))},
-                      {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
-                      {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
-                      {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
-                      {QStringLiteral(":vipi"), tax(money(l.VIPI))},
-                      {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
-                      {QStringLiteral(":pis"), tax(money(l.PIS))},
-                      {QStringLiteral(":vpis"), tax(money(l.VPIS))},
-                      {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
-                      {QStringLiteral(":cofins"), tax(money(l.COFINS))},
-                      {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
-                .exec();
-            const int nreg = lq->next() ? lq->value(0).toInt() : 0;
+            int nreg = 0;
+            {
+                // Finished before the line's other steps: SQLite opens no savepoint while a write is unfinished.
+                Stmt lq(db, &m_cache, lineInsert);
+                lq->bind({{QStringLiteral(":nped"), nped},
+                          {QStringLiteral(":nbook"), l.NBOOK},
+                          {QStringLiteral(":di"), nullIfEmpty(l.DI)},
+                          {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
+                          {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
+                          {QStringLiteral(":nregant"), l.NREGANT},
+                          {QStringLiteral(":prlista"), money(l.PRLISTA)},
+                          {QStringLiteral(":prunit"), money(l.PRUNIT)},
+                          {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
+                          {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
+                          {QStringLiteral(":nfant"), l.NF_ANT},
+                          {QStringLiteral(":qtde"), l.QTDE},
+                          {QStringLiteral(":vlvenda"), money(l.VALOR)},
+                          {QStringLiteral(":desconto"), l.DESCONTO},
+                          {QStringLiteral(":fil"), s.vFilial},
+                          {QStringLiteral(":vfrete"), money(l.VFRETE)},
+                          {QStringLiteral(":vseg"), money(l.VSEG)},
+                          {QStringLiteral(":voutro"), money(l.VOUTRO)},
+                          {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
+                          {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
+                          {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
+                          {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
+                          {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
+                          {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
+                          {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
+                          {QStringLiteral(":vicms"), tax(money(l.VICMS))},
+                          {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
+                          {QStringLiteral(":mva"), tax(money(l.MVA))},
+                          {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
+                          {QStringLiteral(":vst"), tax(money(l.VST))},
+                          {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
+                          {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
+                          {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
+                          {QStringLiteral(":vipi"), tax(money(l.VIPI))},
+                          {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
+                          {QStringLiteral(":pis"), tax(money(l.PIS))},
+                          {QStringLiteral(":vpis"), tax(money(l.VPIS))},
+                          {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
+                          {QStringLiteral(":cofins"), tax(money(l.COFINS))},
+                          {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
+                    .exec();
+                nreg = lq->next() ? lq->value(0).toInt() : 0;
+            }
             if (!symbolicReturn)
-                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache);
-            UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache);
+                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache, *m_portals);
+            UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache, temSincRawe);
             RecordSupplierOrderPriceDifference(m_ctx, l, differences, &m_cache);
             if (importEntry) LinkImportDeclaration(m_ctx, l, order.importDeclarations, nreg, nped);
             if (op != QLatin1String("E")) {
                 Stmt cl(db, &m_cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook = :b"));
                 cl->bind(QStringLiteral(":b"), l.NBOOK).exec();
             }
+            if (marketplaceRows) core::EnsureMarketplaceProductRow(m_ctx, l.NBOOK);
             reach(failedStep);
         }
 

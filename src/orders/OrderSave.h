@@ -10,7 +10,9 @@
 #include "orders/OrderToSave.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zc::core {
 class AppContext;
@@ -60,6 +62,11 @@ public:
     QString failedStep;
     QString lastMessage;
 
+    // The installation synchronises its stock with the RAWE portal (the data module's TemSincRawe):
+    // the stock marks then include RAWE, and transfers out of the head office give the product its
+    // marketplace row.
+    bool temSincRawe = false;
+
     // Runs inside the transaction once the header row exists (the fiscal document is built here from
     // the order number); an exception from it fails the header step.
     std::function<void(int nped)> onNumbered;
@@ -72,6 +79,9 @@ private:
     core::AppContext& m_ctx;
     core::Interaction& m_ui;
     core::StatementCache m_cache;
+    // The portal columns of the stock marks, read on the first save as the data module reads them once.
+    std::optional<QStringList> m_portals;
+    bool m_portalsWithRawe = false;
 };
 
 }  // namespace zc::orders

@@ -4,6 +4,7 @@
 #include "core/Interaction.h"
 #include "core/NumberCounter.h"
 #include "core/OperationCodes.h"
+#include "core/PartyLookups.h"
 #include "orders/SystemRow.h"
 #include "platform/db/Query.h"
 
@@ -40,10 +41,7 @@ bool PostPartyCredit(core::AppContext& ctx, core::Interaction& ui, int nped, con
     const bool supplier = s.vTipoCF == QLatin1String("FF");
     const QString table = supplier ? QStringLiteral("credff") : QStringLiteral("credcl");
     const bool quote = quoteFlag == QLatin1String("O");
-    const QString name =
-        db.scalar(QStringLiteral("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = :t"),
-                  {{QStringLiteral(":c"), party}, {QStringLiteral(":t"), core::PartyTypeOfKind(s.vTipoCF)}})
-            .toString();
+    const QString name = core::PartyName(db, party, core::PartyTypeOfKind(s.vTipoCF));
     const QDate today = ctx.clock().pegaData();
     bool hasNote = false;
     const int noteNumber = note.trimmed().toInt(&hasNote);

@@ -5,6 +5,7 @@
 #include "core/CustomerCredit.h"
 #include "core/Interaction.h"
 #include "core/OperationCodes.h"
+#include "core/PartyLookups.h"
 #include "core/StatementCache.h"
 #include "orders/SystemRow.h"
 #include "platform/db/Query.h"
@@ -137,10 +138,7 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
         const bool thirdObs = BaseObs(db).mid(2, 1) == QLatin1String("S");
         QString partyName;
         if (f.party != QLatin1String("000001"))
-            partyName = db.scalar(QStringLiteral("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = :t"),
-                                  {{QStringLiteral(":c"), f.party},
-                                   {QStringLiteral(":t"), core::PartyTypeOfKind(s.vTipoCF)}})
-                            .toString();
+            partyName = core::PartyName(db, f.party, core::PartyTypeOfKind(s.vTipoCF));
         const bool noteOnFin = !f.note.trimmed().isEmpty() && !(f.tpnf == QLatin1String("NE") && f.lateLink);
 
         int counter = 0;

@@ -6,12 +6,33 @@
 #include "core/TextRoutines.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+
 namespace zc::orders {
 
 using core::Stmt;
 
 namespace {
 bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
+
+// The portal columns become identifiers of the statement: plain lower-case names only, never a counter.
+QString portalNulls(const QStringList& portals) {
+    static const QRegularExpression kName(QStringLiteral("^[a-z][a-z0-9_]{0,29}$"));
+    static const QStringList kOwn = {QStringLiteral("disp"), QStringLiteral("dp"), QStringLiteral("exame"),
+                                     QStringLiteral("ev"), QStringLiteral("consig"), QStringLiteral("qtped"),
+                                     QStringLiteral("reserva"), QStringLiteral("qtsep"), QStringLiteral("nbook"),
+                                     QStringLiteral("filial"), QStringLiteral("di"), QStringLiteral("dtatu"),
+                                     QStringLiteral("atualizar"), QStringLiteral("locest")};
+    QString out;
+    QStringList seen;
+    for (const QString& p : portals) {
+        const QString c = p.trimmed().toLower();
+        if (!kName.match(c).hasMatch() || kOwn.contains(c) || seen.contains(c)) continue;
+        seen << c;
+        out += QStringLiteral(", %1 = NULL").arg(c);
+    }
+    return out;
+}
 }  // namespace
 
 StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QString& vES, const QString& vTipoCF,
@@ -41,20 +62,21 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
 
 void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QString& op, const QString& opant,
                          const QString& di, const QString& filial, int qtde, const QString& cliforn,
-                         core::StatementCache* cache) {
+                         core::StatementCache* cache, const QStringList& portals) {
     const core::Session& s = ctx.session();
     const StockDeltas d = StockCounterDeltas(op, opant, s.vES, s.vTipoCF, cliforn, qtde);
     if (d.none) return;
     db::Connection& db = ctx.db();
     // One atomic increment instead of read, add and rewrite: two workstations moving the same row
-    // cannot lose each other's movement, and the row lock lasts until the save commits.
+    // cannot lose each other's movement, and the row lock lasts until the save commits. The portal
+    // columns go null in the same statement, so the portals are sent the row again.
     const QString upd =
         QStringLiteral("UPDATE estoque SET disp = COALESCE(disp, 0) + :d1, dp = COALESCE(dp, 0) + :d2, "
                        "exame = COALESCE(exame, 0) + :d3, ev = COALESCE(ev, 0) + :d4, consig = COALESCE(consig, 0) + :d5, "
                        "qtped = CASE WHEN COALESCE(qtped, 0) + :d6 < 0 THEN 0 ELSE COALESCE(qtped, 0) + :d7 END, "
                        "reserva = CASE WHEN COALESCE(reserva, 0) + :d8 < 0 THEN 0 ELSE COALESCE(reserva, 0) + :d9 END, "
-                       "dtatu = %1, atualizar = 'S', di = :di WHERE nbook = :b AND filial = :f RETURNING disp")
-            .arg(db::DialectSql::now(db.dialect()));
+                       "dtatu = %1, atualizar = 'S', di = :di%2 WHERE nbook = :b AND filial = :f RETURNING disp")
+            .arg(db::DialectSql::now(db.dialect()), portalNulls(portals));
     auto runUpdate = [&](int* newDisp) {
         Stmt q(db, cache, upd);
         q->bind({{QStringLiteral(":d1"), d.disp},   {QStringLiteral(":d2"), d.dp},     {QStringLiteral(":d3"), d.exame},

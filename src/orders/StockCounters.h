@@ -3,6 +3,7 @@
 // of uncovered demand turned into supplier-order lines without an order (pedfor.nped = 0).
 
 #include <QString>
+#include <QStringList>
 
 namespace zc::core {
 class AppContext;
@@ -22,12 +23,14 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
 
 // Moves the counters of one line: creates the row with every counter at 0 on the first movement,
 // then adds the deltas in one atomic update (reserva and qtped never below 0), stamps the server time
-// and marks the product as held locally on its first stock from a purchase or consignment. Reads the
-// session's direction vES and party kind vTipoCF. Throws on a database error, so a save whose stock
-// could not be moved does not commit.
+// and marks the row for the marketplace synchronisation (the given portal columns null, as
+// core::StockPortalColumns lists them; names that are not plain identifiers are ignored), and marks
+// the product as held locally on its first stock from a purchase or consignment. Reads the session's
+// direction vES and party kind vTipoCF. Throws on a database error, so a save whose stock could not
+// be moved does not commit.
 void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QString& op, const QString& opant,
                          const QString& di, const QString& filial, int qtde, const QString& cliforn,
-                         core::StatementCache* cache = nullptr);
+                         core::StatementCache* cache = nullptr, const QStringList& portals = {});
 
 // Queues the part of the product's reserved demand in the counting branch that neither stock nor
 // supplier or branch orders cover, capped at qtyWanted, as a pedfor line with nped 0. Returns the

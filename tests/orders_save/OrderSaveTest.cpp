@@ -2,6 +2,7 @@
 #include "SaveFixture.h"
 
 #include "core/PaymentWorkSet.h"
+#include "orders/ItemSaveSteps.h"
 
 using namespace zc;
 using namespace zc::orders;
@@ -230,6 +231,110 @@ TEST_P(OrderSaveTest, EveryPaymentLineBecomesAReceivable) {
     ASSERT_TRUE(saver.SaveOrder(*e, payments({{"R$", 9.10}, {"BR", 0.90}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
     EXPECT_EQ(Money::fromVariant(value(QStringLiteral("SELECT SUM(vlpgto) FROM movfin"))), Money::fromUnits(10));
     EXPECT_TRUE(value(QStringLiteral("SELECT descricao FROM movfin WHERE fpg = 'BR'")).toString().endsWith(" CONSUMIDOR"));
+}
+
+// Every stock movement of the save sends the row to the portals again: the synchronised portals of
+// the branch that the stock table has a column for, and RAWE when the installation synchronises with it.
+TEST_P(OrderSaveTest, StockMovementsMarkTheRowForThePortals) {
+    conn().execute(QStringLiteral("ALTER TABLE estoque ADD COLUMN mlb int"));
+    conn().execute(QStringLiteral("ALTER TABLE estoque ADD COLUMN shp int"));
+    conn().execute(QStringLiteral("INSERT INTO tab_mp (cod_mp, filial, sinc) VALUES ('MLB', '001', 1)"));
+    conn().execute(QStringLiteral("INSERT INTO tab_mp (cod_mp, filial, sinc) VALUES ('AMZ', '001', 1)"));   // no column
+    conn().execute(QStringLiteral("INSERT INTO tab_mp (cod_mp, filial, sinc) VALUES ('SHP', '001', 0)"));   // not synchronised
+    const struct {
+        const char* name;
+        bool rawe;
+    } cases[] = {{"branch portals", false}, {"branch portals and RAWE", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM estoque"));
+        for (const char* filial : {"001", "002"})
+            conn().execute(QStringLiteral("INSERT INTO estoque (nbook, filial, disp, rawe, mlb, shp, atualizar) "
+                                          "VALUES ('000011', :f, 5, 1, 1, 1, 'N')"),
+                           {{":f", QString::fromLatin1(filial)}});
+        SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+        auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 1, 50, 40)});
+        OrderSaver saver(ctx(), ui);
+        saver.temSincRawe = c.rawe;
+        ASSERT_TRUE(saver.SaveOrder(*e, payments({{"R$", 40}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}))
+            << saver.lastMessage;
+        db::Query q(conn(), QStringLiteral("SELECT disp, rawe, mlb, shp, atualizar FROM estoque WHERE nbook = '000011' "
+                                           "AND filial = '001'"));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.toInt("disp"), 4);
+        EXPECT_EQ(q.str("atualizar"), "S");
+        EXPECT_TRUE(q.isNull("mlb"));
+        EXPECT_EQ(q.toInt("shp"), 1);
+        EXPECT_EQ(q.isNull("rawe"), c.rawe);
+        // The other branch's row did not move.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM estoque WHERE filial = '002' AND mlb = 1 AND rawe = 1")), 1);
+    }
+}
+
+// A purchase that raises a book's price has the portals that offer it take the new price: RAWE when
+// the installation synchronises with it, else each portal of the branch that offers the publisher.
+TEST_P(OrderSaveTest, PurchaseRaisingTheListPriceSetsTheMarketplaceState) {
+    conn().execute(QStringLiteral("ALTER TABLE st_mp ADD COLUMN mlb int"));
+    conn().execute(QStringLiteral("ALTER TABLE edit_mp ADD COLUMN mlb smallint"));
+    conn().execute(QStringLiteral("INSERT INTO tab_mp (cod_mp, filial, sinc) VALUES ('MLB', '001', 1)"));
+    conn().execute(QStringLiteral("INSERT INTO edit_mp (codigo, filial, mlb) VALUES ('ED0001', '001', 1)"));
+    const struct {
+        const char* name;
+        bool rawe;
+        int raweAfter, mlbAfter;
+    } cases[] = {{"RAWE", true, kPriceChangedPortalState, 10}, {"branch portals", false, 10, kPriceChangedPortalState}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM st_mp"));
+        conn().execute(QStringLiteral("INSERT INTO st_mp (nbook, filial, rawe, mlb) VALUES ('000011', '001', 10, 10), "
+                                      "('000012', '001', 10, 10), ('000011', '002', 10, 10), ('000013', '001', 0, 0)"));
+        conn().execute(QStringLiteral("UPDATE livros SET list = 50, sellpr = 50 WHERE nbook = '000011'"));
+        SetSession(ctx().session(), QStringLiteral("6"), QStringLiteral("Compra"), QStringLiteral("E"), QStringLiteral("FF"));
+        // 000011 and 000013 are bought above their list price, 000012 at it.
+        auto e = order(QStringLiteral("ED0001"), {SaveLine(QStringLiteral("000011"), 1, 60, 30), SaveLine(QStringLiteral("000012"), 1, 40, 30),
+                                                  SaveLine(QStringLiteral("000013"), 1, 35, 30)},
+                       QStringLiteral("BR"));
+        OrderSaver saver(ctx(), ui);
+        saver.temSincRawe = c.rawe;
+        ASSERT_TRUE(saver.SaveOrder(*e, payments({{"BR", 90}}), {QStringLiteral("6"), {}, {}, QStringLiteral("movfor")}))
+            << saver.lastMessage;
+        auto at = [&](const char* nbook, const char* filial, const char* column) {
+            return count(QStringLiteral("SELECT %1 FROM st_mp WHERE nbook = :b AND filial = :f").arg(QLatin1String(column)),
+                         {{":b", QString::fromLatin1(nbook)}, {":f", QString::fromLatin1(filial)}});
+        };
+        EXPECT_EQ(at("000011", "001", "rawe"), c.raweAfter);
+        EXPECT_EQ(at("000011", "001", "mlb"), c.mlbAfter);
+        EXPECT_EQ(at("000012", "001", "rawe") + at("000012", "001", "mlb"), 20);   // price unchanged
+        EXPECT_EQ(at("000011", "002", "rawe") + at("000011", "002", "mlb"), 20);   // another branch
+        EXPECT_EQ(at("000013", "001", "rawe") + at("000013", "001", "mlb"), 0);    // not offered there
+    }
+}
+
+// A product transferred out of the head office of an installation synchronised with RAWE gets its
+// marketplace row; a branch, or an installation without RAWE, creates none.
+TEST_P(OrderSaveTest, TransferOutOfTheHeadOfficeGivesTheProductItsMarketplaceRow) {
+    conn().execute(QStringLiteral("UPDATE livros SET isbn1 = '9788500000131' WHERE nbook = '000013'"));
+    const struct {
+        const char* name;
+        const char* ematriz;
+        bool rawe;
+        int rows;
+    } cases[] = {{"head office with RAWE", "001", true, 1}, {"branch", "002", true, 0}, {"without RAWE", "001", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM lv_mp"));
+        conn().execute(QStringLiteral("UPDATE empresa SET ematriz = :m"), {{":m", QString::fromLatin1(c.ematriz)}});
+        SetSession(ctx().session(), QStringLiteral("9"), QStringLiteral("Transf.Saída"), QStringLiteral("S"), QStringLiteral("FI"));
+        auto e = order(QStringLiteral("002"), {SaveLine(QStringLiteral("000013"), 2, 30, 30)});
+        OrderSaver saver(ctx(), ui);
+        saver.temSincRawe = c.rawe;
+        ASSERT_TRUE(saver.SaveOrder(*e, {}, {QStringLiteral("9"), {}, {}, QStringLiteral("movfil")})) << saver.lastMessage;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lv_mp WHERE nbook = '000013' AND isbn = '9788500000131' "
+                                       "AND publisher = 'ED0001' AND cad_ok = 0")),
+                  c.rows);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lv_mp")), c.rows);
+    }
 }
 
 ZC_DB_TEST_SUITE(OrderSaveTest);
