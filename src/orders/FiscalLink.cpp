@@ -1,5 +1,7 @@
 #include "orders/FiscalLink.h"
 
+#include "orders/SaveValues.h"
+
 #include "core/AppContext.h"
 #include "core/FiscalNumbering.h"
 #include "core/Interaction.h"
@@ -17,8 +19,6 @@
 namespace zc::orders {
 
 namespace {
-QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QVariant money(Money m) { return QVariant::fromValue(m); }
 
 // The file name after the company's NF-e folder and the 8 characters of its month folder.
 QString xmlNameOf(core::AppContext& ctx, const QString& path) {
@@ -84,36 +84,36 @@ void PostOrderFiscalRecord(core::AppContext& ctx, const AuxCtr& ctr, const QStri
         {QStringLiteral(":dte"), a.emission},
         {QStringLiteral(":dhe"), a.emission},
         {QStringLiteral(":nped"), s.vNPED},
-        {QStringLiteral(":caixa"), nullIfEmpty(s.vNCaixa)},
-        {QStringLiteral(":serie"), nullIfEmpty(ctr.SERIE)},
+        {QStringLiteral(":caixa"), NullIfEmpty(s.vNCaixa)},
+        {QStringLiteral(":serie"), NullIfEmpty(ctr.SERIE)},
         {QStringLiteral(":nf"), ctr.NF},
-        {QStringLiteral(":tpnf"), nullIfEmpty(ctr.TPNF)},
-        {QStringLiteral(":cfop"), nullIfEmpty(cfop.left(4))},
-        {QStringLiteral(":natop"), nullIfEmpty(natop.left(50))},
-        {QStringLiteral(":tipocf"), nullIfEmpty(s.vTipoCF)},
+        {QStringLiteral(":tpnf"), NullIfEmpty(ctr.TPNF)},
+        {QStringLiteral(":cfop"), NullIfEmpty(cfop.left(4))},
+        {QStringLiteral(":natop"), NullIfEmpty(natop.left(50))},
+        {QStringLiteral(":tipocf"), NullIfEmpty(s.vTipoCF)},
         {QStringLiteral(":cf"), ctr.CLIFORN},
-        {QStringLiteral(":uf"), nullIfEmpty(a.uf)},
-        {QStringLiteral(":vlc"), money(ctr.TOTALNF)},
-        {QStringLiteral(":totprod"), money(ctr.TOTALPROD)},
-        {QStringLiteral(":desc"), money(ctr.TOTALDESC)},
-        {QStringLiteral(":bicms"), money(ctr.BASEICMS)},
-        {QStringLiteral(":icms"), money(ctr.VLICMS)},
-        {QStringLiteral(":bst"), money(ctr.BASEICMSST)},
-        {QStringLiteral(":st"), money(ctr.VLICMSST)},
-        {QStringLiteral(":ipi"), money(ctr.VLIPI)},
-        {QStringLiteral(":pis"), money(ctr.VPIS)},
-        {QStringLiteral(":cofins"), money(ctr.VCOFINS)},
-        {QStringLiteral(":frete"), money(ctr.VLFRETE)},
-        {QStringLiteral(":seg"), money(ctr.VLSEG)},
-        {QStringLiteral(":acess"), money(ctr.VLACESS)},
-        {QStringLiteral(":transp"), nullIfEmpty(ctr.TRANSP)},
-        {QStringLiteral(":fretecta"), nullIfEmpty(ctr.FRETECTA)},
-        {QStringLiteral(":obsnf"), nullIfEmpty(ctr.OBSNF)},
+        {QStringLiteral(":uf"), NullIfEmpty(a.uf)},
+        {QStringLiteral(":vlc"), MoneyValue(ctr.TOTALNF)},
+        {QStringLiteral(":totprod"), MoneyValue(ctr.TOTALPROD)},
+        {QStringLiteral(":desc"), MoneyValue(ctr.TOTALDESC)},
+        {QStringLiteral(":bicms"), MoneyValue(ctr.BASEICMS)},
+        {QStringLiteral(":icms"), MoneyValue(ctr.VLICMS)},
+        {QStringLiteral(":bst"), MoneyValue(ctr.BASEICMSST)},
+        {QStringLiteral(":st"), MoneyValue(ctr.VLICMSST)},
+        {QStringLiteral(":ipi"), MoneyValue(ctr.VLIPI)},
+        {QStringLiteral(":pis"), MoneyValue(ctr.VPIS)},
+        {QStringLiteral(":cofins"), MoneyValue(ctr.VCOFINS)},
+        {QStringLiteral(":frete"), MoneyValue(ctr.VLFRETE)},
+        {QStringLiteral(":seg"), MoneyValue(ctr.VLSEG)},
+        {QStringLiteral(":acess"), MoneyValue(ctr.VLACESS)},
+        {QStringLiteral(":transp"), NullIfEmpty(ctr.TRANSP)},
+        {QStringLiteral(":fretecta"), NullIfEmpty(ctr.FRETECTA)},
+        {QStringLiteral(":obsnf"), NullIfEmpty(ctr.OBSNF)},
         {QStringLiteral(":dtcad"), ctx.clock().pegaDataHora()},
         {QStringLiteral(":fil"), s.vFilial},
         {QStringLiteral(":nossa"), a.ownNote},
-        {QStringLiteral(":obs1"), nullIfEmpty(a.obs1.left(60))},
-        {QStringLiteral(":obs2"), nullIfEmpty(a.obs2.left(60))},
+        {QStringLiteral(":obs1"), NullIfEmpty(a.obs1.left(60))},
+        {QStringLiteral(":obs2"), NullIfEmpty(a.obs2.left(60))},
         {QStringLiteral(":status"), status}};
     const bool exists = db.exists(QStringLiteral("SELECT 1 FROM nfiscal WHERE nped = :nped"),
                                   {{QStringLiteral(":nped"), s.vNPED}});

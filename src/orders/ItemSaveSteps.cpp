@@ -1,5 +1,7 @@
 #include "orders/ItemSaveSteps.h"
 
+#include "orders/SaveValues.h"
+
 #include "core/AppContext.h"
 #include "core/FiscalNumbering.h"
 #include "core/MarketplaceRows.h"
@@ -20,7 +22,6 @@ using core::Stmt;
 
 namespace {
 
-bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
 
 // The settling rule: closes the line when m covers what remains, else raises qtbaixa. Returns the
 // quantity settled.
@@ -309,7 +310,7 @@ void SettlePreviousOperation(core::AppContext& ctx, const QString& op, const QSt
     const int qtsep = quote ? q->toInt(QStringLiteral("qtsep")) : 0;
     const int newSettled = q->toInt(QStringLiteral("qtbaixa")) + line.QTDE;
     const bool closes = newSettled >= qtde;
-    const QString code = in(op, "21E") ? QStringLiteral("F") : op;
+    const QString code = CodeIn(op, "21E") ? QStringLiteral("F") : op;
     const int takeSep = quote && qtsep > 0 ? std::min(line.QTDE, qtsep) : 0;
     db.execute(QStringLiteral("UPDATE %1 SET qtbaixa = :qb, baixa = %2%3%4 WHERE nreg = :n")
                    .arg(origin, closes ? QStringLiteral(":c") : QStringLiteral("baixa"),

@@ -1,5 +1,7 @@
 #include "orders/OrderSave.h"
 
+#include "orders/SaveValues.h"
+
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/MarketplaceRows.h"
@@ -22,9 +24,6 @@ using core::Stmt;
 
 namespace {
 
-bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
-QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QVariant money(Money m) { return QVariant::fromValue(m); }
 
 const QString kRetornoSimbolico = QStringLiteral("Retorno Simbólico de Evento");
 
@@ -82,12 +81,12 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                 tpComissao = v->toInt(QStringLiteral("tpcomissao"));
             }
         }
-        const bool saleSide = in(op, "2IL4JN");
+        const bool saleSide = CodeIn(op, "2IL4JN");
         const bool purchaseSide = (op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || op == QLatin1String("M");
         QVariant fpg, parc, comissao, caixa;
         if (saleSide) {
             comissao = sellerRate;
-            fpg = nullIfEmpty(h.FPG);
+            fpg = NullIfEmpty(h.FPG);
             parc = h.PARC;
             caixa = s.Op == QLatin1String("Venda Cgr") ? QStringLiteral("9") : s.vNCaixa;
         } else if (purchaseSide && !order.payments.isEmpty()) {
@@ -97,7 +96,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         const bool ce = h.TPNF == QLatin1String("CE");
         const bool withNote =
             ce || (h.NF >= 1 && ((h.TPNF != QLatin1String("NE") && h.TPNF != QLatin1String("NC")) || !args.lateLink));
-        QVariant obs = nullIfEmpty(h.OBS), obs1, obs2;
+        QVariant obs = NullIfEmpty(h.OBS), obs1, obs2;
         if (ce) obs2 = QString::number(s.NrHDLocal);
         if (op == QLatin1String("B") || op == QLatin1String("C") || h.CLIFORN == QLatin1String("DP")) {
             obs = args.natop;
@@ -133,35 +132,35 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                   {QStringLiteral(":hora"), now.time().toString(QStringLiteral("hh:mm"))},
                   {QStringLiteral(":fil"), s.vFilial},
                   {QStringLiteral(":ent"), h.ENTREGA},
-                  {QStringLiteral(":inst"), nullIfEmpty(instituicao)},
+                  {QStringLiteral(":inst"), NullIfEmpty(instituicao)},
                   {QStringLiteral(":aluno"), h.ALUNO},
-                  {QStringLiteral(":vlped"), money(h.TOTALNF)},
-                  {QStringLiteral(":transp"), nullIfEmpty(h.TRANSP)},
-                  {QStringLiteral(":fretecta"), nullIfEmpty(h.FRETECTA)},
+                  {QStringLiteral(":vlped"), MoneyValue(h.TOTALNF)},
+                  {QStringLiteral(":transp"), NullIfEmpty(h.TRANSP)},
+                  {QStringLiteral(":fretecta"), NullIfEmpty(h.FRETECTA)},
                   {QStringLiteral(":qtcompl"), h.QTCOMPL},
-                  {QStringLiteral(":especie"), nullIfEmpty(h.ESPECIE)},
-                  {QStringLiteral(":peso"), nullIfEmpty(h.PESO)},
-                  {QStringLiteral(":pliq"), nullIfEmpty(h.PLIQ)},
-                  {QStringLiteral(":rast"), nullIfEmpty(h.RASTREAMENTO)},
-                  {QStringLiteral(":npedcli"), nullIfEmpty(h.NPEDCLI)},
+                  {QStringLiteral(":especie"), NullIfEmpty(h.ESPECIE)},
+                  {QStringLiteral(":peso"), NullIfEmpty(h.PESO)},
+                  {QStringLiteral(":pliq"), NullIfEmpty(h.PLIQ)},
+                  {QStringLiteral(":rast"), NullIfEmpty(h.RASTREAMENTO)},
+                  {QStringLiteral(":npedcli"), NullIfEmpty(h.NPEDCLI)},
                   {QStringLiteral(":nsite"), h.NSITE > 0 ? QVariant(h.NSITE) : QVariant()},
                   {QStringLiteral(":obs"), obs},
-                  {QStringLiteral(":obsnf"), nullIfEmpty(h.OBSNF)},
+                  {QStringLiteral(":obsnf"), NullIfEmpty(h.OBSNF)},
                   {QStringLiteral(":obs1"), obs1},
                   {QStringLiteral(":obs2"), obs2},
-                  {QStringLiteral(":vlfrete"), money(h.VLFRETE)},
-                  {QStringLiteral(":vlseg"), money(h.VLSEG)},
-                  {QStringLiteral(":vlacess"), money(h.VLACESS)},
-                  {QStringLiteral(":vend"), nullIfEmpty(h.VENDEDOR)},
+                  {QStringLiteral(":vlfrete"), MoneyValue(h.VLFRETE)},
+                  {QStringLiteral(":vlseg"), MoneyValue(h.VLSEG)},
+                  {QStringLiteral(":vlacess"), MoneyValue(h.VLACESS)},
+                  {QStringLiteral(":vend"), NullIfEmpty(h.VENDEDOR)},
                   {QStringLiteral(":com"), comissao},
                   {QStringLiteral(":fpg"), fpg},
                   {QStringLiteral(":parc"), parc},
                   {QStringLiteral(":caixa"), caixa},
                   {QStringLiteral(":nf"), withNote ? QVariant(h.NF) : QVariant()},
-                  {QStringLiteral(":tpnf"), withNote ? nullIfEmpty(h.TPNF) : QVariant()},
-                  {QStringLiteral(":serie"), withNote ? nullIfEmpty(h.SERIE) : QVariant()},
-                  {QStringLiteral(":cpfcnpj"), withNote ? nullIfEmpty(h.CPFCNPJ) : QVariant()},
-                  {QStringLiteral(":cgr"), nullIfEmpty(h.CGR)}})
+                  {QStringLiteral(":tpnf"), withNote ? NullIfEmpty(h.TPNF) : QVariant()},
+                  {QStringLiteral(":serie"), withNote ? NullIfEmpty(h.SERIE) : QVariant()},
+                  {QStringLiteral(":cpfcnpj"), withNote ? NullIfEmpty(h.CPFCNPJ) : QVariant()},
+                  {QStringLiteral(":cgr"), NullIfEmpty(h.CGR)}})
             .exec();
         vNPED = nped;
         if (onNumbered) onNumbered(nped);
@@ -210,44 +209,44 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                 Stmt lq(db, &m_cache, lineInsert);
                 lq->bind({{QStringLiteral(":nped"), nped},
                           {QStringLiteral(":nbook"), l.NBOOK},
-                          {QStringLiteral(":di"), nullIfEmpty(l.DI)},
-                          {QStringLiteral(":tpprod"), nullIfEmpty(l.TPPROD)},
-                          {QStringLiteral(":prcusto"), money(l.PRCUSTO)},
+                          {QStringLiteral(":di"), NullIfEmpty(l.DI)},
+                          {QStringLiteral(":tpprod"), NullIfEmpty(l.TPPROD)},
+                          {QStringLiteral(":prcusto"), MoneyValue(l.PRCUSTO)},
                           {QStringLiteral(":nregant"), l.NREGANT},
-                          {QStringLiteral(":prlista"), money(l.PRLISTA)},
-                          {QStringLiteral(":prunit"), money(l.PRUNIT)},
-                          {QStringLiteral(":shortn"), nullIfEmpty(l.SHORTN)},
-                          {QStringLiteral(":opant"), nullIfEmpty(l.OPANT)},
+                          {QStringLiteral(":prlista"), MoneyValue(l.PRLISTA)},
+                          {QStringLiteral(":prunit"), MoneyValue(l.PRUNIT)},
+                          {QStringLiteral(":shortn"), NullIfEmpty(l.SHORTN)},
+                          {QStringLiteral(":opant"), NullIfEmpty(l.OPANT)},
                           {QStringLiteral(":nfant"), l.NF_ANT},
                           {QStringLiteral(":qtde"), l.QTDE},
-                          {QStringLiteral(":vlvenda"), money(l.VALOR)},
+                          {QStringLiteral(":vlvenda"), MoneyValue(l.VALOR)},
                           {QStringLiteral(":desconto"), l.DESCONTO},
                           {QStringLiteral(":fil"), s.vFilial},
-                          {QStringLiteral(":vfrete"), money(l.VFRETE)},
-                          {QStringLiteral(":vseg"), money(l.VSEG)},
-                          {QStringLiteral(":voutro"), money(l.VOUTRO)},
-                          {QStringLiteral(":un"), tax(nullIfEmpty(l.UN))},
-                          {QStringLiteral(":ncm"), tax(nullIfEmpty(l.NCM))},
-                          {QStringLiteral(":orig"), tax(nullIfEmpty(l.ORIG))},
-                          {QStringLiteral(":cfop"), tax(nullIfEmpty(l.CFOP))},
-                          {QStringLiteral(":cst"), tax(nullIfEmpty(l.CST))},
-                          {QStringLiteral(":baseicms"), tax(money(l.BASEICMS))},
-                          {QStringLiteral(":aliqicms"), tax(money(l.ALIQICMS))},
-                          {QStringLiteral(":vicms"), tax(money(l.VICMS))},
-                          {QStringLiteral(":baseicmsst"), tax(money(l.BASEICMSST))},
-                          {QStringLiteral(":mva"), tax(money(l.MVA))},
-                          {QStringLiteral(":aliqicmsst"), tax(money(l.ALIQICMSST))},
-                          {QStringLiteral(":vst"), tax(money(l.VST))},
-                          {QStringLiteral(":cstipi"), tax(nullIfEmpty(l.CSTIPI))},
-                          {QStringLiteral(":baseipi"), tax(money(l.BASEIPI))},
-                          {QStringLiteral(":aliqipi"), tax(money(l.ALIQIPI))},
-                          {QStringLiteral(":vipi"), tax(money(l.VIPI))},
-                          {QStringLiteral(":cstpis"), tax(nullIfEmpty(l.CSTPIS))},
-                          {QStringLiteral(":pis"), tax(money(l.PIS))},
-                          {QStringLiteral(":vpis"), tax(money(l.VPIS))},
-                          {QStringLiteral(":cstcofins"), tax(nullIfEmpty(l.CSTCOFINS))},
-                          {QStringLiteral(":cofins"), tax(money(l.COFINS))},
-                          {QStringLiteral(":vcofins"), tax(money(l.VCOFINS))}})
+                          {QStringLiteral(":vfrete"), MoneyValue(l.VFRETE)},
+                          {QStringLiteral(":vseg"), MoneyValue(l.VSEG)},
+                          {QStringLiteral(":voutro"), MoneyValue(l.VOUTRO)},
+                          {QStringLiteral(":un"), tax(NullIfEmpty(l.UN))},
+                          {QStringLiteral(":ncm"), tax(NullIfEmpty(l.NCM))},
+                          {QStringLiteral(":orig"), tax(NullIfEmpty(l.ORIG))},
+                          {QStringLiteral(":cfop"), tax(NullIfEmpty(l.CFOP))},
+                          {QStringLiteral(":cst"), tax(NullIfEmpty(l.CST))},
+                          {QStringLiteral(":baseicms"), tax(MoneyValue(l.BASEICMS))},
+                          {QStringLiteral(":aliqicms"), tax(MoneyValue(l.ALIQICMS))},
+                          {QStringLiteral(":vicms"), tax(MoneyValue(l.VICMS))},
+                          {QStringLiteral(":baseicmsst"), tax(MoneyValue(l.BASEICMSST))},
+                          {QStringLiteral(":mva"), tax(MoneyValue(l.MVA))},
+                          {QStringLiteral(":aliqicmsst"), tax(MoneyValue(l.ALIQICMSST))},
+                          {QStringLiteral(":vst"), tax(MoneyValue(l.VST))},
+                          {QStringLiteral(":cstipi"), tax(NullIfEmpty(l.CSTIPI))},
+                          {QStringLiteral(":baseipi"), tax(MoneyValue(l.BASEIPI))},
+                          {QStringLiteral(":aliqipi"), tax(MoneyValue(l.ALIQIPI))},
+                          {QStringLiteral(":vipi"), tax(MoneyValue(l.VIPI))},
+                          {QStringLiteral(":cstpis"), tax(NullIfEmpty(l.CSTPIS))},
+                          {QStringLiteral(":pis"), tax(MoneyValue(l.PIS))},
+                          {QStringLiteral(":vpis"), tax(MoneyValue(l.VPIS))},
+                          {QStringLiteral(":cstcofins"), tax(NullIfEmpty(l.CSTCOFINS))},
+                          {QStringLiteral(":cofins"), tax(MoneyValue(l.COFINS))},
+                          {QStringLiteral(":vcofins"), tax(MoneyValue(l.VCOFINS))}})
                     .exec();
                 nreg = lq->next() ? lq->value(0).toInt() : 0;
             }
@@ -285,11 +284,11 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             dq->bind({{QStringLiteral(":n"), nped},
                       {QStringLiteral(":b"), d.nbook},
                       {QStringLiteral(":q"), d.qtde},
-                      {QStringLiteral(":pl"), money(d.prlista)},
-                      {QStringLiteral(":pu"), money(d.prunit)},
+                      {QStringLiteral(":pl"), MoneyValue(d.prlista)},
+                      {QStringLiteral(":pu"), MoneyValue(d.prunit)},
                       {QStringLiteral(":na"), d.nregant > 0 ? QVariant(d.nregant) : QVariant()},
-                      {QStringLiteral(":plp"), d.nregant > 0 ? money(d.prlistaPed) : QVariant()},
-                      {QStringLiteral(":pup"), d.nregant > 0 ? money(d.prunitPed) : QVariant()},
+                      {QStringLiteral(":plp"), d.nregant > 0 ? MoneyValue(d.prlistaPed) : QVariant()},
+                      {QStringLiteral(":pup"), d.nregant > 0 ? MoneyValue(d.prunitPed) : QVariant()},
                       {QStringLiteral(":t"), d.tipo}})
                 .exec();
         }
@@ -298,10 +297,10 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         // 5. Settlement of the earlier operations the lines come from.
         failedStep = SaveStep::Previous;
         SettleFlags flags;
-        if (!in(op, "IQT") && h.CLIFORN != QLatin1String("DP")) {
+        if (!CodeIn(op, "IQT") && h.CLIFORN != QLatin1String("DP")) {
             for (const AuxPed* lp : order.lines) {
                 const AuxPed& l = *lp;
-                if (!l.OPANT.isEmpty() || in(op, "56MA"))
+                if (!l.OPANT.isEmpty() || CodeIn(op, "56MA"))
                     SettlePreviousOperation(m_ctx, op, table, l, h.CLIFORN, flags, &m_cache);
             }
         }
@@ -335,7 +334,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         } else {
             const bool purchase = op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra") &&
                                   s.Op != QLatin1String("Compra Simb");
-            if ((in(op, "2ILNM") || purchase) && h.FPG != QLatin1String("DO")) {
+            if ((CodeIn(op, "2ILNM") || purchase) && h.FPG != QLatin1String("DO")) {
                 if (order.payments.isEmpty() || !PostOrderFinance(m_ctx, m_ui, f, order.payments, &m_cache))
                     throw StepFailed();
             }
@@ -344,7 +343,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
 
         // 8. Seller commission per line.
         failedStep = SaveStep::Commission;
-        if (in(op, "2ILN4J") && tpComissao == 1)
+        if (CodeIn(op, "2ILN4J") && tpComissao == 1)
             ComputeSellerCommission(m_ctx, nped, h.VENDEDOR, sellerRate, h.CLIFORN, &m_cache);
         reach(SaveStep::Commission);
 

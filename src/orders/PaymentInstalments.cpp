@@ -1,5 +1,7 @@
 #include "orders/PaymentInstalments.h"
 
+#include "orders/SaveValues.h"
+
 #include "core/AppContext.h"
 #include "core/Calendar.h"
 #include "core/CustomerCredit.h"
@@ -20,7 +22,6 @@ using core::Stmt;
 
 namespace {
 
-bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
 
 struct Method {
     QString nome, conta;
@@ -50,7 +51,6 @@ private:
     QHash<QString, Method> m_rows;
 };
 
-QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant noteNumber(const QString& note) {
     bool ok = false;
     const int n = note.trimmed().toInt(&ok);
@@ -59,7 +59,7 @@ QVariant noteNumber(const QString& note) {
 
 // Cash register and event code of the entries.
 std::pair<QString, QVariant> cashOf(const core::Session& s, const OrderFinance& f) {
-    if (s.Op == QLatin1String("Venda Cgr")) return {QStringLiteral("9"), nullIfEmpty(f.cgr)};
+    if (s.Op == QLatin1String("Venda Cgr")) return {QStringLiteral("9"), NullIfEmpty(f.cgr)};
     return {s.vNCaixa, QVariant()};
 }
 
@@ -112,7 +112,7 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
         const QString docOfOrder = !f.note.trimmed().isEmpty() ? f.note.trimmed()
                                    : f.nped > 0             ? QString::number(f.nped)
                                                             : QString::number(f.nsite);
-        const bool sale = in(f.op, "2ILN");
+        const bool sale = CodeIn(f.op, "2ILN");
         if (f.nsite == 0 && sale) {
             Stmt q(db, cache, kCaixaInsert);
             q->bind({{QStringLiteral(":nped"), f.nped}, {QStringLiteral(":norc"), QVariant()},
@@ -121,8 +121,8 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                      {QStringLiteral(":desc"), (QStringLiteral("Venda ") + methods.get(f.orderFpg).nome).left(70)},
                      {QStringLiteral(":doc"), docOfOrder.left(16)},
                      {QStringLiteral(":nf"), noteOnCash ? noteNumber(f.note) : QVariant()},
-                     {QStringLiteral(":tpnf"), noteOnCash ? nullIfEmpty(f.tpnf) : QVariant()},
-                     {QStringLiteral(":serie"), noteOnCash ? nullIfEmpty(f.serie) : QVariant()},
+                     {QStringLiteral(":tpnf"), noteOnCash ? NullIfEmpty(f.tpnf) : QVariant()},
+                     {QStringLiteral(":serie"), noteOnCash ? NullIfEmpty(f.serie) : QVariant()},
                      {QStringLiteral(":valor"), QVariant::fromValue(f.total)}, {QStringLiteral(":cf"), f.party},
                      {QStringLiteral(":cx"), cx}, {QStringLiteral(":cgr"), cgr}, {QStringLiteral(":fil"), s.vFilial},
                      {QStringLiteral(":nsite"), f.nsite}})
@@ -131,9 +131,9 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
 
         const bool purchase = f.op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra") &&
                               s.Op != QLatin1String("Compra Simb");
-        if (!in(f.op, "2ILNMO") && !purchase) return true;
+        if (!CodeIn(f.op, "2ILNMO") && !purchase) return true;
 
-        const bool saleSide = in(f.op, "2ILNO");
+        const bool saleSide = CodeIn(f.op, "2ILNO");
         const bool quote = f.op == QLatin1String("O");
         const bool thirdObs = BaseObs(db).mid(2, 1) == QLatin1String("S");
         QString partyName;
@@ -159,10 +159,10 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                          {QStringLiteral(":norc"), quote ? QVariant(f.quoteNumber) : QVariant()},
                          {QStringLiteral(":dc"), QStringLiteral("C")}, {QStringLiteral(":data"), f.postingDate},
                          {QStringLiteral(":venc"), p.DATA}, {QStringLiteral(":fpg"), p.TIPO},
-                         {QStringLiteral(":desc"), desc.left(70)}, {QStringLiteral(":doc"), nullIfEmpty(p.NDOCTO)},
+                         {QStringLiteral(":desc"), desc.left(70)}, {QStringLiteral(":doc"), NullIfEmpty(p.NDOCTO)},
                          {QStringLiteral(":nf"), noteOnCash ? noteNumber(f.note) : QVariant()},
-                         {QStringLiteral(":tpnf"), noteOnCash ? nullIfEmpty(f.tpnf) : QVariant()},
-                         {QStringLiteral(":serie"), noteOnCash ? nullIfEmpty(f.serie) : QVariant()},
+                         {QStringLiteral(":tpnf"), noteOnCash ? NullIfEmpty(f.tpnf) : QVariant()},
+                         {QStringLiteral(":serie"), noteOnCash ? NullIfEmpty(f.serie) : QVariant()},
                          {QStringLiteral(":valor"), QVariant::fromValue(p.VALOR)}, {QStringLiteral(":cf"), f.party},
                          {QStringLiteral(":cx"), cx}, {QStringLiteral(":cgr"), cgr}, {QStringLiteral(":fil"), s.vFilial},
                          {QStringLiteral(":nsite"), f.nsite}})
@@ -192,16 +192,16 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                 vlvencto = f.total;
                 desc = (desc + QStringLiteral(" - PARCELA ÚNICA")).left(70);
             } else {
-                ndocto = nullIfEmpty(p.NDOCTO);
+                ndocto = NullIfEmpty(p.NDOCTO);
                 if (p.TIPO != QLatin1String("CH")) {
                     if (payments.size() > 1 && p.TIPO != QLatin1String("OU")) compl_ = QString::number(counter);
-                    aut = nullIfEmpty(p.COMPL);
+                    aut = NullIfEmpty(p.COMPL);
                 }
             }
             const bool slip = p.TIPO == QLatin1String("BR") || p.TIPO == QLatin1String("BS");
             const bool web = f.nsite > 0;
             const bool webSettled = web && f.settled == QLatin1String("S");
-            const bool commission = !web && in(f.op, "2ILN4O");
+            const bool commission = !web && CodeIn(f.op, "2ILN4O");
             Stmt q(db, cache,
                    QStringLiteral(
                        "INSERT INTO movfin (cliforn, filial, nped, norc, nsite, dtlcto, fpg, vlvencto, vlpgto, dtvencto, "
@@ -222,25 +222,25 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                      {QStringLiteral(":venc"), p.DATA},
                      {QStringLiteral(":pgto"), p.DATA},
                      {QStringLiteral(":baixa"), f.settled},
-                     {QStringLiteral(":vend"), web && f.seller.isEmpty() ? QVariant(QStringLiteral("SITE")) : nullIfEmpty(f.seller)},
+                     {QStringLiteral(":vend"), web && f.seller.isEmpty() ? QVariant(QStringLiteral("SITE")) : NullIfEmpty(f.seller)},
                      {QStringLiteral(":dtb"), webSettled ? QVariant(p.DATA) : QVariant()},
                      {QStringLiteral(":dtbanco"), webSettled ? QVariant(p.DATA) : QVariant()},
                      {QStringLiteral(":com"), commission ? QVariant(f.sellerRate) : QVariant()},
                      {QStringLiteral(":dtdoc"), commission ? QVariant(f.postingDate) : QVariant()},
                      {QStringLiteral(":nf"), noteOnFin ? noteNumber(f.note) : QVariant()},
-                     {QStringLiteral(":tpnf"), noteOnFin ? nullIfEmpty(f.tpnf) : QVariant()},
-                     {QStringLiteral(":serie"), noteOnFin ? nullIfEmpty(f.serie) : QVariant()},
+                     {QStringLiteral(":tpnf"), noteOnFin ? NullIfEmpty(f.tpnf) : QVariant()},
+                     {QStringLiteral(":serie"), noteOnFin ? NullIfEmpty(f.serie) : QVariant()},
                      {QStringLiteral(":desc"), desc},
                      {QStringLiteral(":compl"), compl_},
                      {QStringLiteral(":nominal"), nominal},
                      {QStringLiteral(":vldesc"), vldesc},
                      {QStringLiteral(":ndocto"), ndocto},
                      {QStringLiteral(":aut"), aut},
-                     {QStringLiteral(":nrobanco"), slip ? nullIfEmpty(f.bankSlipNumber.isEmpty() ? p.NDOCTO : f.bankSlipNumber)
+                     {QStringLiteral(":nrobanco"), slip ? NullIfEmpty(f.bankSlipNumber.isEmpty() ? p.NDOCTO : f.bankSlipNumber)
                                                         : QVariant()},
                      {QStringLiteral(":tipo"), saleSide ? QStringLiteral("C") : QStringLiteral("F")},
                      {QStringLiteral(":dc"), saleSide ? QStringLiteral("C") : QStringLiteral("D")},
-                     {QStringLiteral(":conta"), saleSide ? nullIfEmpty(m.conta) : nullIfEmpty(p.CONTA)},
+                     {QStringLiteral(":conta"), saleSide ? NullIfEmpty(m.conta) : NullIfEmpty(p.CONTA)},
                      {QStringLiteral(":ccusto"), saleSide ? (thirdObs ? QStringLiteral("03.012") : QStringLiteral("00.01"))
                                                           : (thirdObs ? QStringLiteral("18.075") : QStringLiteral("07.01"))},
                      {QStringLiteral(":cx"), cx},
@@ -279,8 +279,8 @@ bool PostOrderCashEntry(core::AppContext& ctx, const OrderFinance& f, core::Stat
                  {QStringLiteral(":desc"), (QStringLiteral("Venda ") + methods.get(f.orderFpg).nome).left(70)},
                  {QStringLiteral(":doc"), doc.left(16)},
                  {QStringLiteral(":nf"), noteOnCash ? noteNumber(f.note) : QVariant()},
-                 {QStringLiteral(":tpnf"), noteOnCash ? nullIfEmpty(f.tpnf) : QVariant()},
-                 {QStringLiteral(":serie"), noteOnCash ? nullIfEmpty(f.serie) : QVariant()},
+                 {QStringLiteral(":tpnf"), noteOnCash ? NullIfEmpty(f.tpnf) : QVariant()},
+                 {QStringLiteral(":serie"), noteOnCash ? NullIfEmpty(f.serie) : QVariant()},
                  {QStringLiteral(":valor"), QVariant::fromValue(f.total)}, {QStringLiteral(":cf"), f.party},
                  {QStringLiteral(":cx"), s.vNCaixa}, {QStringLiteral(":cgr"), QVariant()},
                  {QStringLiteral(":fil"), s.vFilial}, {QStringLiteral(":nsite"), f.nsite}})

@@ -1,5 +1,7 @@
 #include "orders/StockCounters.h"
 
+#include "orders/SaveValues.h"
+
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/StatementCache.h"
@@ -13,7 +15,6 @@ namespace zc::orders {
 using core::Stmt;
 
 namespace {
-bool in(const QString& c, const char* set) { return c.size() == 1 && QByteArray(set).contains(c.at(0).toLatin1()); }
 
 // The portal columns become identifiers of the statement: plain lower-case names only, never a counter.
 QString portalNulls(const QStringList& portals) {
@@ -38,14 +39,14 @@ QString portalNulls(const QStringList& portals) {
 StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QString& vES, const QString& vTipoCF,
                                const QString& cliforn, int q) {
     StockDeltas d;
-    if (in(op, "IQTSUV")) {
+    if (CodeIn(op, "IQTSUV")) {
         d.none = true;
         return d;
     }
     const QString pair = op + QLatin1Char('-') + opant;
     static const QStringList kKeepDisp = {QStringLiteral("2-1"), QStringLiteral("2-E"), QStringLiteral("6-5"),
                                           QStringLiteral("6-Q"), QStringLiteral("6-6")};
-    if (!in(op, "LNMPORX") && !kKeepDisp.contains(pair)) d.disp = vES == QLatin1String("E") ? q : -q;
+    if (!CodeIn(op, "LNMPORX") && !kKeepDisp.contains(pair)) d.disp = vES == QLatin1String("E") ? q : -q;
     if (vTipoCF == QLatin1String("FI") && cliforn == QLatin1String("DP")) d.dp = vES == QLatin1String("E") ? -q : q;
     if (op == QLatin1String("1")) d.exame += q;
     if (opant == QLatin1String("1") || op == QLatin1String("N")) d.exame -= q;
@@ -55,7 +56,7 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
     if (opant == QLatin1String("5") || opant == QLatin1String("Q")) d.consig -= q;
     if (op == QLatin1String("P") || op == QLatin1String("X")) d.qtped += q;
     if (op == QLatin1String("9") && opant == QLatin1String("X")) d.reserva -= q;
-    if (in(opant, "RIO")) d.reserva -= q;
+    if (CodeIn(opant, "RIO")) d.reserva -= q;
     if (op == QLatin1String("O") || op == QLatin1String("R")) d.reserva += q;
     return d;
 }
