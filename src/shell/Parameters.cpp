@@ -37,7 +37,13 @@ QVariant coerce(const Column& c, const QVariant& v) {
     switch (c.type) {
     case T::Bool: return v.toBool() || v.toString() == QLatin1String("1") ? 1 : 0;
     case T::Int: case T::SmallInt: case T::BigInt: return v.toLongLong();
-    case T::Float: case T::Money: case T::Numeric: return v.toDouble();
+    case T::Float: case T::Money: case T::Numeric: {
+        if (v.typeId() != QMetaType::QString) return v.toDouble();
+        // Typed the Brazilian way: "1.234,56".
+        QString s = v.toString().trimmed();
+        if (s.contains(QLatin1Char(','))) s = s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+        return s.toDouble();
+    }
     case T::VarChar: {
         QString s = v.toString();
         if (c.width > 0 && s.size() > c.width) s.truncate(c.width);
@@ -143,6 +149,9 @@ CompanyParams Parameters::loadCompany(const QString& filial) const {
         p.empresa.insert(QStringLiteral("filial"), filial);
         p.empresa.insert(QStringLiteral("servemail"), QStringLiteral("S"));
     }
+    // School sales start, until set, a month back.
+    if (p.empresa.value(QStringLiteral("dt_escolar")).isNull() || !p.empresa.value(QStringLiteral("dt_escolar")).toDate().isValid())
+        p.empresa.insert(QStringLiteral("dt_escolar"), m_ctx.clock().pegaData().addDays(-30));
     db::Query c(conn, QStringLiteral("SELECT * FROM contador WHERE codigo = :c"));
     c.bind(QStringLiteral(":c"), QStringLiteral("CTD") + filial).exec();
     if (c.next()) p.contador = readRow(c, {});
@@ -339,6 +348,91 @@ QString Parameters::uploadTimbreWeb(FtpClient& ftp, const QString& localFile) co
     }
     ftp.Desconectar();
     return result;
+}
+
+QList<Selo> Parameters::selos() const {
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo, nome FROM selos ORDER BY codigo"));
+    q.exec();
+    QList<Selo> out;
+    while (q.next()) out.append({q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("nome")).trimmed()});
+    return out;
+}
+
+QString Parameters::nomeFornecedor(const QString& codigo) const {
+    const QString c = codigo.trimmed();
+    if (c.size() != 6) return {};
+    return m_ctx.db()
+        .scalar(QStringLiteral("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = 'F'"), {{QStringLiteral(":c"), c}})
+        .toString()
+        .trimmed();
+}
+
+ParamResult Parameters::saveSelo(const QString& original, const QString& codigo) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty()) return ParamResult::fail(QString(), QStringLiteral("codigo"));
+    auto& conn = m_ctx.db();
+    if (c != original.trimmed() && conn.exists(QStringLiteral("SELECT 1 FROM selos WHERE codigo = :c"), {{QStringLiteral(":c"), c}}))
+        return ParamResult::fail(QStringLiteral("Selo já cadastrado."), QStringLiteral("codigo"));
+    const db::Params params{{QStringLiteral(":c"), c}, {QStringLiteral(":n"), nomeFornecedor(c)}, {QStringLiteral(":o"), original.trimmed()}};
+    if (original.trimmed().isEmpty())
+        conn.execute(QStringLiteral("INSERT INTO selos (codigo, nome) VALUES (:c, :n)"), {params[0], params[1]});
+    else
+        conn.execute(QStringLiteral("UPDATE selos SET codigo = :c, nome = :n WHERE codigo = :o"), params);
+    return {true, {}, {}};
+}
+
+void Parameters::removeSelo(const QString& codigo) {
+    m_ctx.db().execute(QStringLiteral("DELETE FROM selos WHERE codigo = :c"), {{QStringLiteral(":c"), codigo.trimmed()}});
+}
+
+QList<CodeName> Parameters::escolas() const {
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo, nome FROM cliforn WHERE tipo = 'C' AND tipo_cli = 'I' ORDER BY nome"));
+    q.exec();
+    QList<CodeName> out;
+    while (q.next()) out.append({q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("nome")).trimmed()});
+    return out;
+}
+
+QList<CodeName> Parameters::matrizes() const {
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo, nome FROM cliforn WHERE tipo = 'X' ORDER BY codigo"));
+    q.exec();
+    QList<CodeName> out;
+    while (q.next()) out.append({q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("nome")).trimmed()});
+    return out;
+}
+
+QList<SetupNFRow> Parameters::setupNF() const {
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT item, codigo, nome, linha, coluna, tamanho, imp FROM setupnf ORDER BY item"));
+    q.exec();
+    QList<SetupNFRow> out;
+    while (q.next()) {
+        SetupNFRow r;
+        r.item = q.toInt(QStringLiteral("item"));
+        r.codigo = q.str(QStringLiteral("codigo")).trimmed();
+        r.nome = q.str(QStringLiteral("nome")).trimmed();
+        r.linha = q.toInt(QStringLiteral("linha"));
+        r.coluna = q.toInt(QStringLiteral("coluna"));
+        r.tamanho = q.toInt(QStringLiteral("tamanho"));
+        r.imp = q.flag(QStringLiteral("imp"));
+        out.append(r);
+    }
+    return out;
+}
+
+void Parameters::saveSetupNF(const QList<SetupNFRow>& rows) {
+    auto& conn = m_ctx.db();
+    db::Transaction tx(conn);
+    for (const SetupNFRow& r : rows)
+        conn.execute(QStringLiteral("UPDATE setupnf SET codigo = :c, nome = :n, linha = :l, coluna = :col, tamanho = :t, imp = :i "
+                                    "WHERE item = :item"),
+                     {{QStringLiteral(":c"), r.codigo.left(10)},
+                      {QStringLiteral(":n"), r.nome.left(30)},
+                      {QStringLiteral(":l"), r.linha},
+                      {QStringLiteral(":col"), r.coluna},
+                      {QStringLiteral(":t"), r.tamanho},
+                      {QStringLiteral(":i"), r.imp ? 1 : 0},
+                      {QStringLiteral(":item"), r.item}});
+    tx.commit();
 }
 
 }  // namespace zc::shell

@@ -53,6 +53,28 @@ struct MachineSaveInput {
     QString modeloConsumidor;
 };
 
+// An imprint: a supplier code that is one of the company's own imprints.
+struct Selo {
+    QString codigo;
+    QString nome;
+};
+
+// One line of the paper-invoice print layout.
+struct SetupNFRow {
+    int item = 0;
+    QString codigo;
+    QString nome;
+    int linha = 0;
+    int coluna = 0;
+    int tamanho = 0;
+    bool imp = false;
+};
+
+struct CodeName {
+    QString codigo;
+    QString nome;
+};
+
 class Parameters {
 public:
     explicit Parameters(core::AppContext& ctx) : m_ctx(ctx) {}
@@ -85,6 +107,21 @@ public:
     // the last four characters of the local file name. Returns the message for the user.
     QString uploadTimbreWeb(FtpClient& ftp, const QString& localFile) const;
     QString timbreWebRemoteName(const QString& localFile) const;
+
+    // Imprints ("Selos"), saved at once by their own OK. A code typed empty posts nothing (ok false,
+    // no message); the name is the supplier's when the code names one.
+    QList<Selo> selos() const;
+    QString nomeFornecedor(const QString& codigo) const;
+    ParamResult saveSelo(const QString& original, const QString& codigo);
+    void removeSelo(const QString& codigo);
+
+    // Choices of the company row: schools for INSTITUICAO, branch party rows for EMATRIZ.
+    QList<CodeName> escolas() const;
+    QList<CodeName> matrizes() const;
+
+    // The paper-invoice print layout, by item; saving rewrites the given rows in one transaction.
+    QList<SetupNFRow> setupNF() const;
+    void saveSetupNF(const QList<SetupNFRow>& rows);
 
 private:
     QString seal(const QString& plain) const;

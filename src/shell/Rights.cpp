@@ -133,6 +133,63 @@ QStringList groupMembers(const QString& groupColumn, const SystemSwitches& sw) {
     return out;
 }
 
+const std::vector<RightsTab>& fairRightsTabs() {
+    static const std::vector<RightsTab> tabs = {
+        {"Vendas",
+         {{"vendas", "Vendas", true}, {"pesq", "Pesquisa"}, {"vcli", "Venda"}, {"dvenda", "Devolução Venda"},
+          {"reserva", "Reservas"}, {"orc", "Orçamentos"}, {"trocaprod", "Troca de Produtos"}, {"lista", "Lista Escolar"}}},
+        {"Cgr/Eventos",
+         {{"congr", "Congressos/Eventos", true}, {"impdcgr", "Importação Estoque/Dados"}, {"expvdcg", "Exportação de Vendas"},
+          {"zeracgr", "Zera Congresso"}}},
+        {"Adm/Financeiro",
+         {{"admfin", "Adm/Financeiro", true}, {"fin", "Rotinas Financeiras"}, {"dolar", "Moedas"},
+          {"altvenda", "Altera Forma Pgto Vendas"}, {"ajest", "Ajuste de Estoque"}, {"cancnf", "Cancela NF"},
+          {"ecf", "Rotinas ECF"}, {"oes", "Outras Operações"}, {"bol", "Boleto Bancário"}, {"nfp", "Nota Fiscal Posterior"},
+          {"nfe", "Nota Fiscal Eletrônica"}, {"rotcx", "Rotinas de Caixa"}}},
+        {"Cadastros",
+         {{"cadastros", "Cadastros", true}, {"cadliv", "Livros"}, {"cadcli", "Clientes"}, {"fpgto", "Forma de Pagto"},
+          {"vendedores", "Vendedores"}, {"editacli", "Clientes Alt/Exclusão"}, {"serie", "Séries"}, {"icms", "Tabela ICMS"},
+          {"cad_promocao", "Promoções"}}},
+        {"Rel 1",
+         {{"fcx", "Movimento de Caixa", true}, {"resd", "Fechamento de Caixa"}, {"movd", "Movimento Diário"},
+          {"sangria", "Mapa de Vendas"}, {"analise", "Análise de Vendas", true}, {"avper", "Vendas por Período"},
+          {"avprod", "Vendas por Produto"}, {"avranking", "Ranking por Produto"}, {"avcomiss", "Comissão por Vendedor"},
+          {"avres", "Resumo das Comissões"}, {"avfpg", "Vendas p/Forma de Pagto"}, {"rvcli", "Ranking por Cliente"},
+          {"histlv", "Histórico Produto"}, {"histcli", "Histórico Cliente"}, {"vendascli", "Vendas por Cliente"},
+          {"histvd", "Histórico Vendas"}, {"relmargem", "Margem Bruta"}, {"avvend", "Vendas por Vendedor"},
+          {"ranked", "Ranking por Editora"}, {"clipvend", "Clientes por Vendedor"}, {"vendaspais", "Vendas por País de Origem"},
+          {"vdsecao", "Vendas por Seção"}, {"auditoria", "Auditoria"}}},
+        {"Rel 2",
+         {{"estoque", "Estoque", true}, {"estpos", "Posição de Estoque"}, {"estneg", "Estoque Negativo"},
+          {"estaj", "Ajustes Efetuados"}, {"fichalv", "Ficha de Livro"}, {"fichacli", "Ficha de Cliente"},
+          {"lvres", "Livros Reservados"}, {"listlv", "Listagem de Livros"}, {"cad", "Cadastros"}, {"nf", "Nota Fiscal/Ped"},
+          {"lprest", "Lista Pr Estoque"}, {"novos", "Novidades"}, {"reldiv", "Diversos", true},
+          {"estprom", "Livros em Promoção"}, {"estdisp", "Estoque Disponível"}, {"estmin", "Estoque Mínimo"}}},
+        {"Utilitários",
+         {{"util", "Utilitários", true}, {"usuario", "Usuários"}, {"nsenha", "Senha"}, {"param", "Parâmetros Empresa"},
+          {"sql_", "Rotinas de Suporte"}, {"bol", "Configuração Boletos"}, {"impaut", "Importação Automática"},
+          {"perfil", "Perfil do Usuário"}, {"trocavd", "Troca de Vendedor"}, {"param_maquina", "Parâmetros Máquina"},
+          {"bkp", "Backup"}}},
+    };
+    return tabs;
+}
+
+QStringList fairGroupMembers(const QString& groupColumn) {
+    static const QHash<QString, QStringList> members = {
+        {"vendas", {"pesq", "vcli", "dvenda", "reserva", "orc", "trocaprod", "lista"}},
+        {"congr", {"impdcgr", "expvdcg", "zeracgr"}},
+        {"admfin", {"fin", "dolar", "altvenda", "cancnf", "ecf", "ajest", "oes", "bol", "nfp", "trocanf", "nfe", "rotcx"}},
+        {"cadastros", {"cadliv", "cadcli", "fpgto", "transp", "vendedores", "editacli", "serie", "icms", "cad_promocao"}},
+        {"fcx", {"resd", "movd", "sangria"}},
+        {"analise", {"avper", "avprod", "avranking", "avcomiss", "avres", "avfpg", "rvcli", "ranked", "histcli", "histlv",
+                     "histvd", "vendascli", "cpvd", "relmargem", "avvend", "clipvend", "vendaspais", "vdsecao"}},
+        {"estoque", {"estpos", "estneg", "estaj", "lprest", "estmin", "estprom", "estdisp"}},
+        {"reldiv", {"fichalv", "fichacli", "novos", "lvres", "listlv", "cad", "nf", "maladir"}},
+        {"util", {"usuario", "nsenha", "param", "impmorvik", "impaut", "sql_", "bol", "trocavd", "perfil", "bkp"}},
+    };
+    return members.value(groupColumn.toLower());
+}
+
 bool isGroupRight(const QString& column) {
     for (const auto& tab : rightsTabs())
         for (const auto& b : tab.boxes)

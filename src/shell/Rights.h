@@ -27,6 +27,11 @@ const std::vector<RightsTab>& rightsTabs();
 
 // Members a group box sets; "serie" and "cad_obscli" join CADASTROS by the school and credit switches.
 QStringList groupMembers(const QString& groupColumn, const SystemSwitches& sw);
+
+// The reduced register of the fair edition: its own tabs, captions and group members (some members,
+// such as "transp" or "cpvd", have no box there and are set only through their group).
+const std::vector<RightsTab>& fairRightsTabs();
+QStringList fairGroupMembers(const QString& groupColumn);
 bool isGroupRight(const QString& column);
 
 // Every Boolean right column the register writes (boxes, group-only columns, admin and multi-branch).

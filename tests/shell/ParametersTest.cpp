@@ -152,6 +152,80 @@ TEST_P(ParametersTest, LetterheadUploadUsesTheInstallationCodeAsRemoteName) {
     EXPECT_EQ(failing.calls.last(), "desconectar");
 }
 
+TEST_P(ParametersTest, ImprintsTakeTheSupplierNameAndRejectDuplicates) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('000123', 'F', 'EDITORA AURORA')");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('000777', 'C', 'CLIENTE QUALQUER')");
+    auto ctx = context();
+    Parameters p(*ctx);
+    EXPECT_FALSE(p.saveSelo("", "  ").ok);  // nothing typed: nothing posted, no message
+    EXPECT_TRUE(p.saveSelo("", "  ").message.isEmpty());
+    ASSERT_TRUE(p.saveSelo("", "000123").ok);
+    ASSERT_TRUE(p.saveSelo("", "000777").ok);  // a customer's code names no supplier
+    const auto selos = p.selos();
+    ASSERT_EQ(selos.size(), 2);
+    EXPECT_EQ(selos[0].nome, "EDITORA AURORA");
+    EXPECT_EQ(selos[1].nome, "");
+    EXPECT_EQ(p.saveSelo("", "000123").message, "Selo já cadastrado.");
+    EXPECT_EQ(p.saveSelo("000777", "000123").message, "Selo já cadastrado.");
+    ASSERT_TRUE(p.saveSelo("000123", "000123").ok);  // altering to its own code is no duplicate
+    ASSERT_TRUE(p.saveSelo("000777", "000888").ok);
+    p.removeSelo("000123");
+    ASSERT_EQ(p.selos().size(), 1);
+    EXPECT_EQ(p.selos()[0].codigo, "000888");
+}
+
+TEST_P(ParametersTest, CompanyTabsStoreTheirCodesAndTypedMoney) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, tipo_cli, nome) VALUES ('E1', 'C', 'I', 'ESCOLA B')");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, tipo_cli, nome) VALUES ('E2', 'C', 'I', 'ESCOLA A')");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, tipo_cli, nome) VALUES ('C1', 'C', 'P', 'PESSOA')");
+    auto ctx = context();
+    Parameters p(*ctx);
+    const auto escolas = p.escolas();
+    ASSERT_EQ(escolas.size(), 2);
+    EXPECT_EQ(escolas[0].nome, "ESCOLA A");
+
+    // Nothing stored yet: school sales start a month back.
+    EXPECT_EQ(p.loadCompany("01").empresa.value("dt_escolar").toDate(), ctx->clock().pegaData().addDays(-30));
+
+    auto in = company("01", "Matriz");
+    in.empresa.insert({{"ordemped", "T"}, {"bloqatraso", true}, {"descnf", "%"}, {"padrao_descricao_nfe", 1},
+                       {"autobrig", false}, {"vlbolsite", "1.234,56"}, {"descmax", "12,5"}, {"parcmax", "6"},
+                       {"tolatraso", ""}, {"dt_escolar", QDate(2024, 2, 1)}, {"instituicao", "E2"}, {"nfcod", "Cód"}});
+    ASSERT_TRUE(p.saveCompany(in).ok);
+    const auto back = p.loadCompany("01").empresa;
+    EXPECT_EQ(back.value("ordemped").toString(), "T");
+    EXPECT_EQ(back.value("bloqatraso").toInt(), 1);
+    EXPECT_EQ(back.value("descnf").toString(), "%");
+    EXPECT_EQ(back.value("padrao_descricao_nfe").toInt(), 1);
+    EXPECT_EQ(back.value("autobrig").toInt(), 0);
+    EXPECT_DOUBLE_EQ(back.value("vlbolsite").toDouble(), 1234.56);
+    EXPECT_DOUBLE_EQ(back.value("descmax").toDouble(), 12.5);
+    EXPECT_EQ(back.value("parcmax").toInt(), 6);
+    EXPECT_TRUE(back.value("tolatraso").isNull());  // an empty number box stores nothing
+    EXPECT_EQ(back.value("dt_escolar").toDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(back.value("nfcod").toString(), "Cód");
+}
+
+TEST_P(ParametersTest, InvoiceLayoutRowsAreRewrittenByItem) {
+    for (int item : {2, 1})
+        conn().execute("INSERT INTO setupnf (item, codigo, nome, linha, coluna, tamanho, imp) VALUES (:i, 'C', 'N', 1, 1, 10, 0)",
+                       {{":i", item}});
+    auto ctx = context();
+    Parameters p(*ctx);
+    auto rows = p.setupNF();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].item, 1);
+    rows[1].linha = 12;
+    rows[1].nome = "DESTINATÁRIO D'ÁVILA";
+    rows[1].imp = true;
+    p.saveSetupNF(rows);
+    const auto back = p.setupNF();
+    EXPECT_EQ(back[1].linha, 12);
+    EXPECT_EQ(back[1].nome, "DESTINATÁRIO D'ÁVILA");
+    EXPECT_TRUE(back[1].imp);
+    EXPECT_EQ(back[0].linha, 1);
+}
+
 TEST(CertificateService, UnreadableFilesGiveAMessage) {
     shell::Pkcs12CertificateService s;
     EXPECT_THROW(s.carregar("/nonexistent/cert.pfx", "x"), std::runtime_error);

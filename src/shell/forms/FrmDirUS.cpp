@@ -31,22 +31,26 @@ std::unique_ptr<core::RegisterTable> usersTable(core::AppContext& ctx) {
 
 }  // namespace
 
-TFrmDirUS::TFrmDirUS(core::AppContext& ctx, QWidget* parent)
-    : TFrmManPageControl(ctx, usersTable(ctx), parent), m_users(ctx), m_sw(SystemSwitches::load(ctx.db())) {
+TFrmDirUS::TFrmDirUS(core::AppContext& ctx, QWidget* parent) : TFrmDirUS(ctx, Variant::Full, parent) {}
+
+TFrmDirFair::TFrmDirFair(core::AppContext& ctx, QWidget* parent) : TFrmDirUS(ctx, Variant::Fair, parent) {
+    setObjectName(QStringLiteral("FrmDirFair"));
+}
+
+TFrmDirUS::TFrmDirUS(core::AppContext& ctx, Variant variant, QWidget* parent)
+    : TFrmManPageControl(ctx, usersTable(ctx), parent), m_variant(variant), m_users(ctx), m_sw(SystemSwitches::load(ctx.db())) {
     setObjectName(QStringLiteral("FrmDirUS"));
     setWindowTitle(QStringLiteral("Direitos do Usuário"));
     setGridColumns({report::ReportColumn{QStringLiteral("nome"), QStringLiteral("Usuário")}});
 
-    BtnCopiar = new QToolButton(this);
-    BtnCopiar->setObjectName(QStringLiteral("BtnCopiar"));
-    BtnCopiar->setText(QStringLiteral("&Copiar"));
-    BtnCopiar->setToolTip(QStringLiteral("Inclui novo usuário, copiando os direitos do usuário selecionado"));
-    m_buttonsLayout->insertWidget(1, BtnCopiar);
-    connect(BtnCopiar, &QToolButton::clicked, this, [this] { Copiar(); });
-
-    const Edition ed(ctx.session().vSfw);
-    core::TDM dm(ctx);
-    const bool temSincRawe = dm.ChecaSincRawe();
+    if (m_variant == Variant::Full) {
+        BtnCopiar = new QToolButton(this);
+        BtnCopiar->setObjectName(QStringLiteral("BtnCopiar"));
+        BtnCopiar->setText(QStringLiteral("&Copiar"));
+        BtnCopiar->setToolTip(QStringLiteral("Inclui novo usuário, copiando os direitos do usuário selecionado"));
+        m_buttonsLayout->insertWidget(1, BtnCopiar);
+        connect(BtnCopiar, &QToolButton::clicked, this, [this] { Copiar(); });
+    }
 
     EdtNome = new QLineEdit(ficha());
     EdtNome->setObjectName(QStringLiteral("EdtNome"));
@@ -80,18 +84,38 @@ TFrmDirUS::TFrmDirUS(core::AppContext& ctx, QWidget* parent)
     fichaLayout()->addRow(QStringLiteral("Filial"), filialRow);
 
     auto* flags = new QHBoxLayout;
-    for (const auto& [col, caption] : {std::pair{"admin", "Administrador"}, std::pair{"acesso_multifilial", "Acesso Multi-filial"}}) {
-        auto* b = new QCheckBox(QString::fromUtf8(caption), ficha());
-        b->setObjectName(QStringLiteral("Chk_") + QString::fromLatin1(col));
-        m_boxes.insert(QString::fromLatin1(col), b);
-        flags->addWidget(b);
+    auto* admin = new QCheckBox(QStringLiteral("Administrador"), ficha());
+    admin->setObjectName(QStringLiteral("Chk_admin"));
+    addBox(QStringLiteral("admin"), admin);
+    flags->addWidget(admin);
+    if (m_variant == Variant::Full) {
+        auto* multi = new QCheckBox(QStringLiteral("Acesso Multi-filial"), ficha());
+        multi->setObjectName(QStringLiteral("Chk_acesso_multifilial"));
+        multi->setVisible(m_sw.multiFilial());
+        addBox(QStringLiteral("acesso_multifilial"), multi);
+        flags->addWidget(multi);
     }
-    m_boxes.value(QStringLiteral("acesso_multifilial"))->setVisible(m_sw.multiFilial());
     fichaLayout()->addRow(flags);
 
+    buildRights();
+    m_rights = m_users.newUser().rights;
+    if (Tabela()) {
+        Tabela()->reload();
+        listReloaded();
+    }
+}
+
+void TFrmDirUS::buildRights() {
+    const bool fair = m_variant == Variant::Fair;
+    const Edition ed(m_ctx.session().vSfw);
+    bool temSincRawe = false;
+    if (!fair) {
+        core::TDM dm(m_ctx);
+        temSincRawe = dm.ChecaSincRawe();
+    }
     PgcDireitos = new QTabWidget(ficha());
     PgcDireitos->setObjectName(QStringLiteral("PgcDireitos"));
-    for (const RightsTab& tab : rightsTabs()) {
+    for (const RightsTab& tab : fair ? fairRightsTabs() : rightsTabs()) {
         auto* page = new QWidget(PgcDireitos);
         auto* grid = new QGridLayout(page);
         int n = 0;
@@ -105,54 +129,55 @@ TFrmDirUS::TFrmDirUS(core::AppContext& ctx, QWidget* parent)
                 b->setFont(f);
                 connect(b, &QCheckBox::clicked, this, [this, col](bool on) { groupClicked(col, on); });
             }
-            const BoxState st = rightBoxState(col, ed, m_sw, temSincRawe);
+            // The fair register follows only the school switch.
+            const BoxState st = fair ? BoxState{true, col != QLatin1String("serie") || m_sw.escola()}
+                                     : rightBoxState(col, ed, m_sw, temSincRawe);
             b->setEnabled(st.enabled);
             b->setVisible(st.visible);
-            m_boxes.insert(col, b);
+            addBox(col, b);
             grid->addWidget(b, n % 12, n / 12);
             ++n;
         }
         const QString name = QString::fromUtf8(tab.name);
         m_tabs.insert(name, page);
         const int index = PgcDireitos->addTab(page, name);
-        PgcDireitos->setTabVisible(index, rightsTabVisible(name, ed, m_sw));
+        PgcDireitos->setTabVisible(index, fair || rightsTabVisible(name, ed, m_sw));
     }
     fichaLayout()->addRow(PgcDireitos);
-    if (Tabela()) {
-        Tabela()->reload();
-        listReloaded();
-    }
+}
+
+void TFrmDirUS::addBox(const QString& column, QCheckBox* b) {
+    m_boxes[column].append(b);
+    // The record's rights follow every box; a second box of the same right follows the first.
+    connect(b, &QCheckBox::toggled, this, [this, column](bool on) {
+        m_rights.set(column, on);
+        for (QCheckBox* other : m_boxes.value(column))
+            if (other->isChecked() != on) other->setChecked(on);
+    });
+}
+
+QCheckBox* TFrmDirUS::box(const QString& column) const {
+    const QList<QCheckBox*> list = m_boxes.value(column.toLower());
+    return list.isEmpty() ? nullptr : list.first();
 }
 
 QWidget* TFrmDirUS::rightsTab(const QString& name) const { return m_tabs.value(name); }
 
 void TFrmDirUS::groupClicked(const QString& group, bool on) {
-    // Only while a row is being included or altered; members hidden for the edition follow too.
+    // Only while a row is being included or altered; members without a box, or hidden for the
+    // edition, follow too.
     if (!isEditing()) return;
-    for (const QString& m : groupMembers(group, m_sw))
-        if (QCheckBox* b = m_boxes.value(m)) b->setChecked(on);
+    const QStringList members = m_variant == Variant::Fair ? fairGroupMembers(group) : groupMembers(group, m_sw);
+    for (const QString& m : members) {
+        m_rights.set(m, on);
+        for (QCheckBox* b : m_boxes.value(m)) b->setChecked(on);
+    }
 }
 
 void TFrmDirUS::showRights(const UserRights& rights) {
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) it.value()->setChecked(rights.has(it.key()));
-}
-
-UserRights TFrmDirUS::collectRights() const {
-    UserRights r;
-    for (const QString& c : rightColumns()) {
-        QCheckBox* b = m_boxes.value(c);
-        r.set(c, b ? b->isChecked() : false);
-    }
-    // Columns without a box keep what the group boxes gave them.
-    for (const QString& c : rightColumns())
-        if (!m_boxes.contains(c)) {
-            for (const RightsTab& tab : rightsTabs())
-                for (const RightBox& rb : tab.boxes)
-                    if (rb.group && groupMembers(QString::fromLatin1(rb.column), m_sw).contains(c) &&
-                        m_boxes.value(QString::fromLatin1(rb.column))->isChecked())
-                        r.set(c, true);
-        }
-    return r;
+    m_rights = rights;
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        for (QCheckBox* b : it.value()) b->setChecked(rights.has(it.key()));
 }
 
 void TFrmDirUS::clearEditors() {
@@ -185,7 +210,7 @@ void TFrmDirUS::loadEditors(const QVariantMap& row) {
 }
 
 bool TFrmDirUS::Copiar() {
-    if (currentRow() < 0) return false;
+    if (!BtnCopiar || currentRow() < 0) return false;
     const QString source = currentRecord().value(QStringLiteral("nome")).toString().trimmed();
     if (!Incluir()) return false;
     showRights(m_users.copyOf(source).rights);
@@ -200,7 +225,7 @@ bool TFrmDirUS::Confirmar() {
     in.filial = EdtFilial->currentData().toString();
     in.senha = EdtSenha->text();
     in.confirmacao = EdtConfirme->text();
-    in.rights = collectRights();
+    in.rights = m_rights;
     const UserResult r = m_users.save(in);
     if (!r.ok) {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), r.message);

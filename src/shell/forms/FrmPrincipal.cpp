@@ -140,10 +140,12 @@ void TFrmPrincipal::BtnSenhaClick() {
 }
 
 void TFrmPrincipal::MnuUsuariosClick() {
-    TFrmDirUS form(*m_ctx, this);
-    form.exec();
+    // The fair edition's event computers get the reduced register.
+    std::unique_ptr<TFrmDirUS> form = Edition(m_ctx->session().vSfw).fair() ? std::make_unique<TFrmDirFair>(*m_ctx, this)
+                                                                            : std::make_unique<TFrmDirUS>(*m_ctx, this);
+    form->exec();
     // Rights take effect at once for the logged-in user.
-    if (form.users().vUSAlterado == m_ctx->session().vUsuario) refreshMenus();
+    if (form->users().vUSAlterado == m_ctx->session().vUsuario) refreshMenus();
 }
 
 void TFrmPrincipal::mntParametrosEmpresaClick() {
