@@ -13,6 +13,8 @@ PACKAGES=(
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth
+  # database backup of the server database (pg_dump)
+  postgresql-client
   # per-state UTC offsets of fiscal documents come from the system time-zone database
   tzdata
 )

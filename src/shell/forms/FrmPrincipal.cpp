@@ -6,10 +6,16 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/FrmAltSen.h"
+#include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
 #include "shell/forms/FrmEmpr.h"
+#include "shell/forms/FrmFeriado.h"
 #include "shell/forms/FrmLogo.h"
+#include "shell/forms/FrmPerfil.h"
+#include "shell/forms/FrmSQL.h"
 #include "shell/forms/FrmSenha.h"
+#include "shell/forms/FrmSobre.h"
 #include "shell/forms/MenuWidgets.h"
 #include "web/FrmBdWeb.h"
 
@@ -32,6 +38,7 @@ TFrmPrincipal::TFrmPrincipal(std::unique_ptr<core::AppContext> ctx, QWidget* par
     m_frmNFE = std::make_unique<invoicing::TFrmNFE>(*m_ctx);
     m_frmSincAPI = std::make_unique<integration::TFrmSincAPI>(*m_ctx);
     m_frmBdWeb = std::make_unique<web::TFrmBdWeb>(*m_ctx);
+    m_frmSQL = new TFrmSQL(*m_ctx, this);
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(this);
         statusBar()->addWidget(l, i == 3 ? 1 : 0);
@@ -52,6 +59,13 @@ void TFrmPrincipal::registerShellHandlers() {
     setHandler(QStringLiteral("aUtil_Usuarios"), [this] { MnuUsuariosClick(); });
     setHandler(QStringLiteral("aParamEmpresa"), [this] { mntParametrosEmpresaClick(); });
     setHandler(QStringLiteral("aParamMaquina"), [this] { mntParametrosMaquinaClick(); });
+    // Support tools: the console answers the support entry and both "SQL" entries.
+    for (const char* id : {"aUtil_Suporte", "aUtil_SQLDasker", "MnuSQL"})
+        setHandler(QString::fromLatin1(id), [this] { SQLClick(); });
+    setHandler(QStringLiteral("aUtil_Backup"), [this] { MnuBackupClick(); });
+    setHandler(QStringLiteral("aCad_Feriados"), [this] { MnuFeriadosClick(); });
+    setHandler(QStringLiteral("aPerfil"), [this] { MnuPerfilClick(); });
+    setHandler(QStringLiteral("aSenha"), [this] { MnuSenhasClick(); });
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
@@ -171,8 +185,32 @@ void TFrmPrincipal::mntParametrosMaquinaClick() {
 }
 
 void TFrmPrincipal::MnuSobreClick() {
-    core::showMessage(this, core::MsgIcon::Information, m_ctx->session().vSfw,
-                      m_ctx->session().vSfw + QStringLiteral("\nVersão ") + QString::fromLatin1(kProgramVersion));
+    TFrmSobre form(AboutInfo::forEdition(m_ctx->session().vSfw, QString::fromLatin1(kProgramVersion)), this);
+    form.exec();
+}
+
+void TFrmPrincipal::SQLClick() {
+    if (m_frmSQL->podeAbrir()) m_frmSQL->exec();
+}
+
+void TFrmPrincipal::MnuBackupClick() {
+    TFrmbackup form(*m_ctx, this);
+    form.exec();
+}
+
+void TFrmPrincipal::MnuFeriadosClick() {
+    TFrmFeriado form(*m_ctx, this);
+    form.exec();
+}
+
+void TFrmPrincipal::MnuPerfilClick() {
+    TFrmPerfil form(*m_ctx, this);
+    form.exec();
+}
+
+void TFrmPrincipal::MnuSenhasClick() {
+    TFrmAltSen form(*m_ctx, this);
+    form.exec();
 }
 
 }  // namespace zc::shell

@@ -17,6 +17,7 @@ namespace zc::web { class TFrmBdWeb; }
 namespace zc::shell {
 
 class TFrmLogo;
+class TFrmSQL;
 class MenuWidgets;
 struct ParameterHooks;
 
@@ -32,6 +33,8 @@ public:
     invoicing::TFrmNFE& frmNFE() { return *m_frmNFE; }
     integration::TFrmSincAPI& frmSincAPI() { return *m_frmSincAPI; }
     web::TFrmBdWeb& frmBdWeb() { return *m_frmBdWeb; }
+    // The support console, created with the main window and shown again on each call.
+    TFrmSQL& frmSQL() { return *m_frmSQL; }
     ParameterHooks& parameterHooks() { return *m_hooks; }
 
     // The splash is freed when the main window first shows.
@@ -59,6 +62,12 @@ public:
     void mntParametrosEmpresaClick();
     void mntParametrosMaquinaClick();
     void MnuSobreClick();
+    // The support tools.
+    void SQLClick();
+    void MnuBackupClick();
+    void MnuFeriadosClick();
+    void MnuPerfilClick();
+    void MnuSenhasClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -72,6 +81,7 @@ private:
     std::unique_ptr<invoicing::TFrmNFE> m_frmNFE;
     std::unique_ptr<integration::TFrmSincAPI> m_frmSincAPI;
     std::unique_ptr<web::TFrmBdWeb> m_frmBdWeb;
+    TFrmSQL* m_frmSQL = nullptr;   // child of the main window
     std::unique_ptr<ParameterHooks> m_hooks;
     TFrmLogo* m_splash = nullptr;
     QList<QLabel*> m_panels;

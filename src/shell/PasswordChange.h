@@ -1,0 +1,28 @@
+#pragma once
+// The logged-in user's change of his own password. The new password is stored as a salted hash,
+// compared case-sensitively at the next login, with no length cap of the old column.
+
+#include <QString>
+
+namespace zc::core { class AppContext; }
+
+namespace zc::shell {
+
+class PasswordChange {
+public:
+    struct Result {
+        bool ok = false;
+        QString message;
+        bool clearBoth = false;   // the two boxes are emptied (they differ)
+    };
+
+    explicit PasswordChange(core::AppContext& ctx) : m_ctx(ctx) {}
+
+    // Checks, in order: not blank, equal to the confirmation (exactly as typed); then writes the hash.
+    Result change(const QString& novaSenha, const QString& confirmacao);
+
+private:
+    core::AppContext& m_ctx;
+};
+
+}  // namespace zc::shell

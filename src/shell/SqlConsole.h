@@ -1,0 +1,73 @@
+#pragma once
+// The support console as a service: who may use it, the check of the user's own password before a
+// non-administrator gets in, queries and statements, and the spreadsheet of a result.
+//
+// Safety: the console needs the right "sql_"; only a user who also holds "admin" runs statements or
+// queries without limits. Everybody else gets one SELECT (or WITH) statement at a time, run in a
+// read-only transaction, never on the tables that hold users, company settings or secrets. Secret
+// columns (passwords, tokens) are blanked in every result, whoever asks.
+
+#include "platform/report/RowSet.h"
+
+#include <QString>
+
+namespace zc::core { class AppContext; }
+
+namespace zc::shell {
+
+struct ConsoleAccess {
+    bool allowed = false;   // right "sql_"
+    bool admin = false;     // right "admin" as well: statements, and queries without limits
+};
+
+class SqlConsole {
+public:
+    static constexpr int kTimeoutSeconds = 120;
+    // What a masked secret shows in the grid and the spreadsheet.
+    static inline const QString kMasked = QStringLiteral("********");
+
+    explicit SqlConsole(core::AppContext& ctx) : m_ctx(ctx) {}
+
+    // The rights of the logged-in user.
+    ConsoleAccess access() const;
+
+    // The logged-in user's own password (the same check and waits as the login).
+    bool verifyPassword(const QString& typed);
+
+    // The selection when there is one (not blank), else the whole text.
+    static QString statementText(const QString& whole, const QString& selected);
+    // Status line of a query: " 12 registro(s) selecionado(s)."
+    static QString countText(int rows);
+
+    struct QueryResult {
+        bool ok = false;
+        QString message;          // why it was refused ("Tabela ou Comando não permitido!")
+        report::RowSet rows;
+    };
+    // Runs a query. A refusal comes back as a message; a database error (syntax, a write attempted
+    // in a read-only query) is thrown as db::DbError.
+    QueryResult query(const QString& sql);
+
+    // Runs a statement without a result set (administrators only); returns the rows changed.
+    // Throws std::runtime_error with the refusal message for anybody else, db::DbError on failure.
+    int execute(const QString& sql);
+
+    // The reason a non-administrator's query is refused before it reaches the database; empty when
+    // it may run.
+    static QString refusalFor(const QString& sql);
+    // True for a result column that holds a secret, by its name.
+    static bool isSecretColumn(const QString& column);
+
+    // Writes the rows to an .xlsx file: captions in row 1, one row per record from row 2, numbers and
+    // dates as such. Returns the message to show when there is nothing to write; throws
+    // report::ReportError when the file cannot be written.
+    static QString exportXlsx(const report::RowSet& rows, const QString& path);
+
+private:
+    report::RowSet run(const QString& sql, bool readOnly);
+    static void maskSecrets(report::RowSet& rows);
+
+    core::AppContext& m_ctx;
+};
+
+}  // namespace zc::shell

@@ -1,0 +1,151 @@
+#include "ShellFixture.h"
+#include "platform/crypto/SecretBox.h"
+#include "platform/db/DbError.h"
+#include "shell/SqlConsole.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zc;
+using namespace zc::shell;
+
+namespace {
+
+class SqlConsoleTest : public test::ShellDbTest {
+protected:
+    void SetUp() override {
+        test::ShellDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        addUser("ANA", "Segredo-1", {"sql_"});
+        addUser("ADM", "Admin-1", {"sql_", "admin"});
+        addUser("BETO", "pw", {});
+        conn().execute("INSERT INTO feriados (dtferiado, nome) VALUES (:d, 'NATAL')", {{":d", QDate(2024, 12, 25)}});
+    }
+    std::unique_ptr<core::AppContext> as(const QString& user) {
+        auto ctx = context();
+        ctx->session().vUsuario = user;
+        return ctx;
+    }
+    int holidays() { return conn().scalar("SELECT COUNT(*) FROM feriados").toInt(); }
+};
+
+}  // namespace
+
+TEST(SqlConsoleRulesTest, WhatANonAdministratorMayRun) {
+    struct Case { const char* sql; bool allowed; };
+    const Case kCases[] = {
+        {"SELECT * FROM livros", true},
+        {"  -- produtos\n select nbook from livros;", true},
+        {"WITH x AS (SELECT 1 AS n) SELECT n FROM x", true},
+        {"select * from cliforn", true},
+        {"select * from usuarios_log", true},          // a table that merely begins with "us"
+        {"SELECT * FROM us", false},
+        {"select nome from \"US\"", false},
+        {"select * from main.us", false},
+        {"SELECT * FROM empresa", false},
+        {"select * from cfg", false},
+        {"delete from livros", false},
+        {"DeLeTe FROM livros", false},
+        {"SELECT 1; DELETE FROM livros", false},
+        {"SELECT 1; COMMIT", false},
+        {"SELECT E'\\''", false},
+        {"SELECT $$x$$", false},
+        {"PRAGMA query_only = 0", false},
+        {"VACUUM INTO '/tmp/x.db'", false},
+        {"SELECT * FROM U&\"!0075s\" UESCAPE '!'", false},
+        {"", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(SqlConsole::refusalFor(QString::fromUtf8(c.sql)).isEmpty(), c.allowed);
+    }
+    EXPECT_EQ(SqlConsole::statementText("SELECT 1\nSELECT 2", "SELECT 2"), "SELECT 2");
+    EXPECT_EQ(SqlConsole::statementText("SELECT 1", "  \n"), "SELECT 1");
+    EXPECT_EQ(SqlConsole::countText(3), " 3 registro(s) selecionado(s).");
+}
+
+TEST_P(SqlConsoleTest, NonAdministratorQueriesAreReadOnly) {
+    auto ctx = as("ANA");
+    SqlConsole console(*ctx);
+    EXPECT_TRUE(console.access().allowed);
+    EXPECT_FALSE(console.access().admin);
+
+    auto r = console.query("SELECT nome FROM feriados");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.rows.rowCount(), 1);
+    EXPECT_EQ(r.rows.value(0, "nome").toString(), "NATAL");
+
+    r = console.query("SELECT * FROM us");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Tabela ou Comando não permitido!");
+
+    // A write hidden inside a query is stopped by the database itself, not by the words.
+    EXPECT_THROW(console.query("WITH d AS (DELETE FROM feriados RETURNING nome) SELECT nome FROM d"), db::DbError);
+    if (dialect() == db::Dialect::Postgres) {
+        conn().execute("CREATE SEQUENCE seq_console");
+        EXPECT_THROW(console.query("SELECT nextval('seq_console')"), db::DbError);
+    }
+    EXPECT_THROW(console.execute("DELETE FROM feriados"), std::runtime_error);
+    EXPECT_EQ(holidays(), 1);
+
+    // The connection is writable again for the rest of the program.
+    ctx->db().execute("INSERT INTO feriados (dtferiado, nome) VALUES (:d, 'ANO NOVO')", {{":d", QDate(2025, 1, 1)}});
+    EXPECT_EQ(holidays(), 2);
+}
+
+TEST_P(SqlConsoleTest, AdministratorRunsStatementsAndNobodyElseGetsIn) {
+    auto adm = as("ADM");
+    SqlConsole console(*adm);
+    EXPECT_TRUE(console.access().admin);
+    EXPECT_EQ(console.execute("DELETE FROM feriados"), 1);
+    EXPECT_EQ(holidays(), 0);
+
+    auto beto = as("BETO");
+    SqlConsole none(*beto);
+    EXPECT_FALSE(none.access().allowed);
+    EXPECT_FALSE(none.query("SELECT 1").ok);
+    EXPECT_THROW(none.execute("DELETE FROM feriados"), std::runtime_error);
+}
+
+TEST_P(SqlConsoleTest, SecretsAreNeverShownEvenToTheAdministrator) {
+    auto adm = as("ADM");
+    crypto::SecretBox box(crypto::SecretBox::defaultKeyFile(adm->session().Dirdados));
+    conn().execute("UPDATE us SET senhaemail = :s WHERE nome = 'ANA'", {{":s", box.encrypt("smtp-secreto")}});
+    SqlConsole console(*adm);
+    const auto r = console.query("SELECT nome, senha, senha AS disfarce, senhaemail AS outra FROM us WHERE nome = 'ANA'");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.rows.rowCount(), 1);
+    EXPECT_EQ(r.rows.value(0, "nome").toString(), "ANA");
+    for (const char* c : {"senha", "disfarce", "outra"}) EXPECT_EQ(r.rows.value(0, c).toString(), SqlConsole::kMasked) << c;
+}
+
+TEST_P(SqlConsoleTest, ConsolePasswordIsTheUsersOwnAndCaseSensitive) {
+    auto ctx = as("ANA");
+    SqlConsole console(*ctx);
+    EXPECT_FALSE(console.verifyPassword("qomde"));
+    EXPECT_FALSE(console.verifyPassword("SEGREDO-1"));
+    EXPECT_TRUE(console.verifyPassword("Segredo-1"));
+}
+
+TEST_P(SqlConsoleTest, SpreadsheetHasCaptionsAndNumbers) {
+    auto ctx = as("ADM");
+    SqlConsole console(*ctx);
+    const QString empty = tempPath() + "/vazio.xlsx";
+    EXPECT_EQ(SqlConsole::exportXlsx(report::RowSet(QStringList{"a"}), empty), "Não existem dados para gerar a planilha");
+    EXPECT_FALSE(QFile::exists(empty));
+
+    const auto r = console.query("SELECT nome, 42 AS quantidade, 2.5 AS valor FROM feriados");
+    ASSERT_TRUE(r.ok);
+    const QString path = tempPath() + "/consulta.xlsx";
+    EXPECT_TRUE(SqlConsole::exportXlsx(r.rows, path).isEmpty());
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* s : {"nome", "quantidade", "valor", "NATAL"}) EXPECT_TRUE(xml.contains(s)) << s;
+    EXPECT_TRUE(xml.contains("<v>42</v>"));
+    EXPECT_TRUE(xml.contains("<v>2.5</v>"));
+}
+
+ZC_DB_TEST_SUITE(SqlConsoleTest);
