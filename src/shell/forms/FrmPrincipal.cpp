@@ -6,6 +6,7 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmDirUS.h"
 #include "shell/forms/FrmEmpr.h"
 #include "shell/forms/FrmLogo.h"
@@ -52,6 +53,7 @@ void TFrmPrincipal::registerShellHandlers() {
     setHandler(QStringLiteral("aUtil_Usuarios"), [this] { MnuUsuariosClick(); });
     setHandler(QStringLiteral("aParamEmpresa"), [this] { mntParametrosEmpresaClick(); });
     setHandler(QStringLiteral("aParamMaquina"), [this] { mntParametrosMaquinaClick(); });
+    RegisterCounterActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
