@@ -68,7 +68,10 @@ TEST_P(ShellFormsTest, EntriesFollowRightsAndEntriesWithoutAScreenAreDisabled) {
         EXPECT_TRUE(usuarios->isEnabled());             // the users register exists
         QAction* venda = m->action(ribbon ? "aVenda" : "MnuVCli");
         ASSERT_TRUE(venda);
-        EXPECT_FALSE(venda->isEnabled());               // offered, screen not built yet
+        EXPECT_TRUE(venda->isEnabled());                // the counter form exists
+        QAction* pesquisa = m->action(ribbon ? "aPesquisa" : "MnuPesq");
+        ASSERT_TRUE(pesquisa);
+        EXPECT_FALSE(pesquisa->isEnabled());            // offered, screen not built yet
         EXPECT_FALSE(m->action(ribbon ? "aCad_Clientes" : "MnuCadCli"));  // no right: not offered
 
         main.AtivaMenu(loginAs(main.context(), "BETO", "pw"));

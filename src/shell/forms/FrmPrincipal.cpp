@@ -6,6 +6,7 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -66,6 +67,7 @@ void TFrmPrincipal::registerShellHandlers() {
     setHandler(QStringLiteral("aCad_Feriados"), [this] { MnuFeriadosClick(); });
     setHandler(QStringLiteral("aPerfil"), [this] { MnuPerfilClick(); });
     setHandler(QStringLiteral("aSenha"), [this] { MnuSenhasClick(); });
+    RegisterCounterActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

@@ -1,0 +1,79 @@
+#pragma once
+// The checks a customer passes before an order may be entered for it at the counter (credit-bureau
+// flag, overdue receivables, pending future deliveries, credit limit), and the customer's defaults
+// and balances the counter form shows afterwards. Questions and refusals go through Interaction, so
+// the rules run without widgets.
+
+#include "core/LookupRows.h"
+#include "core/WorkSets.h"
+#include "orders/CounterModes.h"
+#include "platform/types/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace zc::core {
+class AppContext;
+class Interaction;
+}
+
+namespace zc::orders {
+
+inline const QString kConsumidor = QStringLiteral("000001");
+
+struct CustomerCheckInput {
+    QString customer;
+    QString vOp;               // operation code of the document
+    QString modeWord;          // the menu's mode word (Op)
+    bool check = true;         // "CHECAR"; false: "VISUALIZAR" (a stored order only shown)
+    int aluno = 0;             // header ALUNO
+    Money orderTotal;          // header TOTALNF
+    QList<core::AxExameRow> examRows;   // the exam list already loaded for the order
+};
+
+struct CustomerCheckOutcome {
+    bool accepted = false;
+    std::optional<core::Party> party;
+    std::optional<core::Student> student;
+    QString schoolName;
+    Money overdue, saldoAberto, saldoExame, credCliente;
+    bool examLoaded = false;             // the customer's exam shipments were read (sales)
+    QList<core::AxExameRow> examShipments;
+    QString vendedor;                    // default seller found in the sellers list
+    bool nfeAllowed = false;
+    bool paymentDefaults = false;        // fpg and parc come from the customer's condition
+    QString fpg;
+    int parc = 1;
+    QString transp, fretecta;
+    QDate lastSaleDate;
+    Money lastSaleValue;
+    QString vUF, vFJ;
+    bool contribuinte = false;
+};
+
+// The day before which an open instalment counts as overdue: today less the tolerance (today itself
+// when the tolerance is below 1).
+QDate OverdueReferenceDate(const QDate& today, int toleranceDays);
+// Open customer instalments of the slip, cheque and card methods due before the reference date.
+Money OverdueReceivables(core::AppContext& ctx, const QString& customer, const QDate& before);
+// Future-delivery sale lines of the customer not yet delivered.
+int PendingFutureDeliveryLines(core::AppContext& ctx, const QString& customer);
+// The anonymous consumer may only buy and return a sale.
+bool ConsumerAllowed(const QString& vOp);
+
+// The customer checks, in their order; accepted is false where a step stops.
+CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, const CounterSettings& settings,
+                                  const CustomerCheckInput& in);
+
+// The customer's earlier documents of the session's branch whose lines the operation settles: exam
+// shipments for an exam return ("3"), sales without a consumer document for a sale return ("4"),
+// future-delivery sales for their shipment ("J"), event shipments for their return ("F"); oldest first.
+QList<core::ExamHeader> CustomerEarlierDocuments(core::AppContext& ctx, const QString& customer, const QString& vOp);
+// The customer's pending quotes (authorised) and reservations (sent) of the branch whose payment method
+// is empty, "EX", "EV" or "DO", oldest first.
+QList<core::PendingHeader> CustomerReservedDocuments(core::AppContext& ctx, const QString& customer);
+// Delivery addresses of a party (type letter "C" for customers).
+QList<core::Delivery> PartyDeliveries(core::AppContext& ctx, const QString& code, const QString& type);
+
+}  // namespace zc::orders

@@ -1,0 +1,196 @@
+#pragma once
+// The counter form: one screen for sales, exams, returns, purchases, transfers and the pending
+// documents. The mode word the menu sets decides what it is (CounterModeOf); the order itself lives
+// in the order engine and every line change goes through it, so the totals shown are the engine's.
+// Neighbouring dialogs (line, discount, pickers, payment and saving) are reached through the
+// functions in `dialogs`, which the program wires when it opens the form.
+
+#include "core/LookupRows.h"
+#include "core/ProductSearch.h"
+#include "core/WorkSets.h"
+#include "orders/CounterModes.h"
+#include "orders/CustomerChecks.h"
+#include "orders/OrderEngine.h"
+#include "orders/StoredOrderLoader.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+class QWidget;
+
+namespace zc::core {
+class AppContext;
+class DateEdit;
+class Interaction;
+}
+
+namespace zc::orders {
+
+// What the customer register is asked when it is used as a picker.
+struct CustomerPickRequest {
+    bool eventCustomers = false;   // the event-customer register instead of the customer register
+    QString current;               // start on this customer and only allow changing it (empty: none)
+};
+
+// What the order-line dialog gets. It writes the line through the engine (AddItem / ChangeItem) and
+// returns true on OK.
+struct LineDialogRequest {
+    QString operation;             // "Inclusão" or "Alteração" (its caption)
+    QString tpprod, nbook;
+    int lineIndex = -1;            // engine index of the line changed
+    QString party, partyState, moeda, vOp;
+    Money cambio;
+    bool travaAlteracao = false;
+    int qtde = 1;                  // EdtQtde
+    Money prunit;                  // EdtPrunit
+    double desconto = 0;           // EdtDesc
+    OrderEngine* engine = nullptr;
+};
+
+class TFrmPed : public QDialog {
+    Q_OBJECT
+public:
+    // engine: an order an opener prepared (its lines stay); the form keeps its own when none is given.
+    explicit TFrmPed(core::AppContext& ctx, QWidget* parent = nullptr, OrderEngine* engine = nullptr);
+    ~TFrmPed() override;
+
+    struct Dialogs {
+        std::function<std::optional<QString>(const CustomerPickRequest&)> customerPicker;   // customer register
+        std::function<bool(LineDialogRequest&)> lineDialog;                                  // order line
+        std::function<bool(OrderEngine&)> discountDialog;                                    // "Desconto Geral"
+        // Several products found: the picker returns the chosen one.
+        std::function<std::optional<core::ProductSearchRow>(const QList<core::ProductSearchRow>&, bool supplierDoc)>
+            productPicker;
+        std::function<void()> multiSearch;                    // multi-criteria search and its result grid
+        std::function<QString()> productRegister;             // register a product; its code or empty
+        std::function<std::optional<int>(const QString& institution)> schoolListPicker;
+        std::function<std::optional<StoredLinesQuery>()> orderCopy;   // "Copia Pedido": the chosen order's lines
+        std::function<std::optional<QString>(const QString& current)> sellerPicker;
+        std::function<std::optional<core::Delivery>(const QList<core::Delivery>&)> deliveryPicker;
+        std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
+        std::function<void()> save;                           // BtnGravarClick
+        std::function<void(Money totalNF, Money sinal)> checkAuthorized;   // ChecaAutorizado
+        std::function<void()> paymentChanged;                 // DBFpgChange
+    } dialogs;
+
+    core::AppContext& context() { return m_ctx; }
+    OrderEngine& engine() { return *m_engine; }
+    const CounterMode& mode() const { return m_mode; }
+    const CounterSettings& settings() const { return m_settings; }
+    core::Interaction& interaction() { return *m_ui; }
+
+    // State fields.
+    QString vOp, vNomeArq, vCF, vUF, vFJ, vFPG, vMoeda, vSerie, vTipoUtilizacao, vOrigemNF;
+    bool Contribuinte = false;
+    int vParc = 1;
+    Money vCambio = Money::fromUnits(1);
+    QDate vDtEmissao;
+    Money vSaldo_Aberto, vCredCliente, vSaldo_Exame, vSinal;
+    QString vNF, vTpNF;
+    Money vValorNF, vValorProdNF;
+    QString vCFOP, vNatOP, vOBSNF;
+    int vNSite = 0;
+    int QtCopias = 1;
+    bool DescGeral = true;
+    bool Autorizado = false;
+    bool SimplesNacional = false;
+    bool TravaAlteracao = false;
+    bool TemLista = false;
+    int EdtQtde = 1;
+    Money EdtPrunit;
+    double EdtDesc = 0;
+    // Work sets of the party: returnable or exam lines, reserved lines, supplier returns.
+    QList<core::AxExameRow> AxExame;
+    QList<core::AxReservaRow> AxReserva;
+    QList<core::AxDevFFRow> AxDevFF;
+
+    // Set-up on show, totals, consumer-document buttons.
+    void ConfiguraTela();
+    void ConfiguraBotoesConsumidor();
+    void MostraTotais();
+    void refreshGrid();
+
+    // Customer choice (FrmPedCustomer.cpp).
+    void BtnCFClick();
+    bool SelecionaCli(const QString& mode);
+    void SelEntrega(const QString& type);
+    bool SelVendedor();
+
+    // Lines (FrmPedItems.cpp).
+    void BtnPesqtitClick();
+    void BtnPesqClick();
+    void IncAltPed(const QString& operation, const QString& tpprod, const QString& nbook,
+                   const core::ProductSearchRow* product = nullptr);
+    void BtnAltClick();
+    void BtnExcluirClick();
+    void BtnDescClick();
+    void ChecaIncSemEstoque(int from);
+    void Inclui_Lista(int nped);
+
+    // The engine index of the grid's current row, or -1.
+    int currentLineIndex() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildLayout();
+    void FormCreate();
+    void applyMode();
+    void fillPartyLabels();
+    void resetEntryRow();
+    void enableSave() ;
+    void afterLineChange();
+    void GridTitleClick(int column);
+    void applyCustomer(const CustomerCheckOutcome& out);
+    void loadCustomerLists(bool changed);
+
+    core::AppContext& m_ctx;
+    std::unique_ptr<OrderEngine> m_ownEngine;
+    OrderEngine* m_engine;
+    std::unique_ptr<core::Interaction> m_ui;
+    CounterMode m_mode;
+    CounterSettings m_settings;
+    QString m_sortField = QStringLiteral("NINT");
+    std::vector<int> m_rowIndex;   // grid row -> engine line index
+    bool m_configured = false;
+
+public:
+    // Controls, named as the system names them.
+    QWidget *PnOrc, *PnNF, *PnPed, *PnFF;
+    QPushButton *BtnCF, *BtnFF, *BtnFilial, *BtnAluno, *BtnVendedor, *BtnPesqtit;
+    QLabel *LblCliente, *LblEndereco, *LblContato, *LblCGC, *LblSaldo, *LblCredCliente, *TitEntrega, *LblEntrega,
+        *LblVendedor, *lblOP, *LblNPed, *lblData, *UltVd, *DtUltVd, *VlUltvd;
+    QLineEdit *EdtCod, *EdtAutor, *EdtTit;
+    QRadioButton *RBInicio, *RBChave;
+    QLabel* TitTpPedFF;
+    QComboBox *TpPedFF, *TpPgto_PedFF, *TpFrete_PedFF;
+    QTableWidget* Grid;
+    QLabel *LblFpg, *LblParc;
+    QComboBox* DBFpg;
+    QSpinBox* DBParc;
+    QPushButton *BtnCsg, *BtnPed, *BtnDev, *BtnRes, *BtnPedidoAnterior;
+    QLabel *LblPedidoAnterior, *lblDtLimite, *LblNotaFF;
+    QLineEdit* PedidoAnterior;
+    core::DateEdit* DtLimite;
+    QLabel *TQtde, *TBruto, *TLiq, *TIPI, *TOutros, *TNF;
+    QPlainTextEdit* Memo1;
+    QLabel *LblQtde, *LblTotal;
+    QPushButton *BtnPesq, *BtnAlt, *BtnExcluir, *BtnDesc, *BtnCompl, *BtnImp, *BtnEmail, *BtnNF, *btnNFCe, *BtnCupom,
+        *BtnX, *BtnGravar, *BtnSair;
+};
+
+}  // namespace zc::orders

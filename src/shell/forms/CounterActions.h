@@ -1,0 +1,24 @@
+#pragma once
+// The menu entries that open the counter form: each writes the current operation into the session
+// (mode word, party kind, direction, operation code, no order number) and opens the form modally.
+
+#include <QString>
+#include <functional>
+
+namespace zc::core { struct Session; }
+namespace zc::orders { class TFrmPed; }
+
+namespace zc::shell {
+
+class TFrmPrincipal;
+
+// Sets the session fields of a counter entry; false for an action id that does not open the counter
+// form.
+bool PrepareCounterSession(core::Session& s, const QString& actionId);
+// The action ids PrepareCounterSession knows.
+QStringList CounterActionIds();
+// Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
+// of each new form before it shows.
+void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {});
+
+}  // namespace zc::shell
