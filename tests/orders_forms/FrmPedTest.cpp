@@ -1,8 +1,12 @@
 #include "CounterFixture.h"
+#include "orders/forms/CounterWiring.h"
+#include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/CounterActions.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -239,3 +243,28 @@ TEST_P(FrmPedTest, MenuEntriesSetTheSessionAndOpenTheirMode) {
 }
 
 ZC_DB_TEST_SUITE(FrmPedTest);
+
+// The menu opens the counter form with the real line dialog: accepting it adds the line to the order.
+TEST_P(FrmPedTest, WiredLineDialogAddsTheLineThroughTheEngine) {
+    auto f = open("Venda", "CL");
+    WireCounterDialogs(*f);
+    ASSERT_TRUE(f->dialogs.lineDialog && f->dialogs.discountDialog && f->dialogs.complement);
+    LineDialogRequest req;
+    req.operation = QString::fromUtf8("Inclusão");
+    req.nbook = "000020";
+    req.vOp = "2";
+    req.party = "000001";
+    req.partyState = "RJ";
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<TFrmAltPed*>(QApplication::activeModalWidget())) dlg->BtnOK->click();
+    });
+    const int before = int(f->engine().activeLines().size());
+    EXPECT_TRUE(f->dialogs.lineDialog(req));
+    EXPECT_EQ(int(f->engine().activeLines().size()), before + 1);
+    // A product that does not exist is refused with a message, not a crash.
+    LineDialogRequest missing = req;
+    missing.nbook = "999999";
+    EXPECT_FALSE(f->dialogs.lineDialog(missing));
+    EXPECT_FALSE(messages.lastText().isEmpty());
+    EXPECT_EQ(int(f->engine().activeLines().size()), before + 1);
+}

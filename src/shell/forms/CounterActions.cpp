@@ -1,6 +1,7 @@
 #include "shell/forms/CounterActions.h"
 
 #include "core/AppContext.h"
+#include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -59,6 +60,7 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
             core::AppContext& ctx = main.context();
             if (!PrepareCounterSession(ctx.session(), id)) return;
             orders::TFrmPed form(ctx, &main);
+            orders::WireCounterDialogs(form);
             if (wire) wire(form);
             form.exec();
         });
