@@ -31,7 +31,7 @@ public:
     explicit TFrmModRel(AppContext& ctx);
     virtual ~TFrmModRel();
 
-    // The report description (QuickReport's "QR" of the original).
+    // The report description.
     report::ReportSpec& QR() { return m_spec; }
     const report::ReportSpec& QR() const { return m_spec; }
 
