@@ -109,7 +109,11 @@ TEST_P(PaymentPlanTest, SingleEntryRefusals) {
         SCOPED_TRACE(c.name);
         pay->configure(sale(c.method, "100", c.parc, c.party));
         core::ScriptedInteraction ui;
-        SingleEntry e{QString::fromLatin1(c.seller), QString::fromLatin1(c.ndocto), c.due, Mn(c.value)};
+        SingleEntry e;
+        e.seller = QString::fromLatin1(c.seller);
+        e.ndocto = QString::fromLatin1(c.ndocto);
+        e.dueDate = c.due;
+        e.value = Mn(c.value);
         EXPECT_NE(pay->confirmSingle(e, ui).step, OkStep::Close);
         EXPECT_EQ(ui.messages.value(0), QString::fromUtf8(c.message));
     }
