@@ -27,6 +27,9 @@ namespace {
 
 enum FatColumn { FatColTipo, FatColNdocto, FatColCompl, FatColDias, FatColData, FatColValor };
 
+const QString kFatShortText = QStringLiteral(
+    "O valor digitado é menor que o total do pedido.\rVolte para a tela anterior para conceder o desconto desejado");
+
 QString fatDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yy")); }
 
 }  // namespace
@@ -172,6 +175,12 @@ TFrmFat::TFrmFat(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx, parent)
     connect(BtnExcluir, &QPushButton::clicked, this, &TFrmFat::BtnExcluirClick);
     connect(FpgOu, &QComboBox::currentIndexChanged, this, [this] { FpgOuChange(); });
     connect(VlReais, &QLineEdit::editingFinished, this, &TFrmFat::VlReaisExit);
+    connect(EdtValor, &QLineEdit::editingFinished, this, [this] {
+        if (m_pay.instalments() == 1 && Pages->currentWidget() == pg1 && !m_pay.tenderCovers(EdtValor->value())) {
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), kFatShortText);
+            EdtValor->setFocus();
+        }
+    });
     connect(EdtDias, &QSpinBox::editingFinished, this, &TFrmFat::EdtDiasExit);
     connect(EdtVencto, &core::DateEdit::dateChanged, this, [this](const QDate& d) {
         if (d.isValid()) EdtDias->setValue(int(m_pay.issueDate().daysTo(d)));
@@ -362,8 +371,7 @@ void TFrmFat::VlReaisExit() {
     LblTroco->setText((v - m_pay.totalNF()).toDisplay());
     if (!m_pay.tenderCovers(v)) {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
-                          QStringLiteral("O valor digitado é menor que o total do pedido.\rVolte para a tela anterior "
-                                         "para conceder o desconto desejado"));
+                          kFatShortText);
         VlReais->setFocus();
     }
 }
