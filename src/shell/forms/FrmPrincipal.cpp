@@ -14,6 +14,7 @@
 #include "shell/forms/FrmFeriado.h"
 #include "shell/forms/FrmLogo.h"
 #include "shell/forms/FrmPerfil.h"
+#include "shell/forms/FrmRotinasVesquin.h"
 #include "shell/forms/FrmSQL.h"
 #include "shell/forms/FrmSenha.h"
 #include "shell/forms/FrmSobre.h"
@@ -67,6 +68,10 @@ void TFrmPrincipal::registerShellHandlers() {
     setHandler(QStringLiteral("aCad_Feriados"), [this] { MnuFeriadosClick(); });
     setHandler(QStringLiteral("aPerfil"), [this] { MnuPerfilClick(); });
     setHandler(QStringLiteral("aSenha"), [this] { MnuSenhasClick(); });
+    setHandler(QStringLiteral("aUtil_RotinasVesquin"), [this] {
+        TFrmRotinasVesquin form(*m_ctx, this);
+        form.exec();
+    });
     RegisterCounterActions(*this);
 }
 
