@@ -1,10 +1,10 @@
 # Helpers shared by every area's CMakeLists.txt.
 
-# zc_library(<name> [DIR <folder>] [RECURSE] [LIBS <libs...>] [EXCLUDE <regex>])
+# zc_library(<name> [DIR <folder>] [RECURSE] [NO_UNITY] [LIBS <libs...>] [EXCLUDE <regex>])
 # Builds a static library from every .cpp of the folder (default: the current one).
 # New source files are picked up on the next build without editing any list.
 function(zc_library name)
-  cmake_parse_arguments(A "RECURSE" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE;NO_UNITY" "DIR;EXCLUDE" "LIBS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -18,8 +18,13 @@ function(zc_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   # Unity batches keep the build inside CI's time; names in anonymous namespaces must therefore be
-  # unique within a library folder.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZC_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  # unique within a library folder. Libraries whose inner loops are measured (XML text, slips, check
+  # digits) build file by file: in large unity units the compiler stops inlining their small helpers.
+  if(A_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  else()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZC_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
