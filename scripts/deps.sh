@@ -11,6 +11,8 @@ PACKAGES=(
   # libraries of the areas
   libssl-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev
+  # fonts for screens and reports (PDF text is checked by the tests)
+  fontconfig fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth
   # database backup of the server database (pg_dump)
