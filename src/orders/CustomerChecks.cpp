@@ -11,6 +11,21 @@ namespace zc::orders {
 
 namespace {
 
+// A customer's exam header as the exam queries return it; the document time wins over the order date.
+core::ExamHeader examHeaderFromRow(const db::Query& q) {
+    core::ExamHeader h;
+    h.nped = q.toInt(QStringLiteral("nped"));
+    h.op = q.str(QStringLiteral("op"));
+    h.filial = q.str(QStringLiteral("filial"));
+    h.vendedor = q.str(QStringLiteral("vendedor"));
+    h.tipo = QStringLiteral("C");
+    h.dtped = q.dateTime(QStringLiteral("dt_docto"));
+    if (!h.dtped.isValid()) h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
+    h.NF = q.toInt(QStringLiteral("nf"));
+    return h;
+}
+
+
 const QString kSqlOverdue = QStringLiteral(
     "SELECT SUM(vlpgto) FROM movfin WHERE cliforn = :c AND tipo = 'C' AND baixa = 'N' AND dtpgto < :d "
     "AND fpg IN ('BR', 'RR', 'DC', 'BS', 'BX')");
@@ -98,16 +113,7 @@ CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, 
         db::Query q(db, kSqlExamHeaders);
         q.bind(QStringLiteral(":c"), in.customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
         while (q.next()) {
-            core::ExamHeader h;
-            h.nped = q.toInt(QStringLiteral("nped"));
-            h.op = q.str(QStringLiteral("op"));
-            h.filial = q.str(QStringLiteral("filial"));
-            h.vendedor = q.str(QStringLiteral("vendedor"));
-            h.tipo = QStringLiteral("C");
-            h.dtped = q.dateTime(QStringLiteral("dt_docto"));
-            if (!h.dtped.isValid()) h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
-            h.NF = q.toInt(QStringLiteral("nf"));
-            headers << h;
+            headers << examHeaderFromRow(q);
         }
         out.examShipments = core::PreencheAxExame(ctx, headers, in.modeWord);
         out.examLoaded = true;
@@ -176,16 +182,7 @@ QList<core::ExamHeader> CustomerEarlierDocuments(core::AppContext& ctx, const QS
                               .arg(ops, extra));
     q.bind(QStringLiteral(":c"), customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
     while (q.next()) {
-        core::ExamHeader h;
-        h.nped = q.toInt(QStringLiteral("nped"));
-        h.op = q.str(QStringLiteral("op"));
-        h.filial = q.str(QStringLiteral("filial"));
-        h.vendedor = q.str(QStringLiteral("vendedor"));
-        h.tipo = QStringLiteral("C");
-        h.dtped = q.dateTime(QStringLiteral("dt_docto"));
-        if (!h.dtped.isValid()) h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
-        h.NF = q.toInt(QStringLiteral("nf"));
-        out << h;
+        out << examHeaderFromRow(q);
     }
     return out;
 }

@@ -291,6 +291,34 @@ void TNFeW::GerarGrupoICMS(int i)
     const bool f938 = ForcarRejeicao938();
     const bool f906 = ForcarRejeicao906();
 
+    // Retained ST and effective ICMS: written alike by CST 60 and CSOSN 500.
+    const auto blocoEfetivo = [&] {
+        if (algumPositivo({icms.pRedBCEfet, icms.vBCEfet, icms.pICMSEfet, icms.vICMSEfet}) || f906) {
+            f.w(pRedBCEfet, kReq);
+            f.w(vBCEfet, kReq);
+            f.w(pICMSEfet, kReq);
+            f.w(vICMSEfet, kReq);
+        }
+    };
+    const auto blocoST60 = [&] {
+        if (algumPositivo({icms.vBCSTRet, icms.pST, icms.vICMSSubstituto, icms.vICMSSTRet}) || f938) {
+            f.w(vBCSTRet, kReq);
+            if (v400) {
+                f.w(pST, kReq);
+                f.w(vICMSSubstituto, f938 ? kReq : kOpt);
+            }
+            f.w(vICMSSTRet, kReq);
+        }
+        if (v400) {
+            if (algumPositivo({icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet})) {
+                f.w(vBCFCPSTRet, kReq);
+                f.w(pFCPSTRet, kReq);
+                f.w(vFCPSTRet, kReq);
+            }
+            blocoEfetivo();
+        }
+    };
+
     m_g.wGrupo("ICMS", "N01");
     const bool monofasico = icms.CST == cst02 || icms.CST == cst15 || icms.CST == cst53 || icms.CST == cst61;
     const bool regimeNormal = m_nfe.Emit.CRT == crtSimplesExcessoReceita || m_nfe.Emit.CRT == crtRegimeNormal;
@@ -343,32 +371,6 @@ void TNFeW::GerarGrupoICMS(int i)
             if (!icms.UFST.isEmpty() || !icms.pBCOp.isZero()) {
                 f.w(pBCOp, kReq);
                 f.w(UFST, kReq);
-            }
-        };
-        const auto blocoEfetivo = [&] {
-            if (algumPositivo({icms.pRedBCEfet, icms.vBCEfet, icms.pICMSEfet, icms.vICMSEfet}) || f906) {
-                f.w(pRedBCEfet, kReq);
-                f.w(vBCEfet, kReq);
-                f.w(pICMSEfet, kReq);
-                f.w(vICMSEfet, kReq);
-            }
-        };
-        const auto blocoST60 = [&] {
-            if (algumPositivo({icms.vBCSTRet, icms.pST, icms.vICMSSubstituto, icms.vICMSSTRet}) || f938) {
-                f.w(vBCSTRet, kReq);
-                if (v400) {
-                    f.w(pST, kReq);
-                    f.w(vICMSSubstituto, f938 ? kReq : kOpt);
-                }
-                f.w(vICMSSTRet, kReq);
-            }
-            if (v400) {
-                if (algumPositivo({icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet})) {
-                    f.w(vBCFCPSTRet, kReq);
-                    f.w(pFCPSTRet, kReq);
-                    f.w(vFCPSTRet, kReq);
-                }
-                blocoEfetivo();
             }
         };
 
@@ -577,27 +579,7 @@ void TNFeW::GerarGrupoICMS(int i)
             blocoFCPST();
             break;
         case csosn500:
-            if (algumPositivo({icms.vBCSTRet, icms.pST, icms.vICMSSubstituto, icms.vICMSSTRet}) || f938) {
-                f.w(vBCSTRet, kReq);
-                if (v400) {
-                    f.w(pST, kReq);
-                    f.w(vICMSSubstituto, f938 ? kReq : kOpt);
-                }
-                f.w(vICMSSTRet, kReq);
-            }
-            if (v400) {
-                if (algumPositivo({icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet})) {
-                    f.w(vBCFCPSTRet, kReq);
-                    f.w(pFCPSTRet, kReq);
-                    f.w(vFCPSTRet, kReq);
-                }
-                if (algumPositivo({icms.pRedBCEfet, icms.vBCEfet, icms.pICMSEfet, icms.vICMSEfet}) || f906) {
-                    f.w(pRedBCEfet, kReq);
-                    f.w(vBCEfet, kReq);
-                    f.w(pICMSEfet, kReq);
-                    f.w(vICMSEfet, kReq);
-                }
-            }
+            blocoST60();
             break;
         case csosn900:
             if (positivo(icms.vBC) || positivo(icms.vICMS)) {
