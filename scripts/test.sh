@@ -31,4 +31,4 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
 export ZC_PG_HOST=127.0.0.1 ZC_PG_PORT=$port ZC_PG_USER=zc ZC_PG_DB=zc_test
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+ctest --output-on-failure --parallel "${ZC_JOBS:-$(nproc)}" --timeout 900 "$@"
