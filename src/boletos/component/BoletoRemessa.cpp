@@ -17,20 +17,6 @@ namespace zc::boletos {
 namespace {
 
 // Lines of a text broken at CR LF, CR or LF; a break at the very end adds no empty line.
-QList<QByteArray> linhasDe(const QByteArray& texto) {
-    QList<QByteArray> linhas;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (c != '\r' && c != '\n') continue;
-        linhas << texto.mid(inicio, i - inicio);
-        if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
-        inicio = i + 1;
-    }
-    if (inicio < texto.size()) linhas << texto.mid(inicio);
-    return linhas;
-}
-
 QStringList linhasDe(const QString& texto) {
     QStringList linhas;
     qsizetype inicio = 0;
@@ -100,24 +86,36 @@ QString TRIRiBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice& Stream) {
         m_banco->GerarRegistroTrailler400(itens);
     }
 
-    QString texto;
-    for (const QString& item : itens) texto += item + QStringLiteral("\r\n");
-    QByteArray bytes = ParaWindows1252(texto);
+    qsizetype tamanho = 0;
+    for (const QString& item : itens) tamanho += item.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(tamanho);
+    for (const QString& item : itens) bytes.append(ParaWindows1252(item)).append("\r\n", 2);
     if (m_removeAcentos) bytes = RemoverAcentosWindows1252(std::move(bytes));
 
+    // One record per line whatever breaks the layout put inside its items (CR LF, CR or LF).
     QByteArray saida;
-    const QList<QByteArray> linhas = linhasDe(bytes);
-    const int tamanhoRegistro = m_layoutRemessa == c240 ? 240 : 400;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
+    saida.reserve(bytes.size() + 2);
+    int numero = 0;
+    const auto registro = [&](qsizetype inicio, qsizetype fim) {
+        ++numero;
         // A record of another length would shift every field the bank reads after it.
-        if (m_layoutRemessa == c240 && linhas[i].size() != tamanhoRegistro)
+        if (m_layoutRemessa == c240 && fim - inicio != 240)
             throw ERIRiBoletoException(
                 QStringLiteral("Registro %1 da remessa com %2 caracteres; o layout CNAB 240 exige 240.")
-                    .arg(i + 1)
-                    .arg(linhas[i].size()));
-        saida += linhas[i];
-        saida += "\r\n";
+                    .arg(numero)
+                    .arg(fim - inicio));
+        saida.append(bytes.constData() + inicio, fim - inicio).append("\r\n", 2);
+    };
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        registro(inicio, i);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        inicio = i + 1;
     }
+    if (inicio < bytes.size()) registro(inicio, bytes.size());
     if (Stream.write(saida) != saida.size())
         throw ERIRiBoletoException(QStringLiteral("Não foi possível gravar a remessa: %1").arg(Stream.errorString()));
     return nome;

@@ -33,12 +33,12 @@ QString SemAcentosCNAB(QStringView texto) {
 }
 
 QByteArray ParaWindows1252(QStringView texto) {
-    QByteArray r;
-    r.reserve(texto.size());
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    char* out = r.data();
     for (QChar c : texto) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
+            *out++ = char(u);
             continue;
         }
         char b = '?';
@@ -47,7 +47,7 @@ QByteArray ParaWindows1252(QStringView texto) {
                 b = char(0x80 + i);
                 break;
             }
-        r.append(b);
+        *out++ = b;
     }
     return r;
 }

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
 
 namespace zc::boletos {
 
@@ -45,11 +46,15 @@ public:
     }
     // Date in the format ("ddMMyyyy", "ddMMyy"), or zeros as wide as the format without a date.
     CnabRegistro& data(const QDate& d, const QString& formato) {
-        if (d.isValid())
+        if (!d.isValid()) return zeros(int(formato.size()));
+        // The two formats of the bank files, written without the general date formatter.
+        const bool ano4 = formato == QLatin1String("ddMMyyyy");
+        if (!ano4 && formato != QLatin1String("ddMMyy")) {
             m_texto.append(d.toString(formato));
-        else
-            m_texto.append(QString(formato.size(), u'0'));
-        return *this;
+            return *this;
+        }
+        numero(d.day(), 2).numero(d.month(), 2);
+        return ano4 ? numero(d.year(), 4) : numero(d.year() % 100, 2);
     }
     // The amount in cents (a half going to the even cent), zero-filled.
     CnabRegistro& centavos(const zc::Money& v, int largura, const char* campo) {
@@ -64,13 +69,15 @@ public:
 
 private:
     CnabRegistro& preencher(QStringView v, int largura, QChar enchimento, bool esquerda) {
-        if (v.size() >= largura) {
-            m_texto.append(v.first(largura));
-            return *this;
-        }
-        const QString enc(largura - v.size(), enchimento);
-        if (esquerda) m_texto.append(enc).append(v);
-        else m_texto.append(v).append(enc);
+        if (largura <= 0) return *this;
+        const qsizetype n = std::min<qsizetype>(v.size(), largura);
+        const qsizetype inicio = m_texto.size();
+        m_texto.resize(inicio + largura);
+        QChar* d = m_texto.data() + inicio;
+        const qsizetype antes = esquerda ? largura - n : 0;
+        std::fill(d, d + antes, enchimento);
+        std::copy(v.data(), v.data() + n, d + antes);
+        std::fill(d + antes + n, d + largura, enchimento);
         return *this;
     }
 
