@@ -23,7 +23,28 @@ struct Restaurar {
     ~Restaurar() { alvo = salvo; }
 };
 
+// The file name with another extension (added when it has none).
+QString comExtensao(const QString& nome, const QString& extensao) {
+    const QFileInfo fi(nome);
+    return fi.suffix().isEmpty() ? nome + u'.' + extensao : nome.chopped(fi.suffix().size()) + extensao;
+}
+
 }  // namespace
+
+// Output to a file with no preview and no printer dialog for one run; the settings come back when
+// the run ends, also when it fails.
+struct TRIRiBoletoFCClass::SaidaParaArquivo {
+    Restaurar<TRIRiBoletoFCFiltro> filtro;
+    Restaurar<bool> preview, setup;
+    Restaurar<QString> impressora;
+    SaidaParaArquivo(TRIRiBoletoFCClass& fc, TRIRiBoletoFCFiltro novo, bool semImpressora)
+        : filtro(fc.m_filtro), preview(fc.m_mostrarPreview), setup(fc.m_mostrarSetup), impressora(fc.m_printerName) {
+        fc.m_filtro = novo;
+        fc.m_mostrarPreview = false;
+        fc.m_mostrarSetup = false;
+        if (semImpressora) fc.m_printerName.clear();
+    }
+};
 
 TRIRiBoletoFCClass::~TRIRiBoletoFCClass() = default;
 
@@ -104,22 +125,13 @@ QString TRIRiBoletoFCClass::GerarPDF() {
     if (completo.isEmpty()) throw ERIRiBoletoException(QStringLiteral("NomeArquivo não especificado"));
     if (!m_boleto) throw ERIRiBoletoException(kSemComponente);
 
-    Restaurar<TRIRiBoletoFCFiltro> filtro(m_filtro);
-    Restaurar<bool> preview(m_mostrarPreview), setup(m_mostrarSetup);
-    Restaurar<QString> impressora(m_printerName);
-    m_filtro = fiPDF;
-    m_mostrarPreview = false;
-    m_mostrarSetup = false;
-    m_printerName.clear();
-
+    const SaidaParaArquivo saida(*this, fiPDF, true);
     const bool individual = m_indice >= 0 && m_pdfIndividual;
     if (m_boleto->ListadeBoletos().isEmpty()) throw ERIRiBoletoException(kListaVazia);
     if (individual) {
         setNomeArquivo(GetNomeArquivoPdfIndividual(completo, m_indice));
     } else {
-        const QFileInfo fi(completo);
-        setNomeArquivo(fi.suffix().isEmpty() ? completo + QStringLiteral(".pdf")
-                                             : completo.chopped(fi.suffix().size()) + QStringLiteral("pdf"));
+        setNomeArquivo(comExtensao(completo, QStringLiteral("pdf")));
     }
     // The single-title name is only for this run; the layout keeps the name it was given.
     struct VoltarNome {
@@ -142,11 +154,7 @@ QString TRIRiBoletoFCClass::GerarPDF(int AIndex) {
 
 void TRIRiBoletoFCClass::GerarPDF(QIODevice* AStream) {
     if (!m_boleto) throw ERIRiBoletoException(kSemComponente);
-    Restaurar<TRIRiBoletoFCFiltro> filtro(m_filtro);
-    Restaurar<bool> preview(m_mostrarPreview), setup(m_mostrarSetup);
-    m_filtro = fiPDF;
-    m_mostrarPreview = false;
-    m_mostrarSetup = false;
+    const SaidaParaArquivo saida(*this, fiPDF, false);
     Imprimir(AStream);
 }
 
@@ -159,16 +167,8 @@ void TRIRiBoletoFCClass::GerarPDF(int AIndex, QIODevice* AStream) {
 void TRIRiBoletoFCClass::imprimirComFiltro(TRIRiBoletoFCFiltro novoFiltro, const QString& extensao) {
     const QString completo = NomeArquivo();
     if (completo.isEmpty()) throw ERIRiBoletoException(QStringLiteral("NomeArquivo não especificado"));
-    const QFileInfo fi(completo);
-    setNomeArquivo(fi.suffix().isEmpty() ? completo + u'.' + extensao
-                                         : completo.chopped(fi.suffix().size()) + extensao);
-    Restaurar<TRIRiBoletoFCFiltro> filtro(m_filtro);
-    Restaurar<bool> preview(m_mostrarPreview), setup(m_mostrarSetup);
-    Restaurar<QString> impressora(m_printerName);
-    m_filtro = novoFiltro;
-    m_mostrarPreview = false;
-    m_mostrarSetup = false;
-    m_printerName.clear();
+    setNomeArquivo(comExtensao(completo, extensao));
+    const SaidaParaArquivo saida(*this, novoFiltro, true);
     Imprimir();
 }
 

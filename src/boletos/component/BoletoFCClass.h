@@ -105,6 +105,7 @@ protected:
 
 private:
     friend class TRIRiBoleto;
+    struct SaidaParaArquivo;
     // Runs Imprimir with another output and puts the settings back even when it fails.
     void imprimirComFiltro(TRIRiBoletoFCFiltro filtro, const QString& extensao);
 

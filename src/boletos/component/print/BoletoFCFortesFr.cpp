@@ -16,6 +16,8 @@ constexpr double MM = 96.0 / 25.4;  // layout pixels per millimetre
 
 QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
+}  // namespace
+
 // Draws in millimetres from the band's corner: boxes with a small caption over their value.
 class Desenho {
 public:
@@ -67,8 +69,6 @@ private:
     BandPainter& m_p;
     double m_x0;
 };
-
-}  // namespace
 
 struct TRIRiBoletoFCFortesFr::Valores {
     QString numeroBanco, nomeBanco, localPagamento, vencimento, beneficiario, enderecoBeneficiario;
@@ -244,50 +244,57 @@ void TRIRiBoletoFCFortesFr::RLBand4(BandPainter& p, const Valores& v) {
     d.tesoura(52, 203);
 }
 
-void TRIRiBoletoFCFortesFr::RLBand1(BandPainter& p, const Valores& v) {
+// The fields the payer's receipt and the compensation slip share, from the payment place down to
+// the guarantor line (81 mm); the receipt carries the PIX code beside its instructions.
+void TRIRiBoletoFCFortesFr::camposDoBoleto(Desenho& d, double y, const Valores& v, bool ficha) {
     constexpr double L = 153, RC = 50;
+    d.campo(0, y, L, 7, QStringLiteral("Local de Pagamento"), v.localPagamento);
+    d.campo(L, y, RC, 7, QStringLiteral("Vencimento"), v.vencimento, true, true);
+    d.campo(0, y + 7, L, 10, QStringLiteral("Beneficiário"), v.beneficiario + u'\n' + v.enderecoBeneficiario);
+    d.campo(L, y + 7, RC, 10, QStringLiteral("Agência / Código Beneficiário"), v.codigoCedente, false, true);
+    d.campo(0, y + 17, 30, 7, QStringLiteral("Data do Documento"), v.dataDocumento);
+    d.campo(30, y + 17, 40, 7, ficha ? QStringLiteral("Número do Documento") : QStringLiteral("Numero do Documento"),
+            v.numeroDocumento);
+    d.campo(70, y + 17, 25, 7, ficha ? QStringLiteral("Espécie Doc.") : QStringLiteral("Especie Doc."), v.especieDoc);
+    d.campo(95, y + 17, 18, 7, QStringLiteral("Aceite"), v.aceite);
+    d.campo(113, y + 17, 40, 7, QStringLiteral("Data do Processamento"), v.dataProcessamento);
+    d.campo(L, y + 17, RC, 7, QStringLiteral("Nosso Número"), v.nossoNumero, false, true);
+    d.campo(0, y + 24, 30, 7, QStringLiteral("Uso do Banco"));
+    d.campo(30, y + 24, 25, 7, QStringLiteral("Carteira"), v.carteira);
+    d.campo(55, y + 24, 20, 7, ficha ? QStringLiteral("Espécie Moeda") : QStringLiteral("Especie"), v.especie);
+    d.campo(75, y + 24, 38, 7, QStringLiteral("Quantidade"));
+    d.campo(113, y + 24, 40, 7, QStringLiteral("Valor"));
+    d.campo(L, y + 24, RC, 7, QStringLiteral("( = ) Valor do Documento"), v.valorDocumento, true, true);
+    d.caixa(0, y + 31, L, 35);
+    d.texto(0.8, y + 31.2, L - 2, 2.6, QStringLiteral("Instruções (Texto de responsabilidade do beneficiário)"), 5.5);
+    const bool pix = !ficha && !v.pix.isEmpty();
+    const double larguraInstr = pix ? L - 62 : L - 2;
+    for (int i = 0; i < v.instrucoes.size() && i < 9; ++i)
+        d.texto(1, y + 34 + i * 3.4, larguraInstr, 3.4, v.instrucoes[i], 6.5, false, Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("Courier New"));
+    if (pix) {
+        d.texto(L - 60, y + 43, 29, 10, QStringLiteral("Pague esta cobrança com PIX"), 7, true,
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap);
+        d.imagem(L - 30, y + 34.5, 28, 28, PintarQRCode(v.pix));
+    }
+    static const char* const kDireita[] = {"( - ) Desconto / Abatimento", "( - ) Outras Deducoes",
+                                           "( + ) Mora / Multa / Juros", "( + ) Outros Acrescimos",
+                                           "( = ) Valor Cobrado"};
+    for (int i = 0; i < 5; ++i) d.campo(L, y + 31 + 7 * i, RC, 7, QString::fromUtf8(kDireita[i]));
+    d.campo(0, y + 66, L, 10, ficha ? QStringLiteral("Pagador") : QStringLiteral("Pagador:"),
+            v.sacado + u'\n' + v.enderecoSacado);
+    d.campo(L, y + 66, RC, 10, QStringLiteral("CPF / CNPJ"), v.documentoSacado);
+    d.campo(0, y + 76, L, 5, QStringLiteral("Sacador/Avalista:"));
+    d.campo(L, y + 76, RC, 5, QStringLiteral("Código de Baixa"));
+}
+
+void TRIRiBoletoFCFortesFr::RLBand1(BandPainter& p, const Valores& v) {
     Desenho d(p);
     d.logo(0, 0, 38, 9, logo(v.banco), v.nomeBanco);
     d.caixa(40, 1, 20, 8);
     d.texto(40, 1, 20, 8, v.numeroBanco, 12, true, Qt::AlignCenter);
     d.texto(62, 1, 141, 8, QStringLiteral("Recibo do Pagador"), 10, true, Qt::AlignRight | Qt::AlignVCenter);
-    d.campo(0, 10, L, 7, QStringLiteral("Local de Pagamento"), v.localPagamento);
-    d.campo(L, 10, RC, 7, QStringLiteral("Vencimento"), v.vencimento, true, true);
-    d.campo(0, 17, L, 10, QStringLiteral("Beneficiário"), v.beneficiario + u'\n' + v.enderecoBeneficiario);
-    d.campo(L, 17, RC, 10, QStringLiteral("Agência / Código Beneficiário"), v.codigoCedente, false, true);
-    d.campo(0, 27, 30, 7, QStringLiteral("Data do Documento"), v.dataDocumento);
-    d.campo(30, 27, 40, 7, QStringLiteral("Numero do Documento"), v.numeroDocumento);
-    d.campo(70, 27, 25, 7, QStringLiteral("Especie Doc."), v.especieDoc);
-    d.campo(95, 27, 18, 7, QStringLiteral("Aceite"), v.aceite);
-    d.campo(113, 27, 40, 7, QStringLiteral("Data do Processamento"), v.dataProcessamento);
-    d.campo(L, 27, RC, 7, QStringLiteral("Nosso Número"), v.nossoNumero, false, true);
-    d.campo(0, 34, 30, 7, QStringLiteral("Uso do Banco"));
-    d.campo(30, 34, 25, 7, QStringLiteral("Carteira"), v.carteira);
-    d.campo(55, 34, 20, 7, QStringLiteral("Especie"), v.especie);
-    d.campo(75, 34, 38, 7, QStringLiteral("Quantidade"));
-    d.campo(113, 34, 40, 7, QStringLiteral("Valor"));
-    d.campo(L, 34, RC, 7, QStringLiteral("( = ) Valor do Documento"), v.valorDocumento, true, true);
-    // Instructions, with the PIX code beside them when the title has one.
-    d.caixa(0, 41, L, 35);
-    d.texto(0.8, 41.2, L - 2, 2.6, QStringLiteral("Instruções (Texto de responsabilidade do beneficiário)"), 5.5);
-    const bool pix = !v.pix.isEmpty();
-    const double larguraInstr = pix ? L - 62 : L - 2;
-    for (int i = 0; i < v.instrucoes.size() && i < 9; ++i)
-        d.texto(1, 44 + i * 3.4, larguraInstr, 3.4, v.instrucoes[i], 6.5, false, Qt::AlignLeft | Qt::AlignVCenter,
-                QStringLiteral("Courier New"));
-    if (pix) {
-        d.texto(L - 60, 53, 29, 10, QStringLiteral("Pague esta cobrança com PIX"), 7, true,
-                Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap);
-        d.imagem(L - 30, 44.5, 28, 28, PintarQRCode(v.pix));
-    }
-    static const char* const kDireita[] = {"( - ) Desconto / Abatimento", "( - ) Outras Deducoes",
-                                           "( + ) Mora / Multa / Juros", "( + ) Outros Acrescimos",
-                                           "( = ) Valor Cobrado"};
-    for (int i = 0; i < 5; ++i) d.campo(L, 41 + 7 * i, RC, 7, QString::fromUtf8(kDireita[i]));
-    d.campo(0, 76, L, 10, QStringLiteral("Pagador:"), v.sacado + u'\n' + v.enderecoSacado);
-    d.campo(L, 76, RC, 10, QStringLiteral("CPF / CNPJ"), v.documentoSacado);
-    d.campo(0, 86, L, 5, QStringLiteral("Sacador/Avalista:"));
-    d.campo(L, 86, RC, 5, QStringLiteral("Código de Baixa"));
+    camposDoBoleto(d, 10, v, false);
     static const char* const kCheque[] = {"Recebimento através do cheque número",
                                           "                                           do banco.",
                                           "Esta quitação só terá validade após o ",
@@ -298,46 +305,17 @@ void TRIRiBoletoFCFortesFr::RLBand1(BandPainter& p, const Valores& v) {
         for (int i = 0; i < v.orientacoes.size() && i < 4; ++i)
             d.texto(66, 92 + i * 2.7, 85, 2.7, v.orientacoes[i], 5.5, false, Qt::AlignCenter);
     }
-    d.texto(L, 92, RC, 3, QStringLiteral("Autenticação Mecânica"), 6, false, Qt::AlignRight | Qt::AlignVCenter);
+    d.texto(153, 92, 50, 3, QStringLiteral("Autenticação Mecânica"), 6, false, Qt::AlignRight | Qt::AlignVCenter);
     d.tesoura(104, 203);
 }
 
 void TRIRiBoletoFCFortesFr::RLBand2(BandPainter& p, const Valores& v) {
-    constexpr double L = 153, RC = 50;
     Desenho d(p);
     d.logo(0, 1, 38, 9, logo(v.banco), v.nomeBanco);
     d.caixa(40, 2, 20, 8);
     d.texto(40, 2, 20, 8, v.numeroBanco, 12, true, Qt::AlignCenter);
     d.texto(62, 2, 141, 8, v.linhaDigitavel, 10.5, true, Qt::AlignRight | Qt::AlignVCenter);
-    d.campo(0, 11, L, 7, QStringLiteral("Local de Pagamento"), v.localPagamento);
-    d.campo(L, 11, RC, 7, QStringLiteral("Vencimento"), v.vencimento, true, true);
-    d.campo(0, 18, L, 10, QStringLiteral("Beneficiário"), v.beneficiario + u'\n' + v.enderecoBeneficiario);
-    d.campo(L, 18, RC, 10, QStringLiteral("Agência / Código Beneficiário"), v.codigoCedente, false, true);
-    d.campo(0, 28, 30, 7, QStringLiteral("Data do Documento"), v.dataDocumento);
-    d.campo(30, 28, 40, 7, QStringLiteral("Número do Documento"), v.numeroDocumento);
-    d.campo(70, 28, 25, 7, QStringLiteral("Espécie Doc."), v.especieDoc);
-    d.campo(95, 28, 18, 7, QStringLiteral("Aceite"), v.aceite);
-    d.campo(113, 28, 40, 7, QStringLiteral("Data do Processamento"), v.dataProcessamento);
-    d.campo(L, 28, RC, 7, QStringLiteral("Nosso Número"), v.nossoNumero, false, true);
-    d.campo(0, 35, 30, 7, QStringLiteral("Uso do Banco"));
-    d.campo(30, 35, 25, 7, QStringLiteral("Carteira"), v.carteira);
-    d.campo(55, 35, 20, 7, QStringLiteral("Espécie Moeda"), v.especie);
-    d.campo(75, 35, 38, 7, QStringLiteral("Quantidade"));
-    d.campo(113, 35, 40, 7, QStringLiteral("Valor"));
-    d.campo(L, 35, RC, 7, QStringLiteral("( = ) Valor do Documento"), v.valorDocumento, true, true);
-    d.caixa(0, 42, L, 35);
-    d.texto(0.8, 42.2, L - 2, 2.6, QStringLiteral("Instruções (Texto de responsabilidade do beneficiário)"), 5.5);
-    for (int i = 0; i < v.instrucoes.size() && i < 9; ++i)
-        d.texto(1, 45 + i * 3.4, L - 2, 3.4, v.instrucoes[i], 6.5, false, Qt::AlignLeft | Qt::AlignVCenter,
-                QStringLiteral("Courier New"));
-    static const char* const kDireita[] = {"( - ) Desconto / Abatimento", "( - ) Outras Deducoes",
-                                           "( + ) Mora / Multa / Juros", "( + ) Outros Acrescimos",
-                                           "( = ) Valor Cobrado"};
-    for (int i = 0; i < 5; ++i) d.campo(L, 42 + 7 * i, RC, 7, QString::fromUtf8(kDireita[i]));
-    d.campo(0, 77, L, 10, QStringLiteral("Pagador"), v.sacado + u'\n' + v.enderecoSacado);
-    d.campo(L, 77, RC, 10, QStringLiteral("CPF / CNPJ"), v.documentoSacado);
-    d.campo(0, 87, L, 5, QStringLiteral("Sacador/Avalista:"));
-    d.campo(L, 87, RC, 5, QStringLiteral("Código de Baixa"));
+    camposDoBoleto(d, 11, v, true);
     // Quiet zones of at least 3 mm on both sides of the barcode.
     d.itf(3, 96, 103, 13, v.codigoBarras);
     d.texto(115, 93, 88, 3.5, QStringLiteral("Autenticação - Ficha de Compensação"), 6.5, true,

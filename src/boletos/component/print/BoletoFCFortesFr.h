@@ -11,6 +11,7 @@
 
 namespace zc::boletos {
 
+class Desenho;
 class TRIRiBoletoFCFortes;
 class TRIRiTitulo;
 
@@ -38,6 +39,7 @@ private:
     void RLBand1(report::BandPainter& p, const Valores& v);  // payer's receipt
     void RLBand2(report::BandPainter& p, const Valores& v);  // compensation slip
     void RLBand3(report::BandPainter& p, const Valores& v);  // booklet slip with its stub
+    void camposDoBoleto(Desenho& d, double y, const Valores& v, bool ficha);
 
     TRIRiBoletoFCFortes& fBoletoFC;
     int fIndice = 0;
