@@ -10,6 +10,7 @@
 #include "shell/forms/ZcApplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -146,4 +147,54 @@ TEST(ExceptionTranslator, UnhandledExceptionInAnEventIsShownTranslated) {
     shell::ZcApplication::showTranslated(QString());
     shell::ZcApplication::messageSink() = saved;
     EXPECT_EQ(shown, QStringList{QStringLiteral("Duplicidade de Chaves")});
+}
+
+// A damaged embedded database is refused at start, each kind with its own words and the place of the
+// backups, and not one byte of it (nor a log beside it) is written.
+TEST(Startup, DamagedEmbeddedDatabaseIsRefusedAndLeftUntouched) {
+    QTemporaryDir good;
+    {
+        auto r = shell::Startup::ConectaBancoDados(good.path());
+        ASSERT_TRUE(r.ctx) << r.error.toStdString();
+    }
+    QFile gf(good.path() + "/Pembrol.db");
+    ASSERT_TRUE(gf.open(QIODevice::ReadOnly));
+    const QByteArray healthy = gf.readAll();
+    gf.close();
+    const int pageSize = (quint8(healthy[16]) << 8) | quint8(healthy[17]);
+    ASSERT_GT(healthy.size(), 8 * pageSize);
+
+    QByteArray flipped = healthy;
+    // The b-tree header of a page in the middle of the file (a table or index page of the schema).
+    const qsizetype page = (healthy.size() / pageSize / 2) * pageSize;
+    for (int i = 0; i < 8; ++i) flipped[page + i] = char(flipped[page + i] ^ 0x5A);
+
+    struct Case { const char* name; QByteArray bytes; const char* says; };
+    const Case kCases[] = {
+        {"empty", QByteArray(), "está vazio (0 bytes)"},
+        {"flipped bytes", flipped, "está danificado"},
+        {"truncated", healthy.left(healthy.size() / 2), "está incompleto"},
+        {"not a database", QByteArray("Relatório de vendas de março\r\n").repeated(200), "não é um banco de dados do sistema"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Pembrol.db";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+        auto r = shell::Startup::ConectaBancoDados(dir.path());
+        EXPECT_FALSE(r.ctx);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(dir.path())) << "the message says where the backups are";
+        EXPECT_FALSE(r.error.contains(QStringLiteral("serviço SQL")));
+
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+        f.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    }
 }

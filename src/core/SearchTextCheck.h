@@ -1,0 +1,28 @@
+#pragma once
+// The check of a text typed into a search or lookup before it reaches the database: a text far longer
+// than any searched column, or one holding control characters (a NUL, which the server refuses outright),
+// gets a clear message instead of a database error.
+
+#include <QString>
+#include <stdexcept>
+
+namespace zc::core {
+
+// Longer than any name, title or code column that is searched.
+inline constexpr int kMaxSearchTextLength = 250;
+
+class SearchTextError : public std::runtime_error {
+public:
+    explicit SearchTextError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Why the text cannot be searched; empty when it can.
+QString SearchTextProblem(const QString& text);
+// Throws SearchTextError with that message.
+void CheckSearchText(const QString& text);
+
+}  // namespace zc::core
