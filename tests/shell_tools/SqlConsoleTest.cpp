@@ -217,7 +217,6 @@ TEST_P(SqlConsoleTest, NonAdministratorCannotReadProtectedTablesOrWriteByAnyRout
             EXPECT_FALSE(leaks(rows));
         } catch (const db::DbError&) {
         }
-        if (reader.isPostgres()) reader.runSql("ROLLBACK");
     }
     EXPECT_EQ(holidays(), 1);
     EXPECT_FALSE(conn().tableExists("invasor"));
