@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -146,10 +147,13 @@ FileCheck checkFile(const QString& path) {
         return {FileState::Truncated, QStringLiteral("o arquivo tem %1 bytes, que não é um múltiplo da página de %2")
                                           .arg(size).arg(pageSize)};
 
-    // Read-only: a damaged file must not be touched, not even by a checkpoint of its log.
+    // Read-only: a damaged file must not be touched, not even by a checkpoint of its log. Without a
+    // log beside it, it is read as immutable, so not even an empty log or shared-memory file appears.
     sqlite3* h = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(native.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    const bool hasLog = QFileInfo::exists(path + QStringLiteral("-wal"));
+    const QByteArray uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toEncoded() +
+                           (hasLog ? QByteArray("?mode=ro") : QByteArray("?mode=ro&immutable=1"));
+    int rc = sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     FileCheck out;
     if (rc != SQLITE_OK) {
         out = {FileState::Unreadable, h ? nativeText(h) : QString::fromUtf8(sqlite3_errstr(rc))};
