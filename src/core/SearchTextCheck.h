@@ -3,21 +3,18 @@
 // than any searched column, or one holding control characters (a NUL, which the server refuses outright),
 // gets a clear message instead of a database error.
 
+#include "core/UserMessageError.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace zc::core {
 
 // Longer than any name, title or code column that is searched.
 inline constexpr int kMaxSearchTextLength = 250;
 
-class SearchTextError : public std::runtime_error {
+class SearchTextError : public UserMessageError {
 public:
-    explicit SearchTextError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserMessageError::UserMessageError;
 };
 
 // Why the text cannot be searched; empty when it can.

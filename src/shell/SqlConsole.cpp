@@ -121,7 +121,7 @@ std::unique_ptr<db::Connection> SqlConsole::openPostgresReader() {
                                                      QCryptographicHash::Sha256).toHex().left(24));
     const QString password = randomPassword();
     const QString qSchema = quotedIdentifier(db, schema, QSqlDriver::TableName);
-    {
+    try {
         db::Transaction tx(db);
         if (!db.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r"), {{QStringLiteral(":r"), role}})) {
             // Another workstation may create it at the same moment: the savepoint keeps this one going.
@@ -164,6 +164,12 @@ std::unique_ptr<db::Connection> SqlConsole::openPostgresReader() {
                 db.execute(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(columns.join(QStringLiteral(", ")), qt, role));
         }
         tx.commit();
+    } catch (const db::DbError& e) {
+        // Another workstation granting at the same moment, or a server that refuses a step.
+        qCWarning(lcConsole) << "console role could not be prepared:" << e.driverText();
+        throw ConsoleRefused(QStringLiteral("Não foi possível preparar o usuário restrito do console SQL no servidor "
+                                            "(%1). Tente de novo em instantes; se persistir, peça ajuda ao seu técnico.")
+                                 .arg(e.message().trimmed()));
     }
     db::ConnectionParams p = db.params();
     p.user = role;

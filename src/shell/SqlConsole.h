@@ -9,11 +9,11 @@
 // connection with an authorizer. Secret columns (passwords, tokens) are blanked in every result,
 // whoever asks.
 
+#include "core/UserMessageError.h"
 #include "platform/report/RowSet.h"
 
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 namespace zc::core { class AppContext; }
 namespace zc::db { class Connection; }
@@ -26,13 +26,9 @@ struct ConsoleAccess {
 };
 
 // The console cannot be offered to this user (the message says why and what to do).
-class ConsoleRefused : public std::runtime_error {
+class ConsoleRefused : public core::UserMessageError {
 public:
-    explicit ConsoleRefused(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserMessageError::UserMessageError;
 };
 
 class SqlConsole {

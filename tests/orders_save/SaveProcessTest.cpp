@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSqlDriver>
 #include <QThread>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace zc;
@@ -106,19 +107,25 @@ TEST(SaveChild, Run) {
     runChild(mode);
 }
 
-class SaveProcessTest : public zc::test::SaveTest {};
+class SaveProcessTest : public zc::test::SaveTest {
+protected:
+    // Runs a child in the mode and kills it once `reached` holds (the child may leave the marker file).
+    void killChildWhen(const QString& mode, const QString& marker, const std::function<bool()>& reached) {
+        QProcessEnvironment env = childEnv(params(), mode);
+        env.insert(QStringLiteral("ZC_CHILD_MARKER"), marker);
+        auto child = startChild(env);
+        ASSERT_TRUE(child->waitForStarted(10000));
+        for (int i = 0; i < 600 && !reached(); ++i) QThread::msleep(50);
+        ASSERT_TRUE(reached()) << "the child did not reach the point where it is killed";
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(10000));
+    }
+};
 
 TEST_P(SaveProcessTest, ProcessKilledDuringSaveLeavesNoPartOfTheOrder) {
     const QString before = zc::test::SnapshotSaveTables(conn());
     const QString marker = tempPath() + QStringLiteral("/in-save");
-    QProcessEnvironment env = childEnv(params(), QStringLiteral("hang"));
-    env.insert(QStringLiteral("ZC_CHILD_MARKER"), marker);
-    auto child = startChild(env);
-    ASSERT_TRUE(child->waitForStarted(10000));
-    for (int i = 0; i < 600 && !QFile::exists(marker); ++i) QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(marker)) << "the child did not reach the save";
-    child->kill();
-    ASSERT_TRUE(child->waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(killChildWhen(QStringLiteral("hang"), marker, [&] { return QFile::exists(marker); }));
     // A new connection after the crash (SQLite recovers the log on open; PostgreSQL ends the session).
     auto after = openAnother();
     EXPECT_EQ(zc::test::SnapshotSaveTables(*after), before);
@@ -143,18 +150,10 @@ TEST_P(SaveProcessTest, ProcessKilledDuringCommitLeavesAWholeDatabase) {
     }
     const QString before = zc::test::SnapshotSaveTables(conn());
     const QString marker = tempPath() + QStringLiteral("/in-commit");
-    QProcessEnvironment env = childEnv(params(), QStringLiteral("commit"));
-    env.insert(QStringLiteral("ZC_CHILD_MARKER"), marker);
-    auto child = startChild(env);
-    ASSERT_TRUE(child->waitForStarted(10000));
     const QString committing = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE query = 'COMMIT' AND wait_event = 'PgSleep'");
-    auto inCommit = [&] {
+    ASSERT_NO_FATAL_FAILURE(killChildWhen(QStringLiteral("commit"), marker, [&] {
         return dialect() == db::Dialect::SQLite ? QFile::exists(marker) : count(committing) > 0;
-    };
-    for (int i = 0; i < 600 && !inCommit(); ++i) QThread::msleep(50);
-    ASSERT_TRUE(inCommit()) << "the child did not reach the commit";
-    child->kill();
-    ASSERT_TRUE(child->waitForFinished(10000));
+    }));
     if (dialect() == db::Dialect::Postgres) {
         QElapsedTimer t;
         t.start();

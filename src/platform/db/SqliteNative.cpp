@@ -138,19 +138,22 @@ FileCheck checkFile(const QString& path) {
     if (pageSize == 1) pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return {FileState::Damaged, QStringLiteral("tamanho de página inválido no cabeçalho (%1)").arg(pageSize)};
+    // With a log beside it the file may be caught half-way through a checkpoint, which the log
+    // completes: its size is then left to the integrity check, which reads through the log.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    const bool hasLog = log.exists() && log.size() > 0;
     // The page count of the header is only trusted when its change counter says it is current.
     const quint32 pages = be32(head, 28);
     const qint64 expected = pages * pageSize;
-    if (be32(head, 24) == be32(head, 92) && pages > 0 && expected > size)
+    if (!hasLog && be32(head, 24) == be32(head, 92) && pages > 0 && expected > size)
         return {FileState::Truncated, QStringLiteral("o arquivo tem %1 bytes e deveria ter %2").arg(size).arg(expected)};
-    if (size % pageSize != 0)
+    if (!hasLog && size % pageSize != 0)
         return {FileState::Truncated, QStringLiteral("o arquivo tem %1 bytes, que não é um múltiplo da página de %2")
                                           .arg(size).arg(pageSize)};
 
     // Read-only: a damaged file must not be touched, not even by a checkpoint of its log. Without a
     // log beside it, it is read as immutable, so not even an empty log or shared-memory file appears.
     sqlite3* h = nullptr;
-    const bool hasLog = QFileInfo::exists(path + QStringLiteral("-wal"));
     const QByteArray uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toEncoded() +
                            (hasLog ? QByteArray("?mode=ro") : QByteArray("?mode=ro&immutable=1"));
     int rc = sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
