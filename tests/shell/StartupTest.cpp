@@ -198,3 +198,21 @@ TEST(Startup, DamagedEmbeddedDatabaseIsRefusedAndLeftUntouched) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
     }
 }
+
+// A database left by a crash, with its log beside it, is not mistaken for a damaged one: it opens with
+// everything the log holds.
+TEST(Startup, DatabaseLeftWithItsLogByACrashStillOpens) {
+    QTemporaryDir live, copy;
+    auto r = shell::Startup::ConectaBancoDados(live.path());
+    ASSERT_TRUE(r.ctx) << r.error.toStdString();
+    r.ctx->db().execute(QStringLiteral("INSERT INTO feriados (dtferiado, nome) VALUES ('2030-12-25', 'NATAL')"));
+    // Copied while the program still runs: the last writes are only in the log.
+    for (const char* suffix : {"", "-wal"}) {
+        const QString name = QStringLiteral("/Pembrol.db") + QLatin1String(suffix);
+        ASSERT_TRUE(QFile::exists(live.path() + name)) << suffix;
+        ASSERT_TRUE(QFile::copy(live.path() + name, copy.path() + name)) << suffix;
+    }
+    auto again = shell::Startup::ConectaBancoDados(copy.path());
+    ASSERT_TRUE(again.ctx) << again.error.toStdString();
+    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("SELECT nome FROM feriados")).toString(), QStringLiteral("NATAL"));
+}
