@@ -199,20 +199,42 @@ TEST(Startup, DamagedEmbeddedDatabaseIsRefusedAndLeftUntouched) {
     }
 }
 
-// A database left by a crash, with its log beside it, is not mistaken for a damaged one: it opens with
-// everything the log holds.
+// A database left by a crash half-way through a checkpoint (its first page, with the new page count,
+// already written, the file not yet grown; the log beside it holds every page) is whole, not cut: it
+// opens with everything the log holds.
 TEST(Startup, DatabaseLeftWithItsLogByACrashStillOpens) {
     QTemporaryDir live, copy;
     auto r = shell::Startup::ConectaBancoDados(live.path());
     ASSERT_TRUE(r.ctx) << r.error.toStdString();
-    r.ctx->db().execute(QStringLiteral("INSERT INTO feriados (dtferiado, nome) VALUES ('2030-12-25', 'NATAL')"));
+    auto& db = r.ctx->db();
+    db.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    for (int i = 0; i < 300; ++i)
+        db.execute(QStringLiteral("INSERT INTO feriados (dtferiado, nome) VALUES (:d, :n)"),
+                   {{QStringLiteral(":d"), QDate(2030, 1, 1).addDays(i)}, {QStringLiteral(":n"), QStringLiteral("F%1").arg(i)}});
+    db.execute(QStringLiteral("CREATE TABLE enchimento (t TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO enchimento (t) SELECT hex(randomblob(2000)) FROM municipios LIMIT 500"));
     // Copied while the program still runs: the last writes are only in the log.
-    for (const char* suffix : {"", "-wal"}) {
-        const QString name = QStringLiteral("/Pembrol.db") + QLatin1String(suffix);
-        ASSERT_TRUE(QFile::exists(live.path() + name)) << suffix;
-        ASSERT_TRUE(QFile::copy(live.path() + name, copy.path() + name)) << suffix;
-    }
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(live.path() + "/Pembrol.db" + suffix, copy.path() + "/Pembrol.db" + suffix)) << suffix;
+    QFile wal(copy.path() + "/Pembrol.db-wal");
+    ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+    const QByteArray log = wal.readAll();
+    wal.close();
+    const int pageSize = (quint8(log[8]) << 24) | (quint8(log[9]) << 16) | (quint8(log[10]) << 8) | quint8(log[11]);
+    QByteArray firstPage;
+    for (qsizetype at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize)
+        if (log.mid(at, 4) == QByteArray("\0\0\0\1", 4)) firstPage = log.mid(at + 24, pageSize);
+    ASSERT_EQ(firstPage.size(), pageSize);
+    QFile main(copy.path() + "/Pembrol.db");
+    ASSERT_TRUE(main.open(QIODevice::ReadWrite));
+    const qint64 size = main.size();
+    main.write(firstPage);
+    main.close();
+    const quint32 pages = (quint8(firstPage[28]) << 24) | (quint8(firstPage[29]) << 16) | (quint8(firstPage[30]) << 8) | quint8(firstPage[31]);
+    ASSERT_GT(qint64(pages) * pageSize, size) << "the log must hold a grown database";
+
     auto again = shell::Startup::ConectaBancoDados(copy.path());
     ASSERT_TRUE(again.ctx) << again.error.toStdString();
-    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("SELECT nome FROM feriados")).toString(), QStringLiteral("NATAL"));
+    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("SELECT COUNT(*) FROM feriados")).toInt(), 300);
+    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
