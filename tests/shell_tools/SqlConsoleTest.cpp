@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "shell/SqlConsole.h"
+#include "shell/forms/FrmSQL.h"
+#include "core/widgets/Messages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -244,6 +246,12 @@ TEST_P(SqlConsoleTest, WithoutTheRightToCreateRolesTheServerConsoleIsRefusedWith
         const auto r = console.query("SELECT nome FROM feriados");
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains("CREATEROLE")) << r.message.toStdString();
+        // The screen is not even opened for him.
+        core::MessageCapture msgs;
+        TFrmSQL form(ctx);
+        EXPECT_FALSE(form.podeAbrir());
+        ASSERT_EQ(msgs.shown.size(), 1u);
+        EXPECT_EQ(msgs.shown.front().text, r.message);
     }
     conn().execute("DROP OWNED BY " + plain);
     conn().execute("DROP ROLE " + plain);
