@@ -55,10 +55,12 @@ QString damagedDatabaseText(const QString& path, const db::sqlite::FileCheck& ch
     }
     what = what.contains(QLatin1String("%2")) ? what.arg(path, check.detail) : what.arg(path);
     const QString folder = QFileInfo(path).absolutePath();
-    return what + QStringLiteral("\rRestaure a cópia de segurança mais recente no lugar deste arquivo (as cópias feitas "
-                                 "pelo sistema ficam em \"%1\", com o nome \"Pembrol_bkp.db\", ou onde foram "
-                                 "gravadas), ou peça ajuda ao seu técnico.\rA aplicação será encerrada.")
-                      .arg(folder);
+    // Filled apart, so a folder name with a "%" in it cannot take the place of another value.
+    const QString backups = QStringLiteral("\rRestaure a cópia de segurança mais recente no lugar deste arquivo (as cópias "
+                                           "feitas pelo sistema ficam em \"%1\", com o nome \"Pembrol_bkp.db\", ou onde "
+                                           "foram gravadas), ou peça ajuda ao seu técnico.\rA aplicação será encerrada.")
+                                .arg(folder);
+    return what + backups;
 }
 
 QString Startup::defaultDataFolder() {
