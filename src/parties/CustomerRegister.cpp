@@ -45,7 +45,9 @@ QString ProposeCodeForPrefix(core::AppContext& ctx, const QString& prefix) {
 }
 
 std::optional<core::Party> FindCustomerByCgc(core::AppContext& ctx, const QString& digits, const QString& exceptCode) {
-    db::Query q(ctx.db(), QStringLiteral("SELECT * FROM cliforn WHERE cgc = :cgc AND tipo = 'C' AND codigo <> :codigo ORDER BY codigo"));
+    // COALESCE: an empty code is bound as NULL, and no code must match "<> NULL".
+    db::Query q(ctx.db(), QStringLiteral("SELECT * FROM cliforn WHERE cgc = :cgc AND tipo = 'C' AND codigo <> COALESCE(:codigo, '') "
+                                         "ORDER BY codigo"));
     q.bind(QStringLiteral(":cgc"), digits).bind(QStringLiteral(":codigo"), exceptCode).exec();
     if (!q.next()) return std::nullopt;
     return core::Party::read(q);

@@ -1,5 +1,6 @@
 #include "PartiesFixture.h"
 #include "parties/CustomerRegister.h"
+#include "parties/CreditCustomer.h"
 #include "parties/PaymentTerms.h"
 
 using namespace zc;
@@ -67,3 +68,12 @@ TEST_P(CustomerRegisterTest, SaveIsWholeOrNothing) {
 }
 
 ZC_DB_TEST_SUITE(CustomerRegisterTest);
+
+TEST(CreditCustomerAgeTest, WholeYearsByTheCalendar) {
+    const QDate today(2026, 3, 1);
+    EXPECT_EQ(AgeInYears(QDate(2008, 3, 1), today), 18);
+    EXPECT_EQ(AgeInYears(QDate(2008, 3, 2), today), 17);
+    // 6570 days are not yet 18 years (leap days): still a minor.
+    EXPECT_EQ(AgeInYears(today.addDays(-6570), today), 17);
+    EXPECT_EQ(AgeInYears(QDate(2008, 2, 29), QDate(2026, 2, 28)), 17);
+}

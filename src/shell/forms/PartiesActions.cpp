@@ -2,17 +2,25 @@
 
 #include "core/AppContext.h"
 #include "orders/SystemRow.h"
+#include "parties/forms/FrmCadCliCred.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
 
-QStringList PartiesActionIds() { return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli")}; }
+QStringList PartiesActionIds() {
+    return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred")};
+}
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
-    for (const QString& id : PartiesActionIds()) {
-        main.setHandler(id, [&main] {
+    for (const char* id : {"aCredCli", "MnuCadClientesCred"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmCadCliCred form(main.context(), &main);
+            form.exec();
+        });
+    for (const char* id : {"aCad_Clientes", "aVendaCli"}) {
+        main.setHandler(QString::fromLatin1(id), [&main] {
             core::AppContext& ctx = main.context();
             // Installations that sell at events and schools register their customers there.
             if (orders::BaseObs(ctx.db()).left(1) == QLatin1String("5")) {
