@@ -5,18 +5,31 @@
 #include "parties/forms/FrmCadCliCred.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
+#include "parties/forms/FrmObsCli.h"
+#include "parties/forms/FrmSPC.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
 
 QStringList PartiesActionIds() {
-    return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred")};
+    return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
+            QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli")};
 }
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
     for (const char* id : {"aCredCli", "MnuCadClientesCred"})
         main.setHandler(QString::fromLatin1(id), [&main] {
             parties::TFrmCadCliCred form(main.context(), &main);
+            form.exec();
+        });
+    for (const char* id : {"aCred_SPC", "MnuSPC"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmSPC form(main.context(), &main);
+            form.exec();
+        });
+    for (const char* id : {"Cred_ObsCli", "MnuObsCli"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmObsCli form(main.context(), &main);
             form.exec();
         });
     for (const char* id : {"aCad_Clientes", "aVendaCli"}) {
