@@ -25,6 +25,8 @@ const SubRecordDef kDefs[] = {
      false, false, false, QStringLiteral("nbook")},
     {SubKind::ObsCli, QStringLiteral("obs_cli"), {QStringLiteral("dtcad"), QStringLiteral("cliente")}, QStringLiteral("cliente"),
      false, false, false, QStringLiteral("dtcad")},
+    {SubKind::ItDirAut, QStringLiteral("itdiraut"), {QStringLiteral("nreg")}, QStringLiteral("contrato"), true, false, false,
+     QStringLiteral("nreg")},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace zc::core { class AppContext; }
 
 namespace zc::parties {
 
-enum class SubKind { Entrega, Contatos, Alunos, CFDesc, CFLV, ObsCli };
+enum class SubKind { Entrega, Contatos, Alunos, CFDesc, CFLV, ObsCli, ItDirAut };
 
 struct SubRecordDef {
     SubKind kind;

@@ -101,6 +101,8 @@ void SubRecordTab::clearPending() {
     refreshGrid();
 }
 
+void SubRecordTab::markSaved(const QString& code) { setCustomer(code, true); }
+
 bool SubRecordTab::onDetail() const { return m_pages->currentWidget() == m_detail; }
 
 QVariantMap SubRecordTab::detailValues() const {

@@ -40,8 +40,12 @@ public:
     // The customer the rows belong to; saved false keeps new rows in memory (pending).
     void setCustomer(const QString& code, bool saved);
     void setReadOnly(bool on);
+    // Changes the code new rows are written under, keeping the list (a contract number typed later).
+    void retarget(const QString& code) { m_customer = code; }
     QList<SubRecordRow> pendingRows() const;
     void clearPending();
+    // Marks the list as saved under the code (after the parent's first save wrote its rows).
+    void markSaved(const QString& code);
     int rowCount() const { return int(m_rows.size()); }
     QVariantMap row(int i) const { return m_rows.value(i); }
     QVariantMap detailValues() const;

@@ -2,7 +2,9 @@
 
 #include "core/AppContext.h"
 #include "orders/SystemRow.h"
+#include "parties/forms/FrmCadAut.h"
 #include "parties/forms/FrmCadCliCred.h"
+#include "parties/forms/FrmCtDirAut.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
 #include "parties/forms/FrmObsCli.h"
@@ -13,7 +15,8 @@ namespace zc::shell {
 
 QStringList PartiesActionIds() {
     return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
-            QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli")};
+            QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
+            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos")};
 }
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
@@ -22,6 +25,14 @@ void RegisterPartiesActions(TFrmPrincipal& main) {
             parties::TFrmCadCliCred form(main.context(), &main);
             form.exec();
         });
+    main.setHandler(QStringLiteral("aCad_Autores"), [&main] {
+        parties::TFrmCadAut form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_Contratos"), [&main] {
+        parties::TFrmCtDirAut form(main.context(), &main);
+        form.exec();
+    });
     for (const char* id : {"aCred_SPC", "MnuSPC"})
         main.setHandler(QString::fromLatin1(id), [&main] {
             parties::TFrmSPC form(main.context(), &main);
