@@ -7,6 +7,7 @@
 #include "parties/CustomerRegister.h"
 #include "parties/forms/CustomerPicker.h"
 #include "parties/forms/FrmClifair.h"
+#include "parties/forms/FrmSelAlunos.h"
 #include "parties/forms/FrmCliforn.h"
 #include "parties/forms/SubRecordTab.h"
 
@@ -403,6 +404,71 @@ TEST_P(FrmClifornTest, EventCustomerNeedsACompleteRecordWhenTheCompanyAsks) {
     QTest::mouseClick(f.TabAlunos->BtnOK, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), QStringLiteral("Selecione a escola para continuar"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM cliforn WHERE nome = 'EMPRESA DO EVENTO'").toInt(), 0);
+}
+
+TEST_P(FrmClifornTest, ServiceNotesOnTheObservationsTab) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cidade, fj) VALUES ('100100', 'C', 'NOTADA', 'RJ', 'NITEROI', 'F')");
+    auto f = openRegister();
+    QTest::mouseClick(f->BtnIncluir, Qt::LeftButton);
+    f->MemoNovaObs->setPlainText("LIGOU");
+    QTest::mouseClick(f->BtnGravarObs, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Grave o cliente antes de incluir a observação"));
+    QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
+
+    search(*f, "NOTADA");
+    QTest::mouseClick(f->BtnAlterar, Qt::LeftButton);
+    EXPECT_FALSE(f->ObsPages->isTabVisible(f->ObsPages->indexOf(f->TabWhatsApp)));   // no messages
+    f->MemoNovaObs->setPlainText("PEDIU CATALOGO");
+    f->CkDestaque->setChecked(true);
+    QTest::mouseClick(f->BtnGravarObs, Qt::LeftButton);
+    EXPECT_EQ(value("SELECT obs FROM obs_cli WHERE cliente = '100100' AND assunto = '5' AND usuario = 'MARIA' AND flag = 1").toString(),
+              "PEDIU CATALOGO");
+    EXPECT_TRUE(f->MemoNovaObs->toPlainText().isEmpty());
+    ASSERT_EQ(f->GrdObs->rows().rowCount(), 1);
+    EXPECT_EQ(f->GrdObs->rows().value(0, "nome").toString(), "CADASTRO");
+    EXPECT_EQ(f->GrdObs->rows().value(0, "txt_flag").toString(), QString::fromUtf8("Atenção!"));
+    messages.answers = {true};
+    f->GrdObs->setCurrentRow(0);
+    QTest::mouseClick(f->BtnExcluirObs, Qt::LeftButton);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM obs_cli WHERE cliente = '100100'").toInt(), 0);
+    QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
+
+    // The message log shows when the customer has one.
+    conn().execute("INSERT INTO wa_log (id_msg, dt_msg, id_local, tipo, id_contato, contato, cliforn, atendente, st, msg) VALUES "
+                   "('m1', :d, 'L1', 'Env', '5521', 'NOTADA', '100100', 'MARIA', 1, 'Bom dia')",
+                   {{":d", QDateTime(QDate(2026, 5, 10), QTime(9, 30))}});
+    QTest::mouseClick(f->BtnAlterar, Qt::LeftButton);
+    EXPECT_TRUE(f->ObsPages->isTabVisible(f->ObsPages->indexOf(f->TabWhatsApp)));
+    EXPECT_EQ(f->GrdWhatsApp->rows().rowCount(), 1);
+}
+
+TEST_P(FrmClifornTest, StudentDialogChoosesOrAddsAStudent) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, tipo_cli) VALUES ('100100', 'C', 'MAE', 'C'), ('100900', 'C', 'ESCOLA', 'I')");
+    conn().execute("INSERT INTO series (instituicao, nome) VALUES ('100900', '1 ANO'), ('100900', '2 ANO')");
+    conn().execute("INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (3, '100100', 'ZECA', '100900', '1 ANO')");
+    {
+        TFrmSelAlunos dlg(*ctx, "100100", "100900");
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Selecione o aluno"));
+        QTest::mouseClick(dlg.BtnSelecionar, Qt::LeftButton);
+        ASSERT_TRUE(dlg.selected());
+        EXPECT_EQ(dlg.selected()->nome, "ZECA");
+        EXPECT_EQ(dlg.selected()->nreg, 3);
+    }
+    TFrmSelAlunos dlg(*ctx, "100100", "100900");
+    dlg.show();
+    QTest::mouseClick(dlg.BtnIncluir, Qt::LeftButton);
+    QTest::mouseClick(dlg.BtnIncluirOK, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("O nome é obrigatório"));
+    EXPECT_TRUE(dlg.isVisible());
+    type(dlg.EdtNome, "LUIZA");
+    QTest::mouseClick(dlg.BtnIncluirOK, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("A série é obrigatória"));
+    dlg.CbSerie->setCurrentIndex(1);
+    QTest::mouseClick(dlg.BtnIncluirOK, Qt::LeftButton);
+    ASSERT_TRUE(dlg.selected());
+    EXPECT_EQ(dlg.selected()->nreg, 4);
+    EXPECT_EQ(value("SELECT serie FROM alunos WHERE nreg = 4 AND codigo = '100100' AND escola = '100900'").toString(), "2 ANO");
 }
 
 ZC_DB_TEST_SUITE(FrmClifornTest);

@@ -28,6 +28,7 @@ protected:
             "INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3304557, 'RJ', 33, 'RIO DE JANEIRO')",
             "INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3303302, 'RJ', 33, 'NITEROI')",
             "INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3550308, 'SP', 35, 'SAO PAULO')",
+            "INSERT INTO tabicms (codigo, nome) VALUES ('RJ', 'RIO DE JANEIRO'), ('SP', 'SAO PAULO')",
             "INSERT INTO cliforn (codigo, tipo, nome, estado, fj) VALUES ('000001', 'C', 'CONSUMIDOR', 'RJ', 'F')",
             "INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('ED0001', 'F', 'EDITORA UM', 'SP')",
             "INSERT INTO tipo_produto (codigo, classfisc) VALUES ('L', '49019900')",

@@ -7,6 +7,7 @@
 #include "core/TextRoutines.h"
 #include "core/NameTextRoutines.h"
 #include "core/forms/FrmStatus.h"
+#include "core/GridTexts.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
@@ -604,17 +605,22 @@ void TFrmCliforn::buildSubTabs() {
 void TFrmCliforn::buildObs() {
     TabObs = new QWidget;
     auto* lay = new QVBoxLayout(TabObs);
-    auto* sub = new QTabWidget(TabObs);
+    ObsPages = new QTabWidget(TabObs);
     auto* hist = new QWidget;
     GrdObs = new core::QueryGrid(hist);
+    GrdObs->setObjectName(QStringLiteral("GrdObs"));
     GrdObs->setSearchVisible(false);
     GrdObs->setColumns({report::col(QStringLiteral("dtcad"), QStringLiteral("Data/Hora"), 120).dateTime(),
                         report::col(QStringLiteral("usuario"), QStringLiteral("Operador"), 80),
-                        report::col(QStringLiteral("assunto"), QStringLiteral("Assunto"), 60),
+                        report::col(QStringLiteral("nome"), QStringLiteral("Assunto"), 110),
+                        report::col(QStringLiteral("txt_flag"), QStringLiteral("Destaque"), 70),
                         report::col(QStringLiteral("obs"), QStringLiteral("Observação"))});
+    BtnExcluirObs = new QPushButton(QStringLiteral("&Excluir"), hist);
+    BtnExcluirObs->setObjectName(QStringLiteral("BtnExcluirObs"));
     auto* hl = new QVBoxLayout(hist);
     hl->addWidget(GrdObs);
-    sub->addTab(hist, QStringLiteral("Histórico"));
+    hl->addWidget(BtnExcluirObs, 0, Qt::AlignLeft);
+    ObsPages->addTab(hist, QStringLiteral("Histórico"));
     auto* novo = new QWidget;
     CbAssunto = new QComboBox(novo);
     CbAssunto->setObjectName(QStringLiteral("CbAssunto"));
@@ -632,13 +638,30 @@ void TFrmCliforn::buildObs() {
     nb->addWidget(BtnGravarObs);
     nb->addWidget(BtnLimparObs);
     nl->addRow(nb);
-    sub->addTab(novo, QStringLiteral("Novo Registro"));
+    ObsPages->addTab(novo, QStringLiteral("Novo Registro"));
     DBObs = new QPlainTextEdit;
-    sub->addTab(DBObs, QStringLiteral("Observações"));
-    lay->addWidget(sub);
+    ObsPages->addTab(DBObs, QStringLiteral("Observações"));
+    // The message log is written by the messaging integration; here it is only read.
+    TabWhatsApp = new QWidget;
+    GrdWhatsApp = new core::QueryGrid(TabWhatsApp);
+    GrdWhatsApp->setSearchVisible(false);
+    GrdWhatsApp->setColumns({report::col(QStringLiteral("msg"), QStringLiteral("Mensagem")).text([](const report::RowRef& r) {
+                                 core::MessageLogRow m{db::Query::toDateTime(r.value(QStringLiteral("dt_msg"))), r.text(QStringLiteral("id_local")).trimmed(),
+                                                       r.text(QStringLiteral("id_contato")).trimmed(), r.text(QStringLiteral("contato")).trimmed(),
+                                                       r.text(QStringLiteral("atendente")).trimmed()};
+                                 const auto lines = core::SplitMemoTwoLines(r.text(QStringLiteral("msg")), 80);
+                                 return core::MessageLogHeader(m) + QLatin1Char('\n') + core::MessageLogContact(m) + QLatin1Char('\n') + lines.first +
+                                        QLatin1Char('\n') + lines.second;
+                             }),
+                             report::col(QStringLiteral("st"), QStringLiteral("St"), 40).integer()});
+    auto* wl = new QVBoxLayout(TabWhatsApp);
+    wl->addWidget(GrdWhatsApp);
+    ObsPages->addTab(TabWhatsApp, QStringLiteral("WhatsApp"));
+    lay->addWidget(ObsPages);
     bindField(QStringLiteral("obs"), DBObs);
     connect(BtnGravarObs, &QPushButton::clicked, this, &TFrmCliforn::GravarObservacao);
     connect(BtnLimparObs, &QPushButton::clicked, MemoNovaObs, &QPlainTextEdit::clear);
+    connect(BtnExcluirObs, &QPushButton::clicked, this, &TFrmCliforn::ExcluirObservacao);
     Tabs->addTab(TabObs, QStringLiteral("Observações"));
 }
 
@@ -777,6 +800,10 @@ void TFrmCliforn::EstadoChange() {
         return;
     }
     loadCities(uf, 0, QString());
+    if (!StateKnown(m_ctx, uf)) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Estado não cadastrado"));
+        CbEstado->setFocus();
+    }
 }
 
 void TFrmCliforn::BtnCEPClick() {
@@ -883,8 +910,24 @@ void TFrmCliforn::Abre_TabAux(const QString& code, bool saved) {
 
 void TFrmCliforn::reloadNotes() {
     const QString code = DBCodigo->text().trimmed();
-    GrdObs->load(m_ctx.db(), QStringLiteral("SELECT dtcad, usuario, assunto, obs, flag FROM obs_cli WHERE cliente = :c ORDER BY dtcad"),
-                 {{QStringLiteral(":c"), code}});
+    GrdObs->load(m_ctx.db(),
+                 QStringLiteral("SELECT o.dtcad, o.cliente, o.usuario, o.assunto, o.obs, o.flag, "
+                                "(SELECT MIN(a.nome) FROM obs_assunto a WHERE a.codigo = o.assunto) AS nome, "
+                                "CASE WHEN o.flag = 1 THEN :atencao ELSE '' END AS txt_flag "
+                                "FROM obs_cli o WHERE o.cliente = :c ORDER BY o.dtcad"),
+                 {{QStringLiteral(":atencao"), kAtencao}, {QStringLiteral(":c"), code}});
+    GrdWhatsApp->load(m_ctx.db(), QStringLiteral("SELECT * FROM wa_log WHERE cliforn = :c ORDER BY dt_msg"), {{QStringLiteral(":c"), code}});
+    ObsPages->setTabVisible(ObsPages->indexOf(TabWhatsApp), !GrdWhatsApp->rows().isEmpty());
+    if (!GrdWhatsApp->rows().isEmpty()) GrdWhatsApp->setCurrentRow(GrdWhatsApp->rows().rowCount() - 1);
+}
+
+void TFrmCliforn::ExcluirObservacao() {
+    const int r = GrdObs->currentRow();
+    if (state() != State::Edit || r < 0) return;
+    if (!core::askYesNo(this, QStringLiteral("Observação"), QStringLiteral("Excluir este registro?"))) return;
+    const QVariantMap row = GrdObs->rows().rowMap(r);
+    SubRecordStore(m_ctx, SubKind::ObsCli).remove({{QStringLiteral("dtcad"), row.value(QStringLiteral("dtcad"))}, {QStringLiteral("cliente"), row.value(QStringLiteral("cliente"))}});
+    reloadNotes();
 }
 
 void TFrmCliforn::GravarObservacao() {
@@ -950,6 +993,8 @@ bool TFrmCliforn::Incluir() {
     loadCities(CbEstado->currentText(), p.codmun, p.cidade);
     applyPersonKind(true);
     Abre_TabAux(kGerar, false);
+    BtnExcluirObs->setVisible(false);
+    BtnGravarObs->setEnabled(true);
     Tabs->setCurrentIndex(0);
     DBNome->setFocus();
     return true;
@@ -962,6 +1007,8 @@ bool TFrmCliforn::Alterar() {
     DBCodigo->setEnabled(false);
     Abre_TabAux(m_originalCode, true);
     MemoNovaObs->setReadOnly(false);
+    BtnGravarObs->setEnabled(true);
+    BtnExcluirObs->setVisible(true);
     Tabs->setCurrentIndex(0);
     return true;
 }
@@ -975,6 +1022,7 @@ void TFrmCliforn::Visualizar() {
     for (SubRecordTab* t : {TabEntrega, TabContatos, TabAlunos, TabDescEditora, TabDescLivro}) t->setReadOnly(true);
     MemoNovaObs->setReadOnly(true);
     BtnGravarObs->setEnabled(false);
+    BtnExcluirObs->setVisible(false);
 }
 
 bool TFrmCliforn::Excluir() {

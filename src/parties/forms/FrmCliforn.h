@@ -62,6 +62,7 @@ public:
     void EdtCodigoExit();
     void EstadoChange();
     void GravarObservacao();
+    void ExcluirObservacao();
 
     // Controls.
     QComboBox* CbPesquisa;
@@ -94,7 +95,10 @@ public:
     QComboBox* CbAssunto;
     QPlainTextEdit *MemoNovaObs, *DBObs;
     QCheckBox* CkDestaque;
-    QPushButton *BtnGravarObs, *BtnLimparObs;
+    QPushButton *BtnGravarObs, *BtnLimparObs, *BtnExcluirObs;
+    QWidget* TabWhatsApp;
+    core::QueryGrid* GrdWhatsApp;
+    QTabWidget* ObsPages;
 
 protected:
     enum class Variant { Register, Event, Authors };
