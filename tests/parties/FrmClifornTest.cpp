@@ -406,6 +406,52 @@ TEST_P(FrmClifornTest, EventCustomerNeedsACompleteRecordWhenTheCompanyAsks) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM cliforn WHERE nome = 'EMPRESA DO EVENTO'").toInt(), 0);
 }
 
+TEST_P(FrmClifornTest, SearchKindsAndTypedWildcards) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, razsocial, estado, cgc, ativo) VALUES "
+                   "('100100', 'C', 'MARIA 100% LIVROS', 'MARIA COMERCIO LTDA', 'RJ', '11222333000181', 'S'), "
+                   "('100101', 'C', 'JOAO', 'JOAO ME', 'RJ', '', 'N'), ('200100', 'F', 'FORNECEDOR 100100', '', 'RJ', '', 'S')");
+    auto f = openRegister();
+    struct Case {
+        const char* kind;
+        const char* text;
+        int rows;
+    };
+    const Case cases[] = {
+        {"Código/Nome", "1001", 2},          // codes or names, customers only, inactive ones too
+        {"Código/Nome", "100%", 1},          // the percent sign is a character, not a wildcard
+        {"Código/Nome", "_ARIA", 0},
+        {"Código/Nome", "MARIA 100", 1},     // more than 8 characters: names only
+        {"CPF/CNPJ", "11.222.333/0001-81", 1},
+        {"Raz Social", "COMERCIO", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.text);
+        f->CbPesquisa->setCurrentIndex(f->CbPesquisa->findText(QString::fromUtf8(c.kind)));
+        search(*f, QString::fromUtf8(c.text));
+        EXPECT_EQ(f->GrdManutencao->rows().rowCount(), c.rows);
+    }
+    EXPECT_EQ(f->GrdManutencao->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Razão Social"));
+}
+
+TEST_P(FrmClifornTest, DeliveryAddressCityIsMatchedOnChange) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cidade, fj) VALUES ('100100', 'C', 'ENTREGA', 'RJ', 'NITEROI', 'F')");
+    conn().execute("INSERT INTO entrega (tipo, codigo, ende, ufe, cide, codmune) VALUES ('C', '100100', 'RUA X', 'RJ', 'CIDADE SUMIDA', 0)");
+    auto f = openRegister();
+    search(*f, "ENTREGA");
+    QTest::mouseClick(f->BtnAlterar, Qt::LeftButton);
+    f->Tabs->setCurrentWidget(f->TabEntrega);
+    f->TabEntrega->Grid->setCurrentRow(0);
+    QTest::mouseClick(f->TabEntrega->BtnAlterar, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("CIDADE SUMIDA não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    auto* cide = qobject_cast<QComboBox*>(f->TabEntrega->detailLayout()->itemAt(6, QFormLayout::FieldRole)->widget());
+    ASSERT_TRUE(cide);
+    EXPECT_EQ(cide->count(), 2);   // the municipalities of the delivery state are offered
+    choose(cide, "NITEROI");
+    QTest::mouseClick(f->TabEntrega->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(value("SELECT codmune FROM entrega WHERE codigo = '100100'").toInt(), 3303302);
+    EXPECT_EQ(value("SELECT cide FROM entrega WHERE codigo = '100100'").toString(), "NITEROI");
+}
+
 TEST_P(FrmClifornTest, ServiceNotesOnTheObservationsTab) {
     conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cidade, fj) VALUES ('100100', 'C', 'NOTADA', 'RJ', 'NITEROI', 'F')");
     auto f = openRegister();

@@ -65,29 +65,32 @@ public:
 
     void search(const QString& kind, const QString& typed, const QString& tipoCli, bool activeOnly) {
         const QString t = typed.trimmed();
-        const QString like = QLatin1Char('%') + t.toUpper() + QLatin1Char('%');
+        // Wildcards typed by the user are searched as themselves.
+        QString escaped = t.toUpper();
+        escaped.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+        const QString like = QLatin1Char('%') + escaped + QLatin1Char('%');
         const QString digits = core::DigitsOnly(t);
         QString c = QStringLiteral("tipo = 'C'");
         db::Params p;
         if (kind == core::kBuscaCodigoNome) {
-            if (t.size() > 8) c += QStringLiteral(" AND UPPER(nome) LIKE :s1");
-            else c += QStringLiteral(" AND (UPPER(codigo) LIKE :s1 OR UPPER(nome) LIKE :s2)");
+            if (t.size() > 8) c += QStringLiteral(" AND UPPER(nome) LIKE :s1 ESCAPE '!'");
+            else c += QStringLiteral(" AND (UPPER(codigo) LIKE :s1 ESCAPE '!' OR UPPER(nome) LIKE :s2 ESCAPE '!')");
             p = {{QStringLiteral(":s1"), like}};
             if (t.size() <= 8) p.emplace_back(QStringLiteral(":s2"), like);
         } else if (kind == core::kBuscaCpfCnpj) {
             c += QStringLiteral(" AND cgc = :s1");
             p = {{QStringLiteral(":s1"), digits}};
         } else if (kind == core::kBuscaRazSocial) {
-            c += QStringLiteral(" AND UPPER(razsocial) LIKE :s1");
+            c += QStringLiteral(" AND UPPER(razsocial) LIKE :s1 ESCAPE '!'");
             p = {{QStringLiteral(":s1"), like}};
         } else if (kind == core::kBuscaEmail) {
-            c += QStringLiteral(" AND UPPER(email) LIKE :s1");
+            c += QStringLiteral(" AND UPPER(email) LIKE :s1 ESCAPE '!'");
             p = {{QStringLiteral(":s1"), like}};
         } else if (kind == core::kBuscaTelefone) {
-            c += QStringLiteral(" AND (telres LIKE :s1 OR celular LIKE :s2 OR telcom LIKE :s3)");
+            c += QStringLiteral(" AND (telres LIKE :s1 ESCAPE '!' OR celular LIKE :s2 ESCAPE '!' OR telcom LIKE :s3 ESCAPE '!')");
             p = {{QStringLiteral(":s1"), like}, {QStringLiteral(":s2"), like}, {QStringLiteral(":s3"), like}};
         } else if (kind == core::kBuscaAluno) {
-            c += QStringLiteral(" AND codigo IN (SELECT codigo FROM alunos WHERE UPPER(nome) LIKE :s1)");
+            c += QStringLiteral(" AND codigo IN (SELECT codigo FROM alunos WHERE UPPER(nome) LIKE :s1 ESCAPE '!')");
             p = {{QStringLiteral(":s1"), like}};
         } else {
             c += QStringLiteral(" AND codigo IN (SELECT codigo FROM alunos WHERE cpf = :s1)");
@@ -205,6 +208,19 @@ void TFrmCliforn::build() {
     fichaLayout()->addRow(QStringLiteral("Código"), head);
     fichaLayout()->addRow(QStringLiteral("Tipo"), LkTipoCli);
     fichaLayout()->addRow(QStringLiteral("Nome"), DBNome);
+    LblQBT = new QLabel(f);
+    LblQBT->setStyleSheet(QStringLiteral("color: red"));
+    DBQbtCard = new QSpinBox(f);
+    DBQbtCard->setRange(0, 999999999);
+    LblQbtSaldo = new QLabel(f);
+    auto* qbt = new QHBoxLayout;
+    qbt->addWidget(LblQBT);
+    qbt->addWidget(DBQbtCard);
+    qbt->addWidget(LblQbtSaldo, 1);
+    fichaLayout()->addRow(qbt);
+    bindField(QStringLiteral("qbtcard"), DBQbtCard);
+    for (QWidget* w : {static_cast<QWidget*>(LblQBT), static_cast<QWidget*>(DBQbtCard), static_cast<QWidget*>(LblQbtSaldo)})
+        w->setVisible(m_baseObs.mid(2, 1) == QLatin1String("S"));
     Tabs = new QTabWidget(f);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     fichaLayout()->addRow(Tabs);
@@ -445,22 +461,37 @@ void TFrmCliforn::buildSubTabs() {
     auto* paise = new QSpinBox;
     paise->setRange(0, 99999);
     TabEntrega->addField(QStringLiteral("paise"), QStringLiteral("País"), paise);
-    auto fillCities = [this, ufe, cide, codmune](bool keepText) {
-        const QString text = cide->currentText();
+    auto fillCities = [this, ufe, cide](bool keepText) {
+        const QString text = cide->currentText().trimmed();
         cide->clear();
         const QString uf = ufe->currentText();
-        if (uf.isEmpty() || uf == QLatin1String("EX")) return;
-        for (const core::Municipality& m : core::OpenMunicipalityByName(m_ctx.db(), uf)) cide->addItem(m.municipio, m.codmun);
-        if (keepText) {
-            const int i = cide->findText(text, Qt::MatchFixedString);
-            if (i >= 0) cide->setCurrentIndex(i);
-            else cide->setEditText(text);
+        if (uf.isEmpty() || uf == QLatin1String("EX")) {
+            cide->setEditText(text);
+            return;
         }
-        Q_UNUSED(codmune);
+        for (const core::Municipality& m : core::OpenMunicipalityByName(m_ctx.db(), uf)) cide->addItem(m.municipio, m.codmun);
+        if (!keepText) return;
+        const int i = cide->findText(text, Qt::MatchFixedString);
+        if (i >= 0) {
+            cide->setCurrentIndex(i);
+            return;
+        }
+        cide->setCurrentIndex(-1);
+        cide->setEditText(text);
+        if (!text.isEmpty()) {
+            core::showMessage(this, core::MsgIcon::Information, kAtencao,
+                              text + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+            cide->setFocus();
+        }
     };
     connect(ufe, &QComboBox::activated, this, [fillCities](int) { fillCities(false); });
     connect(cide, &QComboBox::activated, this, [cide, codmune](int i) { codmune->setValue(cide->itemData(i).toInt()); });
-    TabEntrega->opened = [fillCities](bool) { fillCities(true); };
+    TabEntrega->opened = [fillCities](bool inclusao) { fillCities(!inclusao); };
+    TabEntrega->complete = [cide, codmune](QVariantMap& v) {
+        const int i = cide->findText(cide->currentText().trimmed(), Qt::MatchFixedString);
+        if (i >= 0) v.insert(QStringLiteral("codmune"), cide->itemData(i).toInt());
+        Q_UNUSED(codmune);
+    };
     TabEntrega->check = [ende](const QVariantMap& v, QWidget** focus) {
         if (!v.value(QStringLiteral("ende")).toString().trimmed().isEmpty()) return QString();
         *focus = ende;
@@ -906,6 +937,7 @@ void TFrmCliforn::Abre_TabAux(const QString& code, bool saved) {
     CbAssunto->clear();
     for (const auto& [c, n] : NoteSubjects(m_ctx)) CbAssunto->addItem(n, c);
     reloadNotes();
+    AchaCodQBT();
 }
 
 void TFrmCliforn::reloadNotes() {
@@ -919,6 +951,27 @@ void TFrmCliforn::reloadNotes() {
     GrdWhatsApp->load(m_ctx.db(), QStringLiteral("SELECT * FROM wa_log WHERE cliforn = :c ORDER BY dt_msg"), {{QStringLiteral(":c"), code}});
     ObsPages->setTabVisible(ObsPages->indexOf(TabWhatsApp), !GrdWhatsApp->rows().isEmpty());
     if (!GrdWhatsApp->rows().isEmpty()) GrdWhatsApp->setCurrentRow(GrdWhatsApp->rows().rowCount() - 1);
+}
+
+void TFrmCliforn::AchaCodQBT() {
+    const bool shown = m_baseObs.mid(2, 1) == QLatin1String("S");
+    for (QWidget* w : {static_cast<QWidget*>(LblQBT), static_cast<QWidget*>(DBQbtCard), static_cast<QWidget*>(LblQbtSaldo)}) w->setVisible(shown);
+    if (!shown) return;
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codqbt, qbtcard FROM cliforn WHERE codigo = :c AND tipo = 'C'"));
+    q.bind(QStringLiteral(":c"), DBCodigo->text().trimmed()).exec();
+    const bool found = q.next();
+    LblQBT->setText(QStringLiteral("QBT: ") + (found ? q.str(QStringLiteral("codqbt")).trimmed() : QString()));
+    const int card = found ? q.value(1).toInt() : 0;
+    // A customer without a card can be given one; a card's balance is only shown.
+    DBQbtCard->setEnabled(card == 0 && isEditing());
+    LblQbtSaldo->clear();
+    if (card == 0) return;
+    db::Query b(m_ctx.db(), QStringLiteral("SELECT saldo, dtatual FROM qbtadv WHERE qbtcard = :n"));
+    b.bind(QStringLiteral(":n"), card).exec();
+    if (b.next())
+        LblQbtSaldo->setText(QStringLiteral("Saldo: ") + b.money(QStringLiteral("saldo")).toDisplay() + QStringLiteral("  ") +
+                             db::Query::toDate(b.value(1)).toString(QStringLiteral("dd/MM/yy")));
+    else LblQbtSaldo->setText(QStringLiteral("Saldo: 0"));
 }
 
 void TFrmCliforn::ExcluirObservacao() {

@@ -99,6 +99,9 @@ public:
     QWidget* TabWhatsApp;
     core::QueryGrid* GrdWhatsApp;
     QTabWidget* ObsPages;
+    // Loyalty card ("QBT Advantage").
+    QLabel *LblQBT, *LblQbtSaldo;
+    QSpinBox* DBQbtCard;
 
 protected:
     enum class Variant { Register, Event, Authors };
@@ -135,6 +138,7 @@ private:
     void buildSubTabs();
     void buildObs();
     void reloadNotes();
+    void AchaCodQBT();
 };
 
 }  // namespace zc::parties
