@@ -12,6 +12,7 @@
 #include "parties/CustomerRegister.h"
 #include "parties/PostalCodeLookup.h"
 #include "parties/SubRecords.h"
+#include "parties/forms/FormParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,20 +27,6 @@
 
 namespace zc::parties {
 
-namespace {
-const QStringList kUfs = {"",   "AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS",
-                          "MT", "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-
-QLineEdit* capsEdit(QWidget* parent, int maxLen, bool lower = false) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLen);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, lower](const QString& t) {
-        const QString c = lower ? t.toLower() : t.toUpper();
-        if (c != t) e->setText(c);
-    });
-    return e;
-}
-}  // namespace
 
 TFrmCadCliCred::TFrmCadCliCred(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent) {
     setObjectName(QStringLiteral("FrmCadCliCred"));
@@ -49,19 +36,18 @@ TFrmCadCliCred::TFrmCadCliCred(core::AppContext& ctx, QWidget* parent) : core::T
     EdtDoc = new QLineEdit(c);
     EdtDoc->setObjectName(QStringLiteral("EdtDoc"));
     EdtDoc->setMaxLength(11);
-    DBNome = capsEdit(c, 37);
-    DBInscr = capsEdit(c, 18);
+    DBNome = CapsEdit(c, 37);
+    DBInscr = CapsEdit(c, 18);
     DBDtNasc = new core::DateEdit(c);
     DBCep = new QLineEdit(c);
     DBCep->setMaxLength(9);
     BtnCEP = new QToolButton(c);
     BtnCEP->setText(QStringLiteral("&C"));
-    DBEndereco = capsEdit(c, 37);
-    DBNum = capsEdit(c, 10);
-    DBComplemento = capsEdit(c, 100);
-    DBBairro = capsEdit(c, 12);
-    CbEstado = new QComboBox(c);
-    CbEstado->addItems(kUfs);
+    DBEndereco = CapsEdit(c, 37);
+    DBNum = CapsEdit(c, 10);
+    DBComplemento = CapsEdit(c, 100);
+    DBBairro = CapsEdit(c, 12);
+    CbEstado = StateCombo(c);
     CbCidade = new QComboBox(c);
     CbCidade->setEditable(true);
     CbCidade->setMinimumWidth(220);
@@ -71,16 +57,16 @@ TFrmCadCliCred::TFrmCadCliCred(core::AppContext& ctx, QWidget* parent) : core::T
     DBTelCom->setMaxLength(15);
     DBCelular = new QLineEdit(c);
     DBCelular->setMaxLength(15);
-    DBEmail = capsEdit(c, 50, true);
+    DBEmail = CapsEdit(c, 50, true);
     LkEspec = new core::CodeTableLookup(ctx.db(), QStringLiteral("espec"), QStringLiteral("Cadastro de Especialidades"), c);
     MemoObs = new QPlainTextEdit(c);
     MemoObs->setMaximumHeight(60);
-    EdtAlunoNome = capsEdit(c, 37);
+    EdtAlunoNome = CapsEdit(c, 37);
     EdtAlunoCelular = new QLineEdit(c);
     EdtAlunoCelular->setMaxLength(20);
     EdtAlunoCpf = new QLineEdit(c);
     EdtAlunoCpf->setMaxLength(14);
-    EdtAlunoEmail = capsEdit(c, 60, true);
+    EdtAlunoEmail = CapsEdit(c, 60, true);
 
     auto* form = new QFormLayout;
     form->addRow(LblTitulo);
@@ -143,22 +129,8 @@ void TFrmCadCliCred::clearFields() {
 }
 
 void TFrmCadCliCred::loadCities(const QString& uf, int codmun, const QString& city) {
-    CbCidade->clear();
-    if (uf.isEmpty() || uf == QLatin1String("EX")) {
-        CbCidade->setEditText(city);
-        return;
-    }
-    for (const core::Municipality& m : core::OpenMunicipalityByName(m_ctx.db(), uf)) CbCidade->addItem(m.municipio, m.codmun);
-    int i = codmun > 0 ? CbCidade->findData(codmun) : -1;
-    for (int k = 0; i < 0 && !city.isEmpty() && k < CbCidade->count(); ++k)
-        if (CbCidade->itemText(k).startsWith(city, Qt::CaseInsensitive)) i = k;
-    if (i >= 0) CbCidade->setCurrentIndex(i);
-    else {
-        CbCidade->setEditText(city);
-        if (!city.isEmpty())
-            core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),
-                              city + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-    }
+    if (!FillCities(CbCidade, m_ctx.db(), uf, codmun, city))
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), CityNotFoundMessage(city));
 }
 
 void TFrmCadCliCred::IncluiCliente() {
@@ -235,20 +207,13 @@ void TFrmCadCliCred::PesquisaDocumento() {
 }
 
 void TFrmCadCliCred::BtnCEPClick() {
-    const PostalLookupResult res = PostalCodeLookup(m_ctx, m_http).BuscaCEP(DBCep->text());
-    if (!res.error.isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), res.error);
-        return;
-    }
-    if (!res.found) {
-        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), kMsgCepNaoEncontrado);
-        return;
-    }
-    DBEndereco->setText(res.address.Endereco.toUpper().left(37));
-    DBBairro->setText(res.address.Bairro.toUpper().left(12));
-    CbEstado->setCurrentIndex(qMax(0, CbEstado->findText(res.address.UF.toUpper())));
-    loadCities(CbEstado->currentText(), res.address.CodMUN.toInt(), core::PlainUpperText(res.address.Cidade));
-    const QString ddd = QStringLiteral("(") + res.address.DDD + QStringLiteral(")");
+    const std::optional<PostalAddress> found = LookupPostalCode(m_ctx, m_http, DBCep->text(), this);
+    if (!found) return;
+    DBEndereco->setText(found->Endereco.toUpper().left(37));
+    DBBairro->setText(found->Bairro.toUpper().left(12));
+    CbEstado->setCurrentIndex(qMax(0, CbEstado->findText(found->UF.toUpper())));
+    loadCities(CbEstado->currentText(), found->CodMUN.toInt(), core::PlainUpperText(found->Cidade));
+    const QString ddd = QStringLiteral("(") + found->DDD + QStringLiteral(")");
     if (DBTelRes->text().trimmed().isEmpty()) DBTelRes->setText(ddd);
     if (!EdtAlunoNome->text().trimmed().isEmpty() && EdtAlunoCelular->text().trimmed().isEmpty()) EdtAlunoCelular->setText(ddd);
     DBNum->setFocus();
@@ -269,8 +234,7 @@ bool TFrmCadCliCred::Confirmar() {
     r.insert(QStringLiteral("cep"), DBCep->text().trimmed());
     r.insert(QStringLiteral("estado"), CbEstado->currentText());
     r.insert(QStringLiteral("cidade"), CbCidade->currentText().trimmed());
-    const int ci = CbCidade->findText(CbCidade->currentText().trimmed(), Qt::MatchFixedString);
-    r.insert(QStringLiteral("codmun"), ci >= 0 ? CbCidade->itemData(ci).toInt() : 0);
+    r.insert(QStringLiteral("codmun"), ChosenCityCode(CbCidade));
     r.insert(QStringLiteral("telres"), DBTelRes->text().trimmed());
     r.insert(QStringLiteral("telcom"), DBTelCom->text().trimmed());
     r.insert(QStringLiteral("celular"), DBCelular->text().trimmed());

@@ -16,6 +16,7 @@
 #include "orders/SystemRow.h"
 #include "parties/PaymentTerms.h"
 #include "parties/PostalCodeLookup.h"
+#include "parties/forms/FormParts.h"
 #include "parties/forms/ProductChooser.h"
 #include "parties/forms/SubRecordTab.h"
 #include "platform/db/Query.h"
@@ -45,8 +46,6 @@ namespace zc::parties {
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção!");
-const QStringList kEstados = {"",   "AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS",
-                              "MT", "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
 // The customers of the list: the search kind's condition, active only in pick mode, one customer type.
 class CustomerTable : public core::RegisterTable {
@@ -119,25 +118,6 @@ private:
     core::AppContext& m_ctx;
 };
 
-QLineEdit* upperEdit(QWidget* parent, int maxLen, bool lower = false) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLen);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, lower](const QString& t) {
-        const QString c = lower ? t.toLower() : t.toUpper();
-        if (c == t) return;
-        const int pos = e->cursorPosition();
-        e->setText(c);
-        e->setCursorPosition(pos);
-    });
-    return e;
-}
-
-QComboBox* stateCombo(QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->addItems(kEstados);
-    return c;
-}
-
 QString str(const QVariantMap& r, const char* c) { return r.value(QLatin1String(c)).toString().trimmed(); }
 
 }  // namespace
@@ -175,7 +155,7 @@ void TFrmCliforn::build() {
 
     // Identity above the tabs.
     QWidget* f = ficha();
-    DBCodigo = upperEdit(f, 8);
+    DBCodigo = CapsEdit(f, 8);
     DBCodigo->setObjectName(QStringLiteral("DBCodigo"));
     DBCodigo->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
     connect(DBCodigo, &QLineEdit::editingFinished, this, &TFrmCliforn::EdtCodigoExit);
@@ -191,7 +171,7 @@ void TFrmCliforn::build() {
     g2->addButton(RbInativo);
     connect(RbJuridica, &QRadioButton::toggled, this, [this](bool) { applyPersonKind(state() == State::Insert); });
     LkTipoCli = new core::CodeTableLookup(m_ctx.db(), QStringLiteral("tipo_cliente"), QStringLiteral("Cadastro de Tipos de Clientes"), f, 2);
-    DBNome = upperEdit(f, 70);
+    DBNome = CapsEdit(f, 70);
     DBNome->setObjectName(QStringLiteral("DBNome"));
     connect(DBNome, &QLineEdit::editingFinished, this, [this] {
         if (DBRazSocial->text().trimmed().isEmpty()) DBRazSocial->setText(DBNome->text());
@@ -239,7 +219,7 @@ void TFrmCliforn::build() {
 void TFrmCliforn::buildCadastro() {
     TabCadastro = new QWidget;
     auto* form = new QFormLayout(TabCadastro);
-    DBRazSocial = upperEdit(TabCadastro, 70);
+    DBRazSocial = CapsEdit(TabCadastro, 70);
     CkContribuinte = new QCheckBox(QStringLiteral("Contribuinte"), TabCadastro);
     CkEstrangeiro = new QCheckBox(QStringLiteral("Estrangeiro"), TabCadastro);
     DBCep = new QLineEdit(TabCadastro);
@@ -251,11 +231,11 @@ void TFrmCliforn::buildCadastro() {
     BtnCEP->setText(QStringLiteral("&C"));
     BtnCEP->setToolTip(QStringLiteral("Consulta o endereço pelo CEP"));
     connect(BtnCEP, &QToolButton::clicked, this, &TFrmCliforn::BtnCEPClick);
-    DBEndereco = upperEdit(TabCadastro, 70);
-    DBNum = upperEdit(TabCadastro, 10);
-    DBComplemento = upperEdit(TabCadastro, 100);
-    DBBairro = upperEdit(TabCadastro, 50);
-    CbEstado = stateCombo(TabCadastro);
+    DBEndereco = CapsEdit(TabCadastro, 70);
+    DBNum = CapsEdit(TabCadastro, 10);
+    DBComplemento = CapsEdit(TabCadastro, 100);
+    DBBairro = CapsEdit(TabCadastro, 50);
+    CbEstado = StateCombo(TabCadastro);
     CbEstado->setObjectName(QStringLiteral("CbEstado"));
     connect(CbEstado, &QComboBox::activated, this, [this](int) { EstadoChange(); });
     CbCidade = new QComboBox(TabCadastro);
@@ -270,21 +250,21 @@ void TFrmCliforn::buildCadastro() {
     DBCelular->setMaxLength(15);
     DBTelCom = new QLineEdit(TabCadastro);
     DBTelCom->setMaxLength(15);
-    DBEmail = upperEdit(TabCadastro, 50, true);
-    DBEmailNFe = upperEdit(TabCadastro, 60, true);
+    DBEmail = CapsEdit(TabCadastro, 50, true);
+    DBEmailNFe = CapsEdit(TabCadastro, 60, true);
     DBCgc = new QLineEdit(TabCadastro);
     DBCgc->setObjectName(QStringLiteral("DBCgc"));
     DBCgc->setMaxLength(18);
-    DBInscr = upperEdit(TabCadastro, 18);
+    DBInscr = CapsEdit(TabCadastro, 18);
     DBInscr->setObjectName(QStringLiteral("DBInscr"));
-    DBIM = upperEdit(TabCadastro, 15);
-    DBSuframa = upperEdit(TabCadastro, 9);
-    DBContato = upperEdit(TabCadastro, 50);
-    DBCargo = upperEdit(TabCadastro, 50);
+    DBIM = CapsEdit(TabCadastro, 15);
+    DBSuframa = CapsEdit(TabCadastro, 9);
+    DBContato = CapsEdit(TabCadastro, 50);
+    DBCargo = CapsEdit(TabCadastro, 50);
     DBTel2 = new QLineEdit(TabCadastro);
     DBTel2->setMaxLength(15);
     DBDtNasc = new core::DateEdit(TabCadastro);
-    DBFiliacao = upperEdit(TabCadastro, 30);
+    DBFiliacao = CapsEdit(TabCadastro, 30);
     LkSubj1 = new core::CodeTableLookup(m_ctx.db(), QStringLiteral("espec"), QStringLiteral("Cadastro de Especialidades"), TabCadastro);
     LkSubj2 = new core::CodeTableLookup(m_ctx.db(), QStringLiteral("espec"), QStringLiteral("Cadastro de Especialidades"), TabCadastro);
 
@@ -345,11 +325,11 @@ void TFrmCliforn::buildFaturamento() {
     DBDescN->setDecimals(2);
     LkFpg = new core::CodeTableLookup(m_ctx.db(), QStringLiteral("fpg"), QStringLiteral("Formas de Pagamento"), TabFaturamento, 2);
     DBLimite = new core::MoneyEdit(TabFaturamento);
-    DBSetBol = upperEdit(TabFaturamento, 7);
+    DBSetBol = CapsEdit(TabFaturamento, 7);
     CkSPC = new QCheckBox(QStringLiteral("SPC/SERASA"), TabFaturamento);
     CkSPC->setToolTip(QStringLiteral("Marque para travar pedidos e vendas a prazo para este cliente"));
     CkSimples = new QCheckBox(QStringLiteral("Optante pelo SIMPLES NACIONAL"), TabFaturamento);
-    DBEmailBol = upperEdit(TabFaturamento, 60, true);
+    DBEmailBol = CapsEdit(TabFaturamento, 60, true);
 
     auto* terms = new QGroupBox(QStringLiteral("Condições de Faturamento"), TabFaturamento);
     RbAVista = new QRadioButton(QStringLiteral("A Vista"), terms);
@@ -402,12 +382,12 @@ void TFrmCliforn::buildCobranca() {
     CbFreteCta->addItem(QStringLiteral("Destinatário"), QStringLiteral("2"));
     CbFreteCta->addItem(QStringLiteral("Terceiros"), QStringLiteral("3"));
     CbFreteCta->addItem(QStringLiteral("Sem Frete"), QStringLiteral("4"));
-    DBEndC = upperEdit(TabCobranca, 50);
+    DBEndC = CapsEdit(TabCobranca, 50);
     DBCepC = new QLineEdit(TabCobranca);
     DBCepC->setMaxLength(9);
-    DBCidC = upperEdit(TabCobranca, 30);
-    DBUFC = upperEdit(TabCobranca, 2);
-    DBContatoC = upperEdit(TabCobranca, 20);
+    DBCidC = CapsEdit(TabCobranca, 30);
+    DBUFC = CapsEdit(TabCobranca, 2);
+    DBContatoC = CapsEdit(TabCobranca, 20);
     DBTelC = new QLineEdit(TabCobranca);
     DBTelC->setMaxLength(15);
     SpPaisC = new QSpinBox(TabCobranca);
@@ -437,18 +417,18 @@ void TFrmCliforn::buildSubTabs() {
                                   {col(QStringLiteral("contatoe"), QStringLiteral("Contato"), 150),
                                    col(QStringLiteral("ende"), QStringLiteral("Endereço")), col(QStringLiteral("cide"), QStringLiteral("Cidade"), 150)});
     TabEntrega->setObjectName(QStringLiteral("TabEntrega"));
-    auto* ufe = stateCombo(TabEntrega);
+    auto* ufe = StateCombo(TabEntrega);
     auto* cide = new QComboBox(TabEntrega);
     cide->setEditable(true);
     auto* codmune = new QSpinBox(TabEntrega);
     codmune->setRange(0, 9999999);
     codmune->setVisible(false);
-    TabEntrega->addField(QStringLiteral("contatoe"), QStringLiteral("Contato"), upperEdit(nullptr, 50));
-    QLineEdit* ende = upperEdit(nullptr, 70);
+    TabEntrega->addField(QStringLiteral("contatoe"), QStringLiteral("Contato"), CapsEdit(nullptr, 50));
+    QLineEdit* ende = CapsEdit(nullptr, 70);
     TabEntrega->addField(QStringLiteral("ende"), QStringLiteral("Endereço"), ende);
-    TabEntrega->addField(QStringLiteral("nume"), QStringLiteral("Número"), upperEdit(nullptr, 10));
-    TabEntrega->addField(QStringLiteral("comple"), QStringLiteral("Complemento"), upperEdit(nullptr, 20));
-    TabEntrega->addField(QStringLiteral("bairroe"), QStringLiteral("Bairro"), upperEdit(nullptr, 20));
+    TabEntrega->addField(QStringLiteral("nume"), QStringLiteral("Número"), CapsEdit(nullptr, 10));
+    TabEntrega->addField(QStringLiteral("comple"), QStringLiteral("Complemento"), CapsEdit(nullptr, 20));
+    TabEntrega->addField(QStringLiteral("bairroe"), QStringLiteral("Bairro"), CapsEdit(nullptr, 20));
     TabEntrega->addField(QStringLiteral("ufe"), QStringLiteral("UF"), ufe);
     TabEntrega->addField(QStringLiteral("cide"), QStringLiteral("Cidade"), cide);
     TabEntrega->addField(QStringLiteral("codmune"), QString(), codmune);
@@ -462,35 +442,16 @@ void TFrmCliforn::buildSubTabs() {
     paise->setRange(0, 99999);
     TabEntrega->addField(QStringLiteral("paise"), QStringLiteral("País"), paise);
     auto fillCities = [this, ufe, cide](bool keepText) {
-        const QString text = cide->currentText().trimmed();
-        cide->clear();
-        const QString uf = ufe->currentText();
-        if (uf.isEmpty() || uf == QLatin1String("EX")) {
-            cide->setEditText(text);
-            return;
-        }
-        for (const core::Municipality& m : core::OpenMunicipalityByName(m_ctx.db(), uf)) cide->addItem(m.municipio, m.codmun);
-        if (!keepText) return;
-        const int i = cide->findText(text, Qt::MatchFixedString);
-        if (i >= 0) {
-            cide->setCurrentIndex(i);
-            return;
-        }
-        cide->setCurrentIndex(-1);
-        cide->setEditText(text);
-        if (!text.isEmpty()) {
-            core::showMessage(this, core::MsgIcon::Information, kAtencao,
-                              text + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-            cide->setFocus();
-        }
+        const QString text = keepText ? cide->currentText().trimmed() : QString();
+        if (FillCities(cide, m_ctx.db(), ufe->currentText(), 0, text)) return;
+        core::showMessage(this, core::MsgIcon::Information, kAtencao, CityNotFoundMessage(text));
+        cide->setFocus();
     };
     connect(ufe, &QComboBox::activated, this, [fillCities](int) { fillCities(false); });
     connect(cide, &QComboBox::activated, this, [cide, codmune](int i) { codmune->setValue(cide->itemData(i).toInt()); });
     TabEntrega->opened = [fillCities](bool inclusao) { fillCities(!inclusao); };
-    TabEntrega->complete = [cide, codmune](QVariantMap& v) {
-        const int i = cide->findText(cide->currentText().trimmed(), Qt::MatchFixedString);
-        if (i >= 0) v.insert(QStringLiteral("codmune"), cide->itemData(i).toInt());
-        Q_UNUSED(codmune);
+    TabEntrega->complete = [cide](QVariantMap& v) {
+        if (const int code = ChosenCityCode(cide)) v.insert(QStringLiteral("codmune"), code);
     };
     TabEntrega->check = [ende](const QVariantMap& v, QWidget** focus) {
         if (!v.value(QStringLiteral("ende")).toString().trimmed().isEmpty()) return QString();
@@ -539,9 +500,9 @@ void TFrmCliforn::buildSubTabs() {
                                     {col(QStringLiteral("nbook"), QStringLiteral("Código"), 80), col(QStringLiteral("nome"), QStringLiteral("Descrição")),
                                      col(QStringLiteral("desccf"), QStringLiteral("Desconto"), 80).number(2)});
     TabDescLivro->setObjectName(QStringLiteral("TabDescLivro"));
-    EdtDescLvCodigo = upperEdit(nullptr, 13);
-    EdtDescLvAutor = upperEdit(nullptr, 60);
-    EdtDescLvTitulo = upperEdit(nullptr, 75);
+    EdtDescLvCodigo = CapsEdit(nullptr, 13);
+    EdtDescLvAutor = CapsEdit(nullptr, 60);
+    EdtDescLvTitulo = CapsEdit(nullptr, 75);
     LblDescLv = new QLabel;
     BtnDescLvPesq = new QPushButton(QStringLiteral("&Pesquisar"));
     auto* descLv = new QDoubleSpinBox;
@@ -591,14 +552,14 @@ void TFrmCliforn::buildSubTabs() {
                                    {col(QStringLiteral("nome"), QStringLiteral("Nome")), col(QStringLiteral("telefone"), QStringLiteral("Telefone"), 110),
                                     col(QStringLiteral("celular"), QStringLiteral("Celular"), 110)});
     TabContatos->setObjectName(QStringLiteral("TabContatos"));
-    QLineEdit* cnome = upperEdit(nullptr, 50);
+    QLineEdit* cnome = CapsEdit(nullptr, 50);
     TabContatos->addField(QStringLiteral("nome"), QStringLiteral("Nome"), cnome);
-    TabContatos->addField(QStringLiteral("depto"), QStringLiteral("Depto"), upperEdit(nullptr, 30));
-    TabContatos->addField(QStringLiteral("cargo"), QStringLiteral("Cargo"), upperEdit(nullptr, 30));
-    TabContatos->addField(QStringLiteral("email"), QStringLiteral("E-mail"), upperEdit(nullptr, 70, true));
+    TabContatos->addField(QStringLiteral("depto"), QStringLiteral("Depto"), CapsEdit(nullptr, 30));
+    TabContatos->addField(QStringLiteral("cargo"), QStringLiteral("Cargo"), CapsEdit(nullptr, 30));
+    TabContatos->addField(QStringLiteral("email"), QStringLiteral("E-mail"), CapsEdit(nullptr, 70, true));
     TabContatos->addField(QStringLiteral("dtnasc"), QStringLiteral("Dt Nasc"), new core::DateEdit);
-    TabContatos->addField(QStringLiteral("telefone"), QStringLiteral("Telefone"), upperEdit(nullptr, 20));
-    TabContatos->addField(QStringLiteral("celular"), QStringLiteral("Celular"), upperEdit(nullptr, 20));
+    TabContatos->addField(QStringLiteral("telefone"), QStringLiteral("Telefone"), CapsEdit(nullptr, 20));
+    TabContatos->addField(QStringLiteral("celular"), QStringLiteral("Celular"), CapsEdit(nullptr, 20));
     TabContatos->check = [cnome](const QVariantMap& v, QWidget** focus) {
         if (!v.value(QStringLiteral("nome")).toString().trimmed().isEmpty()) return QString();
         *focus = cnome;
@@ -612,16 +573,16 @@ void TFrmCliforn::buildSubTabs() {
                                  {col(QStringLiteral("nome"), QStringLiteral("Nome")), col(QStringLiteral("cpf"), QStringLiteral("CPF"), 110),
                                   col(QStringLiteral("celular"), QStringLiteral("Celular"), 110)});
     TabAlunos->setObjectName(QStringLiteral("TabAlunos"));
-    QLineEdit* anome = upperEdit(nullptr, 60);
+    QLineEdit* anome = CapsEdit(nullptr, 60);
     anome->setObjectName(QStringLiteral("EdtAlunoNome"));
     TabAlunos->addField(QStringLiteral("nome"), QStringLiteral("Nome"), anome);
-    QLineEdit* aserie = upperEdit(nullptr, 30);
+    QLineEdit* aserie = CapsEdit(nullptr, 30);
     aserie->setObjectName(QStringLiteral("EdtAlunoSerie"));
     TabAlunos->addField(QStringLiteral("serie"), QStringLiteral("Série"), aserie);
-    TabAlunos->addField(QStringLiteral("celular"), QStringLiteral("Celular"), upperEdit(nullptr, 20));
+    TabAlunos->addField(QStringLiteral("celular"), QStringLiteral("Celular"), CapsEdit(nullptr, 20));
     TabAlunos->addField(QStringLiteral("dtnasc"), QStringLiteral("Dt Nasc"), new core::DateEdit);
-    TabAlunos->addField(QStringLiteral("email"), QStringLiteral("E-mail"), upperEdit(nullptr, 60, true));
-    QLineEdit* acpf = upperEdit(nullptr, 14);
+    TabAlunos->addField(QStringLiteral("email"), QStringLiteral("E-mail"), CapsEdit(nullptr, 60, true));
+    QLineEdit* acpf = CapsEdit(nullptr, 14);
     acpf->setObjectName(QStringLiteral("EdtAlunoCpf"));
     TabAlunos->addField(QStringLiteral("cpf"), QStringLiteral("CPF"), acpf);
     TabAlunos->check = [anome](const QVariantMap& v, QWidget** focus) {
@@ -793,29 +754,8 @@ void TFrmCliforn::applyPersonKind(bool newRecord) {
 }
 
 void TFrmCliforn::loadCities(const QString& uf, int codmun, const QString& city) {
-    CbCidade->clear();
-    if (uf.isEmpty() || uf == QLatin1String("EX")) {
-        CbCidade->setEditText(city);
-        return;
-    }
-    for (const core::Municipality& m : core::OpenMunicipalityByName(m_ctx.db(), uf)) CbCidade->addItem(m.municipio, m.codmun);
-    CbCidade->setToolTip(QStringLiteral("Selecione a cidade desejada"));
-    int i = codmun > 0 ? CbCidade->findData(codmun) : -1;
-    if (i < 0 && !city.isEmpty()) {
-        for (int k = 0; k < CbCidade->count(); ++k)
-            if (CbCidade->itemText(k).startsWith(city, Qt::CaseInsensitive)) {
-                i = k;
-                break;
-            }
-    }
-    if (i >= 0) {
-        CbCidade->setCurrentIndex(i);
-    } else {
-        CbCidade->setEditText(city);
-        if (!city.isEmpty() && isVisible())
-            core::showMessage(this, core::MsgIcon::Information, kAtencao,
-                              city + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-    }
+    if (!FillCities(CbCidade, m_ctx.db(), uf, codmun, city) && isVisible())
+        core::showMessage(this, core::MsgIcon::Information, kAtencao, CityNotFoundMessage(city));
 }
 
 void TFrmCliforn::EstadoChange() {
@@ -839,28 +779,15 @@ void TFrmCliforn::EstadoChange() {
 
 void TFrmCliforn::BtnCEPClick() {
     if (!isEditing()) return;
-    PostalCodeLookup lookup(m_ctx, m_http);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PostalLookupResult res = lookup.BuscaCEP(DBCep->text());
-    QApplication::restoreOverrideCursor();
-    // A failed lookup leaves the typed address as it is.
-    if (!res.error.isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, res.error);
-        return;
-    }
-    if (!res.found) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, kMsgCepNaoEncontrado);
-        return;
-    }
-    const PostalAddress& a = res.address;
+    const std::optional<PostalAddress> found = LookupPostalCode(m_ctx, m_http, DBCep->text(), this);
+    if (!found) return;
+    const PostalAddress& a = *found;
     DBEndereco->setText(a.Endereco.toUpper().left(70));
     DBBairro->setText(a.Bairro.toUpper().left(50));
     const int ufIndex = CbEstado->findText(a.UF.toUpper());
     CbEstado->setCurrentIndex(ufIndex >= 0 ? ufIndex : 0);
-    loadCities(CbEstado->currentText(), a.CodMUN.toInt(), core::PlainUpperText(a.Cidade));
-    if (CbCidade->currentIndex() < 0 || CbCidade->currentData().toInt() != a.CodMUN.toInt())
-        CbCidade->setEditText(core::PlainUpperText(a.Cidade));
     m_pendingCodMun = a.CodMUN.toInt();
+    FillCities(CbCidade, m_ctx.db(), CbEstado->currentText(), m_pendingCodMun, core::PlainUpperText(a.Cidade));
     if (DBTelRes->text().trimmed().isEmpty() && !a.DDD.isEmpty()) DBTelRes->setText(QStringLiteral("(") + a.DDD + QStringLiteral(")"));
     DBNum->setFocus();
 }
@@ -879,10 +806,7 @@ QVariantMap TFrmCliforn::collectValues() const {
     const QString city = CbCidade->currentText().trimmed();
     v.insert(QStringLiteral("cidade"), city);
     int codmun = 0;
-    if (CbEstado->currentText() != QLatin1String("EX")) {
-        const int i = CbCidade->findText(city, Qt::MatchFixedString);
-        codmun = i >= 0 ? CbCidade->itemData(i).toInt() : m_pendingCodMun;
-    }
+    if (CbEstado->currentText() != QLatin1String("EX")) codmun = ChosenCityCode(CbCidade) ? ChosenCityCode(CbCidade) : m_pendingCodMun;
     v.insert(QStringLiteral("codmun"), codmun);
     v.insert(QStringLiteral("cgc"), DBCgc->text().trimmed());
     v.insert(QStringLiteral("fretecta"), CbFreteCta->currentData().toString());

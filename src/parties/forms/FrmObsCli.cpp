@@ -6,6 +6,7 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "parties/forms/FormParts.h"
 #include "parties/SubRecords.h"
 #include "platform/db/Query.h"
 
@@ -49,21 +50,12 @@ TFrmObsCli::TFrmObsCli(core::AppContext& ctx, QWidget* parent) : core::TFrmModFi
                       report::col(QStringLiteral("nome_cliente"), QStringLiteral("Cliente"), 160),
                       report::col(QStringLiteral("nome_assunto"), QStringLiteral("Assunto"), 100),
                       report::col(QStringLiteral("obs"), QStringLiteral("Observação"))});
-    auto* period = new QHBoxLayout;
-    period->addWidget(DtInicio);
-    period->addWidget(new QLabel(QStringLiteral("a"), this));
-    period->addWidget(DtFim);
-    period->addStretch();
+    auto* period = PeriodRow(this, DtInicio, DtFim);
     criteria()->addRow(QStringLiteral("Período:"), period);
     criteria()->addRow(QStringLiteral("Assunto:"), CbAssunto);
     criteria()->addRow(QStringLiteral("Usuário:"), CbUsuario);
     criteria()->addRow(QStringLiteral("Cliente:"), LkCliente);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(BtnFiltrar);
-    actions->addWidget(BtnLimpar);
-    actions->addStretch();
-    actions->addWidget(LblQtde);
-    criteria()->addRow(actions);
+    criteria()->addRow(FilterActionsRow(BtnFiltrar, BtnLimpar, LblQtde));
     criteria()->addRow(Grid);
     const QDate today = QDate::currentDate();
     DtInicio->setDate(today.addDays(-90));

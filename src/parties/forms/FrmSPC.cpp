@@ -7,6 +7,7 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "parties/forms/FormParts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,14 +23,6 @@ namespace zc::parties {
 namespace {
 const QString kNoRows = QStringLiteral("Não existem registros que atendem a estes critérios");
 
-QLineEdit* capsLine(QWidget* parent, int maxLen) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLen);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper()) e->setText(t.toUpper());
-    });
-    return e;
-}
 }  // namespace
 
 TFrmSPC::TFrmSPC(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
@@ -44,8 +37,8 @@ TFrmSPC::TFrmSPC(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(c
     CbVendedor->addItem(QStringLiteral("Todos os vendedores"), QString());
     core::TDM dm(ctx);
     for (const core::Vendedor& v : dm.AbreVendedor(false)) CbVendedor->addItem(v.codigo + QStringLiteral(" - ") + v.nome, v.codigo);
-    EdtCidade = capsLine(this, 50);
-    EdtEstado = capsLine(this, 2);
+    EdtCidade = CapsEdit(this, 50);
+    EdtEstado = CapsEdit(this, 2);
     DtInicio = new core::DateEdit(this);
     DtFim = new core::DateEdit(this);
     BtnFiltrar = new QPushButton(QStringLiteral("&Filtrar"), this);
@@ -60,18 +53,9 @@ TFrmSPC::TFrmSPC(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(c
     criteria()->addRow(QStringLiteral("Vendedor:"), CbVendedor);
     criteria()->addRow(QStringLiteral("Cidade:"), EdtCidade);
     criteria()->addRow(QStringLiteral("Estado:"), EdtEstado);
-    auto* period = new QHBoxLayout;
-    period->addWidget(DtInicio);
-    period->addWidget(new QLabel(QStringLiteral("a"), this));
-    period->addWidget(DtFim);
-    period->addStretch();
+    auto* period = PeriodRow(this, DtInicio, DtFim);
     criteria()->addRow(QStringLiteral("Período:"), period);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(BtnFiltrar);
-    actions->addWidget(BtnLimpar);
-    actions->addStretch();
-    actions->addWidget(LblQtde);
-    criteria()->addRow(actions);
+    criteria()->addRow(FilterActionsRow(BtnFiltrar, BtnLimpar, LblQtde));
     criteria()->addRow(Grid);
     const QDate today = QDate::currentDate();
     DtInicio->setDate(today.addDays(-365));
