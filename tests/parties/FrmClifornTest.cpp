@@ -452,6 +452,42 @@ TEST_P(FrmClifornTest, DeliveryAddressCityIsMatchedOnChange) {
     EXPECT_EQ(value("SELECT cide FROM entrega WHERE codigo = '100100'").toString(), "NITEROI");
 }
 
+// The event register, as the counter's picker opens it: a new customer of the main form's school, with
+// a student in one of the school's classes, chosen at once.
+TEST_P(FrmClifornTest, EventCustomerWithSchoolAndStudentThroughThePicker) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, tipo_cli) VALUES ('100900', 'C', 'COLEGIO', 'I')");
+    conn().execute("INSERT INTO series (instituicao, nome) VALUES ('100900', '5 ANO')");
+    ctx->session().vInstituicao = "100900";
+    QTimer::singleShot(0, [this] {
+        auto* f = qobject_cast<TFrmClifair*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        QTest::mouseClick(f->BtnIncluir, Qt::LeftButton);
+        EXPECT_EQ(f->LkEscola->code(), QStringLiteral("100900"));
+        EXPECT_EQ(f->LkEscola->name(), QStringLiteral("COLEGIO"));
+        type(f->DBNome, "RESPONSAVEL");
+        f->Tabs->setCurrentWidget(f->TabAlunos);
+        QTest::mouseClick(f->TabAlunos->BtnIncluir, Qt::LeftButton);
+        type(f->TabAlunos->findChild<QLineEdit*>("EdtAlunoNome"), "TIAGO");
+        QTest::mouseClick(f->TabAlunos->BtnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("A série é obrigatória"));
+        QComboBox* serie = nullptr;
+        for (QComboBox* c : f->TabAlunos->findChildren<QComboBox*>())
+            if (c->findText("5 ANO") >= 0) serie = c;
+        ASSERT_NE(serie, nullptr);
+        serie->setCurrentIndex(serie->findText("5 ANO"));
+        QTest::mouseClick(f->TabAlunos->BtnOK, Qt::LeftButton);
+        QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+        // Saved; the new customer is listed and chosen.
+        f->EdtPesquisa->setText("RESPONSAVEL");
+        QTest::mouseClick(f->BtnFiltrar, Qt::LeftButton);
+    });
+    const auto picked = PickCustomer(*ctx, nullptr, true, {});
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(value("SELECT nome FROM cliforn WHERE codigo = :c", {{":c", *picked}}).toString(), "RESPONSAVEL");
+    EXPECT_EQ(value("SELECT instituicao FROM cliforn WHERE codigo = :c", {{":c", *picked}}).toString(), "100900");
+    EXPECT_EQ(value("SELECT serie FROM alunos WHERE codigo = :c AND escola = '100900'", {{":c", *picked}}).toString(), "5 ANO");
+}
+
 TEST_P(FrmClifornTest, ServiceNotesOnTheObservationsTab) {
     conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cidade, fj) VALUES ('100100', 'C', 'NOTADA', 'RJ', 'NITEROI', 'F')");
     auto f = openRegister();
