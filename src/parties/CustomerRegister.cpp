@@ -13,6 +13,8 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
+#include <stdexcept>
+
 namespace zc::parties {
 
 namespace {
@@ -31,6 +33,15 @@ const MovementTable kMovementTables[] = {
     {"ctr", "cliforn", nullptr},   {"ctrped", "cliforn", nullptr}, {"assin", "cliente", nullptr},
     {"outnf", "cliforn", "CL"},    {"ctrinv", "cliforn", nullptr},
 };
+
+QString pendingStepName(SubKind kind) {
+    switch (kind) {
+    case SubKind::Entrega: return QStringLiteral("ENDEREÇOS DE ENTREGA");
+    case SubKind::Contatos: return QStringLiteral("CONTATOS");
+    case SubKind::Alunos: return QStringLiteral("ALUNOS");
+    default: return QStringLiteral("CADASTROS DO CLIENTE");
+    }
+}
 
 }  // namespace
 
@@ -176,7 +187,16 @@ CustomerSaveResult SaveCustomer(core::AppContext& ctx, QVariantMap r, bool isNew
         db.execute(QStringLiteral("UPDATE cliforn SET %1 WHERE codigo = :oldcode AND tipo = 'C'").arg(sets.join(QStringLiteral(", "))),
                    params);
     }
-    for (const SubRecordRow& row : pending) out.newKeys << SubRecordStore(ctx, row.kind).insert(code, row.values);
+    for (const SubRecordRow& row : pending) {
+        try {
+            out.newKeys << SubRecordStore(ctx, row.kind).insert(code, row.values);
+        } catch (const db::DbError& e) {
+            // The whole save is undone; the message names the rows that could not be written.
+            throw std::runtime_error((QStringLiteral("Não foi possível gravar o cliente na operação: ") + pendingStepName(row.kind) +
+                                      QLatin1Char('\n') + e.translatorText())
+                                         .toStdString());
+        }
+    }
     tx.commit();
     out.codigo = code;
     return out;

@@ -59,7 +59,12 @@ TEST_P(CustomerRegisterTest, StateRegistrationRulesPerRegister) {
 TEST_P(CustomerRegisterTest, SaveIsWholeOrNothing) {
     QVariantMap r{{"codigo", kGerar}, {"nome", "ANA"}, {"fj", "F"}, {"estado", "RJ"}, {"cidade", "NITEROI"}};
     QList<SubRecordRow> pending{{SubKind::Contatos, {{"nome", QString(60, QLatin1Char('X'))}}}};   // wider than the column
-    EXPECT_ANY_THROW(SaveCustomer(*ctx, r, true, {}, pending));
+    try {
+        SaveCustomer(*ctx, r, true, {}, pending);
+        ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8("Não foi possível gravar o cliente na operação: CONTATOS")));
+    }
     EXPECT_EQ(value("SELECT COUNT(*) FROM cliforn WHERE nome = 'ANA'").toInt(), 0);
     pending = {{SubKind::Contatos, {{"nome", "PAI"}}}};
     const CustomerSaveResult ok = SaveCustomer(*ctx, r, true, {}, pending);

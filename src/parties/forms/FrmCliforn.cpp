@@ -324,6 +324,7 @@ void TFrmCliforn::buildFaturamento() {
     DBDescN->setRange(0, 100);
     DBDescN->setDecimals(2);
     LkFpg = new core::CodeTableLookup(m_ctx.db(), QStringLiteral("fpg"), QStringLiteral("Formas de Pagamento"), TabFaturamento, 2);
+    LkFpg->setFilter(QStringLiteral("ctarec = 1 AND ativo = 1"));
     DBLimite = new core::MoneyEdit(TabFaturamento);
     DBSetBol = CapsEdit(TabFaturamento, 7);
     CkSPC = new QCheckBox(QStringLiteral("SPC/SERASA"), TabFaturamento);
