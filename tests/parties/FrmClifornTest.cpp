@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -129,6 +130,28 @@ TEST_P(FrmClifornTest, CompanyAndPersonAreSavedWithBranchCodesAndChecks) {
         QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM cliforn WHERE tipo = 'C'").toInt(), 3);
+}
+
+TEST_P(FrmClifornTest, TypedPrefixAndPaymentTermsThroughTheScreen) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('AB0012', 'C', 'OUTRO')");
+    auto f = openRegister();
+    fillNew(*f, "PRAZO CERTO", false, "", "RJ", "NITEROI");
+    type(f->DBCodigo, "AB");
+    EXPECT_EQ(f->DBCodigo->text(), QStringLiteral("AB0013"));
+    f->Tabs->setCurrentWidget(f->TabFaturamento);
+    f->RbParcelado->click();
+    f->SpDias[0]->setValue(30);
+    f->SpDias[2]->setValue(60);
+    f->CbFormaPg->setCurrentIndex(f->CbFormaPg->findText(QString::fromUtf8("Fora Mês")));
+    QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+    EXPECT_EQ(value("SELECT condpg FROM cliforn WHERE codigo = 'AB0013'").toString(), "2M030060");
+    search(*f, "PRAZO");
+    QTest::mouseClick(f->BtnAlterar, Qt::LeftButton);
+    EXPECT_TRUE(f->RbParcelado->isChecked());
+    EXPECT_EQ(f->SpDias[0]->value(), 30);
+    EXPECT_EQ(f->SpDias[1]->value(), 60);
+    EXPECT_EQ(f->SpDias[2]->value(), 0);
+    EXPECT_EQ(f->CbFormaPg->currentText(), QString::fromUtf8("Fora Mês"));
 }
 
 TEST_P(FrmClifornTest, ChangedDocumentIsCheckedForDuplicates) {
@@ -310,6 +333,7 @@ TEST_P(FrmClifornTest, PublisherDiscountReachesTheCounterLine) {
         ASSERT_NE(picker, nullptr);
         EXPECT_TRUE(picker->BtnSelecionar->isVisible());
         EXPECT_TRUE(picker->BtnExcluir->isHidden());
+        EXPECT_FALSE(picker->Tabs->isTabEnabled(picker->Tabs->indexOf(picker->TabFaturamento)));
         picker->EdtPesquisa->setText("ESCOLA");
         QTest::keyClick(picker->EdtPesquisa, Qt::Key_Return);   // one hit: chosen at once
     });

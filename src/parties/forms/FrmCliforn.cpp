@@ -213,6 +213,9 @@ void TFrmCliforn::build() {
     buildCobranca();
     buildSubTabs();
     buildObs();
+    // Billing and discounts are for the customer menu of users who may change customers.
+    for (QWidget* t : {TabFaturamento, static_cast<QWidget*>(TabDescEditora), static_cast<QWidget*>(TabDescLivro)})
+        Tabs->setTabEnabled(Tabs->indexOf(t), false);
     EdtPesquisa->installEventFilter(this);
 }
 
