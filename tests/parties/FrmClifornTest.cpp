@@ -390,6 +390,21 @@ TEST_P(FrmClifornTest, PickModeOpensOnTheCurrentCustomer) {
     EXPECT_EQ(PickCustomer(*ctx, nullptr, false, {}), std::nullopt);
 }
 
+TEST_P(FrmClifornTest, WithoutTheEditRightRecordsAreOnlyViewed) {
+    conn().execute("UPDATE us SET editacli = 0");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('100100', 'C', 'SO VER', 'RJ')");
+    auto f = openRegister();
+    EXPECT_TRUE(f->BtnAlterar->isHidden());
+    EXPECT_TRUE(f->BtnExcluir->isHidden());
+    EXPECT_FALSE(f->BtnVisualizar->isHidden());
+    search(*f, "SO VER");
+    f->GrdManutencaoDblClick();
+    EXPECT_TRUE(f->onRecordPage());
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_TRUE(f->DBNome->isReadOnly());
+    EXPECT_FALSE(f->Tabs->isTabEnabled(f->Tabs->indexOf(f->TabFaturamento)));
+}
+
 TEST_P(FrmClifornTest, CustomerWithMovementsIsNotDeleted) {
     conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('100100', 'C', 'COM PEDIDO', 'RJ'), "
                    "('100101', 'C', 'SEM PEDIDO', 'RJ')");

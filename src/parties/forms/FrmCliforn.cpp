@@ -982,6 +982,11 @@ bool TFrmCliforn::Incluir() {
 }
 
 bool TFrmCliforn::Alterar() {
+    // Without the right to change customers a record is only viewed (double click included).
+    if (!m_canEdit) {
+        Visualizar();
+        return false;
+    }
     if (!core::TFrmManPageControl::Alterar()) return false;
     m_originalCode = DBCodigo->text().trimmed();
     m_originalCgc = core::DigitsOnly(DBCgc->text());
