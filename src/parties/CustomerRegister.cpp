@@ -39,6 +39,7 @@ QString pendingStepName(SubKind kind) {
     case SubKind::Entrega: return QStringLiteral("ENDEREÇOS DE ENTREGA");
     case SubKind::Contatos: return QStringLiteral("CONTATOS");
     case SubKind::Alunos: return QStringLiteral("ALUNOS");
+    case SubKind::ObsCli: return QStringLiteral("OBSERVAÇÕES");
     default: return QStringLiteral("CADASTROS DO CLIENTE");
     }
 }
@@ -189,7 +190,9 @@ CustomerSaveResult SaveCustomer(core::AppContext& ctx, QVariantMap r, bool isNew
     }
     for (const SubRecordRow& row : pending) {
         try {
-            out.newKeys << SubRecordStore(ctx, row.kind).insert(code, row.values);
+            SubRecordStore store(ctx, row.kind);
+            if (row.key.isEmpty()) out.newKeys << store.insert(code, row.values);
+            else store.update(row.key, row.values);
         } catch (const db::DbError& e) {
             // The whole save is undone; the message names the rows that could not be written.
             throw std::runtime_error((QStringLiteral("Não foi possível gravar o cliente na operação: ") + pendingStepName(row.kind) +

@@ -62,7 +62,8 @@ struct CustomerSaveResult {
 // Writes the customer in one transaction: a new record whose code is "GERAR" (or empty) gets the
 // branch's next code; the registration or change date from the server clock; CGC as digits, TIPO "C",
 // CADLOCAL "S". Rows entered before a new customer's first save (delivery addresses, contacts,
-// students) are written in the same transaction with the new code. A failure rolls everything back.
+// students) are written in the same transaction with the new code, and rows changed in place (notes)
+// are updated with it. A failure rolls everything back.
 CustomerSaveResult SaveCustomer(core::AppContext& ctx, QVariantMap r, bool isNew, const QString& originalCode,
                                 const QList<SubRecordRow>& pending = {});
 

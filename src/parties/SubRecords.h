@@ -30,6 +30,7 @@ const SubRecordDef& subRecordDef(SubKind kind);
 struct SubRecordRow {
     SubKind kind;
     QVariantMap values;     // lower-case column names
+    QVariantMap key;        // empty: a new row; else the row changed
 };
 
 class SubRecordStore {

@@ -548,6 +548,15 @@ TEST_P(FrmClifornTest, ServiceNotesOnTheObservationsTab) {
     ASSERT_EQ(f->GrdObs->rows().rowCount(), 1);
     EXPECT_EQ(f->GrdObs->rows().value(0, "nome").toString(), "CADASTRO");
     EXPECT_EQ(f->GrdObs->rows().value(0, "txt_flag").toString(), QString::fromUtf8("Atenção!"));
+    // Changed in place, the note is posted with the customer's OK.
+    f->GrdObs->setCurrentRow(0);
+    EXPECT_EQ(f->MemoObsHist->toPlainText(), QStringLiteral("PEDIU CATALOGO"));
+    f->MemoObsHist->setPlainText("PEDIU CATALOGO DE 2027");
+    f->CkDestaqueHist->setChecked(false);
+    QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+    EXPECT_EQ(value("SELECT obs FROM obs_cli WHERE cliente = '100100'").toString(), "PEDIU CATALOGO DE 2027");
+    EXPECT_EQ(value("SELECT flag FROM obs_cli WHERE cliente = '100100'").toInt(), 0);
+    QTest::mouseClick(f->BtnAlterar, Qt::LeftButton);
     messages.answers = {true};
     f->GrdObs->setCurrentRow(0);
     QTest::mouseClick(f->BtnExcluirObs, Qt::LeftButton);

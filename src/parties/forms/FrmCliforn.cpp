@@ -613,9 +613,25 @@ void TFrmCliforn::buildObs() {
                         report::col(QStringLiteral("obs"), QStringLiteral("Observação"))});
     BtnExcluirObs = new QPushButton(QStringLiteral("&Excluir"), hist);
     BtnExcluirObs->setObjectName(QStringLiteral("BtnExcluirObs"));
+    MemoObsHist = new QPlainTextEdit(hist);
+    MemoObsHist->setObjectName(QStringLiteral("MemoObsHist"));
+    MemoObsHist->setMaximumHeight(70);
+    CkDestaqueHist = new QCheckBox(QStringLiteral("Destaque"), hist);
     auto* hl = new QVBoxLayout(hist);
     hl->addWidget(GrdObs);
-    hl->addWidget(BtnExcluirObs, 0, Qt::AlignLeft);
+    hl->addWidget(MemoObsHist);
+    auto* hb = new QHBoxLayout;
+    hb->addWidget(CkDestaqueHist);
+    hb->addStretch();
+    hb->addWidget(BtnExcluirObs);
+    hl->addLayout(hb);
+    connect(GrdObs, &core::QueryGrid::currentRowChanged, this, [this](int r) {
+        keepNoteChange();
+        m_noteRow = r;
+        const QVariantMap row = r >= 0 ? GrdObs->rows().rowMap(r) : QVariantMap();
+        MemoObsHist->setPlainText(row.value(QStringLiteral("obs")).toString());
+        CkDestaqueHist->setChecked(row.value(QStringLiteral("flag")).toInt() != 0);
+    });
     ObsPages->addTab(hist, QStringLiteral("Histórico"));
     auto* novo = new QWidget;
     CbAssunto = new QComboBox(novo);
@@ -870,6 +886,9 @@ void TFrmCliforn::Abre_TabAux(const QString& code, bool saved) {
 
 void TFrmCliforn::reloadNotes() {
     const QString code = DBCodigo->text().trimmed();
+    m_noteRow = -1;
+    MemoObsHist->clear();
+    CkDestaqueHist->setChecked(false);
     GrdObs->load(m_ctx.db(),
                  QStringLiteral("SELECT o.dtcad, o.cliente, o.usuario, o.assunto, o.obs, o.flag, "
                                 "(SELECT MIN(a.nome) FROM obs_assunto a WHERE a.codigo = o.assunto) AS nome, "
@@ -900,6 +919,18 @@ void TFrmCliforn::AchaCodQBT() {
         LblQbtSaldo->setText(QStringLiteral("Saldo: ") + b.money(QStringLiteral("saldo")).toDisplay() + QStringLiteral("  ") +
                              db::Query::toDate(b.value(1)).toString(QStringLiteral("dd/MM/yy")));
     else LblQbtSaldo->setText(QStringLiteral("Saldo: 0"));
+}
+
+void TFrmCliforn::keepNoteChange() {
+    if (state() != State::Edit || m_noteRow < 0 || m_noteRow >= GrdObs->rows().rowCount()) return;
+    const QVariantMap row = GrdObs->rows().rowMap(m_noteRow);
+    const QString text = MemoObsHist->toPlainText();
+    const bool flag = CkDestaqueHist->isChecked();
+    if (text == row.value(QStringLiteral("obs")).toString() && flag == (row.value(QStringLiteral("flag")).toInt() != 0)) return;
+    const QVariantMap key{{QStringLiteral("dtcad"), row.value(QStringLiteral("dtcad"))}, {QStringLiteral("cliente"), row.value(QStringLiteral("cliente"))}};
+    for (int i = 0; i < m_noteChanges.size(); ++i)
+        if (m_noteChanges[i].key == key) m_noteChanges.removeAt(i--);
+    m_noteChanges.append({SubKind::ObsCli, {{QStringLiteral("obs"), text}, {QStringLiteral("flag"), flag}}, key});
 }
 
 void TFrmCliforn::ExcluirObservacao() {
@@ -976,6 +1007,8 @@ bool TFrmCliforn::Incluir() {
     Abre_TabAux(kGerar, false);
     BtnExcluirObs->setVisible(false);
     BtnGravarObs->setEnabled(true);
+    MemoObsHist->setReadOnly(true);
+    CkDestaqueHist->setEnabled(false);
     Tabs->setCurrentIndex(0);
     DBNome->setFocus();
     return true;
@@ -995,6 +1028,9 @@ bool TFrmCliforn::Alterar() {
     MemoNovaObs->setReadOnly(false);
     BtnGravarObs->setEnabled(true);
     BtnExcluirObs->setVisible(true);
+    MemoObsHist->setReadOnly(false);
+    CkDestaqueHist->setEnabled(true);
+    m_noteChanges.clear();
     Tabs->setCurrentIndex(0);
     return true;
 }
@@ -1009,6 +1045,8 @@ void TFrmCliforn::Visualizar() {
     MemoNovaObs->setReadOnly(true);
     BtnGravarObs->setEnabled(false);
     BtnExcluirObs->setVisible(false);
+    MemoObsHist->setReadOnly(true);
+    CkDestaqueHist->setEnabled(false);
 }
 
 bool TFrmCliforn::Excluir() {
@@ -1036,6 +1074,8 @@ bool TFrmCliforn::Confirmar() {
     QList<SubRecordRow> pending;
     if (isNew)
         for (SubRecordTab* t : {TabEntrega, TabContatos, TabAlunos}) pending += t->pendingRows();
+    keepNoteChange();
+    if (!isNew) pending += m_noteChanges;
     const CustomerSaveResult saved = SaveCustomer(m_ctx, r, isNew, m_originalCode, pending);
     for (int i = 0; i < pending.size(); ++i)
         if (pending[i].kind == SubKind::Entrega && TabEntrega->lastConfirmedKey() == 0) vEntrega = saved.newKeys.value(i);
@@ -1052,6 +1092,7 @@ bool TFrmCliforn::Confirmar() {
         setCurrentRow(0);
     }
     for (SubRecordTab* tab : {TabEntrega, TabContatos, TabAlunos}) tab->setCustomer(saved.codigo, true);
+    m_noteChanges.clear();
     showList();
     if (SoAlterar) Selecionar();
     return true;
@@ -1059,6 +1100,7 @@ bool TFrmCliforn::Confirmar() {
 
 void TFrmCliforn::Cancelar() {
     core::TFrmManPageControl::Cancelar();
+    m_noteChanges.clear();
     for (SubRecordTab* t : {TabEntrega, TabContatos, TabAlunos}) t->clearPending();
     if (SoAlterar) reject();
 }

@@ -96,6 +96,8 @@ public:
     QPlainTextEdit *MemoNovaObs, *DBObs;
     QCheckBox* CkDestaque;
     QPushButton *BtnGravarObs, *BtnLimparObs, *BtnExcluirObs;
+    QPlainTextEdit* MemoObsHist;   // the chosen note, changed in place while the customer is in change
+    QCheckBox* CkDestaqueHist;
     QWidget* TabWhatsApp;
     core::QueryGrid* GrdWhatsApp;
     QTabWidget* ObsPages;
@@ -128,7 +130,9 @@ protected:
     bool m_openedFromMenu = false;
     bool m_canEdit = false;
     QString m_baseObs;
-    int m_pendingCodMun = 0;   // municipality code of the last lookup or opened record
+    int m_pendingCodMun = 0;
+    QList<SubRecordRow> m_noteChanges;   // notes changed in place, posted with the customer's OK
+    int m_noteRow = -1;   // municipality code of the last lookup or opened record
 
 private:
     void build();
@@ -139,6 +143,7 @@ private:
     void buildObs();
     void reloadNotes();
     void AchaCodQBT();
+    void keepNoteChange();
 };
 
 }  // namespace zc::parties
