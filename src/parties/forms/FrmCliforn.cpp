@@ -668,6 +668,16 @@ void TFrmCliforn::buildObs() {
                              report::col(QStringLiteral("st"), QStringLiteral("St"), 40).integer()});
     auto* wl = new QVBoxLayout(TabWhatsApp);
     wl->addWidget(GrdWhatsApp);
+    connect(GrdWhatsApp, &core::QueryGrid::activated, this, [this](int r) {
+        const report::RowSet& rows = GrdWhatsApp->rows();
+        const core::MessageLogRow m{db::Query::toDateTime(rows.value(r, QStringLiteral("dt_msg"))), rows.value(r, QStringLiteral("id_local")).toString().trimmed(),
+                                    rows.value(r, QStringLiteral("id_contato")).toString().trimmed(),
+                                    rows.value(r, QStringLiteral("contato")).toString().trimmed(),
+                                    rows.value(r, QStringLiteral("atendente")).toString().trimmed()};
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("WhatsApp"),
+                          core::MessageLogHeader(m) + QLatin1Char('\r') + core::MessageLogContact(m) + QLatin1Char('\r') +
+                              rows.value(r, QStringLiteral("msg")).toString());
+    });
     ObsPages->addTab(TabWhatsApp, QStringLiteral("WhatsApp"));
     lay->addWidget(ObsPages);
     bindField(QStringLiteral("obs"), DBObs);

@@ -92,7 +92,7 @@ void SubRecordTab::setReadOnly(bool on) {
 QList<SubRecordRow> SubRecordTab::pendingRows() const {
     QList<SubRecordRow> out;
     if (m_saved) return out;
-    for (const QVariantMap& r : m_rows) out.append({m_store.def().kind, r});
+    for (const QVariantMap& r : m_rows) out.append({m_store.def().kind, r, {}});
     return out;
 }
 
