@@ -48,6 +48,7 @@ protected:
         s.Op = QStringLiteral("Venda");
         s.vTipoCF = QStringLiteral("CL");
         s.vES = QStringLiteral("S");
+        s.Dirdados = tempPath() + QLatin1Char('/');   // the installation key of sealed settings lives here
         ctx = std::make_unique<zc::core::AppContext>(openAnother(), s);
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include "catalog/forms/FrmPesq.h"
 #include "catalog/forms/FrmPosEst.h"
 #include "catalog/forms/FrmRCons.h"
+#include "catalog/forms/FrmVisProduto.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/GridTexts.h"
@@ -102,7 +103,6 @@ TFrmCons::TFrmCons(core::AppContext& ctx, orders::OrderEngine& order, InclusionT
     BtnEstFFExt->setVisible(ctx.session().UsaEstFornecedor);
     // The outside suppliers' stock service is not part of this build.
     BtnEstFFExt->setEnabled(false);
-    BtnFicha->setEnabled(false);
     BtnIncluir->setEnabled(m_settings.mayInclude());
 
     connect(Grd, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleMark(row); });
@@ -111,6 +111,13 @@ TFrmCons::TFrmCons(core::AppContext& ctx, orders::OrderEngine& order, InclusionT
     connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnFicha, &QPushButton::clicked, this, [this] {
+        const int r = Grd->currentRow();
+        if (r < 0 || r >= m_found.rows.size()) return;
+        const core::ProductSearchRow& p = m_found.rows.at(r);
+        OpenCardFromResults(m_ctx, this, p,
+                            MostraEstoque ? core::StockInfoLine(StockInfoOf(p), m_settings.sodisp, m_settings.mostrarCsg) : QString());
+    });
     connect(BtnEstoque, &QPushButton::clicked, this, [this] {
         const int r = Grd->currentRow();
         if (r >= 0 && r < m_found.rows.size()) ShowBranchStock(m_ctx, m_found.rows.at(r), this);

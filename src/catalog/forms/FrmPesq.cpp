@@ -3,6 +3,7 @@
 #include "catalog/forms/FrmClista.h"
 #include "catalog/forms/FrmPedOrc.h"
 #include "catalog/forms/FrmPosEst.h"
+#include "catalog/forms/FrmVisProduto.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/GridTexts.h"
@@ -235,10 +236,14 @@ void TFrmPesq::buildProductPage() {
     BtnEstFFExt->setVisible(m_ctx.session().UsaEstFornecedor);
     // The outside suppliers' stock service is not part of this build.
     BtnEstFFExt->setEnabled(false);
-    BtnFicha->setEnabled(false);
 
     connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
     connect(BtnEstoque, &QPushButton::clicked, this, [this] { BtnEstoqueClick(); });
+    connect(BtnFicha, &QPushButton::clicked, this, [this] {
+        if (m_found.rows.isEmpty()) return;
+        OpenCardFromSearch(m_ctx, this, m_found.rows.first(),
+                           {LblNomeEditora->text(), LblEstoque->text(), LblNomeEspec->text(), LblStatus->text()});
+    });
     connect(BtnPesqVis, &QPushButton::clicked, this, [this] { Pesquisa(); });
     connect(BtnSairVis, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnCopiaISBN, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "catalog/SearchScreenSettings.h"
 #include "catalog/forms/FrmPosEst.h"
+#include "catalog/forms/FrmVisProduto.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/PartyLookups.h"
@@ -97,7 +98,9 @@ TfrmPesqTit::TfrmPesqTit(core::AppContext& ctx, QList<core::ProductSearchRow> ro
     connect(BtnEstoque, &QPushButton::clicked, this, [this] {
         if (const int i = currentIndex(); i >= 0) ShowBranchStock(m_ctx, m_rows.at(i), this);
     });
-    BtnFicha->setEnabled(false);
+    connect(BtnFicha, &QPushButton::clicked, this, [this] {
+        if (const int i = currentIndex(); i >= 0) OpenCardFromPicker(m_ctx, this, m_rows.at(i).nbook);
+    });
     connect(Grd, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         PnConservacao->setText(row >= 0 && row < m_rows.size() ? m_rows.at(row).conservacao : QString());
     });
