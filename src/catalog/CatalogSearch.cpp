@@ -7,7 +7,9 @@
 #include "core/ProductTitleIndex.h"
 #include "platform/db/Query.h"
 
-#include <QSet>
+#include "platform/db/Transaction.h"
+
+#include <QHash>
 
 namespace zc::catalog {
 
@@ -64,19 +66,84 @@ QString ContainsPattern(const QString& text) {
     return out + u'%';
 }
 
+namespace {
+
+// Per database: whether the substring index of titles and full authors can be used.
+QHash<QString, bool>& substringIndexes() {
+    static QHash<QString, bool> h;
+    return h;
+}
+
+QString databaseKey(const db::Connection& db) {
+    const db::ConnectionParams& p = db.params();
+    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
+}
+
+// SQLite: a trigram full-text table of its own holds each product's code, title and full author. Rows
+// are only ever added (a changed product gets a new row), never matched by rowid, so a copy whose
+// rowids were renumbered stays usable; a stale row only makes an extra candidate, which the search
+// checks against the product itself. It is rebuilt when stale rows have piled up.
+bool ensureSqliteTrigrams(db::Connection& db) {
+    try {
+        const bool existed = db.tableExists(QStringLiteral("livros_trgm"));
+        if (!existed)
+            db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_trgm USING fts5(nbook UNINDEXED, title, autor, tokenize='trigram')"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_ai AFTER INSERT ON livros BEGIN "
+                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_au AFTER UPDATE OF nbook, title, autor ON livros BEGIN "
+                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
+        const qint64 products = db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros")).toLongLong();
+        const qint64 rows = existed ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros_trgm")).toLongLong() : -1;
+        if (!existed || rows > products + products / 5 + 1000 || rows < products) {
+            db::Transaction tx(db);
+            db.execute(QStringLiteral("DELETE FROM livros_trgm"));
+            db.execute(QStringLiteral("INSERT INTO livros_trgm (nbook, title, autor) SELECT nbook, title, autor FROM livros"));
+            tx.commit();
+        }
+        return true;
+    } catch (const std::exception&) {
+        // Without the trigram tokenizer the searches scan the titles and authors themselves.
+        return false;
+    }
+}
+
+// PostgreSQL: trigram indexes (pg_trgm) on the upper-cased title and full author serve LIKE '%...%'.
+bool ensurePostgresTrigrams(db::Connection& db) {
+    try {
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'")))
+            db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_trgm ON livros USING gin ((UPPER(title)) public.gin_trgm_ops)"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_autor_trgm ON livros USING gin ((UPPER(autor)) public.gin_trgm_ops)"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool hasLikeWildcard(const QString& text) { return text.contains(u'%') || text.contains(u'_') || text.contains(u'\\'); }
+
+}  // namespace
+
 void EnsureSearchIndexes(db::Connection& db) {
-    static QSet<QString> done;
-    const QString key = db.params().sqlitePath + db.params().host + QString::number(db.params().port) +
-                        db.params().database + db.params().schema;
-    if (done.contains(key)) return;
+    const QString key = databaseKey(db);
+    if (substringIndexes().contains(key)) return;
     const db::Dialect d = db.dialect();
     // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(upperCol(d, "title")));
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(upperCol(d, "author")));
-    done.insert(key);
+    substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
 }
 
-core::SqlClause CriteriaClause(const SearchCriteria& c, db::Dialect d) {
+// "The column contains the text": on SQLite the trigram table gives the candidates first.
+static QString containsCondition(const db::Connection& db, const char* column, const QString& param, const QString& text) {
+    const QString check = QStringLiteral("(UPPER(lv.%1) LIKE %2 ESCAPE '\\')").arg(QLatin1String(column), param);
+    if (!db.isSQLite() || !substringIndexes().value(databaseKey(db)) || hasLikeWildcard(text)) return check;
+    return QStringLiteral("(lv.nbook IN (SELECT nbook FROM livros_trgm WHERE %1 LIKE %2) AND %3)")
+        .arg(QLatin1String(column), param, check);
+}
+
+core::SqlClause CriteriaClause(const SearchCriteria& c, const db::Connection& db) {
+    const db::Dialect d = db.dialect();
     core::SqlClause clause;
     QStringList parts;
     auto bind = [&clause](const QString& name, const QVariant& v) { clause.params.push_back({name, v}); };
@@ -84,7 +151,8 @@ core::SqlClause CriteriaClause(const SearchCriteria& c, db::Dialect d) {
     if (!author.isEmpty()) {
         QString lo, hi;
         core::PrefixRange(author, &lo, &hi);
-        parts << QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR (UPPER(lv.autor) LIKE :acont ESCAPE '\\'))").arg(upperCol(d, "lv.author"));
+        parts << QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR %2)")
+                     .arg(upperCol(d, "lv.author"), containsCondition(db, "autor", QStringLiteral(":acont"), author));
         bind(QStringLiteral(":alo"), lo);
         bind(QStringLiteral(":ahi"), hi);
         bind(QStringLiteral(":acont"), ContainsPattern(author));
@@ -125,7 +193,7 @@ core::SqlClause CriteriaClause(const SearchCriteria& c, db::Dialect d) {
             break;
         }
         case TitleMode::FraseExata:
-            parts << QStringLiteral("(UPPER(lv.title) LIKE :tcont ESCAPE '\\')");
+            parts << containsCondition(db, "title", QStringLiteral(":tcont"), title);
             bind(QStringLiteral(":tcont"), ContainsPattern(title));
             break;
         }
@@ -164,12 +232,12 @@ FoundProducts SearchByCode(core::AppContext& ctx, core::Interaction& ui, const Q
 FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, const SearchCriteria& criteria) {
     FoundProducts out;
     db::Connection& db = ctx.db();
-    const core::SqlClause clause = CriteriaClause(criteria, db.dialect());
+    EnsureSearchIndexes(db);
+    const core::SqlClause clause = CriteriaClause(criteria, db);
     if (clause.sql.isEmpty()) {
         ui.inform(kAtencao, core::kMsgPesquisaVazia);
         return out;
     }
-    EnsureSearchIndexes(db);
     if (criteria.titleMode == TitleMode::Palavras && !criteria.title.trimmed().isEmpty()) core::SyncProductTitleIndex(db);
     const bool inner = criteria.status == StockFilter::ComEstoque;
     {

@@ -73,6 +73,27 @@ TEST_P(CatalogSearchTest, CriteriaFindByAuthorTitleModesAndFilters) {
     }
 }
 
+TEST_P(CatalogSearchTest, ContainsSearchesFollowChangedProducts) {
+    core::ScriptedInteraction ui;
+    SearchCriteria drummond;
+    drummond.author = QStringLiteral("DRUMMOND");
+    EXPECT_EQ(codes(SearchByCriteria(*ctx, ui, drummond)), QStringList{"000012"});
+    // Renamed and new products are found by their new texts, and no longer by the old ones.
+    conn().execute("UPDATE livros SET autor = 'MANUEL BANDEIRA', title = 'LIBERTINAGEM' WHERE nbook = '000012'");
+    addProduct("000016", "9788535900057", "CLARO ENIGMA", "ANDRADE", "CARLOS DRUMMOND DE ANDRADE", "ED0002", 30, 30, 0, 0, 0,
+               "R$", "D", "", 1, "", 1);
+    EXPECT_EQ(codes(SearchByCriteria(*ctx, ui, drummond)), QStringList{"000016"});
+    SearchCriteria bandeira;
+    bandeira.author = QStringLiteral("BANDEI");
+    EXPECT_EQ(codes(SearchByCriteria(*ctx, ui, bandeira)), QStringList{"000012"});
+    SearchCriteria phrase;
+    phrase.title = QStringLiteral("BERTINA");
+    phrase.titleMode = TitleMode::FraseExata;
+    EXPECT_EQ(codes(SearchByCriteria(*ctx, ui, phrase)), QStringList{"000012"});
+    conn().execute("DELETE FROM livros WHERE nbook = '000016'");
+    EXPECT_TRUE(codes(SearchByCriteria(*ctx, ui, drummond)).isEmpty());
+}
+
 TEST_P(CatalogSearchTest, CodeSearchFindsBothIsbnFormsAndIgnoresStatus) {
     core::ScriptedInteraction ui;
     // ISBN-10 of a product stored under its EAN-13, and the reverse.
