@@ -3,6 +3,8 @@
 #include "catalog/forms/CounterHooks.h"
 #include "catalog/forms/FrmCNovos.h"
 #include "catalog/forms/FrmClista.h"
+#include "catalog/forms/FrmLvAtivo.h"
+#include "catalog/forms/FrmPromocao.h"
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
@@ -49,6 +51,14 @@ void RegisterCatalogSearchActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aRel_Listagem"), [&main] {
         catalog::TFrmClista form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_Promocao"), [&main] {
+        catalog::TFrmPromocao form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_LvAtivo"), [&main] {
+        catalog::TFrmLvAtivo form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aNovidades"), [&main] {
