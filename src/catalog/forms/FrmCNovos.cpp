@@ -1,6 +1,6 @@
 #include "catalog/forms/FrmCNovos.h"
 
-#include "catalog/forms/FrmClista.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "catalog/forms/FrmCons.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
@@ -25,18 +25,6 @@ namespace zc::catalog {
 namespace {
 const QString kTodasAsEditoras = QStringLiteral("Todas as editoras");
 
-QGroupBox* radios(QWidget* parent, const QString& title, std::initializer_list<QRadioButton**> buttons,
-                  std::initializer_list<const char*> captions) {
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    auto caption = captions.begin();
-    for (QRadioButton** b : buttons) {
-        *b = new QRadioButton(QString::fromUtf8(*caption++), box);
-        l->addWidget(*b);
-    }
-    (*buttons.begin())[0]->setChecked(true);
-    return box;
-}
 }  // namespace
 
 TFrmCNovos::TFrmCNovos(core::AppContext& ctx, orders::OrderEngine& order, QWidget* parent)
@@ -45,32 +33,19 @@ TFrmCNovos::TFrmCNovos(core::AppContext& ctx, orders::OrderEngine& order, QWidge
     setWindowTitle(QStringLiteral("Produtos Novos/Alterados"));
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    EdtEdit = new QLineEdit(this);
-    EdtEdit->setMaxLength(6);
-    BtnEditora = new QPushButton(QStringLiteral("&E"), this);
-    LblEditora = new QLabel(kTodasAsEditoras, this);
-    auto* pub = new QHBoxLayout;
-    pub->addWidget(EdtEdit);
-    pub->addWidget(BtnEditora);
-    pub->addWidget(LblEditora, 1);
-    f->addRow(QStringLiteral("Editora:"), pub);
-    EdtEspec = new QComboBox(this);
-    BtnEspec = new QPushButton(QStringLiteral("&S"), this);
-    LblEspec = new QLabel(kTodasEspecialidades, this);
-    auto* esp = new QHBoxLayout;
-    esp->addWidget(EdtEspec);
-    esp->addWidget(BtnEspec);
-    esp->addWidget(LblEspec, 1);
-    f->addRow(QStringLiteral("Espec:"), esp);
+    m_pickers = new PublisherSpecialityFields(
+        ctx, this, f, {QStringLiteral("Editora:"), kTodasAsEditoras, QStringLiteral("Espec:"), QStringLiteral("&S"), true});
+    EdtEdit = m_pickers->EdtEdit;
+    EdtEspec = m_pickers->EdtEspec;
     dtInicio = new core::DateEdit(this);
     dtInicio->setObjectName(QStringLiteral("dtInicio"));
     dtInicio->setDate(db::Query::toDate(ctx.db().scalar(QStringLiteral("SELECT bdatual FROM base"))));
     f->addRow(QStringLiteral("Data:"), dtInicio);
     v->addLayout(f);
-    v->addWidget(radios(this, QStringLiteral("Mostrar:"), {&RBLancamentos, &RBAlterados, &RBIncluidos, &RBTodos},
+    v->addWidget(RadioGroup(this, QStringLiteral("Mostrar:"), {&RBLancamentos, &RBAlterados, &RBIncluidos, &RBTodos},
                         {"Lançamentos", "Alterados", "Incluídos", "Todos"}));
-    v->addWidget(radios(this, QStringLiteral("Classificação:"), {&RBOrdCodigo, &RBOrdAutor, &RBOrdTitulo}, {"Código", "Autor", "Título"}));
-    v->addWidget(radios(this, QStringLiteral("Origem:"), {&RBAmbos, &RBNacional, &RBImportado}, {"Ambos", "Nacional", "Importado"}));
+    v->addWidget(RadioGroup(this, QStringLiteral("Classificação:"), {&RBOrdCodigo, &RBOrdAutor, &RBOrdTitulo}, {"Código", "Autor", "Título"}));
+    v->addWidget(RadioGroup(this, QStringLiteral("Origem:"), {&RBAmbos, &RBNacional, &RBImportado}, {"Ambos", "Nacional", "Importado"}));
     auto* h = new QHBoxLayout;
     BtnPesq = new QPushButton(QStringLiteral("&Pesquisar"), this);
     BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
@@ -78,39 +53,15 @@ TFrmCNovos::TFrmCNovos(core::AppContext& ctx, orders::OrderEngine& order, QWidge
     BtnPesq->setDefault(true);
     for (QPushButton* b : {BtnPesq, BtnLimpar, BtnSair}) h->addWidget(b);
     v->addLayout(h);
-    FillSpecialityCombo(ctx, EdtEspec);
-
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        const QString code = t.trimmed().toUpper();
-        if (code.isEmpty()) {
-            LblEditora->setText(kTodasAsEditoras);
-            return;
-        }
-        const auto s = code.size() == 6 ? core::OpenSupplierByCode(m_ctx.db(), code) : std::nullopt;
-        LblEditora->setText(s ? s->nome : QString());
-    });
-    connect(EdtEspec, &QComboBox::currentIndexChanged, this, [this](int i) {
-        LblEspec->setText(i > 0 ? EdtEspec->itemData(i, Qt::UserRole + 1).toString() : kTodasEspecialidades);
-    });
-    connect(BtnEditora, &QPushButton::clicked, this, [this] {
-        core::PartyLookup lookup(m_ctx.db(), QStringLiteral("F"), this);
-        lookup.hide();
-        if (lookup.search()) EdtEdit->setText(lookup.code());
-    });
-    connect(BtnEspec, &QPushButton::clicked, this, [this] {
-        core::CodeTableLookup lookup(m_ctx.db(), QStringLiteral("espec"), QStringLiteral("Cadastro de Especialidades"), this);
-        lookup.hide();
-        if (lookup.search()) EdtEspec->setCurrentIndex(qMax(0, EdtEspec->findData(lookup.code())));
-    });
 }
 
 NewProductsCriteria TFrmCNovos::criteria() const {
     NewProductsCriteria c;
-    c.publisher = EdtEdit->text().trimmed().toUpper();
-    c.espec = EdtEspec->currentData().toString();
+    c.publisher = m_pickers->publisher();
+    c.espec = m_pickers->espec();
     c.since = dtInicio->date();
     c.kind = RBAlterados->isChecked() ? NewKind::Alterados
              : RBIncluidos->isChecked() ? NewKind::Incluidos
@@ -142,10 +93,7 @@ void TFrmCNovos::BtnPesqClick() {
 }
 
 void TFrmCNovos::BtnLimparClick() {
-    EdtEdit->clear();
-    LblEditora->setText(kTodasAsEditoras);
-    EdtEspec->setCurrentIndex(0);
-    LblEspec->setText(kTodasEspecialidades);
+    m_pickers->clear();
     RBIncluidos->setChecked(true);
     EdtEdit->setFocus();
 }

@@ -31,17 +31,17 @@ public:
     std::function<void(TFrmCons&)> beforeResults;
 
     QLineEdit* EdtEdit;
-    QLabel *LblEditora, *LblEspec;
     QComboBox* EdtEspec;
     core::DateEdit* dtInicio;
     QRadioButton *RBLancamentos, *RBAlterados, *RBIncluidos, *RBTodos;
     QRadioButton *RBOrdCodigo, *RBOrdAutor, *RBOrdTitulo;
     QRadioButton *RBAmbos, *RBNacional, *RBImportado;
-    QPushButton *BtnPesq, *BtnLimpar, *BtnSair, *BtnEditora, *BtnEspec;
+    QPushButton *BtnPesq, *BtnLimpar, *BtnSair;
 
 private:
     core::AppContext& m_ctx;
     orders::OrderEngine& m_order;
+    class PublisherSpecialityFields* m_pickers;
 };
 
 }  // namespace zc::catalog

@@ -23,8 +23,8 @@ public:
     void BtnLimparClick();
 
     QLineEdit* EdtEdit;
-    QPushButton *BtnEditora, *BtnEspec, *BtnLimpar;
-    QLabel *LblEditora, *LblEspec;
+    QPushButton* BtnLimpar;
+    QLabel* LblEditora;
     QComboBox* EdtEspec;
     QRadioButton *RBAmbos, *RBNacional, *RBImportado;
     QCheckBox *EdtPromocao, *EdtPrManual;
@@ -32,10 +32,10 @@ public:
 
 protected:
     std::unique_ptr<core::TFrmModRel> makeReport() override;
+
+private:
+    class PublisherSpecialityFields* m_pickers;
 };
 
-// The speciality list of the search screens: an empty first entry, then "code - name" by name, the
-// code as the item's data and the name as its UserRole + 1.
-void FillSpecialityCombo(core::AppContext& ctx, QComboBox* combo);
 
 }  // namespace zc::catalog

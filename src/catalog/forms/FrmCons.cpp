@@ -5,6 +5,7 @@
 #include "catalog/forms/FrmPosEst.h"
 #include "catalog/forms/FrmRCons.h"
 #include "catalog/forms/FrmVisProduto.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/GridTexts.h"
@@ -83,21 +84,14 @@ TFrmCons::TFrmCons(core::AppContext& ctx, orders::OrderEngine& order, InclusionT
     counts->addStretch();
     v->addLayout(counts);
     auto* h = new QHBoxLayout;
-    auto button = [this, h](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        h->addWidget(b);
-        return b;
-    };
-    BtnFicha = button("BtnFicha", QStringLiteral("&Ficha"));
-    BtnIncluir = button("BtnIncluir", QStringLiteral("&Incluir"));
-    BtnMTodos = button("BtnMTodos", kMarcaTodos);
-    BtnPesq = button("BtnPesq", QStringLiteral("&Pesquisar"));
-    BtnImprimir = button("BtnImprimir", QStringLiteral("Imprimi&r"));
-    BtnSair = button("BtnSair", QStringLiteral("&Sair"));
-    BtnEstoque = button("BtnEstoque", QStringLiteral("&Est Filiais"));
-    BtnEstFFExt = button("BtnEstFFExt", QStringLiteral("E&st Fornec"));
+    BtnFicha = AddButton(this, h, "BtnFicha", QStringLiteral("&Ficha"));
+    BtnIncluir = AddButton(this, h, "BtnIncluir", QStringLiteral("&Incluir"));
+    BtnMTodos = AddButton(this, h, "BtnMTodos", kMarcaTodos);
+    BtnPesq = AddButton(this, h, "BtnPesq", QStringLiteral("&Pesquisar"));
+    BtnImprimir = AddButton(this, h, "BtnImprimir", QStringLiteral("Imprimi&r"));
+    BtnSair = AddButton(this, h, "BtnSair", QStringLiteral("&Sair"));
+    BtnEstoque = AddButton(this, h, "BtnEstoque", QStringLiteral("&Est Filiais"));
+    BtnEstFFExt = AddButton(this, h, "BtnEstFFExt", QStringLiteral("E&st Fornec"));
     v->addLayout(h);
     BtnEstoque->setVisible(m_settings.branchStockButtons());
     BtnEstFFExt->setVisible(ctx.session().UsaEstFornecedor);

@@ -1,6 +1,7 @@
 #include "catalog/forms/FrmLvAtivo.h"
 
 #include "catalog/forms/MaintenanceFilterPanel.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/forms/FrmStatus.h"
 
@@ -55,18 +56,11 @@ TFrmLvAtivo::TFrmLvAtivo(core::AppContext& ctx, QWidget* parent)
     Qtde = new QLabel(QStringLiteral("Qtde: 0"), this);
     h->addWidget(Qtde);
     h->addStretch();
-    auto button = [this, h](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        h->addWidget(b);
-        return b;
-    };
-    BtnFiltrar = button("BtnFiltrar", QStringLiteral("&Filtrar"));
-    BtnLimpar = button("BtnLimpar", QStringLiteral("&Limpar"));
-    BtnVis = button("BtnVis", QStringLiteral("&Gravar"));
+    BtnFiltrar = AddButton(this, h, "BtnFiltrar", QStringLiteral("&Filtrar"));
+    BtnLimpar = AddButton(this, h, "BtnLimpar", QStringLiteral("&Limpar"));
+    BtnVis = AddButton(this, h, "BtnVis", QStringLiteral("&Gravar"));
     BtnVis->setToolTip(QStringLiteral("Grava as alterações efetuadas"));
-    BtnSair = button("BtnSair", QStringLiteral("&Sair"));
+    BtnSair = AddButton(this, h, "BtnSair", QStringLiteral("&Sair"));
     v->addLayout(h);
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });

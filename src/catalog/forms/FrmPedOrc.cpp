@@ -2,6 +2,7 @@
 
 #include "catalog/ProductInclusion.h"
 #include "catalog/SearchScreenSettings.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 
 #include <QHBoxLayout>
@@ -18,16 +19,10 @@ TFrmPedOrc::TFrmPedOrc(core::AppContext& ctx, const SearchScreenSettings& settin
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("Incluir os itens em:"), this));
     auto* h = new QHBoxLayout;
-    auto button = [this, h](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        h->addWidget(b);
-        return b;
-    };
-    BtnVenda = button("BtnVenda", QStringLiteral("&Venda"));
-    BtnOrcamento = button("BtnOrcamento", QStringLiteral("&Orçamento"));
-    BtnReserva = button("BtnReserva", QStringLiteral("&Reserva"));
-    BtnCancelar = button("BtnCancelar", QStringLiteral("&Cancelar"));
+    BtnVenda = AddButton(this, h, "BtnVenda", QStringLiteral("&Venda"));
+    BtnOrcamento = AddButton(this, h, "BtnOrcamento", QStringLiteral("&Orçamento"));
+    BtnReserva = AddButton(this, h, "BtnReserva", QStringLiteral("&Reserva"));
+    BtnCancelar = AddButton(this, h, "BtnCancelar", QStringLiteral("&Cancelar"));
     v->addLayout(h);
     BtnVenda->setEnabled(settings.vcli);
     BtnOrcamento->setEnabled(settings.orc);

@@ -1,9 +1,9 @@
 #include "catalog/forms/FrmPesq.h"
 
-#include "catalog/forms/FrmClista.h"
 #include "catalog/forms/FrmPedOrc.h"
 #include "catalog/forms/FrmPosEst.h"
 #include "catalog/forms/FrmVisProduto.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/GridTexts.h"
@@ -35,20 +35,6 @@ namespace {
 
 const QString kTodasEditorasForn = QStringLiteral("Todas as editoras/fornecedores");
 
-QGroupBox* radioGroup(QWidget* parent, const QString& title, std::initializer_list<QRadioButton**> buttons,
-                      std::initializer_list<const char*> captions, int checked) {
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    auto caption = captions.begin();
-    int i = 0;
-    for (QRadioButton** b : buttons) {
-        *b = new QRadioButton(QString::fromUtf8(*caption++), box);
-        (*b)->setChecked(i++ == checked);
-        l->addWidget(*b);
-    }
-    return box;
-}
-
 QString bindingName(const QString& code) { return core::BindingName(code.trimmed()); }
 
 }  // namespace
@@ -79,50 +65,26 @@ void TFrmPesq::buildCriteriaPage() {
     auto* v = new QVBoxLayout(PagPesq);
     v->addWidget(new QLabel(QStringLiteral("Critérios de Pesquisa"), PagPesq));
     auto* f = new QFormLayout;
-    auto upperEdit = [this](const char* name) {
-        auto* e = new QLineEdit(PagPesq);
-        e->setObjectName(QLatin1String(name));
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-        return e;
-    };
-    EdtCod = upperEdit("EdtCod");
-    EdtAutor = upperEdit("EdtAutor");
-    EdtChaves = upperEdit("EdtChaves");
-    EdtEdit = upperEdit("EdtEdit");
-    EdtCod->setMaxLength(13);
-    EdtEdit->setMaxLength(6);
+    EdtCod = UpperCaseEdit(PagPesq, "EdtCod", 13);
+    EdtAutor = UpperCaseEdit(PagPesq, "EdtAutor");
+    EdtChaves = UpperCaseEdit(PagPesq, "EdtChaves");
     f->addRow(QStringLiteral("Código/ISBN:"), EdtCod);
     f->addRow(QStringLiteral("Autor/Grupo:"), EdtAutor);
     f->addRow(QStringLiteral("Título/Palavras:"), EdtChaves);
-    f->addRow(QString(), radioGroup(PagPesq, QString(), {&RBInicio, &RBPalavras, &RBFrase},
+    f->addRow(QString(), RadioGroup(PagPesq, QString(), {&RBInicio, &RBPalavras, &RBFrase},
                                     {"Início do título", "Palavra(s) chave(s)", "Frase exata"}, 0));
-    auto* pub = new QHBoxLayout;
-    BtnEditora = new QPushButton(QStringLiteral("&E"), PagPesq);
-    LblEditora = new QLabel(kTodasEditorasForn, PagPesq);
-    pub->addWidget(EdtEdit);
-    pub->addWidget(BtnEditora);
-    pub->addWidget(LblEditora, 1);
-    f->addRow(QStringLiteral("Editora/Forn:"), pub);
-    auto* esp = new QHBoxLayout;
-    EdtEspec = new QComboBox(PagPesq);
-    EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
-    EdtEspec->setMaxVisibleItems(8);
-    BtnEspec = new QPushButton(QStringLiteral("&D"), PagPesq);
-    LblEspec = new QLabel(kTodasEspecialidades, PagPesq);
-    esp->addWidget(EdtEspec);
-    esp->addWidget(BtnEspec);
-    esp->addWidget(LblEspec, 1);
-    f->addRow(QStringLiteral("Especialidade:"), esp);
+    m_pickers = new PublisherSpecialityFields(
+        m_ctx, PagPesq, f, {QStringLiteral("Editora/Forn:"), kTodasEditorasForn, QStringLiteral("Especialidade:"), QStringLiteral("&D"), false});
+    EdtEdit = m_pickers->EdtEdit;
+    EdtEspec = m_pickers->EdtEspec;
+    LblEditora = m_pickers->LblEditora;
+    LblEspec = m_pickers->LblEspec;
     v->addLayout(f);
-    v->addWidget(radioGroup(PagPesq, QStringLiteral("Ordem"), {&RBOrdTitulo, &RBOrdAutor, &RBOrdCodigo},
+    v->addWidget(RadioGroup(PagPesq, QStringLiteral("Ordem"), {&RBOrdTitulo, &RBOrdAutor, &RBOrdCodigo},
                             {"&Título", "&Autor/Grupo", "&Código"}, 0));
-    v->addWidget(radioGroup(PagPesq, QStringLiteral("Origem"), {&RBAmbos, &RBNacional, &RBImportado},
+    v->addWidget(RadioGroup(PagPesq, QStringLiteral("Origem"), {&RBAmbos, &RBNacional, &RBImportado},
                             {"Am&bos", "&Nacional", "&Importado"}, 0));
-    v->addWidget(radioGroup(PagPesq, QStringLiteral("Status"), {&RBComEstoque, &RBComercializaveis, &RBAtivos, &RBTodos},
+    v->addWidget(RadioGroup(PagPesq, QStringLiteral("Status"), {&RBComEstoque, &RBComercializaveis, &RBAtivos, &RBTodos},
                             {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1));
     auto* h = new QHBoxLayout;
     BtnPesq = new QPushButton(QStringLiteral("&Pesquisar"), PagPesq);
@@ -134,17 +96,10 @@ void TFrmPesq::buildCriteriaPage() {
     v->addLayout(h);
     Pages->addWidget(PagPesq);
 
-    fillSpecialities();
     EdtCod->installEventFilter(this);
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnEspec, &QPushButton::clicked, this, [this] { BtnEspecClick(); });
-    connect(BtnEditora, &QPushButton::clicked, this, [this] { BtnEditoraClick(); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
-    connect(EdtEspec, &QComboBox::currentIndexChanged, this, [this](int i) {
-        LblEspec->setText(i > 0 ? EdtEspec->itemData(i, Qt::UserRole + 1).toString() : kTodasEspecialidades);
-    });
 }
 
 void TFrmPesq::buildProductPage() {
@@ -215,18 +170,12 @@ void TFrmPesq::buildProductPage() {
     flags->addStretch();
     v->addLayout(flags);
     auto* h = new QHBoxLayout;
-    auto button = [this, h](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, PagVis);
-        b->setObjectName(QLatin1String(name));
-        h->addWidget(b);
-        return b;
-    };
-    BtnIncluir = button("BtnIncluir", QStringLiteral("&Incluir"));
-    BtnFicha = button("BtnFicha", QStringLiteral("&Ficha"));
-    BtnEstoque = button("BtnEstoque", QStringLiteral("&Est Filiais"));
-    BtnEstFFExt = button("BtnEstFFExt", QStringLiteral("E&st Fornec"));
-    BtnPesqVis = button("BtnPesqVis", QStringLiteral("&Pesquisar"));
-    BtnSairVis = button("BtnSairVis", QStringLiteral("&Sair"));
+    BtnIncluir = AddButton(PagVis, h, "BtnIncluir", QStringLiteral("&Incluir"));
+    BtnFicha = AddButton(PagVis, h, "BtnFicha", QStringLiteral("&Ficha"));
+    BtnEstoque = AddButton(PagVis, h, "BtnEstoque", QStringLiteral("&Est Filiais"));
+    BtnEstFFExt = AddButton(PagVis, h, "BtnEstFFExt", QStringLiteral("E&st Fornec"));
+    BtnPesqVis = AddButton(PagVis, h, "BtnPesqVis", QStringLiteral("&Pesquisar"));
+    BtnSairVis = AddButton(PagVis, h, "BtnSairVis", QStringLiteral("&Sair"));
     v->addLayout(h);
     Pages->addWidget(PagVis);
 
@@ -250,8 +199,6 @@ void TFrmPesq::buildProductPage() {
         if (!m_found.rows.isEmpty()) QGuiApplication::clipboard()->setText(m_found.rows.first().isbn1);
     });
 }
-
-void TFrmPesq::fillSpecialities() { FillSpecialityCombo(m_ctx, EdtEspec); }
 
 bool TFrmPesq::eventFilter(QObject* obj, QEvent* e) {
     if (obj == EdtCod && e->type() == QEvent::KeyPress) {
@@ -295,8 +242,8 @@ void TFrmPesq::PesqCod() {
 SearchCriteria TFrmPesq::criteria() const {
     SearchCriteria c;
     c.author = EdtAutor->text();
-    c.espec = EdtEspec->currentData().toString();
-    c.publisher = EdtEdit->text();
+    c.espec = m_pickers->espec();
+    c.publisher = m_pickers->publisher();
     c.title = EdtChaves->text();
     c.titleMode = RBPalavras->isChecked() ? TitleMode::Palavras : RBFrase->isChecked() ? TitleMode::FraseExata : TitleMode::Inicio;
     c.order = RBOrdAutor->isChecked() ? SearchOrder::Autor : RBOrdCodigo->isChecked() ? SearchOrder::Codigo : SearchOrder::Titulo;
@@ -407,40 +354,8 @@ void TFrmPesq::BtnLimparClick() {
     EdtCod->clear();
     EdtAutor->clear();
     EdtChaves->clear();
-    EdtEdit->clear();
-    LblEditora->setText(kTodasEditorasForn);
-    EdtEspec->setCurrentIndex(0);
-    LblEspec->setText(kTodasEspecialidades);
+    m_pickers->clear();
     EdtCod->setFocus();
-}
-
-void TFrmPesq::BtnEspecClick() {
-    core::CodeTableLookup lookup(m_ctx.db(), QStringLiteral("espec"), QStringLiteral("Cadastro de Especialidades"), this);
-    lookup.hide();
-    if (!lookup.search()) return;
-    const int i = EdtEspec->findData(lookup.code());
-    if (i >= 0) EdtEspec->setCurrentIndex(i);
-    LblEspec->setText(lookup.name());
-    EdtEspec->setFocus();
-}
-
-void TFrmPesq::BtnEditoraClick() {
-    core::PartyLookup lookup(m_ctx.db(), QStringLiteral("F"), this);
-    lookup.hide();
-    if (!lookup.search()) return;
-    EdtEdit->setText(lookup.code());
-    LblEditora->setText(lookup.name());
-    EdtEdit->setFocus();
-}
-
-void TFrmPesq::EdtEditChange() {
-    const QString code = EdtEdit->text().trimmed();
-    if (code.isEmpty()) {
-        LblEditora->setText(kTodasEditorasForn);
-        return;
-    }
-    if (code.size() > 5)
-        if (const auto s = core::OpenSupplierByCode(m_ctx.db(), code)) LblEditora->setText(s->nome);
 }
 
 void TFrmPesq::BtnEstoqueClick() {

@@ -43,8 +43,6 @@ public:
     void BtnPesqClick();
     void BtnIncluirClick();
     void BtnLimparClick();
-    void BtnEspecClick();
-    void BtnEditoraClick();
     void BtnEstoqueClick();
     SearchCriteria criteria() const;
 
@@ -55,7 +53,6 @@ public:
     QRadioButton *RBInicio, *RBPalavras, *RBFrase;
     QLabel *LblEditora, *LblEspec;
     QComboBox* EdtEspec;
-    QPushButton *BtnEspec, *BtnEditora;
     QRadioButton *RBOrdTitulo, *RBOrdAutor, *RBOrdCodigo;
     QRadioButton *RBAmbos, *RBNacional, *RBImportado;
     QRadioButton *RBComEstoque, *RBComercializaveis, *RBAtivos, *RBTodos;
@@ -71,8 +68,6 @@ private:
     void buildProductPage();
     void showResult(const FoundProducts& r);
     void PagVisEnter();
-    void fillSpecialities();
-    void EdtEditChange();
     bool eventFilter(QObject* obj, QEvent* e) override;
 
     core::AppContext& m_ctx;
@@ -82,6 +77,7 @@ private:
     SearchScreenSettings m_settings;
     FoundProducts m_found;
     bool m_several = false;
+    class PublisherSpecialityFields* m_pickers = nullptr;
 };
 
 }  // namespace zc::catalog

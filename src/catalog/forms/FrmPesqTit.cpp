@@ -3,6 +3,7 @@
 #include "catalog/SearchScreenSettings.h"
 #include "catalog/forms/FrmPosEst.h"
 #include "catalog/forms/FrmVisProduto.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/PartyLookups.h"
@@ -68,18 +69,12 @@ TfrmPesqTit::TfrmPesqTit(core::AppContext& ctx, QList<core::ProductSearchRow> ro
     v->addWidget(PnConservacao);
 
     auto* h = new QHBoxLayout;
-    auto button = [this, h](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        h->addWidget(b);
-        return b;
-    };
-    BtnOK = button("BtnOK", QStringLiteral("&OK"));
-    BtnCancelar = button("BtnCancelar", QStringLiteral("&Cancelar"));
-    BtnEstoque = button("BtnEstoque", QStringLiteral("Est &Filiais"));
-    BtnTodos = button("BtnTodos", QStringLiteral("&Todos"));
-    BtnFicha = button("BtnFicha", QStringLiteral("&Ficha"));
-    BtnEstFFExt = button("BtnEstFFExt", QStringLiteral("E&st Fornec"));
+    BtnOK = AddButton(this, h, "BtnOK", QStringLiteral("&OK"));
+    BtnCancelar = AddButton(this, h, "BtnCancelar", QStringLiteral("&Cancelar"));
+    BtnEstoque = AddButton(this, h, "BtnEstoque", QStringLiteral("Est &Filiais"));
+    BtnTodos = AddButton(this, h, "BtnTodos", QStringLiteral("&Todos"));
+    BtnFicha = AddButton(this, h, "BtnFicha", QStringLiteral("&Ficha"));
+    BtnEstFFExt = AddButton(this, h, "BtnEstFFExt", QStringLiteral("E&st Fornec"));
     v->addLayout(h);
     BtnOK->setDefault(true);
     BtnEstoque->setVisible(settings.branchStockButtons());

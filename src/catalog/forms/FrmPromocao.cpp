@@ -2,6 +2,7 @@
 
 #include "catalog/ProductInclusion.h"
 #include "catalog/forms/MaintenanceFilterPanel.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "core/forms/FrmStatus.h"
@@ -167,11 +168,8 @@ TFrmPromocao::TFrmPromocao(core::AppContext& ctx, QWidget* parent)
     actions->addWidget(Qtde);
     actions->addStretch();
     auto button = [this, actions](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = AddButton(this, actions, name, caption);
         b->setToolTip(hint);
-        b->setAutoDefault(false);
-        actions->addWidget(b);
         return b;
     };
     BtnFiltrar = button("BtnFiltrar", QStringLiteral("&Filtrar"), QString());

@@ -1,6 +1,7 @@
 #include "catalog/forms/MaintenanceFilterPanel.h"
 
 #include "catalog/ProductInclusion.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "core/widgets/Lookups.h"
@@ -17,28 +18,17 @@ namespace {
 const QString kTodasEditorasForn2 = QStringLiteral("Todas as editoras/fornecedores");
 const QString kTodosStatus = QStringLiteral("Todos os status");
 
-QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-    return e;
-}
 }  // namespace
 
 MaintenanceFilterPanel::MaintenanceFilterPanel(core::AppContext& ctx, const QString& especCaption, QWidget* parent)
     : QWidget(parent), m_ctx(ctx) {
     m_form = new QFormLayout(this);
-    EdtPesquisa = upperEdit(this, "EdtPesquisa", 13);
-    EdtTit = upperEdit(this, "EdtTit", 75);
-    EdtAutor = upperEdit(this, "EdtAutor", 100);
-    EdtEdit = upperEdit(this, "EdtEdit", 6);
-    EdtEspec = upperEdit(this, "EdtEspec", 3);
-    EdtPesqST = upperEdit(this, "EdtPesqST", 1);
+    EdtPesquisa = UpperCaseEdit(this, "EdtPesquisa", 13);
+    EdtTit = UpperCaseEdit(this, "EdtTit", 75);
+    EdtAutor = UpperCaseEdit(this, "EdtAutor", 100);
+    EdtEdit = UpperCaseEdit(this, "EdtEdit", 6);
+    EdtEspec = UpperCaseEdit(this, "EdtEspec", 3);
+    EdtPesqST = UpperCaseEdit(this, "EdtPesqST", 1);
     BtnEditora = new QPushButton(QStringLiteral("&F"), this);
     BtnPesqEsp = new QPushButton(QStringLiteral("&E"), this);
     BtnPesqSt = new QPushButton(QStringLiteral("&S"), this);
