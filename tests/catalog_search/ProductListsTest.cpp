@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QDir>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +152,36 @@ TEST_P(ProductListsTest, NewProductsBySinceDateAndKind) {
     ASSERT_EQ(order.lines().size(), 1u);
     EXPECT_EQ(order.lines()[0].NBOOK, "000012");
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_P(ProductListsTest, ResultsPrintOnlyTheMarkedProducts) {
+    orders::OrderEngine order(*ctx);
+    InclusionTarget target;
+    target.partyKind = QStringLiteral("CL");
+    core::ScriptedInteraction ui;
+    SearchCriteria c;
+    c.title = QStringLiteral("NOME");
+    c.titleMode = TitleMode::FraseExata;
+    TFrmCons cons(*ctx, order, target, SearchByCriteria(*ctx, ui, c));
+    cons.show();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = QDir(tempPath()).filePath(QStringLiteral("marcados.pdf"));
+    printer.setOutputFileName(path);
+    cons.printerOverride = &printer;
+    QTest::mouseClick(cons.BtnImprimir, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Não existem produtos marcados para impressão\nDê um clique duplo ou ENTER sobre os produtos desejados");
+    // NOME IMPORTADO, NOME PROPRIO, O NOME DA ROSA: the first and the last marked.
+    cons.toggleMark(0);
+    cons.toggleMark(2);
+    QTest::mouseClick(cons.BtnImprimir, Qt::LeftButton);
+    const QString t = pdfText(path);
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(lineWith(t, "000015"), "000015 BLAKE NOME IMPORTADO 1 2001 50,00");
+    EXPECT_EQ(lineWith(t, "000010"), "000010 ECO O NOME DA ROSA 1 2001 50,00");
+    EXPECT_FALSE(t.contains(QStringLiteral("000011")));
+    EXPECT_EQ(lineWith(t, "Qtde de Livros:"), "Qtde de Livros: 2");
+    EXPECT_TRUE(t.contains(QStringLiteral("Os preços poderão sofrer alteração pelo câmbio ou pela editora")));
 }
 
 ZC_DB_TEST_SUITE(ProductListsTest);

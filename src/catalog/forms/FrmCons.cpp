@@ -216,14 +216,15 @@ void TFrmCons::toggleMark(int row) {
 
 void TFrmCons::BtnMTodosClick() {
     const bool markAll = BtnMTodos->text() == kMarcaTodos;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (int r = 0; r < m_marks.size(); ++r) {
-        m_marks[r] = markAll;
-        Grd->item(r, RMarca)->setText(cellTexts(r).at(RMarca));
+    {
+        WaitCursor busy;
+        for (int r = 0; r < m_marks.size(); ++r) {
+            m_marks[r] = markAll;
+            Grd->item(r, RMarca)->setText(cellTexts(r).at(RMarca));
+        }
     }
     Qtmarcados = markAll ? int(m_marks.size()) : 0;
     BtnMTodos->setText(markAll ? kDesmarca : kMarcaTodos);
-    QApplication::restoreOverrideCursor();
     if (!m_found.rows.isEmpty()) Grd->setCurrentCell(0, 0);
     showCounts();
 }
@@ -281,17 +282,16 @@ void TFrmCons::BtnImprimirClick() {
         if (dlg.exec() != QDialog::Accepted) return;
         printer = &dialogPrinter;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
     try {
+        WaitCursor busy;
         TFrmRCons rel(m_ctx);
         rel.setProducts(rows);
         report::printDocument(rel.prepare(), *printer);
     } catch (const report::ReportError& e) {
-        QApplication::restoreOverrideCursor();
-        m_ui->inform(QStringLiteral("Atenção"), e.message());
-        return;
+        failure = e.message();
     }
-    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) m_ui->inform(QStringLiteral("Atenção"), failure);
 }
 
 }  // namespace zc::catalog

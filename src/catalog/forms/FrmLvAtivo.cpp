@@ -93,9 +93,11 @@ void TFrmLvAtivo::fillGrid() {
 
 void TFrmLvAtivo::BtnFiltrarClick() {
     const ActiveShow show = RBAtivos->isChecked() ? ActiveShow::Ativos : RBInativos->isChecked() ? ActiveShow::Inativos : ActiveShow::Todos;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = m_list.filter(m_ctx, *m_ui, Filtro->filter(), show);
-    QApplication::restoreOverrideCursor();
+    bool found;
+    {
+        WaitCursor busy;
+        found = m_list.filter(m_ctx, *m_ui, Filtro->filter(), show);
+    }
     fillGrid();
     if (!found) Filtro->EdtPesquisa->setFocus();
 }
@@ -115,14 +117,10 @@ void TFrmLvAtivo::GrdManutencaoDblClick(int row) {
 
 void TFrmLvAtivo::BtnVisClick() {
     if (!m_list.isOpen()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor busy;
         m_list.save(m_ctx);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     accept();
 }
 

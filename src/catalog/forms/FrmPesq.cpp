@@ -227,15 +227,11 @@ void TFrmPesq::Pesquisa() {
 
 void TFrmPesq::PesqCod() {
     if (Pages->currentWidget() != PagPesq || EdtCod->text().trimmed().isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     FoundProducts r;
-    try {
+    {
+        WaitCursor busy;
         r = SearchByCode(m_ctx, *m_ui, EdtCod->text());
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     showResult(r);
 }
 
@@ -260,15 +256,11 @@ void TFrmPesq::BtnPesqClick() {
         PesqCod();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     FoundProducts r;
-    try {
+    {
+        WaitCursor busy;
         r = SearchByCriteria(m_ctx, *m_ui, criteria());
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     showResult(r);
 }
 

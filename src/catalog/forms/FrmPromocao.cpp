@@ -224,9 +224,11 @@ void TFrmPromocao::fillGrid() {
 }
 
 void TFrmPromocao::BtnFiltrarClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = m_list.filter(m_ctx, *m_ui, Filtro->filter(), PromoStock(SitEstoque->currentIndex()));
-    QApplication::restoreOverrideCursor();
+    bool found;
+    {
+        WaitCursor busy;
+        found = m_list.filter(m_ctx, *m_ui, Filtro->filter(), PromoStock(SitEstoque->currentIndex()));
+    }
     fillGrid();
     if (!found) Filtro->EdtPesquisa->setFocus();
 }
@@ -260,14 +262,10 @@ void TFrmPromocao::GrdManutencaoDblClick(int row) {
 
 void TFrmPromocao::BtnVisClick() {
     if (!m_list.isOpen()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor busy;
         m_list.save(m_ctx);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     BtnLimparClick();
 }
 

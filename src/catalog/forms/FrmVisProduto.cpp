@@ -5,6 +5,7 @@
 #include "catalog/ProductInclusion.h"
 #include "catalog/SearchScreenSettings.h"
 #include "catalog/WebCatalog.h"
+#include "catalog/forms/SearchFormWidgets.h"
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
 #include "core/GridTexts.h"
@@ -132,51 +133,56 @@ void TFrmVisProduto::IncluiSinopse() {
 }
 
 void OpenCardFromSearch(core::AppContext& ctx, QWidget* parent, const core::ProductSearchRow& p, const ProductPageLabels& labels) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     TFrmVisProduto card(ctx, p, parent);
-    card.IncluiSinopse();
-    const QString other = Isbn2(p.isbn1);
-    card.MostraImg({statusPath(ctx, p), NewBookImagePath(p.isbn1), other.isEmpty() ? QString() : NewBookImagePath(other)});
-    card.LblEditora->setText(labels.editora);
-    card.LblEst->setText(labels.estoque);
-    card.LblSubj1->setText(labels.espec);
-    card.LblSt->setText(labels.status);
-    card.LblPreco->setText(priceText(ctx, p));
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor busy;
+        card.IncluiSinopse();
+        const QString other = Isbn2(p.isbn1);
+        card.MostraImg({statusPath(ctx, p), NewBookImagePath(p.isbn1), other.isEmpty() ? QString() : NewBookImagePath(other)});
+        card.LblEditora->setText(labels.editora);
+        card.LblEst->setText(labels.estoque);
+        card.LblSubj1->setText(labels.espec);
+        card.LblSt->setText(labels.status);
+        card.LblPreco->setText(priceText(ctx, p));
+    }
     card.exec();
 }
 
-void OpenCardFromResults(core::AppContext& ctx, QWidget* parent, const core::ProductSearchRow& p, const QString& stockText) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmVisProduto card(ctx, p, parent);
-    if (!card.MostraImg({statusPath(ctx, p)})) {
-        QApplication::restoreOverrideCursor();
-        core::showMessage(parent, core::MsgIcon::Warning, kAtencao, kMsgSemImagemResultados);
-        return;
+namespace {
+
+// The results grid and the picker: one address; without a picture the message and no card.
+bool fillFromOneAddress(core::AppContext& ctx, QWidget* parent, TFrmVisProduto& card, const core::ProductSearchRow& p,
+                        const QString& noPictureMessage) {
+    bool shown;
+    {
+        WaitCursor busy;
+        shown = card.MostraImg({statusPath(ctx, p)});
+        if (shown) {
+            card.IncluiSinopse();
+            setPublisherAndSpeciality(ctx, card, p);
+        }
     }
-    card.IncluiSinopse();
-    setPublisherAndSpeciality(ctx, card, p);
+    if (!shown) core::showMessage(parent, core::MsgIcon::Warning, kAtencao, noPictureMessage);
+    return shown;
+}
+
+}  // namespace
+
+void OpenCardFromResults(core::AppContext& ctx, QWidget* parent, const core::ProductSearchRow& p, const QString& stockText) {
+    TFrmVisProduto card(ctx, p, parent);
+    if (!fillFromOneAddress(ctx, parent, card, p, kMsgSemImagemResultados)) return;
     if (!p.statcd.trimmed().isEmpty()) card.LblSt->setText(core::PromotionPriceText(ctx.db(), p.statcd.trimmed(), p));
     if (!stockText.isNull()) card.LblEst->setText(stockText);
-    QApplication::restoreOverrideCursor();
     card.exec();
 }
 
 void OpenCardFromPicker(core::AppContext& ctx, QWidget* parent, const QString& nbook) {
     const std::optional<core::ProductSearchRow> p = ReadSearchRow(ctx, nbook);
     if (!p) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     TFrmVisProduto card(ctx, *p, parent);
-    if (!card.MostraImg({statusPath(ctx, *p)})) {
-        QApplication::restoreOverrideCursor();
-        core::showMessage(parent, core::MsgIcon::Warning, kAtencao, kMsgSemImagemSeletor);
-        return;
-    }
-    card.IncluiSinopse();
-    setPublisherAndSpeciality(ctx, card, *p);
+    if (!fillFromOneAddress(ctx, parent, card, *p, kMsgSemImagemSeletor)) return;
     const SearchScreenSettings s = ReadSearchScreenSettings(ctx);
     card.LblEst->setText(core::StockInfoLine(StockInfoOf(*p), s.sodisp, s.mostrarCsg));
-    QApplication::restoreOverrideCursor();
     card.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "core/widgets/Lookups.h"
 #include "platform/db/Query.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,6 +17,9 @@
 #include <QRadioButton>
 
 namespace zc::catalog {
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 QLineEdit* UpperCaseEdit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);

@@ -20,6 +20,15 @@ namespace zc::core { class AppContext; }
 
 namespace zc::catalog {
 
+// The busy cursor for as long as it lives (an exception on the way restores it too).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // A line edit that turns what is typed into upper case.
 QLineEdit* UpperCaseEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A push button added to a row, not taking Enter for itself.
