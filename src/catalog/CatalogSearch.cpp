@@ -129,8 +129,12 @@ void EnsureSearchIndexes(db::Connection& db) {
     if (substringIndexes().contains(key)) return;
     const db::Dialect d = db.dialect();
     // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(upperCol(d, "title")));
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(upperCol(d, "author")));
+    // A login that may not create indexes still searches, only more slowly.
+    try {
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(upperCol(d, "title")));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(upperCol(d, "author")));
+    } catch (const db::DbError&) {
+    }
     substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
 }
 
