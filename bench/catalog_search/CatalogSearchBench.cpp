@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -31,12 +32,18 @@ constexpr int kProducts = 1000000;
 constexpr int kBatch = 500;
 constexpr int kTargets = 512;
 
-const char* const kSyllables[] = {"BA", "CE", "DI", "LO", "MAR", "TEN", "RA", "SO", "VI", "NU",
-                                  "PE", "GRA", "TO", "LU", "FE", "QUI", "CA", "ZO", "RI", "MEN"};
+// Syllables of varied letters, so that the words share about as many three-letter runs as the words
+// of a real catalogue do.
+const char* const kSyllables[] = {"BA",  "CE",  "DI",  "LO",  "MAR", "TEN", "RA",  "SO",  "VI",  "NU",  "PE",  "GRA", "TO",
+                                  "LU",  "FE",  "QUI", "CA",  "ZO",  "RI",  "MEN", "JO",  "XA",  "HEL", "BRU", "NHA", "LHO",
+                                  "TRI", "VAS", "PON", "GUE", "FRA", "DOR", "SIL", "MU",  "KE",  "WIL", "YA",  "ZEN", "CHU",
+                                  "PLA", "TUR", "NES", "BEL", "GIO", "FAU", "LIN", "MOS", "RAQ", "SUE", "TEO", "UBA", "VER",
+                                  "XIS", "ZUL", "AMA", "EST", "IRA", "OLI", "URS", "ANT", "ELO", "IVO", "ORO", "UNO"};
+constexpr int kSyllableCount = int(std::size(kSyllables));
 
 QString word(int i) {
     QString w;
-    for (int k = 0; k < 4; ++k, i /= 20) w += QLatin1String(kSyllables[i % 20]);
+    for (int k = 0; k < 4; ++k, i /= kSyllableCount) w += QLatin1String(kSyllables[i % kSyllableCount]);
     return w;
 }
 
@@ -53,7 +60,7 @@ Product product(int i, std::mt19937& rng) {
     for (int k = 0; k < n; ++k) p.title += (k ? QStringLiteral(" ") : QString()) + word(vocab(rng));
     p.title = p.title.left(75);
     // Full author "FIRST SURNAME"; the short author is "SURNAME, F".
-    const QString first = word(names(rng) % 400), surname = word(names(rng)) + word(names(rng) % 20);
+    const QString first = word(names(rng) % 400), surname = word(names(rng));
     p.autor = first + u' ' + surname;
     p.author = (surname + QStringLiteral(", ") + first.left(1)).left(20);
     return p;
