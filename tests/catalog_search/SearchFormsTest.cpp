@@ -5,6 +5,7 @@
 #include "catalog/forms/FrmPedOrc.h"
 #include "catalog/forms/FrmPesq.h"
 #include "catalog/forms/FrmPesqTit.h"
+#include "catalog/forms/FrmPosEst.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmAltPed.h"
@@ -187,6 +188,38 @@ TEST_P(SearchFormsTest, MainSearchChooserStartsTheDocument) {
     ASSERT_EQ(lineCodes(order), QStringList{"000010"});
     // From the main menu there is no customer yet: the sale price without discount.
     EXPECT_EQ(order.lines()[0].PRUNIT, Money::fromUnits(50));
+}
+
+TEST_P(SearchFormsTest, PickerColumnsAndBranchStock) {
+    for (const auto& [st, text] : std::vector<std::pair<const char*, const char*>>{
+             {"X", "Esgotado"}, {"D", "Esgotado"}, {"A", "PreVd"}, {"U", "Usado"}, {"S", "Semi"}, {"P", ""}, {"", ""}})
+        EXPECT_EQ(TfrmPesqTit::StatusText(QString::fromLatin1(st)), QString::fromLatin1(text)) << st;
+    EXPECT_TRUE(TfrmPesqTit::IsNewRelease("2027", 2026));
+    EXPECT_FALSE(TfrmPesqTit::IsNewRelease("S/D", 2026));
+    EXPECT_FALSE(TfrmPesqTit::IsNewRelease("", 2026));
+
+    // A fourth system-row character shows the branch stock button.
+    conn().execute("UPDATE base SET obs = '2  X'");
+    conn().execute("INSERT INTO estoque (nbook, filial, disp, locest) VALUES ('000011', '002', 4, 'B-2')");
+    conn().execute("UPDATE livros SET edition = '', ano = '' WHERE nbook = '000011'");
+    auto rows = QList<core::ProductSearchRow>{*ReadSearchRow(*ctx, "000010"), *ReadSearchRow(*ctx, "000011")};
+    TfrmPesqTit picker(*ctx, rows);
+    picker.show();
+    EXPECT_EQ(picker.Grd->item(0, 8)->text(), "3");
+    EXPECT_EQ(picker.Grd->item(1, 8)->text(), "");   // nothing available: blank
+    EXPECT_EQ(picker.Grd->item(0, 7)->text(), "EDUM");
+    ASSERT_TRUE(picker.BtnEstoque->isVisible());
+    QString third;
+    int branches = 0;
+    onModal<TFrmPosEst>([&](TFrmPosEst* d) {
+        third = d->Label3->text();
+        branches = d->PosEst->rowCount();
+        d->accept();
+    });
+    picker.Grd->setCurrentCell(1, 0);
+    QTest::mouseClick(picker.BtnEstoque, Qt::LeftButton);
+    EXPECT_EQ(third, "Preço: R$ 40,00");   // no edition, no year
+    EXPECT_EQ(branches, 2);   // its rows at every branch
 }
 
 ZC_DB_TEST_SUITE(SearchFormsTest);
