@@ -14,7 +14,7 @@ PACKAGES=(
   # fonts for screens and reports (PDF text is checked by the tests)
   fontconfig fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth mariadb-server
   zbar-tools
   # database backup of the server database (pg_dump)
   postgresql-client

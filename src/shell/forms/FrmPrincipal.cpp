@@ -6,6 +6,7 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/FrmAltSen.h"
@@ -75,6 +76,7 @@ void TFrmPrincipal::registerShellHandlers() {
     });
     RegisterCounterActions(*this);
     RegisterPartiesActions(*this);
+    RegisterCatalogSearchActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
