@@ -26,17 +26,20 @@ constexpr auto kTemplateRevision = "1";
 // The schema every PostgreSQL test database works in.
 constexpr auto kPgSchema = "zc";
 
+// The description files as compiled in, and the code that turns them into SQL (a digest of its source,
+// refreshed by CMake whenever that source changes). Hashing the text is quicker than parsing it, and the
+// parse is needed only when a template is built.
 QString schemaDigest(db::Dialect d) {
-    const db::Schema& s = db::Schema::builtIn();
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(kTemplateRevision);
+    h.addData(ZC_SCHEMA_CODE_DIGEST);
     h.addData(db::dialectName(d).toUtf8());
-    for (const db::Table& t : s.tables())
-        for (const QString& sql : s.createTableSql(d, t)) h.addData(sql.toUtf8());
-    for (const db::View& v : s.views()) h.addData(s.createViewSql(v).toUtf8());
-    for (const db::SeedBlock& b : s.seeds()) {
-        h.addData((b.table + b.origin + b.columns.join(QLatin1Char('|'))).toUtf8());
-        for (const QStringList& row : b.rows) h.addData(row.join(QLatin1Char('|')).toUtf8() + '\n');
+    const QDir dir(QStringLiteral(":/schema"));
+    for (const QString& f : dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read a schema resource");
+        h.addData(f.toUtf8());
+        h.addData(file.readAll());
     }
     return QString::fromLatin1(h.result().toHex().left(16));
 }
@@ -77,11 +80,19 @@ db::ConnectionParams adminParams() {
     return p;
 }
 
+// The connection that creates and drops the test databases, opened once per process. It is never
+// closed by hand: the process ends with it.
+db::Connection& admin() {
+    static db::Connection* const c = new db::Connection(adminParams());
+    return *c;
+}
+
 // PostgreSQL: a template database in the test cluster, built under an advisory lock so that parallel
 // test processes build it once. Connections to it are refused afterwards: CREATE DATABASE … TEMPLATE
 // fails while anyone is connected to the template.
-QString postgresTemplate(db::Connection& admin) {
-    static const QString name = [&admin] {
+QString postgresTemplate() {
+    static const QString name = [] {
+        db::Connection& admin = zc::test::admin();
         const QString target = QStringLiteral("zc_tpl_") + schemaDigest(db::Dialect::Postgres);
         const auto exists = [&] {
             return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral(":n"), target}});
@@ -156,13 +167,12 @@ void DbTest::SetUp() {
         // A database of the test's own, so another connection (another workstation, a child process,
         // pg_dump) sees exactly this test's data.
         m_pgDatabase = QStringLiteral("zc_t%1_%2").arg(::getpid()).arg(g_serial.fetchAndAddRelaxed(1));
-        {
-            db::Connection admin(m_params);
-            if (m_createSchema) {
-                admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, postgresTemplate(admin)));
-            } else {
-                admin.execute(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase));
-            }
+        // FILE_COPY: the template is small and the cluster runs without fsync, so copying its files
+        // beats writing every page through the log.
+        if (m_createSchema) {
+            admin().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_pgDatabase, postgresTemplate()));
+        } else {
+            admin().execute(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase));
         }
         m_params.database = m_pgDatabase;
         if (!m_createSchema) {
@@ -178,9 +188,8 @@ void DbTest::TearDown() {
     m_conn.reset();
     if (!m_pgDatabase.isEmpty()) {
         try {
-            db::Connection admin(adminParams());
             // FORCE ends connections a test left open (a derived fixture's context outlives TearDown).
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+            admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
         } catch (...) {
         }
     }
