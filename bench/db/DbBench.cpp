@@ -13,14 +13,20 @@ using namespace zc::db;
 
 namespace {
 
+ConnectionParams postgresParams() {
+    ConnectionParams p;
+    p.dialect = Dialect::Postgres;
+    p.host = qEnvironmentVariable("ZC_PG_HOST");
+    p.port = qEnvironmentVariableIntValue("ZC_PG_PORT");
+    p.user = qEnvironmentVariable("ZC_PG_USER");
+    p.database = qEnvironmentVariable("ZC_PG_DB");
+    return p;
+}
+
 std::unique_ptr<Connection> open(bool pg, QTemporaryDir& dir) {
     ConnectionParams p;
     if (pg) {
-        p.dialect = Dialect::Postgres;
-        p.host = qEnvironmentVariable("ZC_PG_HOST");
-        p.port = qEnvironmentVariableIntValue("ZC_PG_PORT");
-        p.user = qEnvironmentVariable("ZC_PG_USER");
-        p.database = qEnvironmentVariable("ZC_PG_DB");
+        p = postgresParams();
     } else {
         p.sqlitePath = dir.filePath("bench.db");
     }
@@ -107,11 +113,7 @@ void CreateSchema(benchmark::State& state, bool pg) {
         std::unique_ptr<Connection> admin;
         const QString schema = QStringLiteral("bench_schema_%1").arg(serial++);
         if (pg) {
-            p.dialect = Dialect::Postgres;
-            p.host = qEnvironmentVariable("ZC_PG_HOST");
-            p.port = qEnvironmentVariableIntValue("ZC_PG_PORT");
-            p.user = qEnvironmentVariable("ZC_PG_USER");
-            p.database = qEnvironmentVariable("ZC_PG_DB");
+            p = postgresParams();
             admin = std::make_unique<Connection>(p);
             admin->execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
             p.schema = schema;

@@ -1,10 +1,8 @@
 #include "common/DbFixture.h"
 
-#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -22,6 +20,7 @@ QAtomicInt g_serial;
 // Every test runs in a process of its own (CTest runs one case per process), so the schema is built
 // once into a template kept across processes and each test starts from a copy of it. The template is
 // named after a digest of everything that shapes it: a change of the description builds a new one.
+// The revision changes with the way this fixture builds its templates.
 constexpr auto kTemplateRevision = "1";
 // The schema every PostgreSQL test database works in.
 constexpr auto kPgSchema = "zc";
