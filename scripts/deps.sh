@@ -15,8 +15,9 @@ PACKAGES=(
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev
   # fonts: the reports name Liberation Sans; DejaVu is the screens' fallback
   fontconfig fonts-liberation2 fonts-dejavu-core
-  # tests and benchmarks (pdftotext reads printed PDFs, unzip reads written spreadsheets)
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip postgresql xvfb xauth
+  # tests and benchmarks (pdftotext reads printed PDFs, unzip reads written spreadsheets, zbarimg reads
+  # printed barcodes)
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip zbar-tools postgresql xvfb xauth
   # database backup and restore of the server database (pg_dump, pg_restore)
   postgresql-client
   # per-state UTC offsets of fiscal documents come from the system time-zone database
