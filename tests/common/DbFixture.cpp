@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace zc::test {
@@ -58,9 +59,11 @@ QString sqliteTemplate() {
             p.sqlitePath = building;
             db::Connection c(p);
             db::Schema::builtIn().ensure(c);
-            // One self-contained file: no write-ahead log beside it.
-            c.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            // Left in WAL mode, which the file records: a copy opens without rewriting its header, and
+            // its commits sync only the log, not the whole copied file. Closing the last connection
+            // folds the log back into the file.
         }
+        if (QFile::exists(building + QStringLiteral("-wal"))) throw std::runtime_error("the SQLite template kept its log");
         if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
             QFile::remove(building);
             if (!QFile::exists(target)) throw std::runtime_error("cannot write the SQLite template database");
@@ -156,7 +159,13 @@ void DbTest::SetUp() {
     if (GetParam() == db::Dialect::SQLite) {
         m_params.dialect = db::Dialect::SQLite;
         m_params.sqlitePath = m_dir->filePath(QStringLiteral("test.db"));
-        if (m_createSchema) ASSERT_TRUE(QFile::copy(sqliteTemplate(), m_params.sqlitePath));
+        if (m_createSchema) {
+            // A plain copy: the file is thrown away after the test, so it needs no flush to disk.
+            std::error_code err;
+            std::filesystem::copy_file(QFile::encodeName(sqliteTemplate()).toStdString(),
+                                       QFile::encodeName(m_params.sqlitePath).toStdString(), err);
+            ASSERT_FALSE(err) << "copying the SQLite template: " << err.message();
+        }
         m_conn = std::make_unique<db::Connection>(m_params);
     } else {
         if (!postgresConfigured(&m_params)) {
