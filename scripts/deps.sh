@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need. Idempotent: it asks apt only
-# for what is missing, and refreshes the package lists once when something is.
+# Installs every Debian package the build, the program and the tests need. When all of them are
+# installed it does nothing (no apt, no network); otherwise it refreshes the package lists once and
+# installs what is missing, which needs root.
 set -euo pipefail
 
+# Names as dpkg reports them installed (real packages, not virtual ones), so the check above holds.
 PACKAGES=(
   # build
   g++ cmake ninja-build ccache pkg-config
@@ -11,29 +13,39 @@ PACKAGES=(
   # libraries of the areas
   libssl-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev
-  # fonts for screens and reports (PDF text is checked by the tests)
-  fontconfig fonts-dejavu-core
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth mariadb-server
-  zbar-tools
-  # database backup of the server database (pg_dump)
+  # fonts: the reports name Liberation Sans; DejaVu is the screens' fallback
+  fontconfig fonts-liberation2 fonts-dejavu-core
+  # tests and benchmarks (pdftotext reads printed PDFs, unzip reads written spreadsheets, zbarimg reads
+  # printed barcodes; MariaDB serves the web-catalogue tests)
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip zbar-tools postgresql xvfb xauth mariadb-server
+  # database backup and restore of the server database (pg_dump, pg_restore)
   postgresql-client
   # per-state UTC offsets of fiscal documents come from the system time-zone database
   tzdata
 )
 
+# One dpkg query for the whole list; a package it does not know is missing too.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  if ! grep -qxF "$p" <<<"$installed"; then missing+=("$p"); fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  echo "deps: installing needs root; asking sudo for: ${missing[*]}" >&2
+  as_root=(sudo)
+else
+  echo "deps: these Debian packages are missing: ${missing[*]}" >&2
+  echo "deps: installing them needs root and sudo is not available. As root, run:" >&2
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
 echo "deps: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"

@@ -2,6 +2,7 @@
 // set) PostgreSQL: rows inserted inside one transaction with one prepared statement, then read back.
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
@@ -12,14 +13,20 @@ using namespace zc::db;
 
 namespace {
 
+ConnectionParams postgresParams() {
+    ConnectionParams p;
+    p.dialect = Dialect::Postgres;
+    p.host = qEnvironmentVariable("ZC_PG_HOST");
+    p.port = qEnvironmentVariableIntValue("ZC_PG_PORT");
+    p.user = qEnvironmentVariable("ZC_PG_USER");
+    p.database = qEnvironmentVariable("ZC_PG_DB");
+    return p;
+}
+
 std::unique_ptr<Connection> open(bool pg, QTemporaryDir& dir) {
     ConnectionParams p;
     if (pg) {
-        p.dialect = Dialect::Postgres;
-        p.host = qEnvironmentVariable("ZC_PG_HOST");
-        p.port = qEnvironmentVariableIntValue("ZC_PG_PORT");
-        p.user = qEnvironmentVariable("ZC_PG_USER");
-        p.database = qEnvironmentVariable("ZC_PG_DB");
+        p = postgresParams();
     } else {
         p.sqlitePath = dir.filePath("bench.db");
     }
@@ -70,8 +77,65 @@ void SelectAll(benchmark::State& state, bool pg) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// One wide row read column by column by name, as the party and product forms read theirs.
+void WideRowByName(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto c = open(false, dir);
+    const int columns = int(state.range(0));
+    QStringList defs, names, values;
+    for (int i = 0; i < columns; ++i) {
+        names << QStringLiteral("campo%1").arg(i);
+        defs << names.last() + QStringLiteral(" VARCHAR(20)");
+        values << QStringLiteral("'v%1'").arg(i);
+    }
+    c->execute(QStringLiteral("CREATE TABLE bench_wide (%1)").arg(defs.join(',')));
+    c->execute(QStringLiteral("INSERT INTO bench_wide VALUES (%1)").arg(values.join(',')));
+    for (auto _ : state) {
+        Query q(*c, QStringLiteral("SELECT * FROM bench_wide"));
+        q.exec();
+        q.next();
+        qsizetype total = 0;
+        for (const QString& n : names) total += q.str(n).size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * columns);
+}
+
+// The whole built-in schema created on an empty database: what the test fixture saves by copying a
+// template instead.
+void CreateSchema(benchmark::State& state, bool pg) {
+    if (pg && qEnvironmentVariableIsEmpty("ZC_PG_HOST")) { state.SkipWithError("ZC_PG_HOST not set"); return; }
+    QTemporaryDir dir;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ConnectionParams p;
+        std::unique_ptr<Connection> admin;
+        const QString schema = QStringLiteral("bench_schema_%1").arg(serial++);
+        if (pg) {
+            p = postgresParams();
+            admin = std::make_unique<Connection>(p);
+            admin->execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+            p.schema = schema;
+        } else {
+            p.sqlitePath = dir.filePath(schema + QStringLiteral(".db"));
+        }
+        {
+            Connection c(p);
+            state.ResumeTiming();
+            Schema::builtIn().ensure(c);
+            state.PauseTiming();
+        }
+        if (admin) admin->execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(WideRowByName)->Arg(80);
+BENCHMARK_CAPTURE(CreateSchema, sqlite, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CreateSchema, postgres, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BulkInsert, sqlite, false)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BulkInsert, postgres, true)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SelectAll, sqlite, false)->Arg(50000)->Unit(benchmark::kMillisecond);

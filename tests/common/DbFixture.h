@@ -1,7 +1,8 @@
 #pragma once
-// One fixture for every database test: each test gets a new, empty database with the whole schema,
-// on SQLite (a file in a temporary folder) and on PostgreSQL (a schema of its own in the test cluster
-// that scripts/test.sh starts). Under CI a missing PostgreSQL fails the test instead of skipping it.
+// One fixture for every database test: each test gets a new database with the whole schema, on SQLite
+// (a file in a temporary folder) and on PostgreSQL (a database of its own, schema "zc", in the test
+// cluster that scripts/test.sh starts). The schema is built once into a template and copied for each
+// test. Under CI a missing PostgreSQL fails the test instead of skipping it.
 //
 //   class StockTest : public zc::test::DbTest {};
 //   TEST_P(StockTest, MovesCounters) { auto& db = conn(); ... }
@@ -42,7 +43,7 @@ private:
     db::ConnectionParams m_params;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<db::Connection> m_conn;
-    QString m_pgSchema;
+    QString m_pgDatabase;
 };
 
 std::string dialectParamName(const ::testing::TestParamInfo<db::Dialect>& info);

@@ -81,12 +81,20 @@ TEST(DataModule, SetUpChecksWithoutTheirTables) {
 TEST(ServerClock, DateIsReReadAcrossMidnightAndFallsBackWhenDown) {
     auto ctx = memoryContext();
     core::ServerClock& clock = ctx->clock();
-    QDateTime local(QDate(2026, 12, 12), QTime(23, 59, 59));
+    // A workstation clock far from the server's, so every answer shows where it came from.
+    QDateTime local(QDate(2001, 3, 4), QTime(23, 59, 59));
     clock.setLocalClockForTest([&] { return local; });
     const QDateTime server = clock.pegaDataHora();
     ASSERT_TRUE(server.isValid());
+    ASSERT_NE(server.date(), local.date());
+    // The server goes away: within the same day the last reading answers, with no round trip.
+    ctx->db().qdb().close();
+    local = local.addSecs(1);
     EXPECT_EQ(clock.pegaData(), server.date());
-    // Two days of workstation time later the cached reading is stale: a new reading is taken.
+    // Two days of workstation time later the cached reading is stale; the new reading fails and the
+    // workstation clock answers.
     local = local.addDays(2);
-    EXPECT_EQ(clock.pegaData(), QDate::currentDate());
+    EXPECT_EQ(clock.pegaData(), local.date());
+    EXPECT_EQ(clock.pegaDataHora(), local);
+    EXPECT_EQ(clock.pegaHora(), local.time());
 }

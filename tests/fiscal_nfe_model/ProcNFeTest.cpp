@@ -1,5 +1,6 @@
 #include "fiscal/xml/Gerador.h"
 #include "fiscal/xml/NFe.h"
+#include "fiscal/xml/NFeSchemaFolder.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -76,7 +77,7 @@ void writeFile(const QString& path, const QString& text)
 // Validation against the official processed-NF-e schema of layout 4.00.
 QString schemaErrors(const QString& xml)
 {
-    const QByteArray schemaPath = (QStringLiteral(ZC_SHARED_DIR) + u8("/data/nfe-schemas/procNFe_v4.00.xsd")).toLocal8Bit();
+    const QByteArray schemaPath = NFeSchemaFile(u8("procNFe_v4.00.xsd")).toLocal8Bit();
     QString errors;
     xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(schemaPath.constData());
     xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;

@@ -217,7 +217,7 @@ TEST(NFeWFrameTest, NotaProcessadaComProtocolo)
               std::string::npos);
     EXPECT_EQ(xml.find("<cMsg>"), std::string::npos);
     const QStringList erros = ValidateXmlAgainstSchema(QByteArray::fromStdString(xml),
-                                                       QStringLiteral(ZC_SHARED_DIR "/data/nfe-schemas/procNFe_v4.00.xsd"));
+                                                       NFeSchemaFile(QStringLiteral("procNFe_v4.00.xsd")));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 
     p.cMsg = 200;

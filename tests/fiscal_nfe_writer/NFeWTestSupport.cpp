@@ -170,7 +170,7 @@ bool TemAlerta(const QStringList& alertas, const QString& id, const QString& msg
 
 const TXmlSchema& SchemaNFe()
 {
-    static const TXmlSchema schema(QStringLiteral(ZC_SHARED_DIR "/data/nfe-schemas/nfe_v4.00.xsd"));
+    static const TXmlSchema schema(NFeSchemaFile(QStringLiteral("nfe_v4.00.xsd")));
     return schema;
 }
 

@@ -4,6 +4,7 @@
 
 #include "fiscal/xml/NFe.h"
 #include "fiscal/xml/NFeW.h"
+#include "fiscal/xml/NFeSchemaFolder.h"
 #include "fiscal/xml/XmlSchemaValidator.h"
 
 #include <QStringList>
@@ -45,7 +46,7 @@ std::string Grupo(const std::string& xml, const std::string& tag);
 // Whether some alert mentions every given piece.
 bool TemAlerta(const QStringList& alertas, const QString& id, const QString& msg);
 
-// The NF-e 4.00 schema of the shared schema package.
+// The NF-e 4.00 schema of the official schema package.
 const TXmlSchema& SchemaNFe();
 // The schema's messages for a written note; empty when valid.
 QStringList ValidarNoSchema(const std::string& xml);

@@ -5,6 +5,7 @@
 #include "orders/reports/FrmRPed.h"
 #include "orders/reports/FrmRPed2.h"
 #include "orders/reports/OrderReportData.h"
+#include "platform/report/ReportDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,16 @@ protected:
         rel.writePdf(path);
         return pdfText(path);
     }
+    template <class Layout>
+    QStringList cutTexts(const OrderReportData& d) {
+        Layout rel(*ctx);
+        rel.setPrinters({});
+        rel.setOrder(d);
+        const report::ReportDocument doc = rel.prepare();
+        QStringList cut;
+        for (int p = 0; p < doc.pageCount(); ++p) cut << doc.cutTexts(p);
+        return cut;
+    }
     OrderReportData firm(Money frete = Money()) {
         ctx->db().execute("UPDATE ctr SET vlfrete = :f WHERE nped = 501", {{":f", frete.toDouble()}});
         auto d = OrderReportService(*ctx).load(StoredOrder::Firm, 501, QStringLiteral("Venda"));
@@ -165,6 +176,28 @@ TEST_P(OrderLayoutsTest, PickingListCountsOnlyWhatIsToSeparate) {
     EXPECT_EQ(lineWith(t, "000010"), "000010 EDA O CORTICO 9788535900001 2 A-12");  // nothing to separate: blank
     EXPECT_EQ(lineWith(t, "000011"), "000011 EDA DOM CASMURRO 9788535900002 3 3 B-03");
     EXPECT_EQ(lineWith(t, "Total:"), "Total: 5 3");
+}
+
+// Every heading, and values as wide as an order line takes them, print whole in the report font.
+TEST_P(OrderLayoutsTest, HeadingsAndWidestValuesFitTheirColumns) {
+    ASSERT_TRUE(report::reportFontInstalled()) << "report font missing: run scripts/deps.sh";
+    for (const char* table : {"movcli", "orc"})
+        ctx->db().execute(QStringLiteral("UPDATE %1 SET qtde = 9999, qtsep = 9999, prlista = 99999.99, prunit = 99999.99, "
+                                         "desconto = 100, vlvenda = 999999.99 WHERE nbook = '000010'").arg(table));
+    ctx->db().execute("UPDATE ctrped SET vloutros = 99999.99");
+    struct Case { const char* layout; QStringList cut; };
+    for (bool localizador : {false, true}) {
+        setLocalizador(localizador);
+        const OrderReportData order = firm(Money::fromUnits(99999));
+        const auto quote = OrderReportService(*ctx).load(StoredOrder::Quote, 900, QStringLiteral("Orçamento"));
+        const auto picking = OrderReportService(*ctx).loadPickingList(900);
+        ASSERT_TRUE(quote && picking);
+        const Case cases[] = {{"TFrmRPed", cutTexts<TFrmRPed>(order)},
+                              {"TFrmRPed2", cutTexts<TFrmRPed2>(order)},
+                              {"TFrmROrc", cutTexts<TFrmROrc>(*quote)},
+                              {"TFrmRItSep", cutTexts<TFrmRItSep>(*picking)}};
+        for (const Case& c : cases) EXPECT_TRUE(c.cut.isEmpty()) << c.layout << ": " << c.cut.join(" | ").toStdString();
+    }
 }
 
 TEST_P(OrderLayoutsTest, UnknownOrWrongKindOfOrderLoadsNothing) {

@@ -1,5 +1,6 @@
 // Saves in other processes: one killed while its transaction is open, and two saving at once.
 #include "SaveFixture.h"
+#include "common/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QSqlDriver>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <sqlite3.h>
 
@@ -21,23 +23,20 @@ QProcessEnvironment childEnv(const db::ConnectionParams& p, const QString& mode)
     env.insert(QStringLiteral("ZC_SAVE_CHILD"), mode);
     env.insert(QStringLiteral("ZC_CHILD_DIALECT"), db::dialectName(p.dialect));
     env.insert(QStringLiteral("ZC_CHILD_SQLITE"), p.sqlitePath);
+    env.insert(QStringLiteral("ZC_CHILD_DATABASE"), p.database);
     env.insert(QStringLiteral("ZC_CHILD_SCHEMA"), p.schema);
     return env;
 }
 
-std::unique_ptr<QProcess> startChild(const QProcessEnvironment& env) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SaveChild.Run")});
-    return p;
-}
+std::unique_ptr<QProcess> startChild(const QProcessEnvironment& env) { return zc::test::startChild(QStringLiteral("save"), env); }
 
-// The child side: saves orders through its own context.
-void runChild(const QString& mode) {
+// The child side: saves orders through its own context; exits 0 when every save went through.
+int saveChild() {
+    const QString mode = qEnvironmentVariable("ZC_SAVE_CHILD");
     db::ConnectionParams p;
     if (qEnvironmentVariable("ZC_CHILD_DIALECT") == QLatin1String("postgres")) {
-        ASSERT_TRUE(zc::test::postgresConfigured(&p));
+        if (!zc::test::postgresConfigured(&p)) return 3;
+        p.database = qEnvironmentVariable("ZC_CHILD_DATABASE");
         p.schema = qEnvironmentVariable("ZC_CHILD_SCHEMA");
     } else {
         p.sqlitePath = qEnvironmentVariable("ZC_CHILD_SQLITE");
@@ -97,15 +96,14 @@ void runChild(const QString& mode) {
         pay.TIPO = QStringLiteral("R$");
         pay.VALOR = total;
         pay.DATA = QDate(2030, 1, 1);
-        ASSERT_TRUE(saver.SaveOrder(e, {pay}, {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")})) << saver.lastMessage;
+        if (!saver.SaveOrder(e, {pay}, {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")})) {
+            std::fprintf(stderr, "save %d failed: %s\n", i, qPrintable(saver.lastMessage));
+            return 1;
+        }
     }
+    return 0;
 }
-
-TEST(SaveChild, Run) {
-    const QString mode = qEnvironmentVariable("ZC_SAVE_CHILD");
-    if (mode.isEmpty()) GTEST_SKIP() << "runs only as the child of a save process test";
-    runChild(mode);
-}
+ZC_TEST_CHILD("save", saveChild);
 
 class SaveProcessTest : public zc::test::SaveTest {
 protected:

@@ -102,6 +102,29 @@ ZC_DB_TEST_SUITE(ConnectionTest);
 
 // Regression: a lookup run inside a loop over another query must not end the outer result
 // (PostgreSQL's row-by-row mode allows one open result per connection).
+// Columns are read by name in any case; of two equal names the first wins; each execution reads its
+// own row; an unknown name is an error that names it.
+TEST_P(ConnectionTest, ColumnsAreReadByNameOnEveryExecution) {
+    conn().execute(QStringLiteral("CREATE TABLE t_q (codigo VARCHAR(6), nome VARCHAR(20))"));
+    conn().execute(QStringLiteral("INSERT INTO t_q VALUES ('A', 'Alfa'), ('B', 'Beta')"));
+    Query q(conn(), QStringLiteral("SELECT codigo, nome, 'outro' AS nome FROM t_q WHERE codigo = :c"));
+    struct Case { const char* codigo; const char* nome; };
+    for (const Case& c : {Case{"A", "Alfa"}, Case{"B", "Beta"}}) {
+        SCOPED_TRACE(c.codigo);
+        q.bind(":c", QString::fromLatin1(c.codigo)).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.str("CODIGO"), QLatin1String(c.codigo));
+        EXPECT_EQ(q.str("nome"), QLatin1String(c.nome));
+        EXPECT_EQ(q.str("Nome"), QLatin1String(c.nome));
+    }
+    try {
+        q.value("nomes");
+        ADD_FAILURE() << "an unknown column was read";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Coluna inexistente: nomes"));
+    }
+}
+
 TEST_P(ConnectionTest, NestedQueriesKeepTheOuterResult) {
     conn().execute(QStringLiteral("CREATE TABLE t_outer (n INTEGER)"));
     conn().execute(QStringLiteral("INSERT INTO t_outer VALUES (1), (2), (3)"));

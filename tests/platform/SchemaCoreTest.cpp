@@ -2,9 +2,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
-#include <QElapsedTimer>
-#include <cstdio>
-
 using namespace zc;
 using namespace zc::db;
 
@@ -90,29 +87,21 @@ TEST_P(SchemaCoreTest, DescriptionMatchesTheDatabase) {
     EXPECT_GT(s.table(QStringLiteral("us"))->columns.size(), 200);
 }
 
-// Creating the whole schema is part of every database test; keep it quick.
-TEST_P(SchemaCoreTest, CreationIsFast) {
+// A new database gets every described table in one call; its speed is measured in bench/db.
+TEST_P(SchemaCoreTest, EmptyDatabaseGetsEveryTable) {
     std::unique_ptr<Connection> fresh;
     ConnectionParams p = params();
     if (conn().isSQLite()) {
         p.sqlitePath = tempPath() + QStringLiteral("/fresh.db");
-        fresh = std::make_unique<Connection>(p);
     } else {
         p.schema = p.schema + QStringLiteral("_f");
-        ConnectionParams admin = params();
-        admin.schema.clear();
-        Connection(admin).execute(QStringLiteral("CREATE SCHEMA %1").arg(p.schema));
-        fresh = std::make_unique<Connection>(p);
+        conn().execute(QStringLiteral("CREATE SCHEMA %1").arg(p.schema));
     }
-    QElapsedTimer timer;
-    timer.start();
+    fresh = std::make_unique<Connection>(p);
     const QStringList created = Schema::builtIn().ensure(*fresh);
-    const qint64 ms = timer.elapsed();
-    RecordProperty("schema_ms", int(ms));
-    std::printf("[ schema ] %d tables created in %lld ms\n", int(created.size()), static_cast<long long>(ms));
     EXPECT_EQ(created.size(), Schema::builtIn().tables().size());
-    EXPECT_LT(ms, 5000);
-    if (!conn().isSQLite()) fresh->execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(p.schema));
+    // A second run finds nothing to do.
+    EXPECT_TRUE(Schema::builtIn().ensure(*fresh).isEmpty());
 }
 
 ZC_DB_TEST_SUITE(SchemaCoreTest);

@@ -10,9 +10,9 @@ void TFrmROrc::defineColumns() {
                     col("AUTOR", "Autor", 110),
                     col("EDITORA", "Editora", 100),
                     col("PRLISTA", "Pr Unit", 60).money(),
-                    col("QTDE", "Qtde", 35).quantity(),
+                    col("QTDE", "Qtde", 40).quantity(),
                     col("DESCONTO", "Desc%", 48).number(1),
-                    col("VALOR", "Valor", 65).money()};
+                    col("VALOR", "Valor", 70).money()};
 }
 
 }  // namespace zc::orders

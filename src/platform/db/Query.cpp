@@ -34,19 +34,38 @@ Query& Query::bind(const Params& params) {
 }
 
 Query& Query::exec() {
+    m_columnsRead = false;
     const bool ok = m_prepared ? m_q.exec() : m_q.exec(m_sql);
     if (!ok) throw m_conn.errorFrom(m_q.lastError(), m_sql);
     return *this;
 }
 
 bool Query::tryExec() noexcept {
+    m_columnsRead = false;
     if (m_prepared ? m_q.exec() : m_q.exec(m_sql)) return true;
     qCWarning(lcDb).noquote() << "statement failed:" << m_q.lastError().text() << "|" << m_sql;
     return false;
 }
 
-QVariant Query::value(const QString& column) const {
+int Query::indexOf(const QString& column) const {
+    if (!m_columnsRead) {
+        m_columns.clear();
+        const QSqlRecord r = m_q.record();
+        // The first of equal names wins, as with QSqlRecord::indexOf.
+        for (int i = r.count() - 1; i >= 0; --i) m_columns.insert(r.fieldName(i).toLower(), i);
+        m_columnsRead = !m_columns.isEmpty();  // no result yet: read again once there is one
+    }
+    const QString key = column.toLower();
+    const auto it = m_columns.constFind(key);
+    if (it != m_columns.cend()) return *it;
+    // Names the plain lookup does not know ("table.column") are resolved by the record once.
     const int i = m_q.record().indexOf(column);
+    if (i >= 0) m_columns.insert(key, i);
+    return i;
+}
+
+QVariant Query::value(const QString& column) const {
+    const int i = indexOf(column);
     if (i < 0) throw DbError(DbError::Kind::Syntax, QStringLiteral("Coluna inexistente: %1").arg(column), {}, m_sql);
     return m_q.value(i);
 }

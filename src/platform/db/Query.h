@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -32,6 +33,8 @@ public:
     QSqlQuery& raw() { return m_q; }
     const QString& sql() const { return m_sql; }
 
+    // Reads a column by name (case-insensitive). The names are resolved once per execution, not per
+    // read: a row of a wide table is read column by column.
     QVariant value(const QString& column) const;
     QVariant value(int index) const { return m_q.value(index); }
     bool isNull(const QString& column) const { return value(column).isNull(); }
@@ -51,10 +54,13 @@ public:
 
 private:
     void prepareOnce();
+    int indexOf(const QString& column) const;
     Connection& m_conn;
     QString m_sql;
     QSqlQuery m_q;
     bool m_prepared = false;
+    mutable QHash<QString, int> m_columns;  // lower-case name -> index, for the current execution
+    mutable bool m_columnsRead = false;
 };
 
 }  // namespace zc::db

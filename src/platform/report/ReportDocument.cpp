@@ -1,6 +1,9 @@
 #include "platform/report/ReportDocument.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QDebug>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -20,7 +23,40 @@ QFont deviceFont(const FontSpec& f, const QPaintDevice* dev) {
     return font;
 }
 
+// The text as drawn in its box: shortened with "…" when it does not fit (word-wrapped items wrap).
+QString fittedText(const QString& s, const DrawItem& it, const QFont& font, const QPaintDevice* dev) {
+    if (it.flags & Qt::TextWordWrap) return s;
+    const QFontMetricsF fm(font, dev);
+    return fm.elidedText(s, Qt::ElideRight, it.rect.width() + 0.5);
+}
+
 }  // namespace
+
+bool reportFontInstalled() {
+    static const bool installed = [] {
+        const bool has = QFontDatabase::families().contains(reportFontFamily(), Qt::CaseInsensitive);
+        if (!has)
+            qWarning().noquote() << "report font" << reportFontFamily()
+                                 << "is not installed (scripts/deps.sh installs it); printed columns may be cut";
+        return has;
+    }();
+    return installed;
+}
+
+QStringList ReportDocument::cutTexts(int page) const {
+    QStringList out;
+    if (page < 0 || page >= pageCount()) return out;
+    // The PDF writer's resolution, so the metrics are those of the printed page.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(300 / 0.0254));
+    device.setDotsPerMeterY(qRound(300 / 0.0254));
+    for (const DrawItem& it : pages[size_t(page)]) {
+        if (it.kind != DrawItem::Kind::Text) continue;
+        const QString s = resolvedText(it, page);
+        if (fittedText(s, it, deviceFont(it.font, &device), &device) != s) out << s;
+    }
+    return out;
+}
 
 QString ReportDocument::resolvedText(const DrawItem& item, int page) const {
     if (!item.pageTokens) return item.text;
@@ -42,12 +78,7 @@ void ReportDocument::renderPage(QPainter& p, int page) const {
             const QFont font = deviceFont(it.font, p.device());
             p.setFont(font);
             p.setPen(Qt::black);
-            QString s = resolvedText(it, page);
-            if (!(it.flags & Qt::TextWordWrap)) {
-                const QFontMetricsF fm(font, p.device());
-                s = fm.elidedText(s, Qt::ElideRight, it.rect.width() + 0.5);
-            }
-            p.drawText(it.rect, it.flags, s);
+            p.drawText(it.rect, it.flags, fittedText(resolvedText(it, page), it, font, p.device()));
             break;
         }
         case DrawItem::Kind::Line:

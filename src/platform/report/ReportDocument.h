@@ -3,6 +3,7 @@
 // same content as sheet lines for the spreadsheet export. Laying out once and drawing the same pages
 // on the screen, the printer and the PDF keeps the three identical.
 
+#include "platform/report/ReportFont.h"
 #include "platform/report/ValueFormat.h"
 
 #include <QImage>
@@ -18,7 +19,7 @@ class QPainter;
 namespace zc::report {
 
 struct FontSpec {
-    QString family = QStringLiteral("Arial");
+    QString family = reportFontFamily();
     double size = 9;  // points
     bool bold = false;
     bool italic = false;
@@ -69,6 +70,8 @@ public:
     QStringList pageTexts(int page) const;
     // A text item with its page tokens resolved.
     QString resolvedText(const DrawItem& item, int page) const;
+    // The texts of a page that do not fit their box and print shortened ("…"), as the PDF draws them.
+    QStringList cutTexts(int page) const;
 };
 
 // Records the drawing of one band at its place on the page. Coordinates are relative to the band's

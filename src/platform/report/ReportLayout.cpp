@@ -42,6 +42,7 @@ public:
         m_doc.pageSize = spec.landscape ? QSizeF(1123, 794) : QSizeF(794, 1123);
         m_width = m_doc.pageSize.width() - 2 * spec.margin;
         m_base.family = spec.fontFamily;
+        if (spec.fontFamily == reportFontFamily()) reportFontInstalled();  // warns once when missing
         m_base.size = spec.fontSize;
         m_footerH = (!spec.footerText.isEmpty() || spec.footerPageOfPages) ? BandHeights::pageFooter : 0;
         m_bottom = m_doc.pageSize.height() - spec.margin - m_footerH;

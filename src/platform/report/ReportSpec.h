@@ -13,6 +13,7 @@
 //   r.groups = { group("cliente").header("Cliente: {cliente} - {nome}").footer("Total do cliente") };
 //   r.summary = "Total geral";
 
+#include "platform/report/ReportFont.h"
 #include "platform/report/ValueFormat.h"
 
 #include <QImage>
@@ -120,7 +121,7 @@ struct ReportSpec {
     double margin = 38;               // all four sides (about 10 mm)
     double rowHeight = 18;            // detail rows of the column layout
     double fontSize = 9;              // points, detail and totals
-    QString fontFamily = QStringLiteral("Arial");
+    QString fontFamily = reportFontFamily();
 
     Band firstPageHeader;             // below the letterhead on page 1 (criteria, a document header)
     Band pageHeader;                  // below the letterhead on the other pages (and page 1 without a variant)
