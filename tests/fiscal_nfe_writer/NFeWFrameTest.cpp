@@ -72,7 +72,7 @@ TEST(NFeWFrameTest, DataHoraComFusoDoEstado)
     nfe.Ide.cMunFG = 1302603;
     nfe.Ide.dSaiEnt = QDateTime(QDate(2024, 5, 10), QTime(11, 0, 0));
     Escrita e(nfe);
-    e.w.TimeZoneConf.ModoDeteccao = tzPCN;
+    e.w.TimeZoneConf.ModoDeteccao = tzFSC;
     const std::string ide = Grupo(e.Gerar(), "ide");
     EXPECT_NE(ide.find("<dhEmi>2024-05-10T10:30:00-04:00</dhEmi><dhSaiEnt>2024-05-10T11:00:00-04:00</dhSaiEnt>"),
               std::string::npos)

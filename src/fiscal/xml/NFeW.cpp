@@ -2,6 +2,7 @@
 
 #include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/DocumentValidators.h"
+#include "fiscal/xml/XmlText.h"
 
 #include <cmath>
 
@@ -79,16 +80,28 @@ QString TNFeW::Digitos(const QString& s)
     return s;
 }
 
-std::string TNFeW::GrupoComAtributo(const char* grupo, const char* nome, const QString& valor)
+bool TNFeW::Isento(const QString& IE)
 {
-    // A quote or an ampersand in a user's text must not break the element.
-    std::string s(grupo);
-    s.push_back(' ');
-    s.append(nome);
-    s.append("=\"");
-    appendEscaped(s, valor);
-    s.push_back('"');
-    return s;
+    return IE.trimmed().compare(QLatin1String(kIsento), Qt::CaseInsensitive) == 0;
+}
+
+void TNFeW::AbrirGrupoObservacao(const char* grupo, const char* idGrupo, const char* idCampo, const QString& xCampo)
+{
+    // The attribute is user text like any element's: a control character or a quote must not break
+    // the document, and the schema counts what is written, not what was typed.
+    std::string tag(grupo);
+    tag.append(" xCampo=\"");
+    const size_t inicio = tag.size();
+    const auto& o = m_g.Opcoes();
+    const std::string quebra = o.QuebraLinha.toStdString();
+    AppendFilteredXmlText(tag, QStringView(xCampo), XmlFilterOptions{o.RetirarEspacos, o.RetirarAcentos, true, quebra});
+    const int tamanho = FilteredXmlTextLength(std::string_view(tag).substr(inicio));
+    tag.push_back('"');
+    m_g.wGrupo(tag, idGrupo);
+    if (tamanho > 20)
+        wAlerta(idCampo, "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
+    else if (tamanho == 0)
+        wAlerta(idCampo, "xCampo", "Identificação do Campo", "Nenhum valor informado");
 }
 
 std::string TNFeW::DataHoraComFuso(const QDateTime& dt) const
