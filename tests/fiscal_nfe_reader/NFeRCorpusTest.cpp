@@ -333,3 +333,208 @@ TEST(NFeRCorpusTest, ExportacaoComDetalheDeExportacao)
     EXPECT_TRUE(e.Alertas().isEmpty()) << e.Alertas().join(QLatin1Char('\n')).toStdString();
     IdaEVolta(nfe, "exportação");
 }
+
+// A customer's return: an entry note referencing the sale by key, a paper note, a producer's note
+// and a fiscal coupon, with the returned share and its IPI.
+TEST(NFeRCorpusTest, DevolucaoComDocumentosReferenciados)
+{
+    TNFe nfe = NotaCanonica();
+    nfe.Ide.natOp = QStringLiteral("Devolucao de venda");
+    nfe.Ide.tpNF = tnEntrada;
+    nfe.Ide.finNFe = fnDevolucao;
+    nfe.Ide.NFref.Add().refNFe = ChaveDeOutraNota();
+    TRefNF& papel = nfe.Ide.NFref.Add().RefNF;
+    papel.cUF = 35;
+    papel.AAMM = QStringLiteral("2403");
+    papel.CNPJ = QStringLiteral("11444777000161");
+    papel.modelo = 1;
+    papel.serie = 2;
+    papel.nNF = 4567;
+    TRefNFP& produtor = nfe.Ide.NFref.Add().RefNFP;
+    produtor.cUF = 35;
+    produtor.AAMM = QStringLiteral("2402");
+    produtor.CNPJCPF = QStringLiteral("52998224725");
+    produtor.IE = QStringLiteral("110042490114");
+    produtor.modelo = QStringLiteral("4");
+    produtor.serie = 1;
+    produtor.nNF = 88;
+    TNFrefCollectionItem& cupom = nfe.Ide.NFref.Add();
+    cupom.RefECF.modelo = ECFModRef2D;
+    cupom.RefECF.nECF = QStringLiteral("001");
+    cupom.RefECF.nCOO = QStringLiteral("123456");
+    for (TDetCollectionItem& det : nfe.Det) {
+        det.Prod.CFOP = QStringLiteral("1202");
+        det.pDevol = M(100);
+        det.vIPIDevol = M(1.5);
+        det.Imposto.IPI.CST = ipi99;
+        det.Imposto.IPI.cEnq = QStringLiteral("999");
+        det.Imposto.IPI.vBC = det.Prod.vProd;
+        det.Imposto.IPI.pIPI = M(5);
+        det.Imposto.IPI.vIPI = M(det.Prod.vProd.toDouble() * 0.05);
+    }
+    nfe.Total.ICMSTot.vIPIDevol = M(3);
+    nfe.pag[0].tPag = fpSemPagamento;
+    nfe.pag[0].vPag = M(0);
+    IdaEVolta(nfe, "devolução");
+}
+
+// Almost every optional group of layout 4.00 in one processed note (nfeProc).
+TEST(NFeRCorpusTest, NotaProcessadaComGruposOpcionais)
+{
+    TNFe nfe = NotaCanonica();
+    nfe.Ide.dSaiEnt = QDateTime(QDate(2024, 5, 11), QTime(8, 0, 0));
+    nfe.Ide.indIntermed = iiOperacaoComIntermediador;
+    nfe.Ide.indPres = pcInternet;
+    nfe.Dest.indIEDest = inContribuinte;
+    nfe.Dest.IE = QStringLiteral("110042490114");
+    nfe.Dest.IM = QStringLiteral("12345");
+    nfe.Dest.EnderDest.xCpl = QStringLiteral("Sala 5");
+    nfe.Dest.EnderDest.fone = QStringLiteral("1132221111");
+    TRetirada& r = nfe.Retirada;
+    r.CNPJCPF = QStringLiteral("11222333000181");
+    r.xNome = QStringLiteral("Deposito Central");
+    r.xLgr = QStringLiteral("Rua do Deposito");
+    r.nro = QStringLiteral("10");
+    r.xBairro = QStringLiteral("Bras");
+    r.cMun = 3550308;
+    r.xMun = QStringLiteral("Sao Paulo");
+    r.UF = QStringLiteral("SP");
+    r.CEP = 3010000;
+    r.cPais = 1058;
+    r.xPais = QStringLiteral("BRASIL");
+    r.IE = QStringLiteral("110042490114");
+    TEntrega& en = nfe.Entrega;
+    en.CNPJCPF = QStringLiteral("52998224725");
+    en.xNome = QStringLiteral("Maria da Silva");
+    en.xLgr = QStringLiteral("Rua B");
+    en.nro = QStringLiteral("20");
+    en.xBairro = QStringLiteral("Centro");
+    en.cMun = 3304557;
+    en.xMun = QStringLiteral("Rio de Janeiro");
+    en.UF = QStringLiteral("RJ");
+    en.Email = QStringLiteral("maria@exemplo.com.br");
+    en.IE = QStringLiteral("ISENTO");
+    nfe.autXML.Add().CNPJCPF = QStringLiteral("11444777000161");
+    nfe.autXML.Add().CNPJCPF = QStringLiteral("52998224725");
+
+    TDetCollectionItem& d = nfe.Det[0];
+    d.infAdProd = QStringLiteral("Edicao de bolso");
+    d.obsCont.xCampo = QStringLiteral("Pedido");
+    d.obsCont.xTexto = QStringLiteral("PED-1");
+    d.obsFisco.xCampo = QStringLiteral("Regime");
+    d.obsFisco.xTexto = QStringLiteral("Especial");
+    TProd& p = d.Prod;
+    p.xPed = QStringLiteral("PED-778");
+    p.nItemPed = QStringLiteral("12");
+    p.NVE.Add().NVE = QStringLiteral("AB1234");
+    p.CEST = QStringLiteral("2803800");
+    p.indEscala = ieRelevante;
+    p.cBenef = QStringLiteral("SP123456");
+    TCredPresumidoCollectionItem& c1 = p.CredPresumido.Add();
+    c1.cCredPresumido = QStringLiteral("SP000001");
+    c1.pCredPresumido = 1.5;
+    c1.vCredPresumido = 0.9;
+    TCredPresumidoCollectionItem& c2 = p.CredPresumido.Add();
+    c2.cCredPresumido = QStringLiteral("SP000002");
+    c2.pCredPresumido = 2;
+    c2.vCredPresumido = 1.2;
+    TRastroCollectionItem& lote = p.rastro.Add();
+    lote.nLote = QStringLiteral("L2024");
+    lote.qLote = 10;
+    lote.dFab = QDateTime(QDate(2024, 1, 5), QTime(0, 0));
+    lote.dVal = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+    TDICollectionItem& di = p.DI.Add();
+    di.nDi = QStringLiteral("2412345678");
+    di.dDi = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
+    di.xLocDesemb = QStringLiteral("Santos");
+    di.UFDesemb = QStringLiteral("SP");
+    di.dDesemb = QDateTime(QDate(2024, 4, 3), QTime(0, 0));
+    di.tpViaTransp = tvAerea;
+    di.vAFRMM = M(12.34);
+    di.tpIntermedio = tiContaOrdem;
+    di.CNPJ = QStringLiteral("11444777000161");
+    di.UFTerceiro = QStringLiteral("RJ");
+    di.cExportador = QStringLiteral("EXP-9");
+    for (int k = 1; k <= 2; ++k) {
+        TAdiCollectionItem& a = di.adi.Add();
+        a.nAdicao = k;
+        a.nSeqAdi = k;
+        a.cFabricante = QStringLiteral("FAB%1").arg(k);
+        a.vDescDI = M(k);
+    }
+
+    TTransp& tr = nfe.Transp;
+    tr.modFrete = mfContaDestinatario;
+    tr.Transporta.CNPJCPF = QStringLiteral("11444777000161");
+    tr.Transporta.xNome = QStringLiteral("Transportes Exemplo");
+    tr.Transporta.IE = QStringLiteral("110042490114");
+    tr.Transporta.xEnder = QStringLiteral("Rua A, 1");
+    tr.Transporta.xMun = QStringLiteral("Sao Paulo");
+    tr.Transporta.UF = QStringLiteral("SP");
+    tr.veicTransp.placa = QStringLiteral("ABC1D23");
+    tr.veicTransp.UF = QStringLiteral("SP");
+    tr.Reboque.Add().placa = QStringLiteral("XYZ9K87");
+    tr.Reboque[0].UF = QStringLiteral("SP");
+    tr.Vol.Add().qVol = 1;
+    TVolCollectionItem& v = tr.Vol.Add();
+    v.qVol = 2;
+    v.esp = QStringLiteral("CAIXA");
+    v.marca = QStringLiteral("ZC");
+    v.nVol = QStringLiteral("2");
+    v.pesoL = 3.2;
+    v.pesoB = 3.5;
+    for (int k = 1; k <= 3; ++k) v.Lacres.Add().nLacre = QStringLiteral("LACRE-%1").arg(k);
+
+    nfe.Cobr.Fat.nFat = QStringLiteral("1234");
+    nfe.Cobr.Fat.vOrig = nfe.Total.ICMSTot.vNF;
+    nfe.Cobr.Fat.vLiq = nfe.Total.ICMSTot.vNF;
+    for (int k = 1; k <= 3; ++k) {
+        TDupCollectionItem& dup = nfe.Cobr.Dup.Add();
+        dup.nDup = QStringLiteral("00%1").arg(k);
+        dup.dVenc = QDateTime(QDate(2024, 5 + k, 10), QTime(0, 0));
+        dup.vDup = M(k);
+    }
+    nfe.pag[0].indPag = ipPrazo;
+    nfe.pag[0].tPag = fpBoletoBancario;
+    nfe.infIntermed.CNPJ = QStringLiteral("11444777000161");
+    nfe.infIntermed.idCadIntTran = QStringLiteral("loja-exemplo");
+    nfe.InfAdic.infAdFisco = QStringLiteral("Regime especial 123");
+    nfe.InfAdic.infCpl = QStringLiteral("Pedido 77; vendedor Ana & cia. <urgente>");
+    TobsContCollectionItem& oc = nfe.InfAdic.obsCont.Add();
+    oc.xCampo = QStringLiteral("Vendedor");
+    oc.xTexto = QStringLiteral("Ana \"Livros\"");
+    TobsFiscoCollectionItem& of = nfe.InfAdic.obsFisco.Add();
+    of.xCampo = QStringLiteral("Processo");
+    of.xTexto = QStringLiteral("123/2024");
+    TprocRefCollectionItem& pr = nfe.InfAdic.procRef.Add();
+    pr.nProc = QStringLiteral("PROC-1");
+    pr.indProc = ipJusticaFederal;
+    pr.tpAto = taTermoAcordo;
+    nfe.compra.xNEmp = QStringLiteral("EMP-1");
+    nfe.compra.xPed = QStringLiteral("PED-2");
+    nfe.compra.xCont = QStringLiteral("CONT-3");
+
+    TProcNFe& prot = nfe.procNFe;
+    prot.tpAmb = taProducao;
+    prot.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    prot.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(10, 31, 5));
+    prot.nProt = QStringLiteral("135240000000001");
+    prot.digVal = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    prot.cStat = 100;
+    prot.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    Escrever(nfe);
+    prot.chNFe = nfe.infNFe.ID.mid(3);
+
+    // The processed note is not a bare NF-e: its schema is procNFe's, so only the round trip counts.
+    const std::string primeiro = Escrever(nfe);
+    ASSERT_NE(primeiro.find("<nfeProc"), std::string::npos);
+    TNFe lida = Ler(primeiro);
+    EXPECT_EQ(Diferencas(nfe, lida), "") << primeiro;
+    EXPECT_EQ(Escrever(lida), primeiro);
+    // The same note without its wrapper reads the same, protocol aside.
+    TNFe semProtocolo = nfe;
+    semProtocolo.procNFe = TProcNFe();
+    const std::string nua = Escrever(semProtocolo);
+    EXPECT_EQ(ErrosDoSchema(nua), "") << nua;
+    EXPECT_EQ(Diferencas(semProtocolo, Ler(nua)), "");
+}

@@ -179,6 +179,8 @@ void TNFeW::GerarGrupoDest()
             if (!versao(300)) m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
         } else if (Isento(d.IE)) {
             m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, kIsento, "Inscrição Estadual");
+            // From 3.10 an exempt recipient says so in indIEDest; the schema takes digits only here.
+            if (versao(310)) wAlerta("E17", "IE", "Inscrição Estadual", kInvalido);
         } else if (nfe || !d.IE.trimmed().isEmpty()) {
             m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, Digitos(d.IE), "Inscrição Estadual");
             if (m_opcoes.ValidarInscricoes() && !ValidateStateRegistration(d.IE, UF))

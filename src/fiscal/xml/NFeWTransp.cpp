@@ -33,7 +33,8 @@ void TNFeW::GerarGrupoTransporta()
         return;
     m_g.wGrupo("transporta", "X03");
     if (!t.CNPJCPF.trimmed().isEmpty()) m_g.wCampoCNPJCPF("X04", "X05", t.CNPJCPF, true, true);
-    m_g.wCampo(tcStr, "X06", "xNome", 1, 60, 0, t.xNome, "Razão social ou Nome");
+    // The schema asks for two characters at least, like every other name of the layout.
+    m_g.wCampo(tcStr, "X06", "xNome", 2, 60, 0, t.xNome, "Razão social ou Nome");
     if (Isento(t.IE)) {
         m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, kIsento, "Inscrição Estadual");
     } else {
