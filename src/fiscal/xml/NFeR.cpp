@@ -116,7 +116,7 @@ bool parseMoney(const char* p, const char* end, int64_t& raw)
 
 TNFeR::TNFeR(TNFe& AOwner) : m_nfe(AOwner) {}
 
-std::string_view TNFeR::Bruto(int g, std::string_view tag) const
+std::string_view TNFeR::Bruto(int g, const XmlName& tag) const
 {
     if (g < 0 && g != kDocumento) return {};
     const int e = m_ix.Find(g == kDocumento ? -1 : g, tag, -1, true);
@@ -127,7 +127,8 @@ std::string_view TNFeR::Proprio(int e) const { return trimmed(m_ix.Content(e)); 
 
 QString TNFeR::StrDe(std::string_view c) const
 {
-    QString s = c.find('&') != std::string_view::npos || c.find("<![CDATA[") != std::string_view::npos
+    // Only an entity or a CDATA section needs decoding.
+    QString s = c.find('&') != std::string_view::npos || c.find('<') != std::string_view::npos
                     ? DecodeXmlEntities(fromUtf8(c))
                     : fromUtf8(c);
     if (m_noItem && s.contains(QLatin1Char('\r'))) s.remove(QStringLiteral("\r\n"));
@@ -228,9 +229,10 @@ QDateTime TNFeR::DatHorDe(std::string_view c, std::string_view tag)
     return QDateTime(makeDate(y, mo, d, tag, c), makeTime(h, mi, sec, tag, c));
 }
 
-QDateTime TNFeR::Hor(int g, std::string_view tag) const
+QDateTime TNFeR::Hor(int g, const XmlName& nome) const
 {
-    const std::string_view c = Bruto(g, tag);
+    const std::string_view tag = nome.text;
+    const std::string_view c = Bruto(g, nome);
     if (c.empty()) return {};
     // A time alone, on the zero date as the model keeps it.
     return QDateTime(QDate(1899, 12, 30),

@@ -39,10 +39,10 @@ private:
     static constexpr int kDocumento = -2;
     // Group lookups: the first (or next after `after`) group of that exact name inside `pai` (-1: the
     // whole document); -1 when absent.
-    int Grupo(int pai, std::string_view tag, int after = -1) const { return m_ix.Find(pai, tag, after); }
+    int Grupo(int pai, const XmlName& tag, int after = -1) const { return m_ix.Find(pai, tag, after); }
     // Field reads inside a group (-1 reads nothing); names match without regard to case. The ...De
     // forms convert a content already found (an element read from itself).
-    std::string_view Bruto(int g, std::string_view tag) const;
+    std::string_view Bruto(int g, const XmlName& tag) const;
     std::string_view Proprio(int e) const;  // the element's own trimmed content
     QString StrDe(std::string_view c) const;   // entity-decoded
     QString EspDe(std::string_view c) const;   // raw
@@ -53,14 +53,14 @@ private:
     static QDateTime DatHorDe(std::string_view c, std::string_view tag);
     // A whole number where the layout wants one: empty or not a number raises EConvertError.
     static int IntEstritoDe(std::string_view c, std::string_view tag);
-    QString Str(int g, std::string_view tag) const { return StrDe(Bruto(g, tag)); }
-    QString Esp(int g, std::string_view tag) const { return EspDe(Bruto(g, tag)); }
-    int Int(int g, std::string_view tag) const { return IntDe(Bruto(g, tag)); }
-    zc::Money Dec(int g, std::string_view tag) const { return DecDe(Bruto(g, tag)); }
-    double Real(int g, std::string_view tag) const { return RealDe(Bruto(g, tag)); }
-    QDateTime Dat(int g, std::string_view tag) const { return DatDe(Bruto(g, tag), tag); }
-    QDateTime DatHor(int g, std::string_view tag) const { return DatHorDe(Bruto(g, tag), tag); }
-    QDateTime Hor(int g, std::string_view tag) const;
+    QString Str(int g, const XmlName& tag) const { return StrDe(Bruto(g, tag)); }
+    QString Esp(int g, const XmlName& tag) const { return EspDe(Bruto(g, tag)); }
+    int Int(int g, const XmlName& tag) const { return IntDe(Bruto(g, tag)); }
+    zc::Money Dec(int g, const XmlName& tag) const { return DecDe(Bruto(g, tag)); }
+    double Real(int g, const XmlName& tag) const { return RealDe(Bruto(g, tag)); }
+    QDateTime Dat(int g, const XmlName& tag) const { return DatDe(Bruto(g, tag), tag.text); }
+    QDateTime DatHor(int g, const XmlName& tag) const { return DatHorDe(Bruto(g, tag), tag.text); }
+    QDateTime Hor(int g, const XmlName& tag) const;
     QString CNPJCPF(int g) const;
     QString Atributo(int e, std::string_view nome) const;
     bool versao(double minimo) const { return m_versao >= minimo - 1e-9; }

@@ -3,6 +3,8 @@
 
 #include "fiscal/xml/NFeR.h"
 
+#include <iterator>
+
 namespace zc::fiscal::xml {
 
 void TNFeR::LerImposto(int det, TDetCollectionItem& item)
@@ -126,78 +128,102 @@ void TNFeR::LerImposto(int det, TDetCollectionItem& item)
     }
 }
 
+namespace {
+
+// The ICMS values by tag. An ICMS wrapper holds one variant and so a handful of the ninety fields
+// the reader knows: its elements are visited once and matched against these tables, instead of each
+// field being looked for in it.
+struct CampoMoney {
+    XmlName tag;
+    zc::Money TICMS::*membro;
+};
+constexpr CampoMoney kIcmsMoney[] = {
+    {"pRedBC", &TICMS::pRedBC}, {"vBC", &TICMS::vBC}, {"pICMS", &TICMS::pICMS}, {"vICMSOp", &TICMS::vICMSOp},
+    {"pDif", &TICMS::pDif}, {"vICMSDif", &TICMS::vICMSDif}, {"vICMS", &TICMS::vICMS}, {"vBCFCP", &TICMS::vBCFCP},
+    {"pFCP", &TICMS::pFCP}, {"vFCP", &TICMS::vFCP}, {"pMVAST", &TICMS::pMVAST}, {"pRedBCST", &TICMS::pRedBCST},
+    {"vBCST", &TICMS::vBCST}, {"pICMSST", &TICMS::pICMSST}, {"vICMSST", &TICMS::vICMSST},
+    {"vBCFCPST", &TICMS::vBCFCPST}, {"pFCPST", &TICMS::pFCPST}, {"vFCPST", &TICMS::vFCPST}, {"pBCOp", &TICMS::pBCOp},
+    {"vBCSTRet", &TICMS::vBCSTRet}, {"vICMSSTRet", &TICMS::vICMSSTRet}, {"vICMSDeson", &TICMS::vICMSDeson},
+    {"vBCFCPSTRet", &TICMS::vBCFCPSTRet}, {"pFCPSTRet", &TICMS::pFCPSTRet}, {"vFCPSTRet", &TICMS::vFCPSTRet},
+    {"pST", &TICMS::pST}, {"pCredSN", &TICMS::pCredSN}, {"vCredICMSSN", &TICMS::vCredICMSSN},
+    {"vBCSTDest", &TICMS::vBCSTDest}, {"vICMSSTDest", &TICMS::vICMSSTDest}, {"pRedBCEfet", &TICMS::pRedBCEfet},
+    {"vBCEfet", &TICMS::vBCEfet}, {"pICMSEfet", &TICMS::pICMSEfet}, {"vICMSEfet", &TICMS::vICMSEfet},
+    {"vICMSSTDeson", &TICMS::vICMSSTDeson}, {"pFCPDif", &TICMS::pFCPDif}, {"vFCPDif", &TICMS::vFCPDif},
+    {"vFCPEfet", &TICMS::vFCPEfet}, {"adRemICMS", &TICMS::adRemICMS}, {"vICMSMono", &TICMS::vICMSMono},
+    {"adRemICMSReten", &TICMS::adRemICMSReten}, {"vICMSMonoReten", &TICMS::vICMSMonoReten},
+    {"vICMSMonoDif", &TICMS::vICMSMonoDif}, {"adRemICMSRet", &TICMS::adRemICMSRet},
+    {"vICMSMonoRet", &TICMS::vICMSMonoRet}, {"pRedAdRem", &TICMS::pRedAdRem}, {"vICMSMonoOp", &TICMS::vICMSMonoOp},
+    {"vICMSSubstituto", &TICMS::vICMSSubstituto},
+};
+struct CampoReal {
+    XmlName tag;
+    double TICMS::*membro;
+};
+constexpr CampoReal kIcmsReais[] = {{"qBCMono", &TICMS::qBCMono}, {"qBCMonoReten", &TICMS::qBCMonoReten},
+                                    {"qBCMonoRet", &TICMS::qBCMonoRet}};
+enum CodigoICMS : uint8_t { cOrig, cCST, cCSOSN, cModBC, cModBCST, cMotDes, cMotDesST, cMotRedAdRem, cDeduz, cUFST,
+                            cBenefRBC, kCodigos };
+constexpr XmlName kIcmsCodigos[kCodigos] = {"orig", "CST", "CSOSN", "modBC", "modBCST", "motDesICMS", "motDesICMSST",
+                                            "motRedAdRem", "indDeduzDeson", "UFST", "cBenefRBC"};
+
+}  // namespace
+
 void TNFeR::LerICMS(int g, TICMS& i)
 {
+    // Every value the wrapper does not hold is zero, empty or the conversion's value for no text.
     bool ok = false;
-    i.orig = StrToOrigemMercadoria(ok, Str(g, "orig"));
-    i.CST = StrToCSTIcms(ok, Str(g, "CST"));
-    i.CSOSN = StrToCSOSNIcms(ok, QString::number(Int(g, "CSOSN")));
-    i.modBC = StrToDeterminacaoBaseIcms(ok, Str(g, "modBC"));
-    i.pRedBC = Dec(g, "pRedBC");
-    i.vBC = Dec(g, "vBC");
-    i.pICMS = Dec(g, "pICMS");
-    i.vICMSOp = Dec(g, "vICMSOp");
-    i.pDif = Dec(g, "pDif");
-    i.vICMSDif = Dec(g, "vICMSDif");
-    i.vICMS = Dec(g, "vICMS");
-    i.vBCFCP = Dec(g, "vBCFCP");
-    i.pFCP = Dec(g, "pFCP");
-    i.vFCP = Dec(g, "vFCP");
-    i.modBCST = StrToDeterminacaoBaseIcmsST(ok, Str(g, "modBCST"));
-    i.pMVAST = Dec(g, "pMVAST");
-    i.pRedBCST = Dec(g, "pRedBCST");
-    i.vBCST = Dec(g, "vBCST");
-    i.pICMSST = Dec(g, "pICMSST");
-    i.vICMSST = Dec(g, "vICMSST");
-    i.vBCFCPST = Dec(g, "vBCFCPST");
-    i.pFCPST = Dec(g, "pFCPST");
-    i.vFCPST = Dec(g, "vFCPST");
-    i.UFST = Str(g, "UFST");
-    i.pBCOp = Dec(g, "pBCOp");
-    i.vBCSTRet = Dec(g, "vBCSTRet");
-    i.vICMSSTRet = Dec(g, "vICMSSTRet");
-    i.vICMSDeson = Dec(g, "vICMSDeson");
-    i.vBCFCPSTRet = Dec(g, "vBCFCPSTRet");
-    i.pFCPSTRet = Dec(g, "pFCPSTRet");
-    i.vFCPSTRet = Dec(g, "vFCPSTRet");
-    i.pST = Dec(g, "pST");
-    i.motDesICMS = StrToMotivoDesoneracaoICMS(ok, Str(g, "motDesICMS"));
-    i.pCredSN = Dec(g, "pCredSN");
-    i.vCredICMSSN = Dec(g, "vCredICMSSN");
-    i.vBCSTDest = Dec(g, "vBCSTDest");
-    i.vICMSSTDest = Dec(g, "vICMSSTDest");
-    i.pRedBCEfet = Dec(g, "pRedBCEfet");
-    i.vBCEfet = Dec(g, "vBCEfet");
-    i.pICMSEfet = Dec(g, "pICMSEfet");
-    i.vICMSEfet = Dec(g, "vICMSEfet");
-    i.vICMSSTDeson = Dec(g, "vICMSSTDeson");
-    i.motDesICMSST = StrToMotivoDesoneracaoICMS(ok, Str(g, "motDesICMSST"));
-    i.pFCPDif = Dec(g, "pFCPDif");
-    i.vFCPDif = Dec(g, "vFCPDif");
-    i.vFCPEfet = Dec(g, "vFCPEfet");
-    i.adRemICMS = Dec(g, "adRemICMS");
-    i.vICMSMono = Dec(g, "vICMSMono");
-    i.adRemICMSReten = Dec(g, "adRemICMSReten");
-    i.vICMSMonoReten = Dec(g, "vICMSMonoReten");
-    i.vICMSMonoDif = Dec(g, "vICMSMonoDif");
-    i.adRemICMSRet = Dec(g, "adRemICMSRet");
-    i.vICMSMonoRet = Dec(g, "vICMSMonoRet");
-    i.qBCMono = Real(g, "qBCMono");
-    i.qBCMonoReten = Real(g, "qBCMonoReten");
-    i.pRedAdRem = Dec(g, "pRedAdRem");
-    if (!i.pRedAdRem.isZero()) i.motRedAdRem = StrToMotRedAdRem(ok, Str(g, "motRedAdRem"));
-    i.qBCMonoRet = Real(g, "qBCMonoRet");
-    i.vICMSMonoOp = Dec(g, "vICMSMonoOp");
-    i.vICMSSubstituto = Dec(g, "vICMSSubstituto");
-    const std::string_view deduz = Bruto(g, "indDeduzDeson");
-    i.indDeduzDeson = deduz == "1" ? tieSim : deduz == "0" ? tieNao : tieNenhum;
-    i.cBenefRBC = Str(g, "cBenefRBC");
+    std::string_view codigos[kCodigos];
+    bool vistoCodigo[kCodigos] = {};
+    bool vistoMoney[std::size(kIcmsMoney)] = {};
+    bool vistoReal[std::size(kIcmsReais)] = {};
+    for (const CampoMoney& c : kIcmsMoney) i.*c.membro = zc::Money();
+    for (const CampoReal& c : kIcmsReais) i.*c.membro = 0;
+    bool part = false, st = false;
+    const int fim = int(m_ix.At(g).last);
+    for (int e = g + 1; e < fim; ++e) {
+        const XmlElementIndex::Element& el = m_ix.At(e);
+        if (!el.closed) continue;
+        const std::string_view nome = m_ix.Name(e);
+        if (nome == "ICMSPart") part = true;
+        if (nome == "ICMSST") st = true;
+        bool feito = false;
+        for (size_t k = 0; k < std::size(kIcmsMoney) && !feito; ++k) {
+            if (kIcmsMoney[k].tag.hash != el.hash || vistoMoney[k]) continue;
+            if (!XmlElementIndex::SameName(kIcmsMoney[k].tag.text, nome)) continue;
+            i.*kIcmsMoney[k].membro = DecDe(Proprio(e));
+            vistoMoney[k] = feito = true;
+        }
+        for (size_t k = 0; k < std::size(kIcmsReais) && !feito; ++k) {
+            if (kIcmsReais[k].tag.hash != el.hash || vistoReal[k]) continue;
+            if (!XmlElementIndex::SameName(kIcmsReais[k].tag.text, nome)) continue;
+            i.*kIcmsReais[k].membro = RealDe(Proprio(e));
+            vistoReal[k] = feito = true;
+        }
+        for (size_t k = 0; k < kCodigos && !feito; ++k) {
+            if (kIcmsCodigos[k].hash != el.hash || vistoCodigo[k]) continue;
+            if (!XmlElementIndex::SameName(kIcmsCodigos[k].text, nome)) continue;
+            codigos[k] = Proprio(e);
+            vistoCodigo[k] = feito = true;
+        }
+    }
+    i.orig = StrToOrigemMercadoria(ok, StrDe(codigos[cOrig]));
+    i.CST = StrToCSTIcms(ok, StrDe(codigos[cCST]));
+    i.CSOSN = StrToCSOSNIcms(ok, QString::number(IntDe(codigos[cCSOSN])));
+    i.modBC = StrToDeterminacaoBaseIcms(ok, StrDe(codigos[cModBC]));
+    i.modBCST = StrToDeterminacaoBaseIcmsST(ok, StrDe(codigos[cModBCST]));
+    i.motDesICMS = StrToMotivoDesoneracaoICMS(ok, StrDe(codigos[cMotDes]));
+    i.motDesICMSST = StrToMotivoDesoneracaoICMS(ok, StrDe(codigos[cMotDesST]));
+    // The reason of the ad rem reduction is read only with a reduction.
+    if (!i.pRedAdRem.isZero()) i.motRedAdRem = StrToMotRedAdRem(ok, StrDe(codigos[cMotRedAdRem]));
+    i.indDeduzDeson = codigos[cDeduz] == "1" ? tieSim : codigos[cDeduz] == "0" ? tieNao : tieNenhum;
+    i.UFST = StrDe(codigos[cUFST]);
+    i.cBenefRBC = StrDe(codigos[cBenefRBC]);
 
     // The partition and the retained-ST forms share their codes with plain variants.
-    if (Grupo(g, "ICMSPart") >= 0) {
+    if (part) {
         if (i.CST == cst10) i.CST = cstPart10;
         else if (i.CST == cst90) i.CST = cstPart90;
-    } else if (Grupo(g, "ICMSST") >= 0) {
+    } else if (st) {
         if (i.CST == cst41) i.CST = cstRep41;
         else if (i.CST == cst60) i.CST = cstRep60;
     }

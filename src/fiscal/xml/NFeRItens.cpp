@@ -11,6 +11,10 @@ void TNFeR::LerDet()
     const int total = Grupo(-1, "total");
     if (total < 0) return;
     const uint32_t limite = m_ix.At(total).start;
+    // Items are large: room for all of them at once spares moving them as the list grows.
+    int quantos = 0;
+    for (int d = Grupo(-1, "det"); d >= 0 && m_ix.At(d).start < limite; d = Grupo(-1, "det", d)) ++quantos;
+    m_nfe.Det.Items().reserve(size_t(quantos));
     m_noItem = true;
     for (int d = Grupo(-1, "det"); d >= 0; d = Grupo(-1, "det", d)) {
         const XmlElementIndex::Element& e = m_ix.At(d);

@@ -151,13 +151,14 @@ void TNFeR::LerPag()
     if (!versao(3)) return;
     TpagCollection& pag = m_nfe.pag;
     pag.Clear();
-    const char* entrada = "pag";
-    if (versao(4)) {
-        entrada = "detPag";
+    // Layout 4.00 lists the payments in detPag inside one pag; 3.x repeats pag itself.
+    const bool v4 = versao(4);
+    if (v4) {
         if (const int p = Grupo(-1, "pag"); p >= 0) pag.vTroco = Dec(p, "vTroco");
     }
+    const auto proxima = [&](int depois) { return v4 ? Grupo(-1, "detPag", depois) : Grupo(-1, "pag", depois); };
     bool ok = false;
-    for (int g = Grupo(-1, entrada); g >= 0; g = Grupo(-1, entrada, g)) {
+    for (int g = proxima(-1); g >= 0; g = proxima(g)) {
         TpagCollectionItem& p = pag.New();
         p.indPag = StrToIndicadorPagamento(ok, Str(g, "indPag"));
         p.tPag = StrToFormaPagamento(ok, Str(g, "tPag"));

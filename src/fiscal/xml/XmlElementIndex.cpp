@@ -3,6 +3,7 @@
 #include "fiscal/xml/DFeException.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -15,7 +16,9 @@ bool isNameEnd(char c)
     return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool sameNoCase(std::string_view a, std::string_view b)
+}  // namespace
+
+bool XmlElementIndex::sameNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -27,14 +30,17 @@ bool sameNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace
-
 void XmlElementIndex::Clear()
 {
     m_text = {};
     m_elems.clear();
     m_open.clear();
+    m_slots.clear();
+    m_byName.clear();
+    m_slotsFull = false;
 }
+
+
 
 void XmlElementIndex::Build(std::string_view text)
 {
@@ -42,11 +48,34 @@ void XmlElementIndex::Build(std::string_view text)
     if (text.size() >= size_t(std::numeric_limits<uint32_t>::max()))
         throw ERIRiException(QStringLiteral("Documento XML grande demais para ser lido"));
     m_text = text;
-    m_elems.reserve(text.size() / 40 + 8);
+    // Fiscal XML has about one element every 30 to 40 bytes.
+    m_elems.reserve(text.size() / 24 + 8);
     const char* const base = text.data();
     const size_t n = text.size();
     size_t i = 0;
 
+    // A fiscal document uses a few hundred names; a text with more is searched by visiting groups.
+    m_slots.assign(1024, Slot());
+    m_slotsFull = false;
+    const size_t mask = m_slots.size() - 1;
+    // The table entry of a name hash, counting one more element of it.
+    const auto link = [&](uint32_t hash) -> int32_t {
+        if (m_slotsFull) return -1;
+        for (size_t probe = 0, at = hash & mask; probe <= mask; ++probe, at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.count < 0) {
+                slot.hash = hash;
+                slot.count = 1;
+                return int32_t(at);
+            }
+            if (slot.hash == hash) {
+                ++slot.count;
+                return int32_t(at);
+            }
+        }
+        m_slotsFull = true;  // too many names: searches fall back to visiting the group
+        return -1;
+    };
     const auto skipPast = [&](size_t from, const char* marker) {
         const size_t at = text.find(marker, from);
         return at == std::string_view::npos ? n : at + std::strlen(marker);
@@ -106,20 +135,24 @@ void XmlElementIndex::Build(std::string_view text)
         e.name = uint32_t(nameBegin);
         e.nameLen = uint16_t(p - nameBegin);
         e.attrs = uint32_t(p);
+        e.hash = XmlName::HashOf(text.substr(nameBegin, p - nameBegin));
         // The end of the start tag; a '>' inside a quoted attribute value does not end it.
         char quote = 0;
         size_t q = p;
-        for (; q < n; ++q) {
-            const char ch = base[q];
-            if (quote) { if (ch == quote) quote = 0; }
-            else if (ch == '"' || ch == '\'') quote = ch;
-            else if (ch == '>') break;
+        if (q < n && base[q] != '>') {
+            for (; q < n; ++q) {
+                const char ch = base[q];
+                if (quote) { if (ch == quote) quote = 0; }
+                else if (ch == '"' || ch == '\'') quote = ch;
+                else if (ch == '>') break;
+            }
         }
         if (q >= n) break;  // a start tag cut short ends the text
         const bool selfClosing = q > p && base[q - 1] == '/';
         e.contentBegin = uint32_t(q + 1);
         e.contentEnd = e.contentBegin;
         const uint32_t index = uint32_t(m_elems.size());
+        e.slot = link(e.hash);
         if (selfClosing) {
             e.closed = true;
             e.last = index + 1;
@@ -136,24 +169,46 @@ void XmlElementIndex::Build(std::string_view text)
         lost.last = uint32_t(m_elems.size());
     }
     m_open.clear();
+    if (m_slotsFull) return;
+    uint32_t start = 0;
+    for (Slot& slot : m_slots) {
+        if (slot.count < 0) continue;
+        slot.start = start;
+        start += uint32_t(slot.count);
+        slot.count = 0;
+    }
+    m_byName.resize(m_elems.size());
+    for (size_t i = 0; i < m_elems.size(); ++i) {
+        Slot& slot = m_slots[size_t(m_elems[i].slot)];
+        m_byName[slot.start + uint32_t(slot.count++)] = int32_t(i);
+    }
 }
 
-int XmlElementIndex::Find(int parent, std::string_view name, int after, bool ignoreCase) const
+int XmlElementIndex::Find(int parent, const XmlName& name, int after, bool ignoreCase) const
 {
     int begin = parent < 0 ? 0 : parent + 1;
     const int end = parent < 0 ? Count() : int(m_elems[size_t(parent)].last);
     if (after >= begin) begin = after + 1;
-    const size_t len = name.size();
-    for (int i = begin; i < end; ++i) {
-        const Element& e = m_elems[size_t(i)];
-        if (e.nameLen != len || !e.closed) continue;
-        const std::string_view candidate(m_text.data() + e.name, len);
-        if (ignoreCase ? sameNoCase(candidate, name) : candidate == name) return i;
+    if (!m_slotsFull && !m_slots.empty()) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t probe = 0, at = name.hash & mask; probe <= mask; ++probe, at = (at + 1) & mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.count < 0) return -1;
+            if (slot.hash != name.hash) continue;
+            const int32_t* first = m_byName.data() + slot.start;
+            const int32_t* last = first + slot.count;
+            for (const int32_t* it = std::lower_bound(first, last, begin); it != last && *it < end; ++it)
+                if (matches(m_elems[size_t(*it)], name, ignoreCase)) return *it;
+            return -1;
+        }
+        return -1;
     }
+    for (int i = begin; i < end; ++i)
+        if (matches(m_elems[size_t(i)], name, ignoreCase)) return i;
     return -1;
 }
 
-int XmlElementIndex::FindNth(int parent, std::string_view name, int n, bool ignoreCase) const
+int XmlElementIndex::FindNth(int parent, const XmlName& name, int n, bool ignoreCase) const
 {
     int at = -1;
     for (int k = 0; k < n; ++k) {
