@@ -296,7 +296,10 @@ bool TNFeR::LerXml(std::string_view utf8)
 
 void TNFeR::LerInfNFe()
 {
-    const int inf = Grupo(-1, "infNFe");
+    // The attributes are read even from a cut text whose infNFe never closes.
+    int inf = -1;
+    for (int e = 0; e < m_ix.Count() && inf < 0; ++e)
+        if (m_ix.Name(e) == "infNFe") inf = e;
     m_nfe.infNFe.ID = Atributo(inf, "Id");
     bool temDigito = false;
     for (QChar c : m_nfe.infNFe.ID) temDigito = temDigito || (c.unicode() >= '0' && c.unicode() <= '9');
