@@ -304,3 +304,14 @@ TEST(NFeWFrameTest, OpcoesDaAssinatura)
     e.w.Opcoes().GerarTagAssinatura = taNunca;
     EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
 }
+
+// The TXT form is not produced: asking for it is an alert, never a silent empty text.
+TEST(NFeWFrameTest, FormatoTXTRecusadoComMensagem)
+{
+    TNFe nfe = NotaBase();
+    Escrita e(nfe);
+    e.w.Opcoes().GerarTXTSimultaneamente = true;
+    EXPECT_FALSE(e.w.GerarXml());
+    EXPECT_TRUE(TemAlerta(e.Alertas(), QStringLiteral("A01"), QString::fromUtf8(kTxtIndisponivel)));
+    EXPECT_FALSE(e.w.Gerador().xml().empty()) << "the XML is written all the same";
+}

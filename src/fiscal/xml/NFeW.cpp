@@ -141,8 +141,11 @@ bool TNFeW::GerarXml()
     ide.cDV = ExtractCheckDigitFromAccessKey(m_chave);
     ide.cNF = ExtractCodeFromAccessKey(m_chave);
 
-    // The TXT layout lines are not part of this build: the TXT form stays empty.
+    // The TXT layout lines are not part of this build: asking for the TXT form is refused with an alert
+    // rather than answered with an empty text.
     m_g.LayoutArquivoTXT().clear();
+    if (m_opcoes.GerarTXTSimultaneamente)
+        m_g.wAlerta("A01", "TXT", "Formato TXT", QString::fromUtf8(kTxtIndisponivel));
     m_g.reserve(4096 + size_t(m_nfe.Det.Count()) * 2600);
 
     const bool processada = !m_nfe.procNFe.nProt.isEmpty();
