@@ -531,6 +531,9 @@ TEST(NFeRCorpusTest, NotaProcessadaComGruposOpcionais)
     TNFe lida = Ler(primeiro);
     EXPECT_EQ(Diferencas(nfe, lida), "") << primeiro;
     EXPECT_EQ(Escrever(lida), primeiro);
+    TNFe deTexto;
+    deTexto.SetXMLString(QString::fromStdString(primeiro));
+    EXPECT_EQ(Diferencas(lida, deTexto), "");
     // The same note without its wrapper reads the same, protocol aside.
     TNFe semProtocolo = nfe;
     semProtocolo.procNFe = TProcNFe();

@@ -15,14 +15,9 @@ void appendEscaped(std::string& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
-        switch (c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        case '\'': out.append("&#39;"); break;
-        default: out.push_back(c);
-        }
+        // Bytes of multi-byte characters are copied as they are.
+        if (static_cast<unsigned char>(c) < 0x80) AppendXmlEscaped(out, char32_t(c));
+        else out.push_back(c);
     }
 }
 

@@ -32,6 +32,19 @@ QString dumpNode(xmlDoc* doc, xmlNode* node)
     return out;
 }
 
+// Frees an item of a wrapper list, or raises when it is not there.
+template <class Items, class Item>
+void removeFrom(Items& items, Item* item)
+{
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->get() == item) {
+            items.erase(it);
+            return;
+        }
+    }
+    throw ERIRiXmlException(QStringLiteral("Item não se encontra na lista."));
+}
+
 [[noreturn]] void conversionError(const QString& content, const char* what)
 {
     throw EConvertError(QStringLiteral("'%1' não é %2 válido").arg(content, QString::fromUtf8(what)));
@@ -134,13 +147,7 @@ TRIRiXmlNodeArray TRIRiXMLNodeList::FindAllAnyNs(const QString& Name) const
 
 void TRIRiXMLNodeList::Remove(TRIRiXmlNode* Item)
 {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->get() == Item) {
-            m_items.erase(it);
-            return;
-        }
-    }
-    throw ERIRiXmlException(QStringLiteral("Item não se encontra na lista."));
+    removeFrom(m_items, Item);
 }
 
 TRIRiXmlAttribute* TRIRiXMLAttributeList::Items(const QString& name) const
@@ -152,13 +159,7 @@ TRIRiXmlAttribute* TRIRiXMLAttributeList::Items(const QString& name) const
 
 void TRIRiXMLAttributeList::Remove(TRIRiXmlAttribute* Item)
 {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->get() == Item) {
-            m_items.erase(it);
-            return;
-        }
-    }
-    throw ERIRiXmlException(QStringLiteral("Item não se encontra na lista."));
+    removeFrom(m_items, Item);
 }
 
 void TRIRiXMLNamespaceList::Add(const QString& ANamespace, const QString& APrefix)
@@ -169,13 +170,7 @@ void TRIRiXMLNamespaceList::Add(const QString& ANamespace, const QString& APrefi
 
 void TRIRiXMLNamespaceList::Remove(TRIRiXmlNamespace* Item)
 {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->get() == Item) {
-            m_items.erase(it);
-            return;
-        }
-    }
-    throw ERIRiXmlException(QStringLiteral("Item não se encontra na lista."));
+    removeFrom(m_items, Item);
 }
 
 // --- nodes ---------------------------------------------------------------------------------

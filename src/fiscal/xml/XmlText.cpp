@@ -112,14 +112,7 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
             }
             prevBlank = false;
             sawContent = true;
-            switch (cp) {
-            case '&': out.append("&amp;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            case '"': out.append("&quot;"); break;
-            case '\'': out.append("&#39;"); break;
-            default: out.push_back(char(cp));
-            }
+            AppendXmlEscaped(out, cp);
             continue;
         }
         if (cp == '\r' || cp == '\n') {
@@ -150,14 +143,7 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
             }
             prevBlank = false;
             sawContent = true;
-            switch (c) {
-            case '&': out.append("&amp;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            case '"': out.append("&quot;"); break;
-            case '\'': out.append("&#39;"); break;
-            default: AppendUtf8(out, c);
-            }
+            AppendXmlEscaped(out, c);
         }
     }
     // A text of blanks and line breaks only is left empty, whatever QuebraLinha holds.
@@ -198,6 +184,20 @@ void AppendUtf8(std::string& out, char32_t cp)
         out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
         out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+void AppendXmlEscaped(std::string& out, char32_t cp)
+{
+    switch (cp) {
+    case '&': out.append("&amp;"); break;
+    case '<': out.append("&lt;"); break;
+    case '>': out.append("&gt;"); break;
+    case '"': out.append("&quot;"); break;
+    case '\'': out.append("&#39;"); break;
+    default:
+        if (cp < 0x80) out.push_back(char(cp));
+        else AppendUtf8(out, cp);
     }
 }
 

@@ -41,6 +41,8 @@ struct XmlFilterOptions {
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options);
 // Characters of a filtered text as the reader sees them: each entity reference counts as one.
 int FilteredXmlTextLength(std::string_view filtered);
+// Appends one code point as UTF-8 with the five XML special characters encoded.
+void AppendXmlEscaped(std::string& out, char32_t cp);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options);
