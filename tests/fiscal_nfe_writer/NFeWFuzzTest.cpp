@@ -111,3 +111,34 @@ TEST(NFeWFuzzTest, TextosLivresValidamOuSaoReportados)
     EXPECT_GT(escritas, 20);
     EXPECT_GT(recusadas, 20);
 }
+
+// The xCampo attribute is user text like any element's: filtered, escaped, trimmed and measured as
+// written.
+TEST(NFeWFuzzTest, XCampoFiltradoComoTexto)
+{
+    struct Caso { const char* xCampo; const char* escrito; bool alerta; };
+    const Caso casos[] = {
+        {" Ped\x01ido \"A\" ", "xCampo=\"Ped ido &quot;A&quot;\"", false},
+        {"Observac\u0327a\u0303o", "xCampo=\"Observacao\"", false},
+        {"\U0001F600", "xCampo=\"\"", true},
+        {"Campo de vinte e uma", "xCampo=\"Campo de vinte e uma\"", false},
+        {"Campo de vinte e duas", "xCampo=\"Campo de vinte e duas\"", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.xCampo);
+        TNFe nfe = NotaBase();
+        AssinaturaFicticia(nfe);
+        TobsContCollectionItem& o = nfe.InfAdic.obsCont.Add();
+        o.xCampo = QString::fromUtf8(c.xCampo);
+        o.xTexto = QStringLiteral("texto");
+        nfe.Det[0].obsFisco.xCampo = QString::fromUtf8(c.xCampo);
+        nfe.Det[0].obsFisco.xTexto = QStringLiteral("texto");
+        Escrita e(nfe);
+        const bool escrita = e.w.GerarXml();
+        const std::string xml = e.w.Gerador().xml();
+        EXPECT_NE(Grupo(xml, "infAdic").find(c.escrito), std::string::npos) << Grupo(xml, "infAdic");
+        EXPECT_NE(Grupo(xml, "obsItem").find(c.escrito), std::string::npos) << Grupo(xml, "obsItem");
+        EXPECT_EQ(escrita, !c.alerta) << e.Alertas().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ErrosDoSchema(xml).empty(), !c.alerta) << ErrosDoSchema(xml);
+    }
+}
