@@ -18,7 +18,7 @@ bool isNameEnd(char c)
 
 }  // namespace
 
-bool XmlElementIndex::sameNoCase(std::string_view a, std::string_view b)
+bool XmlElementIndex::SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -206,16 +206,6 @@ int XmlElementIndex::Find(int parent, const XmlName& name, int after, bool ignor
     for (int i = begin; i < end; ++i)
         if (matches(m_elems[size_t(i)], name, ignoreCase)) return i;
     return -1;
-}
-
-int XmlElementIndex::FindNth(int parent, const XmlName& name, int n, bool ignoreCase) const
-{
-    int at = -1;
-    for (int k = 0; k < n; ++k) {
-        at = Find(parent, name, at, ignoreCase);
-        if (at < 0) return -1;
-    }
-    return at;
 }
 
 std::string_view XmlElementIndex::Content(int e) const

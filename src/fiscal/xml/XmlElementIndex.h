@@ -60,8 +60,6 @@ public:
     // (-1: the whole text), in document order; -1 when there is none. Names compare exactly or, with
     // ignoreCase, without regard to ASCII letter case.
     int Find(int parent, const XmlName& name, int after = -1, bool ignoreCase = false) const;
-    // The n-th (1-based) such element.
-    int FindNth(int parent, const XmlName& name, int n, bool ignoreCase = false) const;
     // Raw text between the start and the end tag; empty for -1 or an unclosed element.
     std::string_view Content(int e) const;
     // Raw value of an attribute of the element's start tag; empty when absent. `found` tells the two
@@ -69,8 +67,7 @@ public:
     std::string_view Attribute(int e, std::string_view name, bool* found = nullptr) const;
 
     // Names equal without regard to ASCII letter case.
-    static bool SameName(std::string_view a, std::string_view b) { return sameNoCase(a, b); }
-    static bool sameNoCase(std::string_view a, std::string_view b);
+    static bool SameName(std::string_view a, std::string_view b);
 
 private:
     struct Slot {
@@ -82,7 +79,7 @@ private:
     {
         if (e.hash != name.hash || e.nameLen != name.text.size() || !e.closed) return false;
         const std::string_view candidate(m_text.data() + e.name, e.nameLen);
-        return ignoreCase ? sameNoCase(candidate, name.text) : candidate == name.text;
+        return ignoreCase ? SameName(candidate, name.text) : candidate == name.text;
     }
     std::string_view m_text;
     // Elements by name hash, each name's in document order, so a search finds the first element of a
