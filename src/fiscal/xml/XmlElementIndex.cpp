@@ -193,15 +193,19 @@ int XmlElementIndex::Find(int parent, const XmlName& name, int after, bool ignor
         const size_t mask = m_slots.size() - 1;
         for (size_t probe = 0, at = name.hash & mask; probe <= mask; ++probe, at = (at + 1) & mask) {
             const Slot& slot = m_slots[at];
-            if (slot.count < 0) return -1;
+            if (slot.count < 0) return -1;  // no element of the text has this name
             if (slot.hash != name.hash) continue;
-            const int32_t* first = m_byName.data() + slot.start;
-            const int32_t* last = first + slot.count;
-            for (const int32_t* it = std::lower_bound(first, last, begin); it != last && *it < end; ++it)
-                if (matches(m_elems[size_t(*it)], name, ignoreCase)) return *it;
-            return -1;
+            // A small group is visited in place, its elements lying side by side; in a large one the
+            // name's own elements are bisected.
+            if (end - begin > 32) {
+                const int32_t* first = m_byName.data() + slot.start;
+                const int32_t* last = first + slot.count;
+                for (const int32_t* it = std::lower_bound(first, last, begin); it != last && *it < end; ++it)
+                    if (matches(m_elems[size_t(*it)], name, ignoreCase)) return *it;
+                return -1;
+            }
+            break;
         }
-        return -1;
     }
     for (int i = begin; i < end; ++i)
         if (matches(m_elems[size_t(i)], name, ignoreCase)) return i;
