@@ -288,20 +288,11 @@ TEST(NFeRCorpusTest, ExportacaoComDetalheDeExportacao)
 {
     TNFe nfe = NotaCanonica();
     nfe.Ide.idDest = doExterior;
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF.clear();
-    dest.idEstrangeiro = QStringLiteral("US-778899");
-    dest.xNome = QStringLiteral("Books Abroad Inc");
-    dest.EnderDest.xLgr = QStringLiteral("5th Avenue");
-    dest.EnderDest.nro = QStringLiteral("350");
-    dest.EnderDest.xBairro = QStringLiteral("Manhattan");
-    dest.EnderDest.cMun = 9999999;
-    dest.EnderDest.xMun = QStringLiteral("EXTERIOR");
-    dest.EnderDest.UF = QStringLiteral("EX");
-    dest.EnderDest.cPais = 2496;
-    dest.EnderDest.xPais = QStringLiteral("ESTADOS UNIDOS");
-    dest.EnderDest.CEP = 0;
-    dest.Email.clear();
+    DestinatarioNoExterior(nfe.Dest);
+    // As the writer resolves a place abroad.
+    nfe.Dest.EnderDest.cMun = 9999999;
+    nfe.Dest.EnderDest.xMun = QStringLiteral("EXTERIOR");
+    nfe.Dest.EnderDest.UF = QStringLiteral("EX");
     for (TDetCollectionItem& det : nfe.Det) {
         det.Prod.CFOP = QStringLiteral("7102");
         det.Imposto.ICMS = TICMS();

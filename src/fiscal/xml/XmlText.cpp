@@ -99,20 +99,24 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
     bool prevCR = false;
     bool sawContent = false;
     const bool quebraIsLF = o.quebraLinha == "\n";
+    // One character of the layout's range: a blank (runs reduced) or an escaped character.
+    const auto put = [&](char32_t c) {
+        if (c == ' ') {
+            if (o.retirarEspacos && prevBlank) return;
+            prevBlank = true;
+            out.push_back(' ');
+            return;
+        }
+        prevBlank = false;
+        sawContent = true;
+        AppendXmlEscaped(out, c);
+    };
     char32_t cp;
     while (src.next(cp)) {
         if (cp >= 0x20 && cp < 0x7F) {
             // Printable ASCII: the common case.
             prevCR = false;
-            if (cp == ' ') {
-                if (o.retirarEspacos && prevBlank) continue;
-                prevBlank = true;
-                out.push_back(' ');
-                continue;
-            }
-            prevBlank = false;
-            sawContent = true;
-            AppendXmlEscaped(out, cp);
+            put(cp);
             continue;
         }
         if (cp == '\r' || cp == '\n') {
@@ -135,15 +139,7 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
             if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = ' ';
             else if (o.retirarAcentos && c >= 0xC0) c = char32_t(kAccentMap[c - 0xC0]);
             else if (o.retirarAcentos && c >= 0x80) c = ' ';
-            if (c == ' ') {
-                if (o.retirarEspacos && prevBlank) continue;
-                prevBlank = true;
-                out.push_back(' ');
-                continue;
-            }
-            prevBlank = false;
-            sawContent = true;
-            AppendXmlEscaped(out, c);
+            put(c);
         }
     }
     // A text of blanks and line breaks only is left empty, whatever QuebraLinha holds.
