@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -11,10 +12,14 @@ namespace zc::fiscal::xml {
 
 namespace {
 
-bool isNameEnd(char c)
-{
-    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+// Characters that end an element name, looked up rather than compared one by one.
+constexpr auto kNameEnd = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'>', '/', ' ', '\t', '\r', '\n'}) t[c] = true;
+    return t;
+}();
+
+bool isNameEnd(char c) { return kNameEnd[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
