@@ -3,6 +3,7 @@
 
 #include "fiscal/xml/DFeException.h"
 #include "fiscal/xml/NFeR.h"
+#include "fiscal/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,10 @@ TEST(NFeRTest, DocumentoHostilNaoExpandeEntidades)
     r.LerXml(inteira.substr(0, inteira.size() - 10));
     EXPECT_EQ(cortada.Ide.nNF, 77);
     EXPECT_EQ(cortada.Emit.xFant, QStringLiteral("mantido"));
+
+    // A text larger than any fiscal document is refused before it is read, the model untouched.
+    std::string enorme = Doc("<ide><nNF>5</nNF></ide>");
+    enorme.append(size_t(kMaxXmlBytes), ' ');
+    EXPECT_THROW(r.LerXml(enorme), ERIRiException);
+    EXPECT_EQ(cortada.Ide.nNF, 77);
 }

@@ -4,6 +4,7 @@
 #include "fiscal/xml/NFeR.h"
 
 #include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/SafeXml.h"
 #include "fiscal/xml/XmlText.h"
 
 #include <charconv>
@@ -266,6 +267,9 @@ bool TNFeR::LerXml(std::string_view utf8)
         ~Limpeza() { r.m_ix.Clear(); r.m_noItem = false; }
     } limpeza{*this};
     m_noItem = false;
+    // Held to the size every fiscal XML of the system is held to.
+    if (const QString problema = XmlSizeProblem(qsizetype(utf8.size())); !problema.isEmpty())
+        throw ERIRiException(problema);
     m_ix.Build(utf8);
     LerInfNFe();
     LerIde();
