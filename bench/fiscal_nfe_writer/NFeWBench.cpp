@@ -1,5 +1,7 @@
-// Speed of the NF-e writer: a 50-item NF-e written to XML text, access key included (target: 5,000
-// notes per second per core). The signature is measured apart.
+// Speed of the NF-e writer and reader on a 50-item NF-e: written to XML text, access key included
+// (target: 5,000 notes per second per core), and read back into a new document model (target: at
+// least as fast as writing). The signature is measured apart.
+#include "fiscal/xml/NFeR.h"
 #include "fiscal/xml/NFeW.h"
 
 #include <benchmark/benchmark.h>
@@ -138,6 +140,47 @@ void BM_NFeW50Itens(benchmark::State& state)
     state.counters["notas/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NFeW50Itens)->Unit(benchmark::kMicrosecond);
+
+std::string TextoDe50Itens()
+{
+    TNFe nfe = NotaDe50Itens();
+    TNFeW w(nfe);
+    w.TimeZoneConf.ModoDeteccao = tzManual;
+    w.TimeZoneConf.TimeZoneStr = QStringLiteral("-03:00");
+    w.GerarXml();
+    return w.Gerador().xml();
+}
+
+// From the bytes of a file, into one document read again and again, as the writer above writes one
+// document again and again.
+void BM_NFeR50Itens(benchmark::State& state)
+{
+    const std::string xml = TextoDe50Itens();
+    TNFe nfe;
+    TNFeR r(nfe);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r.LerXml(xml));
+        benchmark::DoNotOptimize(nfe.Det.Count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations() * xml.size()));
+    state.counters["notas/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFeR50Itens)->Unit(benchmark::kMicrosecond);
+
+// From a text already decoded into a new document each time (TNFe::SetXMLString): the cost of a
+// first reading, allocation of the 50 items included.
+void BM_NFeR50ItensDeTexto(benchmark::State& state)
+{
+    const QString xml = QString::fromStdString(TextoDe50Itens());
+    for (auto _ : state) {
+        TNFe nfe;
+        nfe.SetXMLString(xml);
+        benchmark::DoNotOptimize(nfe.Det.Count());
+    }
+    state.counters["notas/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFeR50ItensDeTexto)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -119,7 +119,7 @@ protected:
         proc.digVal = u8("q7+3Jv1bU2n0mZf8Qx4wT5yHk2E=");
         proc.cStat = 100;
         proc.xMotivo = u8("Autorizado o uso da NF-e");
-        proc.TimeZoneConf.ModoDeteccao = tzPCN;  // the offset of the authorising state
+        proc.TimeZoneConf.ModoDeteccao = tzFSC;  // the offset of the authorising state
     }
 
     QTemporaryDir dir;

@@ -168,17 +168,7 @@ TEST(NFeWCorpusTest, Exportacao)
 {
     TNFe nfe = NotaBase();
     nfe.Ide.idDest = doExterior;
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF.clear();
-    dest.idEstrangeiro = QStringLiteral("US-778899");
-    dest.xNome = QStringLiteral("Books Abroad Inc");
-    dest.EnderDest.xLgr = QStringLiteral("5th Avenue");
-    dest.EnderDest.nro = QStringLiteral("350");
-    dest.EnderDest.xBairro = QStringLiteral("Manhattan");
-    dest.EnderDest.cPais = 2496;
-    dest.EnderDest.xPais = QStringLiteral("ESTADOS UNIDOS");
-    dest.EnderDest.CEP = 0;
-    dest.Email.clear();
+    DestinatarioNoExterior(nfe.Dest);
     for (TDetCollectionItem& det : nfe.Det) {
         det.Prod.CFOP = QStringLiteral("7102");
         det.Imposto.ICMS = TICMS();
@@ -192,7 +182,7 @@ TEST(NFeWCorpusTest, Exportacao)
     nfe.exporta.xLocDespacho = QStringLiteral("Recinto Alfandegado Campinas");
     nfe.pag[0].tPag = fpTransfBancario;
     const Resultado r = Escrever(nfe);
-    EXPECT_EQ(r.erros, "") << r.xml;
+    EXPECT_NOTA_VALIDA(r);  // the country is one of the layout's table
     EXPECT_NE(r.xml.find("<UF>EX</UF>"), std::string::npos);
 }
 

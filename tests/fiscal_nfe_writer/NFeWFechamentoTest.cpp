@@ -81,7 +81,7 @@ const FechamentoCase kCasos[] = {
          TobsContCollectionItem& c = n.InfAdic.obsCont.Add(); c.xCampo = QStringLiteral("Vendedor "); c.xTexto = QStringLiteral("Ana");
          TobsFiscoCollectionItem& f = n.InfAdic.obsFisco.Add(); f.xCampo = QStringLiteral("Regime "); f.xTexto = QStringLiteral("X");
          TprocRefCollectionItem& p = n.InfAdic.procRef.Add(); p.nProc = QStringLiteral("P1"); p.indProc = ipSEFAZ; },
-     "infAdic", "<infAdic><obsCont xCampo=\"Vendedor \"><xTexto>Ana</xTexto></obsCont><obsFisco xCampo=\"Regime\">"
+     "infAdic", "<infAdic><obsCont xCampo=\"Vendedor\"><xTexto>Ana</xTexto></obsCont><obsFisco xCampo=\"Regime\">"
                 "<xTexto>X</xTexto></obsFisco><procRef><nProc>P1</nProc><indProc>0</indProc></procRef></infAdic>"},
     {"eleven taxpayer observations", [](TNFe& n) {
          for (int i = 0; i < 11; ++i) { TobsContCollectionItem& c = n.InfAdic.obsCont.Add(); c.xCampo = QStringLiteral("C"); c.xTexto = QStringLiteral("T"); } },

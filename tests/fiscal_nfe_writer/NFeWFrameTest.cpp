@@ -72,7 +72,7 @@ TEST(NFeWFrameTest, DataHoraComFusoDoEstado)
     nfe.Ide.cMunFG = 1302603;
     nfe.Ide.dSaiEnt = QDateTime(QDate(2024, 5, 10), QTime(11, 0, 0));
     Escrita e(nfe);
-    e.w.TimeZoneConf.ModoDeteccao = tzPCN;
+    e.w.TimeZoneConf.ModoDeteccao = tzFSC;
     const std::string ide = Grupo(e.Gerar(), "ide");
     EXPECT_NE(ide.find("<dhEmi>2024-05-10T10:30:00-04:00</dhEmi><dhSaiEnt>2024-05-10T11:00:00-04:00</dhSaiEnt>"),
               std::string::npos)
@@ -124,6 +124,42 @@ TEST(NFeWFrameTest, EnderecoNoExteriorEInscricoes)
     EXPECT_NE(dest.find("<idEstrangeiro>A1234567</idEstrangeiro>"), std::string::npos) << dest;
     EXPECT_NE(dest.find("<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"), std::string::npos) << dest;
     EXPECT_NE(dest.find("<cPais>2496</cPais>"), std::string::npos);
+    EXPECT_FALSE(TemAlerta(e.Alertas(), QStringLiteral("E14"), QStringLiteral("Conteúdo inválido")))
+        << "a country of the layout's table";
+}
+
+// "isento" typed in any case is the exempt registration, not an empty one.
+TEST(NFeWFrameTest, InscricaoIsentaEmQualquerCaixa)
+{
+    for (const char* ie : {"isento", " Isento ", "ISENTO"}) {
+        SCOPED_TRACE(ie);
+        TNFe nfe = NotaBase();
+        nfe.Emit.IE = QString::fromLatin1(ie);
+        nfe.Entrega.xLgr = QStringLiteral("Rua B");
+        nfe.Entrega.nro = QStringLiteral("2");
+        nfe.Entrega.xBairro = QStringLiteral("Centro");
+        nfe.Entrega.cMun = 3550308;
+        nfe.Entrega.xMun = QStringLiteral("Sao Paulo");
+        nfe.Entrega.UF = QStringLiteral("SP");
+        nfe.Entrega.CNPJCPF = QStringLiteral("52998224725");
+        nfe.Entrega.IE = QString::fromLatin1(ie);
+        nfe.Transp.Transporta.xNome = QStringLiteral("Transportes Exemplo");
+        nfe.Transp.Transporta.IE = QString::fromLatin1(ie);
+        Escrita e(nfe);
+        const std::string xml = e.Gerar();
+        EXPECT_NE(Grupo(xml, "emit").find("<IE>ISENTO</IE>"), std::string::npos) << Grupo(xml, "emit");
+        EXPECT_NE(Grupo(xml, "entrega").find("<IE>ISENTO</IE>"), std::string::npos);
+        EXPECT_NE(Grupo(xml, "transporta").find("<IE>ISENTO</IE>"), std::string::npos);
+    }
+    // A recipient declares the exemption in indIEDest from 3.10 on: "ISENTO" in its IE breaks the schema
+    // and is reported.
+    TNFe nfe = NotaBase();
+    nfe.Dest.indIEDest = inContribuinte;
+    nfe.Dest.IE = QStringLiteral("isento");
+    Escrita e(nfe);
+    const std::string xml = e.Gerar();
+    EXPECT_TRUE(TemAlerta(e.Alertas(), QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
+    EXPECT_NE(ErrosDoSchema(xml), "");
 }
 
 TEST(NFeWFrameTest, DocumentosReferenciados)
@@ -267,4 +303,15 @@ TEST(NFeWFrameTest, OpcoesDaAssinatura)
     EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
     e.w.Opcoes().GerarTagAssinatura = taNunca;
     EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
+}
+
+// The TXT form is not produced: asking for it is an alert, never a silent empty text.
+TEST(NFeWFrameTest, FormatoTXTRecusadoComMensagem)
+{
+    TNFe nfe = NotaBase();
+    Escrita e(nfe);
+    e.w.Opcoes().GerarTXTSimultaneamente = true;
+    EXPECT_FALSE(e.w.GerarXml());
+    EXPECT_TRUE(TemAlerta(e.Alertas(), QStringLiteral("A01"), QString::fromUtf8(kTxtIndisponivel)));
+    EXPECT_FALSE(e.w.Gerador().xml().empty()) << "the XML is written all the same";
 }

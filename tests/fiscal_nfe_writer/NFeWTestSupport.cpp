@@ -120,6 +120,20 @@ TNFe NotaBase(int modelo)
     return n;
 }
 
+void DestinatarioNoExterior(TDest& dest)
+{
+    dest.CNPJCPF.clear();
+    dest.idEstrangeiro = QStringLiteral("US-778899");
+    dest.xNome = QStringLiteral("Books Abroad Inc");
+    dest.EnderDest.xLgr = QStringLiteral("5th Avenue");
+    dest.EnderDest.nro = QStringLiteral("350");
+    dest.EnderDest.xBairro = QStringLiteral("Manhattan");
+    dest.EnderDest.cPais = 2496;
+    dest.EnderDest.xPais = QStringLiteral("ESTADOS UNIDOS");
+    dest.EnderDest.CEP = 0;
+    dest.Email.clear();
+}
+
 void AssinaturaFicticia(TNFe& nfe)
 {
     nfe.signature.DigestValue = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");

@@ -21,6 +21,8 @@ inline zc::Money M(double v) { return zc::Money::fromDouble(v); }
 TNFe NotaBase(int modelo = 55);
 // A book item (CST 00 with PIS and COFINS) of the given number and value.
 TDetCollectionItem ItemLivro(int nItem, double valor);
+// A recipient in the United States, identified by a foreign document.
+void DestinatarioNoExterior(TDest& dest);
 // Placeholder signature values of the right shape (Base64), so the schema sees a signed note.
 void AssinaturaFicticia(TNFe& nfe);
 

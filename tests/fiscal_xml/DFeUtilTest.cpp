@@ -21,7 +21,8 @@ TEST(DFeUtilTest, IdentificationNumbers)
     EXPECT_FALSE(ValidateNVE(QStringLiteral("A12345")));
     EXPECT_EQ(CheckCountryCode(1058), 1);
     EXPECT_EQ(CheckCountryCode(132), 1);
-    EXPECT_EQ(CheckCountryCode(2496), 0);  // 2*4 + 4*3 + 9*2 = 38, remainder 5, digit 6
+    EXPECT_EQ(CheckCountryCode(2496), 1);  // United States, listed in the country table
+    EXPECT_EQ(CheckCountryCode(1007), 0);  // passes the modulus rule but is no country of the table
     EXPECT_EQ(CheckCountryCode(2497), -1);
     EXPECT_TRUE(IsValidUF(QStringLiteral("EX")));
     EXPECT_FALSE(IsValidUF(QStringLiteral("XX")));
@@ -83,7 +84,7 @@ TEST(DFeUtilTest, StateTimeZones)
 
     TTimeZoneConf manual{tzManual, QStringLiteral("-04:00")};
     EXPECT_EQ(GetUTC(manual, QStringLiteral("SP"), winter2024), QStringLiteral("-04:00"));
-    TTimeZoneConf pcn{tzPCN, QString()};
+    TTimeZoneConf pcn{tzFSC, QString()};
     EXPECT_EQ(GetUTC(pcn, QStringLiteral("MT"), winter2024), QStringLiteral("-04:00"));
 
     const QDateTime before = QDateTime::currentDateTime();

@@ -12,12 +12,22 @@ TEST(XmlTextTest, FilterOfWrittenValues)
         {"<a href='x'>\"b\"</a>", true, true, "", "&lt;a href=&#39;x&#39;&gt;&quot;b&quot;&lt;/a&gt;"},
         {"a  b", false, true, "", "a  b"},
         {"ÀÉÎÕÜÇÑ àéîõüçñ ØøßÞ×÷ýÿ", true, true, "", "AEIOUCN aeioucn 00Bbx/yy"},
-        {"Nº 5 – ok", true, true, "", "N 5 ok"},
+        {"Nº 5 – ok", true, true, "", "N 5 - ok"},
         {"Ação", true, false, "", "Ação"},
         {"a\x01" "b\x08" "c", true, false, "", "a b c"},
         {"x\ny\rz", true, true, "\n", "x\ny\nz"},
         {" \r\n ", true, true, ";", ""},
         {"linha\r\n", true, true, ";", "linha;"},
+        // Accents typed as separate marks, characters outside Latin-1 and control characters: the
+        // text is composed first, then reduced to what the layout's text range holds.
+        {"Educac\u0327a\u0303o", true, true, "", "Educacao"},
+        {"Educac\u0327a\u0303o", true, false, "", "Educação"},
+        {"x\u0301y", true, true, "", "xy"},
+        {"Livro \U0001F600 novo", true, true, "", "Livro novo"},
+        {"Livro \U0001F600 novo", true, false, "", "Livro novo"},
+        {"Ős\tÁrvore", true, false, "", "Os Árvore"},
+        {"“Aspas” ‘simples’ € 5", true, false, "", "&quot;Aspas&quot; &#39;simples&#39; 5"},
+        {"\U0001F600\u0301", true, true, "", ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

@@ -16,8 +16,23 @@ struct TConvRow {
 };
 
 namespace detail {
-// Whole-text comparison ignoring ASCII letter case (every code of the fiscal tables is ASCII).
-bool sameCodeNoCase(const QString& text, const char* code);
+// Whole-text comparison ignoring ASCII letter case (every code of the fiscal tables is ASCII). Inline
+// and walking both texts at once: the tables are read for every coded field of every document.
+inline bool sameCodeNoCase(const QString& text, const char* code)
+{
+    const char16_t* a = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        char16_t b = static_cast<unsigned char>(code[i]);
+        if (b == 0) return false;
+        char16_t c = a[i];
+        if (c >= 'A' && c <= 'Z') c = char16_t(c + 32);
+        if (b >= 'A' && b <= 'Z') b = char16_t(b + 32);
+        if (c != b) return false;
+    }
+    return code[i] == '\0';
+}
 }
 
 // The text of a value: the last row that carries it; the empty text when none does.

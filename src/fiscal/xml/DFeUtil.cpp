@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <algorithm>
+#include <iterator>
 
 namespace zc::fiscal::xml {
 
@@ -35,8 +37,24 @@ bool yearWithin(int yy, const QDate& today, int spread)
     return std::min(diff, 100 - diff) <= spread;
 }
 
-// Country codes of the NF-e country table that do not follow the modulus-11 rule.
-constexpr int kListedCountries[] = {132, 1058, 7560, 9903, 9946, 9950, 9970};
+// The country table of the NF-e layout (the codes its schema package enumerates for a country), in
+// ascending order. A listed code is accepted whatever its modulus-11 digit says.
+constexpr int kListedCountries[] = {
+    132, 175, 230, 310, 370, 400, 418, 434, 477, 531, 590, 639, 647, 655, 698, 728, 736, 779, 809, 817, 833,
+    850, 876, 884, 906, 930, 973, 981, 1015, 1058, 1082, 1112, 1155, 1198, 1279, 1376, 1414, 1457, 1490, 1504,
+    1508, 1511, 1538, 1546, 1589, 1600, 1619, 1635, 1651, 1694, 1732, 1775, 1830, 1872, 1902, 1937, 1953, 1961,
+    1988, 1996, 2291, 2321, 2356, 2399, 2402, 2437, 2445, 2453, 2461, 2470, 2496, 2518, 2534, 2550, 2593, 2674,
+    2712, 2755, 2810, 2852, 2895, 2917, 2933, 2976, 3018, 3050, 3093, 3131, 3174, 3255, 3298, 3310, 3344, 3379,
+    3417, 3450, 3514, 3557, 3573, 3595, 3611, 3654, 3697, 3727, 3751, 3794, 3832, 3867, 3913, 3964, 3999, 4030,
+    4111, 4200, 4235, 4260, 4278, 4316, 4340, 4383, 4405, 4421, 4456, 4472, 4499, 4502, 4525, 4553, 4588, 4618,
+    4642, 4677, 4723, 4740, 4766, 4774, 4855, 4880, 4885, 4901, 4936, 4944, 4952, 4979, 4985, 4995, 5010, 5053,
+    5070, 5088, 5118, 5177, 5215, 5258, 5282, 5312, 5355, 5380, 5428, 5452, 5487, 5517, 5568, 5665, 5738, 5754,
+    5762, 5780, 5800, 5860, 5894, 5932, 5991, 6033, 6076, 6114, 6238, 6254, 6289, 6408, 6475, 6602, 6653, 6700,
+    6750, 6769, 6777, 6781, 6858, 6874, 6904, 6912, 6955, 6971, 7005, 7056, 7102, 7153, 7200, 7285, 7315, 7358,
+    7370, 7412, 7447, 7480, 7501, 7544, 7560, 7595, 7600, 7641, 7676, 7706, 7722, 7765, 7803, 7820, 7838, 7889,
+    7919, 7951, 8001, 8052, 8109, 8150, 8206, 8230, 8249, 8273, 8281, 8311, 8338, 8451, 8478, 8486, 8508, 8583,
+    8630, 8664, 8702, 8737, 8885, 8907, 8958, 9903, 9946, 9950, 9970
+};
 
 }  // namespace
 
@@ -82,8 +100,7 @@ bool ValidateNVE(const QString& NVE)
 int CheckCountryCode(int cPais)
 {
     const int code = ((cPais % 10000) + 10000) % 10000;
-    for (int c : kListedCountries)
-        if (c == code) return 1;
+    if (std::binary_search(std::begin(kListedCountries), std::end(kListedCountries), code)) return 1;
     const int d1 = code / 1000, d2 = code / 100 % 10, d3 = code / 10 % 10, d4 = code % 10;
     const int r = (d1 * 4 + d2 * 3 + d3 * 2) % 11;
     if (d4 == 11 - r || (r < 2 && d4 == 0)) return 0;

@@ -710,8 +710,28 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         break;
     }
 
+    // A text is measured as it will be written: the filter may drop blanks, marks and control
+    // characters, so the raw length could pass a text that the schema then refuses.
+    const char dc = m_opcoes.DecimalChar;
+    const bool filter = ParseTextoXML
+        && (isText || dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ');
+    std::string& filtrado = m_filtrado;
+    filtrado.clear();
+    if (filter && !empty) {
+        if (m_opcoes.QuebraLinha != m_quebraSource) {
+            m_quebraSource = m_opcoes.QuebraLinha;
+            m_quebra = m_quebraSource.toStdString();
+        }
+        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
+        if (src == Src::Text16) AppendFilteredXmlText(filtrado, text16, o);
+        else if (src == Src::Text8) AppendFilteredXmlText(filtrado, text8, o);
+        else AppendFilteredXmlText(filtrado, std::string_view(fmt), o);
+        if (isText && filtrado.empty()) empty = true;
+    }
+
     // Size and presence: at most one message, the later rule winning.
-    const int len = src == Src::Text16 ? int(text16.size()) : src == Src::Text8 ? utf8Length(text8) : utf8Length(fmt);
+    const int len = filter && !empty ? FilteredXmlTextLength(filtrado)
+                    : src == Src::Text16 ? int(text16.size()) : src == Src::Text8 ? utf8Length(text8) : utf8Length(fmt);
     const char* msg = nullptr;
     if (ocorrencias == 1 && empty && minLen > 0) msg = kNenhumValor;
     else if (len > 0 && len < minLen) msg = kMenorMinimo;
@@ -753,18 +773,8 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     m_xml.append(TAG);
     if (!Atributo.empty()) { m_xml.push_back(' '); m_xml.append(Atributo); }
     m_xml.push_back('>');
-    const char dc = m_opcoes.DecimalChar;
-    const bool filter = ParseTextoXML
-        && (isText || dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ');
     if (filter) {
-        if (m_opcoes.QuebraLinha != m_quebraSource) {
-            m_quebraSource = m_opcoes.QuebraLinha;
-            m_quebra = m_quebraSource.toStdString();
-        }
-        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
-        if (src == Src::Text16) AppendFilteredXmlText(m_xml, text16, o);
-        else if (src == Src::Text8) AppendFilteredXmlText(m_xml, text8, o);
-        else AppendFilteredXmlText(m_xml, std::string_view(fmt), o);
+        m_xml.append(filtrado);
     } else {
         if (src == Src::Text16) appendUtf16AsUtf8(m_xml, text16);
         else if (src == Src::Text8) m_xml.append(text8);

@@ -115,6 +115,7 @@ private:
     QString m_ignorarNivelText, m_ignorarIdentText;
     std::vector<std::string> m_ignorarNivel, m_ignorarIdent;
     std::string m_fmt;       // scratch: formatted value
+    std::string m_filtrado;  // scratch: the value after the text filter
     std::string m_tag;       // scratch: tag with prefix
     std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
     QString m_quebraSource;

@@ -56,6 +56,9 @@ public:
     void Assign(const TNFe& Source) { *this = Source; }
     // Back to a new, empty document with its defaults.
     void Clear() { *this = TNFe(); }
+    // Fills this document from an NF-e XML text (a bare NFe or an nfeProc) with the NF-e reader; the
+    // reader's errors (a missing Id or version, a malformed date) reach the caller.
+    void SetXMLString(const QString& AValue);
 
     bool operator==(const TNFe&) const = default;
 };

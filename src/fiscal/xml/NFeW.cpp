@@ -2,6 +2,7 @@
 
 #include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/DocumentValidators.h"
+#include "fiscal/xml/XmlText.h"
 
 #include <cmath>
 
@@ -14,14 +15,9 @@ void appendEscaped(std::string& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
-        switch (c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        case '\'': out.append("&#39;"); break;
-        default: out.push_back(c);
-        }
+        // Bytes of multi-byte characters are copied as they are.
+        if (static_cast<unsigned char>(c) < 0x80) AppendXmlEscaped(out, char32_t(c));
+        else out.push_back(c);
     }
 }
 
@@ -79,16 +75,28 @@ QString TNFeW::Digitos(const QString& s)
     return s;
 }
 
-std::string TNFeW::GrupoComAtributo(const char* grupo, const char* nome, const QString& valor)
+bool TNFeW::Isento(const QString& IE)
 {
-    // A quote or an ampersand in a user's text must not break the element.
-    std::string s(grupo);
-    s.push_back(' ');
-    s.append(nome);
-    s.append("=\"");
-    appendEscaped(s, valor);
-    s.push_back('"');
-    return s;
+    return IE.trimmed().compare(QLatin1String(kIsento), Qt::CaseInsensitive) == 0;
+}
+
+void TNFeW::AbrirGrupoObservacao(const char* grupo, const char* idGrupo, const char* idCampo, const QString& xCampo)
+{
+    // The attribute is user text like any element's: a control character or a quote must not break
+    // the document, and the schema counts what is written, not what was typed.
+    std::string tag(grupo);
+    tag.append(" xCampo=\"");
+    const size_t inicio = tag.size();
+    const auto& o = m_g.Opcoes();
+    const std::string quebra = o.QuebraLinha.toStdString();
+    AppendFilteredXmlText(tag, QStringView(xCampo), XmlFilterOptions{o.RetirarEspacos, o.RetirarAcentos, true, quebra});
+    const int tamanho = FilteredXmlTextLength(std::string_view(tag).substr(inicio));
+    tag.push_back('"');
+    m_g.wGrupo(tag, idGrupo);
+    if (tamanho > 20)
+        wAlerta(idCampo, "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
+    else if (tamanho == 0)
+        wAlerta(idCampo, "xCampo", "Identificação do Campo", "Nenhum valor informado");
 }
 
 std::string TNFeW::DataHoraComFuso(const QDateTime& dt) const
@@ -128,8 +136,11 @@ bool TNFeW::GerarXml()
     ide.cDV = ExtractCheckDigitFromAccessKey(m_chave);
     ide.cNF = ExtractCodeFromAccessKey(m_chave);
 
-    // The TXT layout lines are not part of this build: the TXT form stays empty.
+    // The TXT layout lines are not part of this build: asking for the TXT form is refused with an alert
+    // rather than answered with an empty text.
     m_g.LayoutArquivoTXT().clear();
+    if (m_opcoes.GerarTXTSimultaneamente)
+        m_g.wAlerta("A01", "TXT", "Formato TXT", QString::fromUtf8(kTxtIndisponivel));
     m_g.reserve(4096 + size_t(m_nfe.Det.Count()) * 2600);
 
     const bool processada = !m_nfe.procNFe.nProt.isEmpty();

@@ -16,6 +16,11 @@ namespace zc::fiscal::xml {
 
 // Alert text of a field whose content breaks its rule.
 inline constexpr const char* kInvalido = "Conteúdo inválido";
+// Alert of a writer asked for the TXT form, which this build does not produce.
+inline constexpr const char* kTxtIndisponivel =
+    "Geração do formato TXT não disponível; a NF-e foi gerada somente em XML";
+// The state registration of a party without one, as the layout writes it.
+inline constexpr const char* kIsento = "ISENTO";
 
 class TNFeW {
 public:
@@ -171,10 +176,13 @@ private:
     // The alert of a list longer than the layout allows.
     void wAlertaOcorrencias(std::string_view ID, std::string_view TAG, int maximo, std::string_view Descricao);
     void txtNivel(const char* ID);
-    // The opening tag of a group with one attribute taken from the model, its special characters encoded.
-    static std::string GrupoComAtributo(const char* grupo, const char* nome, const QString& valor);
+    // Opens obsCont or obsFisco (of the note or of an item) with its xCampo attribute, filtered like
+    // element text and checked for the layout's 1 to 20 characters.
+    void AbrirGrupoObservacao(const char* grupo, const char* idGrupo, const char* idCampo, const QString& xCampo);
     // The digits of a text; a text of digits only is returned as it is, without a copy.
     static QString Digitos(const QString& s);
+    // Whether a state registration says "ISENTO", typed in any letter case and with blanks around.
+    static bool Isento(const QString& IE);
 
     TNFe& m_nfe;
     TGerador m_g;

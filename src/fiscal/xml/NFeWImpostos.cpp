@@ -357,12 +357,7 @@ void TNFeW::GerarGrupoObsItem(int i)
     const auto observacao = [this](const TobsItem& o, const char* grupo, const char* idGrupo, const char* idCampo,
                                    const char* idTexto) {
         if (o.xTexto.isEmpty()) return;
-        m_g.wGrupo(GrupoComAtributo(grupo, "xCampo", o.xCampo), idGrupo);
-        const qsizetype tamanho = o.xCampo.trimmed().size();
-        if (tamanho > 20)
-            wAlerta(idCampo, "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
-        else if (tamanho == 0)
-            wAlerta(idCampo, "xCampo", "Identificação do Campo", "Nenhum valor informado");
+        AbrirGrupoObservacao(grupo, idGrupo, idCampo, o.xCampo);
         m_g.wCampo(tcStr, idTexto, "xTexto", 1, 60, 1, o.xTexto, "Conteúdo do Campo");
         m_g.wGrupo(std::string("/") + grupo);
     };

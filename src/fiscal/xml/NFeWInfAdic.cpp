@@ -25,26 +25,12 @@ void TNFeW::GerarGrupoInfAdic()
     m_g.wGrupo("/infAdic");
 }
 
-namespace {
-
-void alertaXCampo(TGerador& g, const char* id, const QString& xCampo)
-{
-    const qsizetype tamanho = xCampo.trimmed().size();
-    if (tamanho > 20)
-        g.wAlerta(id, "xCampo", "Identificação do Campo", QStringLiteral("Tamanho maior que o máximo permitido"));
-    else if (tamanho == 0)
-        g.wAlerta(id, "xCampo", "Identificação do Campo", QStringLiteral("Nenhum valor informado"));
-}
-
-}  // namespace
-
 void TNFeW::GerarGrupoObsCont()
 {
     const TobsContCollection& lista = m_nfe.InfAdic.obsCont;
     if (lista.Count() > 10) wAlertaOcorrencias("Z04", "obsCont", 10, "Observações de interesse do Contribuite");
     for (const TobsContCollectionItem& o : lista) {
-        m_g.wGrupo(GrupoComAtributo("obsCont", "xCampo", o.xCampo), "Z04");
-        alertaXCampo(m_g, "ZO5", o.xCampo);
+        AbrirGrupoObservacao("obsCont", "Z04", "ZO5", o.xCampo);
         m_g.wCampo(tcStr, "Z06", "xTexto", 1, 60, 1, o.xTexto, "Conteúdo do Campo");
         m_g.wGrupo("/obsCont");
     }
@@ -55,8 +41,7 @@ void TNFeW::GerarGrupoObsFisco()
     const TobsFiscoCollection& lista = m_nfe.InfAdic.obsFisco;
     if (lista.Count() > 10) wAlertaOcorrencias("Z07", "obsFisco", 10, "Observações de interesse do Fisco");
     for (const TobsFiscoCollectionItem& o : lista) {
-        m_g.wGrupo(GrupoComAtributo("obsFisco", "xCampo", o.xCampo.trimmed()), "Z07");
-        alertaXCampo(m_g, "ZO8", o.xCampo);
+        AbrirGrupoObservacao("obsFisco", "Z07", "ZO8", o.xCampo);
         m_g.wCampo(tcStr, "Z09", "xTexto", 1, 60, 1, o.xTexto, "Conteúdo do Campo");
         m_g.wGrupo("/obsFisco");
     }

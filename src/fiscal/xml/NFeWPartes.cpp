@@ -96,8 +96,8 @@ void TNFeW::GerarGrupoEmit()
     m_g.wCampo(tcStr, "C04", "xFant", 1, 60, 0, e.xFant, "Nome fantasia");
     GerarGrupoEnderEmit();
     txtNivel("C01");
-    const bool isento = e.IE == QLatin1String("ISENTO");
-    m_g.wCampo(tcStr, "C17", "IE", 0, 14, 1, isento ? e.IE : Digitos(e.IE), "Inscrição Estadual");
+    m_g.wCampo(tcStr, "C17", "IE", 0, 14, 1, Isento(e.IE) ? QString::fromLatin1(kIsento) : Digitos(e.IE),
+               "Inscrição Estadual");
     if (m_opcoes.ValidarInscricoes() && m_nfe.Ide.procEmi != peAvulsaFisco) {
         if (e.IE.isEmpty())
             wAlerta("C17", "IE", "Inscrição Estadual", "Nenhum valor informado");
@@ -177,8 +177,10 @@ void TNFeW::GerarGrupoDest()
     if (d.indIEDest != inIsento) {
         if (d.IE.isEmpty()) {
             if (!versao(300)) m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
-        } else if (d.IE == QLatin1String("ISENTO")) {
-            m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
+        } else if (Isento(d.IE)) {
+            m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, kIsento, "Inscrição Estadual");
+            // From 3.10 an exempt recipient says so in indIEDest; the schema takes digits only here.
+            if (versao(310)) wAlerta("E17", "IE", "Inscrição Estadual", kInvalido);
         } else if (nfe || !d.IE.trimmed().isEmpty()) {
             m_g.wCampo(tcStr, "E17", "IE", 0, 14, 1, Digitos(d.IE), "Inscrição Estadual");
             if (m_opcoes.ValidarInscricoes() && !ValidateStateRegistration(d.IE, UF))
@@ -216,10 +218,10 @@ void TNFeW::GerarGrupoRetirada()
     m_g.wCampo(tcStr, "F02b", "xNome", 2, 60, 0, r.xNome, "Razão social ou Nome");
     wEndereco(m_g, kIdsRetirada, {r.xLgr, r.nro, r.xCpl, r.xBairro, cMun, xMun, UF, r.CEP, r.cPais, r.xPais, r.fone, &r.Email},
               false);
-    if (r.IE != QLatin1String("ISENTO"))
+    if (!Isento(r.IE))
         m_g.wCampo(tcStr, "F15", "IE", 2, 14, 0, Digitos(r.IE), "Inscrição Estadual");
     else
-        m_g.wCampo(tcStr, "F15", "IE", 0, 14, 1, r.IE, "Inscrição Estadual");
+        m_g.wCampo(tcStr, "F15", "IE", 0, 14, 1, kIsento, "Inscrição Estadual");
     m_g.wGrupo("/retirada");
 }
 
@@ -231,10 +233,10 @@ void TNFeW::GerarGrupoEntrega()
     m_g.wCampo(tcStr, "G02b", "xNome", 2, 60, 0, e.xNome, "Razão social ou Nome");
     wEndereco(m_g, kIdsEntrega, {e.xLgr, e.nro, e.xCpl, e.xBairro, e.cMun, e.xMun, e.UF, e.CEP, e.cPais, e.xPais, e.fone, &e.Email},
               false);
-    if (e.IE != QLatin1String("ISENTO"))
+    if (!Isento(e.IE))
         m_g.wCampo(tcStr, "G15", "IE", 2, 14, 0, Digitos(e.IE), "Inscrição Estadual");
     else
-        m_g.wCampo(tcStr, "G15", "IE", 0, 14, 1, e.IE, "Inscrição Estadual");
+        m_g.wCampo(tcStr, "G15", "IE", 0, 14, 1, kIsento, "Inscrição Estadual");
     m_g.wGrupo("/entrega");
 }
 

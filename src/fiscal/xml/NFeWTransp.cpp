@@ -33,9 +33,10 @@ void TNFeW::GerarGrupoTransporta()
         return;
     m_g.wGrupo("transporta", "X03");
     if (!t.CNPJCPF.trimmed().isEmpty()) m_g.wCampoCNPJCPF("X04", "X05", t.CNPJCPF, true, true);
-    m_g.wCampo(tcStr, "X06", "xNome", 1, 60, 0, t.xNome, "Razão social ou Nome");
-    if (t.IE.trimmed() == QLatin1String("ISENTO")) {
-        m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, t.IE, "Inscrição Estadual");
+    // The schema asks for two characters at least, like every other name of the layout.
+    m_g.wCampo(tcStr, "X06", "xNome", 2, 60, 0, t.xNome, "Razão social ou Nome");
+    if (Isento(t.IE)) {
+        m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, kIsento, "Inscrição Estadual");
     } else {
         m_g.wCampo(tcStr, "X07", "IE", 2, 14, 0, Digitos(t.IE), "Inscrição Estadual");
         if (m_opcoes.ValidarInscricoes() && !t.IE.isEmpty() && !ValidateStateRegistration(t.IE, t.UF))

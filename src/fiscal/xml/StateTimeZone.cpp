@@ -82,7 +82,7 @@ QString GetUTC(const TTimeZoneConf& conf, const QString& UF, const QDateTime& lo
         if (ok) return FormatUTCOffset(secs);
         return UTCOffsetOfState(UF, localWhen);
     }
-    case tzPCN:
+    case tzFSC:
         return UTCOffsetOfState(UF, localWhen);
     case tzSistema:
     default: {

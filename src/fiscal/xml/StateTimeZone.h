@@ -8,7 +8,7 @@
 
 namespace zc::fiscal::xml {
 
-enum TTimeZoneModoDeteccao : uint8_t { tzSistema, tzPCN, tzManual };
+enum TTimeZoneModoDeteccao : uint8_t { tzSistema, tzFSC, tzManual };
 
 struct TTimeZoneConf {
     TTimeZoneModoDeteccao ModoDeteccao = tzSistema;

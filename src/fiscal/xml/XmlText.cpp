@@ -6,32 +6,47 @@ namespace zc::fiscal::xml {
 
 namespace {
 
-// Windows-1252 characters of the 0x80-0x9F block, as Unicode.
-bool inCp1252Block(char32_t cp)
-{
-    switch (cp) {
-    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021:
-    case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152: case 0x017D: case 0x2018:
-    case 0x2019: case 0x201C: case 0x201D: case 0x2022: case 0x2013: case 0x2014: case 0x02DC:
-    case 0x2122: case 0x0161: case 0x203A: case 0x0153: case 0x017E: case 0x0178:
-        return true;
-    default:
-        return false;
-    }
-}
+// What stands for a character that the layout's text range (Latin-1, U+0020 to U+00FF) cannot hold:
+// its plain form when it has one (a letter without its accent, typographic quotes and dashes as ASCII),
+// nothing for a lone accent, a blank for anything else (emoji, symbols, other scripts). Texts are
+// normalised (NFC) before they get here, so an accent typed as a separate mark arrives composed.
+struct PlainForm {
+    char32_t cp[4] = {};
+    int n = 0;
+    void add(char32_t c) { if (n < 4) cp[n++] = c; }
+};
 
-// The passage through the single-byte code page: what it cannot hold becomes its base letter when
-// there is one (the system's best fit), else "?".
-char32_t toCodePage(char32_t cp)
+PlainForm latin1Form(char32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || inCp1252Block(cp))
-        return cp;
-    if (cp <= 0xFFFF) {
-        const QString d = QChar(char16_t(cp)).decomposition();
-        if (!d.isEmpty() && d.at(0).unicode() < 0x80 && d.at(0).isLetter())
-            return d.at(0).unicode();
+    PlainForm f;
+    if (cp <= 0xFF) { f.add(cp); return f; }
+    if (QChar::category(cp) == QChar::Mark_NonSpacing || QChar::category(cp) == QChar::Mark_Enclosing) return f;
+    switch (cp) {
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x2039: case 0x203A:
+        f.add('\''); return f;
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+        f.add('"'); return f;
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+        f.add('-'); return f;
+    case 0x2022: case 0x2027:
+        f.add('.'); return f;
+    default:
+        break;
     }
-    return U'?';
+    // Canonical or compatibility decomposition made only of Latin-1 characters and marks.
+    const QString d = QChar::decomposition(cp);
+    if (!d.isEmpty()) {
+        PlainForm g;
+        bool ok = true;
+        for (QChar c : d) {
+            const char32_t u = c.unicode();
+            if (u <= 0xFF) g.add(u);
+            else if (c.category() != QChar::Mark_NonSpacing) { ok = false; break; }
+        }
+        if (ok && g.n > 0) return g;
+    }
+    f.add(' ');
+    return f;
 }
 
 constexpr std::array<char, 64> kAccentMap = [] {
@@ -84,27 +99,24 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
     bool prevCR = false;
     bool sawContent = false;
     const bool quebraIsLF = o.quebraLinha == "\n";
+    // One character of the layout's range: a blank (runs reduced) or an escaped character.
+    const auto put = [&](char32_t c) {
+        if (c == ' ') {
+            if (o.retirarEspacos && prevBlank) return;
+            prevBlank = true;
+            out.push_back(' ');
+            return;
+        }
+        prevBlank = false;
+        sawContent = true;
+        AppendXmlEscaped(out, c);
+    };
     char32_t cp;
     while (src.next(cp)) {
         if (cp >= 0x20 && cp < 0x7F) {
             // Printable ASCII: the common case.
             prevCR = false;
-            if (cp == ' ') {
-                if (o.retirarEspacos && prevBlank) continue;
-                prevBlank = true;
-                out.push_back(' ');
-                continue;
-            }
-            prevBlank = false;
-            sawContent = true;
-            switch (cp) {
-            case '&': out.append("&amp;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            case '"': out.append("&quot;"); break;
-            case '\'': out.append("&#39;"); break;
-            default: out.push_back(char(cp));
-            }
+            put(cp);
             continue;
         }
         if (cp == '\r' || cp == '\n') {
@@ -120,29 +132,14 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
             continue;
         }
         prevCR = false;
-        cp = toCodePage(cp);
-        if (o.retirarAcentos) {
-            if (cp >= 0xC0 && cp <= 0xFF) cp = char32_t(kAccentMap[cp - 0xC0]);
-            else if (cp >= 0x80 || cp < 0x20 || cp == 0x7F) cp = ' ';
-        } else if (cp < 0x20 && cp != '\t') {
-            // Control characters are not allowed in XML 1.0, not even as references.
-            cp = ' ';
-        }
-        if (cp == ' ') {
-            if (o.retirarEspacos && prevBlank) continue;
-            prevBlank = true;
-            out.push_back(' ');
-            continue;
-        }
-        prevBlank = false;
-        if (cp > ' ') sawContent = true;
-        switch (cp) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        case '\'': out.append("&#39;"); break;
-        default: AppendUtf8(out, cp);
+        const PlainForm plain = latin1Form(cp);
+        for (int k = 0; k < plain.n; ++k) {
+            char32_t c = plain.cp[k];
+            // Control characters (tab included) are outside the layout's text range.
+            if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = ' ';
+            else if (o.retirarAcentos && c >= 0xC0) c = char32_t(kAccentMap[c - 0xC0]);
+            else if (o.retirarAcentos && c >= 0x80) c = ' ';
+            put(c);
         }
     }
     // A text of blanks and line breaks only is left empty, whatever QuebraLinha holds.
@@ -186,6 +183,20 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+void AppendXmlEscaped(std::string& out, char32_t cp)
+{
+    switch (cp) {
+    case '&': out.append("&amp;"); break;
+    case '<': out.append("&lt;"); break;
+    case '>': out.append("&gt;"); break;
+    case '"': out.append("&quot;"); break;
+    case '\'': out.append("&#39;"); break;
+    default:
+        if (cp < 0x80) out.push_back(char(cp));
+        else AppendUtf8(out, cp);
+    }
+}
+
 QStringView TrimControl(QStringView s)
 {
     qsizetype b = 0, e = s.size();
@@ -204,14 +215,46 @@ std::string_view TrimControl(std::string_view s)
 
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options)
 {
+    // Nothing below U+0300 changes under NFC, so the common text skips the normalisation.
+    bool composed = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300) { composed = false; break; }
+    }
+    if (!composed) {
+        const QString nfc = text.toString().normalized(QString::NormalizationForm_C);
+        const auto* p = reinterpret_cast<const char16_t*>(nfc.utf16());
+        filterInto(out, Utf16Source{p, p + nfc.size()}, options);
+        return;
+    }
     const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
     filterInto(out, Utf16Source{p, p + text.size()}, options);
 }
 
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options)
 {
+    // A lead byte from 0xCC on starts a character from U+0300 on.
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0xCC) {
+            AppendFilteredXmlText(out, QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))), options);
+            return;
+        }
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     filterInto(out, Utf8Source{p, p + utf8.size()}, options);
+}
+
+int FilteredXmlTextLength(std::string_view filtered)
+{
+    int n = 0;
+    for (size_t i = 0; i < filtered.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(filtered[i]);
+        if (c == '&') {
+            const size_t semi = filtered.find(';', i);
+            if (semi != std::string_view::npos) i = semi;
+        }
+        n += (c & 0xC0) != 0x80;
+    }
+    return n;
 }
 
 QString FilterXmlText(bool RetirarEspacos, const QString& text, bool RetirarAcentos, bool replaceLineBreaks,

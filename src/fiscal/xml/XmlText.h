@@ -9,8 +9,10 @@
 
 namespace zc::fiscal::xml {
 
-// Filter of a written value: accents replaced (RetirarAcentos), the five XML special characters
-// encoded, runs of blanks reduced (RetirarEspacos), line breaks turned into QuebraLinha, trimmed.
+// Filter of a written value: the text normalised (NFC), accents replaced (RetirarAcentos), what the
+// layout's Latin-1 text range cannot hold turned into its plain form or a blank, control characters
+// into blanks, the five XML special characters encoded, runs of blanks reduced (RetirarEspacos), line
+// breaks turned into QuebraLinha, trimmed.
 QString FilterXmlText(bool RetirarEspacos, const QString& text, bool RetirarAcentos = true,
                       bool replaceLineBreaks = true, const QString& QuebraLinha = QString());
 
@@ -37,6 +39,10 @@ struct XmlFilterOptions {
     std::string_view quebraLinha;
 };
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options);
+// Characters of a filtered text as the reader sees them: each entity reference counts as one.
+int FilteredXmlTextLength(std::string_view filtered);
+// Appends one code point as UTF-8 with the five XML special characters encoded.
+void AppendXmlEscaped(std::string& out, char32_t cp);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options);
