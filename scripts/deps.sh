@@ -15,6 +15,7 @@ PACKAGES=(
   fontconfig fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils postgresql xvfb xauth
+  python3-pyftpdlib
   # database backup of the server database (pg_dump)
   postgresql-client
   # per-state UTC offsets of fiscal documents come from the system time-zone database

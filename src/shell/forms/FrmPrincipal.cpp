@@ -6,6 +6,7 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
@@ -73,6 +74,7 @@ void TFrmPrincipal::registerShellHandlers() {
         form.exec();
     });
     RegisterCounterActions(*this);
+    RegisterCatalogRegisterActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
