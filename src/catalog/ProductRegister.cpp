@@ -138,6 +138,8 @@ ProductSaveResult SaveProduct(core::AppContext& ctx, core::Interaction& ui, Prod
     QVariantMap& v = req.values;
     db::Connection& db = ctx.db();
     const QString oldKey = txt(v, "nbook");
+    // An internal barcode that another workstation took meanwhile is replaced first.
+    if (req.inserting && !txt(v, "isbn1").isEmpty()) v.insert(QStringLiteral("isbn1"), ChecaNovoISBN(db, txt(v, "isbn1")));
     // The same book under its other ISBN form is refused at the save too, not only when the field is
     // left; used copies share the ISBN of the new book on purpose.
     if (!txt(v, "isbn1").isEmpty() && !IsUsedStatus(txt(v, "statcd"))) {
@@ -157,10 +159,7 @@ ProductSaveResult SaveProduct(core::AppContext& ctx, core::Interaction& ui, Prod
                                                      "pedidos pendentes?"));
 
     db::Transaction tx(db);
-    if (req.inserting) {
-        if (!txt(v, "isbn1").isEmpty()) v.insert(QStringLiteral("isbn1"), ChecaNovoISBN(db, txt(v, "isbn1")));
-        v.insert(QStringLiteral("dtcad"), ctx.clock().pegaData());
-    }
+    if (req.inserting) v.insert(QStringLiteral("dtcad"), ctx.clock().pegaData());
     if (oldKey.isEmpty() || oldKey == kGerar) v.insert(QStringLiteral("nbook"), NovoNbook(ctx, ui, v.value(QStringLiteral("author")).toString()));
     const QString nbook = txt(v, "nbook");
     v.insert(QStringLiteral("dtatual"), ctx.clock().pegaDataHora().date());

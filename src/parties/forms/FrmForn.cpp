@@ -591,18 +591,18 @@ void TFrmForn::subRecordAction(const QString& tableName, const QString& action) 
     const bool inserting = state() == State::Insert;
     const int row = grid->currentRow();
     const QString boxCaption = entrega ? QStringLiteral("Endereço de Entrega") : QStringLiteral("Cadastro de Contatos");
-    if (action != QLatin1String("Inclusão") && row < 0) return;
-    if (action == QLatin1String("Exclusão")) {
+    if (action != QStringLiteral("Inclusão") && row < 0) return;
+    if (action == QStringLiteral("Exclusão")) {
         if (!core::askYesNo(this, boxCaption, QStringLiteral("Excluir este registro?"))) return;
         if (inserting) pending.removeAt(row);
         else DeleteSubRecord(m_ctx.db(), tableName, grid->rows().value(row, QStringLiteral("nreg")).toInt());
     } else {
-        const QVariantMap current = action == QLatin1String("Inclusão") ? QVariantMap() : grid->rows().rowMap(row);
+        const QVariantMap current = action == QStringLiteral("Inclusão") ? QVariantMap() : grid->rows().rowMap(row);
         TFrmSubRecord dlg(tableName, boxCaption + QStringLiteral(" - ") + action, current, this);
         dlg.setObjectName(QStringLiteral("FrmSubRecord"));
         if (dlg.exec() != QDialog::Accepted) return;
         if (inserting) {
-            if (action == QLatin1String("Inclusão")) pending.append(dlg.values());
+            if (action == QStringLiteral("Inclusão")) pending.append(dlg.values());
             else pending[row] = dlg.values();
         } else {
             SaveSubRecord(m_ctx.db(), tableName, DBCodigo->text().trimmed(), dlg.values());
