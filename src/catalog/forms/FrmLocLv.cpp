@@ -179,8 +179,9 @@ bool TFrmDePor::eventFilter(QObject* obj, QEvent* e) {
         return true;
     }
     if (isEnter(e) && obj == PrVenda) {
-        // Commit the typed price before the save reads it.
-        PrVenda->clearFocus();
+        // The typed price counts even though the field keeps the focus.
+        Money typed;
+        if (core::NumberEdit::parseText(PrVenda->text(), &typed)) PrVenda->setValue(typed);
         BtnOKClick();
         return true;
     }
