@@ -136,7 +136,7 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
         LblEspec->setText(t.trimmed().isEmpty() ? QStringLiteral("Todas as especialidades") : SubjectName(m_ctx.db(), t));
     });
     connect(EdtPesquisa, &QLineEdit::editingFinished, this, [this] {
-        if (!EdtPesquisa->text().trimmed().isEmpty() && !onRecordPage() && EdtPesquisa->hasFocus() == false) BtnFiltrarClick();
+        if (!EdtPesquisa->text().trimmed().isEmpty() && !onRecordPage() && !EdtPesquisa->hasFocus()) BtnFiltrarClick();
     });
 
     // Record page.
