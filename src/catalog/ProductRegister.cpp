@@ -10,6 +10,7 @@
 #include "core/ProductChecks.h"
 #include "core/ProductDataRoutines.h"
 #include "core/ProductSearch.h"
+#include "core/RowWrites.h"
 #include "core/StockRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -28,25 +29,9 @@ QString plainPrice(Money m) { return m.toString(2).replace(QLatin1Char('.'), QLa
 }  // namespace
 
 void WriteProductRow(db::Connection& db, const QVariantMap& values, bool inserting, const QString& oldKey) {
-    QStringList cols, sets, ph;
-    db::Params p;
-    for (const QString& c : ProductColumns()) {
-        if (!values.contains(c)) continue;
-        QVariant v = values.value(c);
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) v = QVariant();
-        cols << c;
-        ph << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-        p.push_back({QLatin1Char(':') + c, v});
-    }
-    if (inserting) {
-        db.execute(QStringLiteral("INSERT INTO livros (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))), p);
-    } else {
-        p.push_back({QStringLiteral(":oldkey"), oldKey});
-        db.execute(QStringLiteral("UPDATE livros SET %1 WHERE nbook = :oldkey").arg(sets.join(QStringLiteral(", "))), p);
-    }
+    if (inserting) core::InsertRow(db, QStringLiteral("livros"), ProductColumns(), values);
+    else core::UpdateRow(db, QStringLiteral("livros"), ProductColumns(), values, QStringLiteral("nbook = :oldkey"), {{QStringLiteral(":oldkey"), oldKey}});
 }
-
 
 const QStringList& ProductColumns() {
     static const QStringList c = {"nbook", "isbn1", "publisher", "supplier", "author", "autor", "title", "colecao",

@@ -1,6 +1,7 @@
 #include "catalog/ProductTypes.h"
 
 #include "core/AppContext.h"
+#include "core/RowWrites.h"
 #include "core/StockRows.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Query.h"
@@ -177,24 +178,9 @@ QString ProductTypeProblem(db::Connection& db, const QVariantMap& rec, bool inse
 void SaveProductType(core::AppContext& ctx, QVariantMap rec, bool inserting, const QString& oldCode) {
     db::Connection& db = ctx.db();
     rec.insert(QStringLiteral("cadlocal"), QStringLiteral("S"));
-    QStringList cols, ph, sets;
-    db::Params p;
-    for (const QString& c : ProductTypeColumns()) {
-        if (!rec.contains(c)) continue;
-        QVariant v = rec.value(c);
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) v = QVariant();
-        cols << c;
-        ph << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-        p.push_back({QLatin1Char(':') + c, v});
-    }
     db::Transaction tx(db);
-    if (inserting) {
-        db.execute(QStringLiteral("INSERT INTO tipo_produto (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))), p);
-    } else {
-        p.push_back({QStringLiteral(":old"), oldCode});
-        db.execute(QStringLiteral("UPDATE tipo_produto SET %1 WHERE codigo = :old").arg(sets.join(QStringLiteral(", "))), p);
-    }
+    if (inserting) core::InsertRow(db, QStringLiteral("tipo_produto"), ProductTypeColumns(), rec);
+    else core::UpdateRow(db, QStringLiteral("tipo_produto"), ProductTypeColumns(), rec, QStringLiteral("codigo = :old"), {{QStringLiteral(":old"), oldCode}});
     const QString code = t(rec, "codigo");
     if (code != QLatin1String("L") && db.scalar(QStringLiteral("SELECT COUNT(*) FROM r04")).toInt() > 0) {
         db.execute(QStringLiteral("UPDATE estoque SET dtatu = :now, atualizar = 'S' WHERE filial = :f AND disp > 0 AND nbook IN "

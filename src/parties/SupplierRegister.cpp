@@ -4,6 +4,7 @@
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
 #include "core/OperationLogs.h"
+#include "core/RowWrites.h"
 #include "core/TextRoutines.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "platform/db/Query.h"
@@ -30,15 +31,7 @@ const QString& checkedSubTable(const QString& table) {
 void insertSub(db::Connection& db, const QString& table, const QString& code, SubRecord row) {
     row.insert(QStringLiteral("codigo"), code);
     row.insert(QStringLiteral("tipo"), QStringLiteral("F"));
-    QStringList cols, ph;
-    db::Params p;
-    for (const QString& c : SubRecordColumns(table)) {
-        if (!row.contains(c)) continue;
-        cols << c;
-        ph << QLatin1Char(':') + c;
-        p.push_back({QLatin1Char(':') + c, row.value(c)});
-    }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(checkedSubTable(table), cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))), p);
+    core::InsertRow(db, checkedSubTable(table), SubRecordColumns(table), row);
 }
 
 int countOf(db::Connection& db, const QString& sql, const QString& code) {
@@ -149,25 +142,14 @@ QString SaveSupplier(core::AppContext& ctx, SupplierSave s) {
             code = NewSupplierCode(db);
         rec.insert(QStringLiteral("codigo"), code);
     }
-    QStringList cols, ph, sets;
-    db::Params p;
-    for (const QString& c : SupplierColumns()) {
-        if (!rec.contains(c)) continue;
-        QVariant v = rec.value(c);
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) v = QVariant();
-        cols << c;
-        ph << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-        p.push_back({QLatin1Char(':') + c, v});
-    }
     if (s.inserting) {
-        db.execute(QStringLiteral("INSERT INTO cliforn (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))), p);
+        core::InsertRow(db, QStringLiteral("cliforn"), SupplierColumns(), rec);
         db.execute(QStringLiteral("UPDATE cliforn SET contribuinte = 1 WHERE codigo = :c AND tipo = 'F'"), {{QStringLiteral(":c"), code}});
         for (const SubRecord& a : s.newAddresses) insertSub(db, QStringLiteral("entrega"), code, a);
         for (const SubRecord& c : s.newContacts) insertSub(db, QStringLiteral("contatos"), code, c);
     } else {
-        p.push_back({QStringLiteral(":key"), code});
-        db.execute(QStringLiteral("UPDATE cliforn SET %1 WHERE codigo = :key AND tipo = 'F'").arg(sets.join(QStringLiteral(", "))), p);
+        core::UpdateRow(db, QStringLiteral("cliforn"), SupplierColumns(), rec, QStringLiteral("codigo = :key AND tipo = 'F'"),
+                        {{QStringLiteral(":key"), code}});
         if (s.cascadeStatus && !StatusCascadeQuestion(s.oldAtivo, t(rec, "ativo")).isEmpty())
             db.execute(QStringLiteral("UPDATE livros SET ativo = :a WHERE publisher = :c"),
                        {{QStringLiteral(":a"), t(rec, "ativo") == QLatin1String("N") ? 0 : 1}, {QStringLiteral(":c"), code}});
@@ -246,14 +228,9 @@ int SaveSubRecord(db::Connection& db, const QString& table, const QString& code,
         insertSub(db, table, code, row);
         return 0;
     }
-    QStringList sets;
-    db::Params p{{QStringLiteral(":nreg"), nreg}};
-    for (const QString& c : SubRecordColumns(table)) {
-        if (!row.contains(c) || c == QLatin1String("codigo") || c == QLatin1String("tipo")) continue;
-        sets << c + QStringLiteral(" = :") + c;
-        p.push_back({QLatin1Char(':') + c, row.value(c)});
-    }
-    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE nreg = :nreg").arg(checkedSubTable(table), sets.join(QStringLiteral(", "))), p);
+    row.remove(QStringLiteral("codigo"));   // an address or contact never changes hands here
+    row.remove(QStringLiteral("tipo"));
+    core::UpdateRow(db, checkedSubTable(table), SubRecordColumns(table), row, QStringLiteral("nreg = :nreg"), {{QStringLiteral(":nreg"), nreg}});
     return nreg;
 }
 

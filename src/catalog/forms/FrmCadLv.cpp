@@ -4,18 +4,14 @@
 #include "catalog/forms/FormHelpers.h"
 #include "catalog/ProductRegister.h"
 #include "catalog/ProductRules.h"
-#include "catalog/forms/FrmCadTipoProd.h"
-#include "catalog/forms/ProductListTable.h"
 #include "core/AppContext.h"
 #include "core/ProductDataRoutines.h"
 #include "platform/db/Query.h"
 #include "core/CodeGenerators.h"
-#include "core/forms/FrmCad.h"
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
-#include "parties/forms/FrmForn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +55,7 @@ QPushButton* smallButton(QWidget* parent, const char* name, const QString& capti
 }  // namespace
 
 TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
-    : core::TFrmManPageControl(ctx, std::make_unique<ProductListTable>(ctx.db()), parent) {
+    : ProductRegisterForm(ctx, parent) {
     setObjectName(QStringLiteral("FrmCadLv"));
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));
     resize(860, 620);
@@ -67,10 +63,7 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     price.money();
     setGridColumns({forms::gridColumn("nbook", "#Livro", 60), forms::gridColumn("isbn1", "ISBN", 110), forms::gridColumn("author", "Autor", 120), forms::gridColumn("title", "Título", 300),
                     forms::gridColumn("edition", "Ed", 35), forms::gridColumn("ano", "Ano", 45), forms::gridColumn("statcd", "St", 25), forms::gridColumn("moeda", "$", 30), price});
-    // The code box searches; it does not locate by name.
-    disconnect(EdtPesquisa, &QLineEdit::textEdited, nullptr, nullptr);
     LblPesquisa->setText(QStringLiteral("#Livro/ISBN:"));
-    EdtPesquisa->setMinimumWidth(120);
 
     // List page criteria.
     auto* crit = new QGridLayout;
@@ -82,18 +75,12 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     LblEditora = new QLabel(QStringLiteral("Todas as editoras"), Painel);
     LblPesqSt = new QLabel(QStringLiteral("Todos os status"), Painel);
     LblEspec = new QLabel(QStringLiteral("Todas as especialidades"), Painel);
-    auto tool = [this](const char* name, const QString& caption) {
-        auto* b = new QToolButton(Painel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        return b;
-    };
-    BtnEditora = tool("BtnEditora", QStringLiteral("..."));
-    BtnPesqSt = tool("BtnPesqSt", QStringLiteral("..."));
-    BtnPesqEsp = tool("BtnPesqEsp", QStringLiteral("..."));
-    BtnFiltrar = tool("BtnFiltrar", QStringLiteral("&Filtrar"));
-    BtnLimpar = tool("BtnLimpar", QStringLiteral("&Limpar"));
-    BtnUsado = tool("BtnUsado", QStringLiteral("&Usado"));
+    BtnEditora = criteriaButton("BtnEditora", QStringLiteral("..."));
+    BtnPesqSt = criteriaButton("BtnPesqSt", QStringLiteral("..."));
+    BtnPesqEsp = criteriaButton("BtnPesqEsp", QStringLiteral("..."));
+    BtnFiltrar = criteriaButton("BtnFiltrar", QStringLiteral("&Filtrar"));
+    BtnLimpar = criteriaButton("BtnLimpar", QStringLiteral("&Limpar"));
+    BtnUsado = criteriaButton("BtnUsado", QStringLiteral("&Usado"));
     BtnUsado->setToolTip(QStringLiteral("Inclui Livro Usado"));
     crit->addWidget(new QLabel(QStringLiteral("Título"), Painel), 0, 0);
     crit->addWidget(EdtTit, 0, 1);
@@ -313,16 +300,14 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     connect(BtnEspec2, &QPushButton::clicked, this, [this] { pickCode(DBSubj2, false); });
     connect(BtnEspec3, &QPushButton::clicked, this, [this] { pickCode(DBSubj3, false); });
     connect(BtnStatus, &QPushButton::clicked, this, [this] { pickCode(DBStatCd, true); });
-    connect(BtnTipoProd, &QPushButton::clicked, this, [this] { pickType(); });
+    connect(BtnTipoProd, &QPushButton::clicked, this, [this] { pickType(DBTpProd); });
     for (QLineEdit* e : {DBEdit, DBForn, DBSubj1, DBSubj2, DBSubj3, DBTpProd, DBStatCd})
         connect(e, &QLineEdit::textChanged, this, [this](const QString&) { refreshLabels(); });
     connect(CbSecao, &QComboBox::currentIndexChanged, this, [this](int) { refreshLabels(); });
 }
 
-ProductListTable* TFrmCadLv::table() const { return static_cast<ProductListTable*>(Tabela()); }
-
 void TFrmCadLv::showEvent(QShowEvent* e) {
-    core::TFrmManPageControl::showEvent(e);
+    ProductRegisterForm::showEvent(e);
     if (m_shown) return;
     m_shown = true;
     refreshLabels();
@@ -359,7 +344,7 @@ bool TFrmCadLv::eventFilter(QObject* obj, QEvent* e) {
         if (obj == DBISBN && isEditing()) DBISBNExit();
         if (obj == DBCod && isEditing()) DBCodExit();
     }
-    return core::TFrmManPageControl::eventFilter(obj, e);
+    return ProductRegisterForm::eventFilter(obj, e);
 }
 
 void TFrmCadLv::BtnFiltrarClick() {
@@ -380,18 +365,11 @@ void TFrmCadLv::BtnFiltrarClick() {
         throw;
     }
     QApplication::restoreOverrideCursor();
-    table()->setRows(rows);
-    listReloaded();
-    setCurrentRow(rows.isEmpty() ? -1 : 0);
-    if (rows.isEmpty() && !message.isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), message);
-        EdtPesquisa->setFocus();
-    }
+    showSearchResult(rows, message);
 }
 
 void TFrmCadLv::BtnLimparClick() {
-    table()->setRows(report::RowSet());
-    listReloaded();
+    clearSearchResult();
     for (QLineEdit* e : {EdtPesquisa, EdtTit, EdtAutor, EdtEdit, EdtPesqST, EdtEspec}) e->clear();
     LblEditora->setText(QStringLiteral("Todas as editoras"));
     LblPesqSt->setText(QStringLiteral("Todos os status"));
@@ -400,7 +378,7 @@ void TFrmCadLv::BtnLimparClick() {
 }
 
 void TFrmCadLv::loadEditors(const QVariantMap& row) {
-    core::TFrmManPageControl::loadEditors(row);
+    ProductRegisterForm::loadEditors(row);
     QVariantMap r;
     for (auto it = row.begin(); it != row.end(); ++it) r.insert(it.key().toLower(), it.value());
     forms::showCode(CbBinding, r.value(QStringLiteral("binding")));
@@ -417,7 +395,7 @@ void TFrmCadLv::loadEditors(const QVariantMap& row) {
 }
 
 QVariantMap TFrmCadLv::collectValues() const {
-    QVariantMap v = core::TFrmManPageControl::collectValues();
+    QVariantMap v = ProductRegisterForm::collectValues();
     v.insert(QStringLiteral("nbook"), DBCod->text().trimmed().toUpper());
     v.insert(QStringLiteral("binding"), forms::chosen(CbBinding));
     v.insert(QStringLiteral("di"), forms::chosen(CbDI));
@@ -439,7 +417,7 @@ void TFrmCadLv::refreshLabels() {
 }
 
 bool TFrmCadLv::Incluir() {
-    if (!core::TFrmManPageControl::Incluir()) return false;
+    if (!ProductRegisterForm::Incluir()) return false;
     m_viewing = false;
     vStatus.clear();
     vPrecoAnt = Money();
@@ -480,7 +458,7 @@ bool TFrmCadLv::Incluir() {
 }
 
 bool TFrmCadLv::Alterar() {
-    if (!core::TFrmManPageControl::Alterar()) return false;
+    if (!ProductRegisterForm::Alterar()) return false;
     m_viewing = false;
     DBCod->setEnabled(false);
     vStatus = DBStatCd->text().trimmed();
@@ -492,7 +470,7 @@ bool TFrmCadLv::Alterar() {
 }
 
 void TFrmCadLv::Visualizar() {
-    core::TFrmManPageControl::Visualizar();
+    ProductRegisterForm::Visualizar();
     if (currentRow() < 0) return;
     m_viewing = true;
     (IsUsedStatus(DBStatCd->text()) ? RbUsado : RbNovo)->setChecked(true);
@@ -538,7 +516,7 @@ void TFrmCadLv::applyCopy(const QVariantMap& copy) {
 void TFrmCadLv::BtnUsadoClick() {
     const int row = currentRow();
     const QString source = row >= 0 ? table()->rows().value(row, QStringLiteral("nbook")).toString().trimmed() : QString();
-    if (!core::TFrmManPageControl::Incluir()) return;
+    if (!ProductRegisterForm::Incluir()) return;
     m_viewing = false;
     vStatus.clear();
     vPrecoAnt = Money();
@@ -648,7 +626,7 @@ bool TFrmCadLv::Confirmar() {
 }
 
 void TFrmCadLv::Cancelar() {
-    core::TFrmManPageControl::Cancelar();
+    ProductRegisterForm::Cancelar();
     DBCod->setEnabled(false);
     if (SoIncluir || SoAlterar) reject();
 }
@@ -659,29 +637,6 @@ bool TFrmCadLv::Excluir() {
     core::WidgetInteraction ui(this);
     return DeleteProduct(m_ctx, ui, table()->rows().value(row, QStringLiteral("nbook")).toString().trimmed(),
                          table()->rows().value(row, QStringLiteral("title")).toString().trimmed());
-}
-
-void TFrmCadLv::pickSupplier(QLineEdit* target) {
-    parties::TFrmForn forn(m_ctx, this);
-    forn.DefinirBotoes(true);   // a supplier may be created on the way
-    forn.exec();
-    if (forn.Selecionado) target->setText(forn.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-}
-
-void TFrmCadLv::pickCode(QLineEdit* target, bool status) {
-    core::CodeTableDef def = status ? core::CodeTables::status() : core::CodeTables::especialidades(true);
-    def.caption = status ? QStringLiteral("Cadastro de Status") : QStringLiteral("Cadastro de Especialidades");
-    core::TFrmCad cad(m_ctx, def, this);
-    cad.DefinirBotoes(false);
-    cad.exec();
-    if (cad.Selecionado) target->setText(cad.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-}
-
-void TFrmCadLv::pickType() {
-    TFrmCadTipoProd tipos(m_ctx, this);
-    tipos.DefinirBotoesPick(false);
-    tipos.exec();
-    if (tipos.Selecionado) DBTpProd->setText(tipos.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
 }
 
 }  // namespace zc::catalog

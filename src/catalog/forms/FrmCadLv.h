@@ -4,7 +4,7 @@
 // its condition text. Include, change, view and delete follow the product rules; other screens open
 // it in include-only or change-only mode (SoIncluir, SoAlterar) and read vNbook afterwards.
 
-#include "core/forms/FrmManPageControl.h"
+#include "catalog/forms/ProductRegisterForm.h"
 #include "platform/types/Money.h"
 
 #include <optional>
@@ -21,15 +21,13 @@ namespace zc::core { class MoneyEdit; }
 
 namespace zc::catalog {
 
-class ProductListTable;
-
 // What an importing screen already knows of a new product.
 struct ProductPrefill {
     QString title, isbn, nsuppl, supplier, ncm;
     Money list, cost;
 };
 
-class TFrmCadLv : public core::TFrmManPageControl {
+class TFrmCadLv : public ProductRegisterForm {
     Q_OBJECT
 public:
     explicit TFrmCadLv(core::AppContext& ctx, QWidget* parent = nullptr);
@@ -87,12 +85,8 @@ protected:
     void loadEditors(const QVariantMap& row) override;
 
 private:
-    ProductListTable* table() const;
     void refreshLabels();
     void applyCopy(const QVariantMap& copy);
-    void pickSupplier(QLineEdit* target);
-    void pickCode(QLineEdit* target, bool status);
-    void pickType();
     QWidget* fieldWidget(const QString& column) const;
     bool m_shown = false;
     bool m_viewing = false;

@@ -5,15 +5,11 @@
 #include "catalog/ProductRegister.h"
 #include "catalog/ProductRules.h"
 #include "catalog/forms/FormHelpers.h"
-#include "catalog/forms/FrmCadTipoProd.h"
-#include "catalog/forms/ProductListTable.h"
 #include "core/AppContext.h"
-#include "core/forms/FrmCad.h"
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
-#include "parties/forms/FrmForn.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,7 +25,7 @@
 namespace zc::catalog {
 
 TFrmCadProd::TFrmCadProd(core::AppContext& ctx, QWidget* parent)
-    : core::TFrmManPageControl(ctx, std::make_unique<ProductListTable>(ctx.db()), parent) {
+    : ProductRegisterForm(ctx, parent) {
     setObjectName(QStringLiteral("FrmCadProd"));
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));
     resize(760, 560);
@@ -37,24 +33,16 @@ TFrmCadProd::TFrmCadProd(core::AppContext& ctx, QWidget* parent)
     price.money();
     setGridColumns({forms::gridColumn("nbook", "Código", 60), forms::gridColumn("shortn", "Fabricante", 80),
                     forms::gridColumn("author", "Grupo", 140), forms::gridColumn("title", "Título", 300), price});
-    disconnect(EdtPesquisa, &QLineEdit::textEdited, nullptr, nullptr);
     LblPesquisa->setText(QStringLiteral("Código:"));
-    EdtPesquisa->setMinimumWidth(120);
     EdtPesquisa->installEventFilter(this);
 
     EdtTit = forms::lineEdit(Painel, "EdtTit", 75);
     EdtGrupo = forms::lineEdit(Painel, "EdtGrupo", 20);
     EdtFabric = forms::lineEdit(Painel, "EdtFabric", 6);
     LblFabric = new QLabel(QStringLiteral("Todos"), Painel);
-    auto tool = [this](const char* name, const QString& caption) {
-        auto* b = new QToolButton(Painel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        return b;
-    };
-    BtnFabric = tool("BtnFabric", QStringLiteral("..."));
-    BtnFiltrar = tool("BtnFiltrar", QStringLiteral("&Filtrar"));
-    BtnLimpar = tool("BtnLimpar", QStringLiteral("&Limpar"));
+    BtnFabric = criteriaButton("BtnFabric", QStringLiteral("..."));
+    BtnFiltrar = criteriaButton("BtnFiltrar", QStringLiteral("&Filtrar"));
+    BtnLimpar = criteriaButton("BtnLimpar", QStringLiteral("&Limpar"));
     auto* crit = new QHBoxLayout;
     crit->addWidget(new QLabel(QStringLiteral("Título"), Painel));
     crit->addWidget(EdtTit);
@@ -155,39 +143,18 @@ TFrmCadProd::TFrmCadProd(core::AppContext& ctx, QWidget* parent)
         {"peso", DBPeso},       {"formato", DBFormato}};
     for (const auto& [c, w] : bound) bindField(QString::fromLatin1(c), w);
 
-    auto pickSupplier = [this](QLineEdit* target) {
-        parties::TFrmForn forn(m_ctx, this);
-        forn.DefinirBotoes(true);
-        forn.exec();
-        if (forn.Selecionado) target->setText(forn.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-    };
-    auto pickCode = [this](QLineEdit* target, bool status) {
-        core::CodeTableDef def = status ? core::CodeTables::status() : core::CodeTables::especialidades(true);
-        def.caption = status ? QStringLiteral("Cadastro de Status") : QStringLiteral("Cadastro de Especialidades");
-        core::TFrmCad cad(m_ctx, def, this);
-        cad.DefinirBotoes(false);
-        cad.exec();
-        if (cad.Selecionado) target->setText(cad.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-    };
-    connect(BtnFabric, &QToolButton::clicked, this, [this, pickSupplier] { pickSupplier(EdtFabric); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this, pickSupplier] { pickSupplier(DBEdit); });
-    connect(BtnForn, &QPushButton::clicked, this, [this, pickSupplier] { pickSupplier(DBForn); });
-    connect(BtnEspec, &QPushButton::clicked, this, [this, pickCode] { pickCode(DBSubj1, false); });
-    connect(BtnStatus, &QPushButton::clicked, this, [this, pickCode] { pickCode(DBStatCd, true); });
-    connect(BtnTipoProd, &QPushButton::clicked, this, [this] {
-        TFrmCadTipoProd tipos(m_ctx, this);
-        tipos.DefinirBotoesPick(false);
-        tipos.exec();
-        if (tipos.Selecionado) DBTpProd->setText(tipos.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-    });
+    connect(BtnFabric, &QToolButton::clicked, this, [this] { pickSupplier(EdtFabric); });
+    connect(BtnEdit, &QPushButton::clicked, this, [this] { pickSupplier(DBEdit); });
+    connect(BtnForn, &QPushButton::clicked, this, [this] { pickSupplier(DBForn); });
+    connect(BtnEspec, &QPushButton::clicked, this, [this] { pickCode(DBSubj1, false); });
+    connect(BtnStatus, &QPushButton::clicked, this, [this] { pickCode(DBStatCd, true); });
+    connect(BtnTipoProd, &QPushButton::clicked, this, [this] { pickType(DBTpProd); });
     for (QLineEdit* e : {DBEdit, DBForn, DBSubj1, DBStatCd, DBTpProd})
         connect(e, &QLineEdit::textChanged, this, [this](const QString&) { refreshLabels(); });
 }
 
-ProductListTable* TFrmCadProd::table() const { return static_cast<ProductListTable*>(Tabela()); }
-
 void TFrmCadProd::showEvent(QShowEvent* e) {
-    core::TFrmManPageControl::showEvent(e);
+    ProductRegisterForm::showEvent(e);
     if (m_shown) return;
     m_shown = true;
     if (SoIncluir) Incluir();
@@ -202,7 +169,7 @@ bool TFrmCadProd::eventFilter(QObject* obj, QEvent* e) {
         }
     }
     if (obj == DBCod && e->type() == QEvent::FocusOut && state() == State::Insert) DBCodExit();
-    return core::TFrmManPageControl::eventFilter(obj, e);
+    return ProductRegisterForm::eventFilter(obj, e);
 }
 
 void TFrmCadProd::refreshLabels() {
@@ -218,24 +185,17 @@ void TFrmCadProd::BtnFiltrarClick() {
     QString message;
     const report::RowSet rows = SearchOtherProducts(m_ctx, EdtPesquisa->text(), EdtTit->text(), EdtGrupo->text(),
                                                     EdtFabric->text().trimmed().size() == 6 ? EdtFabric->text().trimmed() : QString(), &message);
-    table()->setRows(rows);
-    listReloaded();
-    setCurrentRow(rows.isEmpty() ? -1 : 0);
-    if (rows.isEmpty() && !message.isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), message);
-        EdtPesquisa->setFocus();
-    }
+    showSearchResult(rows, message);
 }
 
 void TFrmCadProd::BtnLimparClick() {
-    table()->setRows(report::RowSet());
-    listReloaded();
+    clearSearchResult();
     for (QLineEdit* e : {EdtPesquisa, EdtTit, EdtGrupo, EdtFabric}) e->clear();
     LblFabric->setText(QStringLiteral("Todos"));
 }
 
 void TFrmCadProd::loadEditors(const QVariantMap& row) {
-    core::TFrmManPageControl::loadEditors(row);
+    ProductRegisterForm::loadEditors(row);
     QVariant di;
     for (auto it = row.begin(); it != row.end(); ++it)
         if (it.key().compare(QLatin1String("di"), Qt::CaseInsensitive) == 0) di = it.value();
@@ -244,14 +204,14 @@ void TFrmCadProd::loadEditors(const QVariantMap& row) {
 }
 
 QVariantMap TFrmCadProd::collectValues() const {
-    QVariantMap v = core::TFrmManPageControl::collectValues();
+    QVariantMap v = ProductRegisterForm::collectValues();
     v.insert(QStringLiteral("nbook"), DBCod->text().trimmed().toUpper());
     v.insert(QStringLiteral("di"), forms::chosen(CbDI));
     return v;
 }
 
 bool TFrmCadProd::Incluir() {
-    if (!core::TFrmManPageControl::Incluir()) return false;
+    if (!ProductRegisterForm::Incluir()) return false;
     forms::showCode(CbDI, QStringLiteral("D"));
     DBTpProd->setText(QStringLiteral("L"));
     DBCod->setEnabled(true);
@@ -262,7 +222,7 @@ bool TFrmCadProd::Incluir() {
 }
 
 bool TFrmCadProd::Alterar() {
-    if (!core::TFrmManPageControl::Alterar()) return false;
+    if (!ProductRegisterForm::Alterar()) return false;
     DBCod->setEnabled(false);
     // A five-character code keeps its purchase price.
     DBList->setEnabled(DBCod->text().trimmed().size() != 5);
@@ -308,7 +268,7 @@ bool TFrmCadProd::Confirmar() {
 }
 
 void TFrmCadProd::Cancelar() {
-    core::TFrmManPageControl::Cancelar();
+    ProductRegisterForm::Cancelar();
     if (SoIncluir) reject();
 }
 

@@ -2,7 +2,7 @@
 // The register of other products: the product table worded for goods that are not books
 // (manufacturer, distributor, product group, barcode), with a valid GTIN required.
 
-#include "core/forms/FrmManPageControl.h"
+#include "catalog/forms/ProductRegisterForm.h"
 
 class QComboBox;
 class QSpinBox;
@@ -11,9 +11,7 @@ namespace zc::core { class MoneyEdit; }
 
 namespace zc::catalog {
 
-class ProductListTable;
-
-class TFrmCadProd : public core::TFrmManPageControl {
+class TFrmCadProd : public ProductRegisterForm {
     Q_OBJECT
 public:
     explicit TFrmCadProd(core::AppContext& ctx, QWidget* parent = nullptr);
@@ -47,7 +45,6 @@ protected:
     void loadEditors(const QVariantMap& row) override;
 
 private:
-    ProductListTable* table() const;
     void refreshLabels();
     bool m_shown = false;
 };

@@ -34,6 +34,23 @@ QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b, QPushButton* c) {
     return h;
 }
 
+// "&Pesquisar", "&OK" and "&Cancelar" with the program's pictures.
+void makeButtons(QDialog* form, QPushButton*& pesq, QPushButton*& ok, QPushButton*& cancelar) {
+    pesq = new QPushButton(QStringLiteral("&Pesquisar"), form);
+    ok = new QPushButton(QStringLiteral("&OK"), form);
+    cancelar = new QPushButton(QStringLiteral("&Cancelar"), form);
+    core::setButtonTag(pesq, 27);
+    core::setButtonTag(ok, 9);
+    core::setButtonTag(cancelar, 10);
+}
+
+template <class Form>
+void connectButtons(Form* form, QPushButton* pesq, QPushButton* ok, QPushButton* cancelar) {
+    QObject::connect(pesq, &QPushButton::clicked, form, [form] { form->BtnPesqClick(); });
+    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->BtnOKClick(); });
+    QObject::connect(cancelar, &QPushButton::clicked, form, &QDialog::reject);
+}
+
 bool isEnter(QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int k = static_cast<QKeyEvent*>(e)->key();
@@ -71,12 +88,7 @@ TFrmLocLv::TFrmLocLv(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     EdtPeso->setAllowNegative(false);
     Estoque = new QLabel(this);
     Estoque->setObjectName(QStringLiteral("Estoque"));
-    BtnPesq = new QPushButton(QStringLiteral("&Pesquisar"), this);
-    BtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    core::setButtonTag(BtnPesq, 27);
-    core::setButtonTag(BtnOK, 9);
-    core::setButtonTag(BtnCancelar, 10);
+    makeButtons(this, BtnPesq, BtnOK, BtnCancelar);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("#Livro/ISBN"), EdtCod);
     form->addRow(QStringLiteral("Título"), EdtTit);
@@ -87,10 +99,8 @@ TFrmLocLv::TFrmLocLv(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttonRow(BtnPesq, BtnOK, BtnCancelar));
+    connectButtons(this, BtnPesq, BtnOK, BtnCancelar);
     for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor, EdtLocEst}) e->installEventFilter(this);
-    connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
-    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFrmLocLv::eventFilter(QObject* obj, QEvent* e) {
@@ -152,12 +162,7 @@ TFrmDePor::TFrmDePor(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     PrLista->setObjectName(QStringLiteral("PrLista"));
     PrVenda = new core::MoneyEdit(this);
     PrVenda->setObjectName(QStringLiteral("PrVenda"));
-    BtnPesq = new QPushButton(QStringLiteral("&Pesquisar"), this);
-    BtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    core::setButtonTag(BtnPesq, 27);
-    core::setButtonTag(BtnOK, 9);
-    core::setButtonTag(BtnCancelar, 10);
+    makeButtons(this, BtnPesq, BtnOK, BtnCancelar);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("#Livro/ISBN"), EdtCod);
     form->addRow(LblTit);
@@ -166,11 +171,9 @@ TFrmDePor::TFrmDePor(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttonRow(BtnPesq, BtnOK, BtnCancelar));
+    connectButtons(this, BtnPesq, BtnOK, BtnCancelar);
     EdtCod->installEventFilter(this);
     PrVenda->installEventFilter(this);
-    connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
-    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFrmDePor::eventFilter(QObject* obj, QEvent* e) {
