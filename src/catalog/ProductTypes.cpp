@@ -1,6 +1,7 @@
 #include "catalog/ProductTypes.h"
 
 #include "core/AppContext.h"
+#include "core/ProductRepricing.h"
 #include "core/RowWrites.h"
 #include "core/StockRows.h"
 #include "core/TextRoutines.h"
@@ -213,16 +214,8 @@ bool Atualiza_Aliq(db::Connection& db, QVariantMap& rec) {
 }
 
 int ApplyTypeMarkup(core::AppContext& ctx, const QString& code, double markup, int decimals) {
-    db::Connection& db = ctx.db();
-    db::Transaction tx(db);
-    db::Query q(db, QStringLiteral("SELECT nbook, list FROM livros WHERE tpprod = :c AND COALESCE(flagpr, 0) = 0"));
-    q.bind(QStringLiteral(":c"), code).exec();
-    QList<QPair<QString, Money>> rows;
-    while (q.next()) rows.append({q.str(QStringLiteral("nbook")), q.money(QStringLiteral("list"))});
-    db::Query u(db, QStringLiteral("UPDATE livros SET sellpr = :p, cadlocal = 'S' WHERE nbook = :n"));
-    for (const auto& [nbook, list] : rows) u.bind(QStringLiteral(":p"), QVariant::fromValue((list * (markup / 100.0 + 1.0)).rounded(decimals))).bind(QStringLiteral(":n"), nbook).exec();
-    tx.commit();
-    return int(rows.size());
+    return core::RepriceProducts(ctx.db(), QStringLiteral("tpprod = :c"), {{QStringLiteral(":c"), code}}, markup / 100.0 + 1.0, decimals,
+                                 QStringLiteral("S"));
 }
 
 }  // namespace zc::catalog

@@ -4,6 +4,7 @@
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
 #include "core/OperationLogs.h"
+#include "core/ProductRepricing.h"
 #include "core/RowWrites.h"
 #include "core/TextRoutines.h"
 #include "fiscal/xml/DocumentValidators.h"
@@ -196,18 +197,9 @@ int ApplySupplierDiscount(core::AppContext& ctx, const QString& code, const QStr
 }
 
 int ApplySupplierFactor(core::AppContext& ctx, const QString& code, double factor, int decimals) {
-    db::Connection& db = ctx.db();
-    db::Transaction tx(db);
-    db::Query q(db, QStringLiteral("SELECT nbook, list FROM livros WHERE (publisher = :c OR supplier = :c) AND COALESCE(flagpr, 0) = 0"));
-    q.bind(QStringLiteral(":c"), code).exec();
-    QList<QPair<QString, Money>> rows;
-    while (q.next()) rows.append({q.str(QStringLiteral("nbook")), q.money(QStringLiteral("list"))});
-    const double f = Money::fromDouble(factor).rounded(2).toDouble();
-    db::Query u(db, QStringLiteral("UPDATE livros SET sellpr = :p, cadlocal = 'F' WHERE nbook = :n"));
-    for (const auto& [nbook, list] : rows)
-        u.bind(QStringLiteral(":p"), QVariant::fromValue((list * f).rounded(decimals))).bind(QStringLiteral(":n"), nbook).exec();
-    tx.commit();
-    return int(rows.size());
+    // The factor counts with the two decimals its field shows.
+    return core::RepriceProducts(ctx.db(), QStringLiteral("publisher = :c OR supplier = :c"), {{QStringLiteral(":c"), code}},
+                                 Money::fromDouble(factor).rounded(2).toDouble(), decimals, QStringLiteral("F"));
 }
 
 const QStringList& SubRecordColumns(const QString& table) {

@@ -301,8 +301,13 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     connect(BtnEspec3, &QPushButton::clicked, this, [this] { pickCode(DBSubj3, false); });
     connect(BtnStatus, &QPushButton::clicked, this, [this] { pickCode(DBStatCd, true); });
     connect(BtnTipoProd, &QPushButton::clicked, this, [this] { pickType(DBTpProd); });
-    for (QLineEdit* e : {DBEdit, DBForn, DBSubj1, DBSubj2, DBSubj3, DBTpProd, DBStatCd})
-        connect(e, &QLineEdit::textChanged, this, [this](const QString&) { refreshLabels(); });
+    bindNameLabel(DBEdit, LblEdit, NameOf::Supplier);
+    bindNameLabel(DBForn, LblForn, NameOf::Supplier);
+    bindNameLabel(DBSubj1, LblSubj1, NameOf::Subject);
+    bindNameLabel(DBSubj2, LblSubj2, NameOf::Subject);
+    bindNameLabel(DBSubj3, LblSubj3, NameOf::Subject);
+    bindNameLabel(DBStatCd, LblStatus, NameOf::Status);
+    bindNameLabel(DBTpProd, LblTpProd, NameOf::ProductType);
     connect(CbSecao, &QComboBox::currentIndexChanged, this, [this](int) { refreshLabels(); });
 }
 
@@ -403,17 +408,6 @@ QVariantMap TFrmCadLv::collectValues() const {
     v.insert(QStringLiteral("moeda"), forms::chosen(CbMoeda));
     v.insert(QStringLiteral("ativo"), RbInativo->isChecked() ? 0 : 1);
     return v;
-}
-
-void TFrmCadLv::refreshLabels() {
-    db::Connection& db = m_ctx.db();
-    LblEdit->setText(PublisherLabel(db, DBEdit->text()));
-    LblForn->setText(PublisherLabel(db, DBForn->text()));
-    LblSubj1->setText(SubjectName(db, DBSubj1->text()));
-    LblSubj2->setText(SubjectName(db, DBSubj2->text()));
-    LblSubj3->setText(SubjectName(db, DBSubj3->text()));
-    LblStatus->setText(StatusName(db, DBStatCd->text()));
-    LblTpProd->setText(ProductTypeName(db, DBTpProd->text()));
 }
 
 bool TFrmCadLv::Incluir() {

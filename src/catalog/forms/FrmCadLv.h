@@ -85,7 +85,6 @@ protected:
     void loadEditors(const QVariantMap& row) override;
 
 private:
-    void refreshLabels();
     void applyCopy(const QVariantMap& copy);
     QWidget* fieldWidget(const QString& column) const;
     bool m_shown = false;

@@ -149,8 +149,11 @@ TFrmCadProd::TFrmCadProd(core::AppContext& ctx, QWidget* parent)
     connect(BtnEspec, &QPushButton::clicked, this, [this] { pickCode(DBSubj1, false); });
     connect(BtnStatus, &QPushButton::clicked, this, [this] { pickCode(DBStatCd, true); });
     connect(BtnTipoProd, &QPushButton::clicked, this, [this] { pickType(DBTpProd); });
-    for (QLineEdit* e : {DBEdit, DBForn, DBSubj1, DBStatCd, DBTpProd})
-        connect(e, &QLineEdit::textChanged, this, [this](const QString&) { refreshLabels(); });
+    bindNameLabel(DBEdit, LblEdit, NameOf::Supplier);
+    bindNameLabel(DBForn, LblForn, NameOf::Supplier);
+    bindNameLabel(DBSubj1, LblSubj1, NameOf::Subject);
+    bindNameLabel(DBStatCd, LblStatus, NameOf::Status);
+    bindNameLabel(DBTpProd, LblTpProd, NameOf::ProductType);
 }
 
 void TFrmCadProd::showEvent(QShowEvent* e) {
@@ -170,15 +173,6 @@ bool TFrmCadProd::eventFilter(QObject* obj, QEvent* e) {
     }
     if (obj == DBCod && e->type() == QEvent::FocusOut && state() == State::Insert) DBCodExit();
     return ProductRegisterForm::eventFilter(obj, e);
-}
-
-void TFrmCadProd::refreshLabels() {
-    db::Connection& db = m_ctx.db();
-    LblEdit->setText(PublisherLabel(db, DBEdit->text()));
-    LblForn->setText(PublisherLabel(db, DBForn->text()));
-    LblSubj1->setText(SubjectName(db, DBSubj1->text()));
-    LblStatus->setText(StatusName(db, DBStatCd->text()));
-    LblTpProd->setText(ProductTypeName(db, DBTpProd->text()));
 }
 
 void TFrmCadProd::BtnFiltrarClick() {

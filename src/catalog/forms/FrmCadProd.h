@@ -45,7 +45,6 @@ protected:
     void loadEditors(const QVariantMap& row) override;
 
 private:
-    void refreshLabels();
     bool m_shown = false;
 };
 

@@ -1,11 +1,13 @@
 #include "catalog/forms/ProductRegisterForm.h"
 
+#include "catalog/CatalogLookups.h"
 #include "catalog/forms/FrmCadTipoProd.h"
 #include "core/AppContext.h"
 #include "core/forms/FrmCad.h"
 #include "core/widgets/Messages.h"
 #include "parties/forms/FrmForn.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -77,6 +79,24 @@ void ProductRegisterForm::pickType(QLineEdit* target) {
     tipos.DefinirBotoesPick(false);
     tipos.exec();
     if (tipos.Selecionado) target->setText(tipos.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
+}
+
+void ProductRegisterForm::bindNameLabel(QLineEdit* field, QLabel* label, NameOf kind) {
+    m_nameLabels.append({field, label, kind});
+    connect(field, &QLineEdit::textChanged, this, [this](const QString&) { refreshLabels(); });
+}
+
+void ProductRegisterForm::refreshLabels() {
+    db::Connection& db = m_ctx.db();
+    for (const NameLabel& n : m_nameLabels) {
+        const QString code = n.field->text();
+        switch (n.kind) {
+        case NameOf::Supplier: n.label->setText(PublisherLabel(db, code)); break;
+        case NameOf::Subject: n.label->setText(SubjectName(db, code)); break;
+        case NameOf::Status: n.label->setText(StatusName(db, code)); break;
+        case NameOf::ProductType: n.label->setText(ProductTypeName(db, code)); break;
+        }
+    }
 }
 
 }  // namespace zc::catalog

@@ -32,6 +32,20 @@ protected:
     void pickSupplier(QLineEdit* target);
     void pickCode(QLineEdit* target, bool status);
     void pickType(QLineEdit* target);
+
+    // A code field whose label shows the name of what the code points to, refreshed when the field
+    // changes and by refreshLabels().
+    enum class NameOf { Supplier, Subject, Status, ProductType };
+    void bindNameLabel(QLineEdit* field, QLabel* label, NameOf kind);
+    void refreshLabels();
+
+private:
+    struct NameLabel {
+        QLineEdit* field;
+        QLabel* label;
+        NameOf kind;
+    };
+    QList<NameLabel> m_nameLabels;
 };
 
 }  // namespace zc::catalog
