@@ -5,6 +5,10 @@
 #include "platform/report/ReportSpec.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QList>
 #include <QPair>
@@ -43,6 +47,24 @@ inline void showCode(QComboBox* c, const QVariant& stored) {
     int i = c->findData(raw.trimmed());
     if (i < 0 && !raw.isEmpty()) i = c->findData(raw);   // a code that is a blank
     c->setCurrentIndex(i);
+}
+
+// One row of a record page: the caption, then the widgets side by side.
+inline void addFieldRow(QGridLayout* grid, int& row, const QString& caption, std::initializer_list<QWidget*> widgets) {
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    auto* h = new QHBoxLayout;
+    for (QWidget* w : widgets) h->addWidget(w);
+    h->addStretch();
+    grid->addLayout(h, row++, 1);
+}
+
+// The narrow button beside a code field ("..." opens its picker).
+inline QPushButton* fieldButton(QWidget* parent, const char* name, const QString& caption = QStringLiteral("...")) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(40);
+    return b;
 }
 
 inline QVariant chosen(const QComboBox* c) { return c->currentIndex() < 0 ? QVariant() : c->currentData(); }

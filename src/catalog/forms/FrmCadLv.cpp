@@ -44,14 +44,6 @@ core::MoneyEdit* moneyEdit(QWidget* parent, const char* name) {
     return m;
 }
 
-QPushButton* smallButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(40);
-    return b;
-}
-
 }  // namespace
 
 TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
@@ -135,12 +127,12 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     DBCod = forms::lineEdit(p, "DBCod", 6);
     DBCod->setToolTip(QStringLiteral("Digite o código ou deixe GERAR"));
     DBISBN = forms::lineEdit(p, "DBISBN", 13);
-    BtnISBN = smallButton(p, "BtnISBN", QStringLiteral("&I"));
+    BtnISBN = forms::fieldButton(p, "BtnISBN", QStringLiteral("&I"));
     BtnISBN->setToolTip(QStringLiteral("Cria Código de barras para produto"));
     DBEdit = forms::lineEdit(p, "DBEdit", 6);
     DBForn = forms::lineEdit(p, "DBForn", 6);
-    BtnEdit = smallButton(p, "BtnEdit", QStringLiteral("..."));
-    BtnForn = smallButton(p, "BtnForn", QStringLiteral("..."));
+    BtnEdit = forms::fieldButton(p, "BtnEdit", QStringLiteral("..."));
+    BtnForn = forms::fieldButton(p, "BtnForn", QStringLiteral("..."));
     LblEdit = new QLabel(p);
     LblForn = new QLabel(p);
     DBAuthor = forms::lineEdit(p, "DBAuthor", 20);
@@ -160,24 +152,24 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     DBSubj1 = forms::lineEdit(p, "DBSubj1", 3);
     DBSubj2 = forms::lineEdit(p, "DBSubj2", 3);
     DBSubj3 = forms::lineEdit(p, "DBSubj3", 3);
-    BtnEspec = smallButton(p, "BtnEspec", QStringLiteral("..."));
-    BtnEspec2 = smallButton(p, "BtnEspec2", QStringLiteral("..."));
-    BtnEspec3 = smallButton(p, "BtnEspec3", QStringLiteral("..."));
+    BtnEspec = forms::fieldButton(p, "BtnEspec", QStringLiteral("..."));
+    BtnEspec2 = forms::fieldButton(p, "BtnEspec2", QStringLiteral("..."));
+    BtnEspec3 = forms::fieldButton(p, "BtnEspec3", QStringLiteral("..."));
     LblSubj1 = new QLabel(p);
     LblSubj2 = new QLabel(p);
     LblSubj3 = new QLabel(p);
     CbSecao = forms::codeCombo(p, "CbSecao", Sections(ctx.db()));
     DBTpProd = forms::lineEdit(p, "DBTpProd", 3);
-    BtnTipoProd = smallButton(p, "BtnTipoProd", QStringLiteral("..."));
+    BtnTipoProd = forms::fieldButton(p, "BtnTipoProd", QStringLiteral("..."));
     LblTpProd = new QLabel(p);
     DBStatCd = forms::lineEdit(p, "DBStatCd", 1);
-    BtnStatus = smallButton(p, "BtnStatus", QStringLiteral("..."));
+    BtnStatus = forms::fieldButton(p, "BtnStatus", QStringLiteral("..."));
     LblStatus = new QLabel(p);
     CbMoeda = forms::codeCombo(p, "CbMoeda", Currencies(ctx.db()));
     if (CbMoeda->findData(QStringLiteral("R$")) < 0) CbMoeda->insertItem(0, QStringLiteral("R$"), QStringLiteral("R$"));
     DBList = moneyEdit(p, "DBList");
     DBSellPr = moneyEdit(p, "DBSellPr");
-    BtnCalcPrVenda = smallButton(p, "BtnCalcPrVenda", QStringLiteral("&$"));
+    BtnCalcPrVenda = forms::fieldButton(p, "BtnCalcPrVenda", QStringLiteral("&$"));
     BtnCalcPrVenda->setToolTip(QStringLiteral("Calcula o preço de venda a partir do preço de lista"));
     DBDisc = moneyEdit(p, "DBDisc");
     DBDescCli = moneyEdit(p, "DBDescCli");
@@ -211,14 +203,7 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     LblDtAtual = new QLabel(p);
 
     int row = 0;
-    auto add = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(caption, p), row, 0);
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : ws) h->addWidget(w);
-        h->addStretch();
-        g->addLayout(h, row, 1);
-        ++row;
-    };
+    auto add = [&](const QString& caption, std::initializer_list<QWidget*> ws) { forms::addFieldRow(g, row, caption, ws); };
     add(QStringLiteral("#Livro"), {DBCod, new QLabel(QStringLiteral("ISBN/Cod. Barras"), p), DBISBN, BtnISBN, tipo, BtnPesqOnLine});
     add(QStringLiteral("Editora"), {DBEdit, BtnEdit, LblEdit});
     add(QStringLiteral("Fornec"), {DBForn, BtnForn, LblForn});

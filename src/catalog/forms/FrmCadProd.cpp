@@ -96,31 +96,18 @@ TFrmCadProd::TFrmCadProd(core::AppContext& ctx, QWidget* parent)
     DBEstMin = new QSpinBox(p);
     DBEstMin->setRange(0, 999999);
     CbDI = forms::codeCombo(p, "CbDI", {{"D", "Nacional"}, {"I", "Importado"}});
-    auto button = [p](const char* name) {
-        auto* b = new QPushButton(QStringLiteral("..."), p);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMaximumWidth(40);
-        return b;
-    };
-    BtnEdit = button("BtnEdit");
-    BtnForn = button("BtnForn");
-    BtnEspec = button("BtnEspec");
-    BtnStatus = button("BtnStatus");
-    BtnTipoProd = button("BtnTipoProd");
+    BtnEdit = forms::fieldButton(p, "BtnEdit");
+    BtnForn = forms::fieldButton(p, "BtnForn");
+    BtnEspec = forms::fieldButton(p, "BtnEspec");
+    BtnStatus = forms::fieldButton(p, "BtnStatus");
+    BtnTipoProd = forms::fieldButton(p, "BtnTipoProd");
     LblEdit = new QLabel(p);
     LblForn = new QLabel(p);
     LblSubj1 = new QLabel(p);
     LblStatus = new QLabel(p);
     LblTpProd = new QLabel(p);
     int row = 0;
-    auto add = [&](const QString& caption, std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(caption, p), row, 0);
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : ws) h->addWidget(w);
-        h->addStretch();
-        g->addLayout(h, row++, 1);
-    };
+    auto add = [&](const QString& caption, std::initializer_list<QWidget*> ws) { forms::addFieldRow(g, row, caption, ws); };
     add(QStringLiteral("Código"), {DBCod, new QLabel(QStringLiteral("Cód Barras"), p), DBISBN});
     add(QStringLiteral("Fabric"), {DBEdit, BtnEdit, LblEdit});
     add(QStringLiteral("Distrib"), {DBForn, BtnForn, LblForn});
