@@ -12,8 +12,9 @@
 
 class LocalFtpServer {
 public:
-    // kind "ftp": pyftpdlib over the folder; "drop": closes every connection without a word.
-    explicit LocalFtpServer(const QString& folder, const char* kind = "ftp") {
+    // kind "ftp": pyftpdlib over the folder (anonymous, or the user and password given); "drop": closes
+    // every connection without a word.
+    explicit LocalFtpServer(const QString& folder, const char* kind = "ftp", const QString& user = {}, const QString& password = {}) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
@@ -24,7 +25,9 @@ public:
                                                        "s.bind(('127.0.0.1',%1))\ns.listen(5)\nwhile True:\n c,_=s.accept()\n c.close()\n")
                                           .arg(m_port)});
         } else {
-            m_proc.start(python, {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(m_port), "-d", folder});
+            QStringList args{"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(m_port), "-d", folder};
+            if (!user.isEmpty()) args << "-u" << user << "-P" << password;
+            m_proc.start(python, args);
         }
         for (int i = 0; i < 100 && !m_ready; ++i) {
             QTcpSocket s;

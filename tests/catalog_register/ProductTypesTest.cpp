@@ -156,10 +156,12 @@ protected:
         writeFile(folder + "/NCM.TXT", "49019900           LIVROS\r\n85171231  2106200  TELEFONES CELULARES\r\n");
         writeFile(folder + "/IBPT_RJ.TXT", "49019900   0.00 0.00 0.00 0.00\r\n85171231  13.4515.4520.00 1.50\r\n");
     }
-    void pointAt(int port) {
+    void pointAt(int port, const QString& user = {}, const QString& password = {}) {
         net::FtpSite site;
         site.host = "127.0.0.1";
         site.port = port;
+        site.user = user;
+        site.password = password;
         site.timeoutSeconds = 20;
         WriteFtpSite(*ctx, kFtpTabelas, site);
     }
@@ -188,9 +190,10 @@ protected:
 };
 
 TEST_P(TaxTableRefreshTest, LoadsTheNewerTablesFromTheServerAndRefreshesTheTypes) {
-    LocalFtpServer server(folder);
+    LocalFtpServer server(folder, "ftp", "tabelas", "s3gredo");
     ASSERT_TRUE(server.ready());
-    pointAt(server.port());
+    pointAt(server.port(), "tabelas", "s3gredo");
+    EXPECT_TRUE(text("SELECT senha FROM ftp_sites WHERE finalidade = 'Tabelas'").startsWith("enc1:")) << "the password is kept sealed";
     EXPECT_EQ(refresh(), 2);
     ASSERT_EQ(messages.lastText(), "Tabelas e Cadastro de Tipo de Produto atualizados");
     EXPECT_EQ(text("SELECT cest FROM ibpt WHERE ncm = '85171231'"), "2106200");
