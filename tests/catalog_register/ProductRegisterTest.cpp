@@ -5,8 +5,10 @@
 #include "core/Interaction.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
+#include "parties/forms/FrmForn.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -232,6 +234,19 @@ TEST_P(ProductRegisterTest, ChangesLogAndMarkTheMarketplaces) {
     EXPECT_EQ(rawe(), 7) << "price level first, then the status level";
     EXPECT_EQ(count("SELECT COUNT(*) FROM estoque WHERE nbook = 'AAA001'"), 1);
 
+    // Out of print: No keeps the pending documents, Yes runs the out-of-print routine after the save.
+    ASSERT_TRUE(form.Alterar());
+    type(form.DBStatCd, "D");
+    messages.answers = {false};
+    ASSERT_TRUE(form.Confirmar());
+    EXPECT_EQ(text("SELECT statcd FROM livros WHERE nbook = 'AAA001'"), "D");
+    EXPECT_EQ(logs("AltStLv"), 2);
+    ASSERT_TRUE(form.Alterar());
+    type(form.DBStatCd, "X");
+    messages.answers = {true};
+    ASSERT_TRUE(form.Confirmar());
+    EXPECT_EQ(logs("AltStLv"), 4) << "the change, then the out-of-print routine's own entry";
+
     // View: OK still runs the checks.
     conn().execute("UPDATE livros SET supplier = NULL WHERE nbook = 'AAA001'");
     QTest::mouseClick(form.BtnVisualizar, Qt::LeftButton);
@@ -239,6 +254,29 @@ TEST_P(ProductRegisterTest, ChangesLogAndMarkTheMarketplaces) {
     QTest::mouseClick(form.BtnConfirmar, Qt::LeftButton);
     EXPECT_TRUE(form.onRecordPage());
     EXPECT_EQ(messages.lastText(), "Selecione o FORNECEDOR antes de continuar");
+}
+
+TEST_P(ProductRegisterTest, ThePublisherPickerIsTheSupplierRegisterWhereOneMayBeCreated) {
+    TFrmCadLv form(*ctx);
+    form.show();
+    ASSERT_TRUE(form.Incluir());
+    bool includeEnabled = false;
+    QTimer::singleShot(0, [&] {
+        auto* forn = qobject_cast<parties::TFrmForn*>(QApplication::activeModalWidget());
+        ASSERT_NE(forn, nullptr);
+        includeEnabled = forn->BtnIncluir->isEnabled() && !forn->BtnSelecionar->isHidden();
+        QTest::mouseClick(forn->BtnIncluir, Qt::LeftButton);
+        forn->DBNome->setText("NOVA EDITORA");
+        forn->CbEstado->setCurrentText("SP");
+        forn->CbCidade->setCurrentIndex(0);
+        QTest::mouseClick(forn->BtnConfirmar, Qt::LeftButton);
+        QTest::mouseClick(forn->BtnSelecionar, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.BtnEdit, Qt::LeftButton);
+    EXPECT_TRUE(includeEnabled);
+    EXPECT_EQ(form.DBEdit->text(), "800002");
+    EXPECT_EQ(form.LblEdit->text(), "NOVA EDITORA");
+    EXPECT_EQ(text("SELECT cidade FROM cliforn WHERE codigo = '800002' AND tipo = 'F'"), "SAO PAULO");
 }
 
 TEST_P(ProductRegisterTest, DeleteIsRefusedForProductsWithMovements) {

@@ -85,6 +85,18 @@ TEST_P(ProductTypesTest, RegisterATypeThroughTheScreen) {
     EXPECT_TRUE(form.PgImpostos->isTabVisible(form.PgImpostos->indexOf(form.TabICMS)));
     EXPECT_FALSE(form.PgImpostos->isTabVisible(form.PgImpostos->indexOf(form.TabSimples)));
     fillType(form);
+    // The NCM's tax-burden data come from the ibpt table when the NCM is confirmed.
+    conn().execute("INSERT INTO ibpt (ncm, cest, descricao, nac_fed, imp_fed, est, mun) VALUES ('85171231', '2106200', 'CELULARES', 10, 20, 18, 2)");
+    form.DBNome->clear();
+    type(form.DBNCM, "85171231");
+    QTest::keyClick(form.DBNCM, Qt::Key_Return);
+    EXPECT_EQ(form.DBNome->text(), "CELULARES");
+    EXPECT_EQ(form.DBCest->text(), "2106200");
+    EXPECT_EQ(form.Rates.value("ibpt_fed")->value(), Money::fromUnits(10)) << "national origin: the national federal rate";
+    EXPECT_EQ(form.Rates.value("ibpt_mun")->value(), Money::fromUnits(2));
+    form.DBNome->setText("LIVROS IMPORTADOS");
+    form.DBNCM->setText("49019900");
+    form.DBCest->clear();
     form.CbSecao->setCurrentIndex(-1);
     QTest::mouseClick(form.BtnConfirmar, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Todos os campos devem ser preenchidos");
