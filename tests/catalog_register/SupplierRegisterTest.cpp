@@ -230,3 +230,46 @@ TEST_P(SupplierRegisterTest, MassUpdatesOfTheSuppliersProducts) {
 }
 
 ZC_DB_TEST_SUITE(SupplierRegisterTest);
+
+TEST_P(SupplierRegisterTest, AnIncomingNFeStartsANewSupplierOrFillsAChosenOne) {
+    TFrmForn form(*ctx);
+    form.xRazSocial = "EDITORA NOTA LTDA";
+    form.xEnd = "RUA DAS FLORES";
+    form.xNum = "10";
+    form.xUF = "RJ";
+    form.xCodMun = 3304557;
+    form.xCNPJ = "11222333000181";
+    form.xIE = "";
+    form.DefinirBotoes(true);
+    form.show();
+    ASSERT_TRUE(form.onRecordPage()) << "a new supplier starts with the NF-e's data";
+    EXPECT_EQ(form.DBNome->text(), "EDITORA NOTA LTDA");
+    EXPECT_EQ(form.CbCidade->currentText(), "RIO DE JANEIRO");
+    QTest::mouseClick(form.BtnConfirmar, Qt::LeftButton);
+    EXPECT_TRUE(form.Selecionado) << messages.lastText().toStdString();
+    EXPECT_EQ(form.selectedRecord().value("codigo").toString().trimmed(), "800001");
+
+    // Into an existing supplier: a double click refuses one with a CNPJ, Selecionar takes it anyway.
+    addSupplier("800002", "VELHA EDITORA");
+    conn().execute("UPDATE cliforn SET cgc = '99999999000191' WHERE codigo = '800002'");
+    TFrmForn other(*ctx);
+    other.xRazSocial = "EDITORA NOTA LTDA";
+    other.xEnd = "AV NOVA";
+    other.xUF = "RJ";
+    other.xCodMun = 3303302;
+    other.xCNPJ = "11222333000181";
+    other.DefinirBotoes(true);
+    other.show();
+    other.Cancelar();
+    type(other.EdtPesquisa, "800002");
+    other.BtnFiltrarClick();
+    other.GrdDblClick();
+    EXPECT_EQ(messages.lastText(), "Este fornecedor tem CNPJ cadastrado, diferente da NFe");
+    EXPECT_FALSE(other.onRecordPage());
+    QTest::mouseClick(other.BtnSelecionar, Qt::LeftButton);
+    ASSERT_TRUE(other.onRecordPage());
+    EXPECT_EQ(other.DBNome->text(), "VELHA EDITORA") << "the name stays";
+    EXPECT_EQ(other.DBEndereco->text(), "AV NOVA");
+    QTest::mouseClick(other.BtnConfirmar, Qt::LeftButton);
+    EXPECT_EQ(text("SELECT endereco || '|' || cgc || '|' || cidade FROM cliforn WHERE codigo = '800002'"), "AV NOVA|11222333000181|NITEROI");
+}

@@ -317,8 +317,31 @@ TFrmForn::TFrmForn(core::AppContext& ctx, QWidget* parent)
     PgDados->addTab(DBObs, QStringLiteral("Observações"));
     PgDados->addTab(subPage(QStringLiteral("contatos"), GrdContatos, BtnIncContato, BtnAltContato, BtnExcContato), QStringLiteral("Contatos"));
 
+    disconnect(GrdManutencao, &core::QueryGrid::activated, this, nullptr);
+    connect(GrdManutencao, &core::QueryGrid::activated, this, [this](int) { GrdDblClick(); });
+    disconnect(BtnSelecionar, &QToolButton::clicked, this, nullptr);
+    connect(BtnSelecionar, &QToolButton::clicked, this, [this] { BtnSelecionarClick(); });
     EdtPesquisa->setText(QString());
     clearEditors();
+}
+
+void TFrmForn::GrdDblClick() {
+    if (!nfeMode()) {
+        GrdManutencaoDblClick();
+        return;
+    }
+    if (currentRow() < 0) return;
+    if (!currentRecord().value(QStringLiteral("cgc")).toString().trimmed().isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Este fornecedor tem CNPJ cadastrado, diferente da NFe"));
+        return;
+    }
+    if (UserMayEditSuppliers(m_ctx)) Alterar();
+    else Visualizar();
+}
+
+void TFrmForn::BtnSelecionarClick() {
+    if (nfeMode()) Alterar();
+    else Selecionar();
 }
 
 SupplierTable* TFrmForn::table() const { return static_cast<SupplierTable*>(Tabela()); }
@@ -356,7 +379,7 @@ void TFrmForn::showEvent(QShowEvent* e) {
         else Visualizar();
         return;
     }
-    if (!xRazSocial.isEmpty() || !xCNPJ.isEmpty()) {
+    if (nfeMode()) {
         Incluir();
         return;
     }
@@ -553,7 +576,7 @@ bool TFrmForn::Incluir() {
     m_oldAtivo = QStringLiteral("S");
     DBCodigo->setEnabled(true);
     DBCodigo->setText(NewSupplierCode(m_ctx.db()));
-    if (!xRazSocial.isEmpty() || !xCNPJ.isEmpty()) fillFromNFe(true);
+    if (nfeMode()) fillFromNFe(true);
     PgDados->setCurrentIndex(0);
     DBNome->setFocus();
     return true;
@@ -564,7 +587,7 @@ bool TFrmForn::Alterar() {
     ficha()->setEnabled(true);
     DBCodigo->setEnabled(false);
     m_oldAtivo = RbInativo->isChecked() ? QStringLiteral("N") : QStringLiteral("S");
-    if (!xRazSocial.isEmpty() || !xCNPJ.isEmpty()) fillFromNFe(false);
+    if (nfeMode()) fillFromNFe(false);
     loadSubRecords();
     PgDados->setCurrentIndex(0);
     return true;
@@ -657,7 +680,7 @@ bool TFrmForn::Confirmar() {
     listReloaded();
     setCurrentRow(table()->isEmpty() ? -1 : 0);
     showList();
-    if (SoAlterar || !xRazSocial.isEmpty() || !xCNPJ.isEmpty()) Selecionar();
+    if (SoAlterar || nfeMode()) Selecionar();
     return true;
 }
 

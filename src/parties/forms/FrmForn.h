@@ -42,6 +42,10 @@ public:
     void Cancelar() override;
 
     void BtnFiltrarClick();
+    // The list's double click and Selecionar: in NF-e mode they open the chosen supplier for the NF-e's
+    // data (a double click refuses a supplier that has a CNPJ already).
+    void GrdDblClick();
+    void BtnSelecionarClick();
     void BtnDistribClick();
     void BtnAplicarDescontoClick();
     void BtnAplicarFatorClick();
@@ -78,6 +82,7 @@ private:
     void loadSubRecords();
     void subRecordAction(const QString& table, const QString& action);
     void fillFromNFe(bool all);
+    bool nfeMode() const { return !xRazSocial.isEmpty() || !xCNPJ.isEmpty(); }
     void refreshDistrib();
     class SupplierTable* table() const;
     QString m_oldAtivo;
