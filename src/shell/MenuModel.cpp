@@ -316,6 +316,7 @@ QList<MenuEntry> describe() {
     t.add("aExpCgr_Vendas", "MnuExpVdCg", "Vendas", L{"expvdcg"}, fair);
     t.add("aExpCgr_Quanro", "MnuExpVCX", "Quanro", L{"expvdcg"}, fair);
     t.at(kCgr, kOper);
+    t.add("a_DePor", "MnuDePor", "Preço Promocional (De-Por)", {}, nullptr, eventsRibbon, eventsClassic);
     t.add("aZeraCgr", "MnuZeraCgr", "Zera Congresso", L{"zeracgr"}, fair);
     t.at(kCgr, kCadastro);
     t.place("aCad_Clientes");

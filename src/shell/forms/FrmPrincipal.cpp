@@ -7,6 +7,7 @@
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
+#include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/FrmAltSen.h"
@@ -77,6 +78,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterCounterActions(*this);
     RegisterPartiesActions(*this);
     RegisterCatalogSearchActions(*this);
+    RegisterCatalogRegisterActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
