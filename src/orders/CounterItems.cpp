@@ -1,5 +1,6 @@
 #include "orders/CounterItems.h"
 
+#include "core/CounterModeWord.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "orders/OrderEngine.h"
@@ -16,8 +17,11 @@ const QString kSqlOrderTaken = QStringLiteral("SELECT 1 FROM ctr WHERE nped = :n
 const QString kItemsCaption = QStringLiteral("Atenção!");
 
 bool isPurchaseMode(const QString& word) {
-    return word.startsWith(QLatin1String("Compra")) || word.startsWith(QLatin1String("Consig")) ||
-           word == QLatin1String("Vale/Compra");
+    using W = core::CounterModeWord;
+    switch (core::CounterModeWordOf(word)) {
+    case W::Compra: case W::CompraCsg: case W::CompraSimb: case W::Consignacao: case W::ValeCompra: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -54,8 +58,9 @@ bool ConfirmNewLine(core::Interaction& ui, const OrderEngine& engine, const NewL
         break;
     }
 
-    if ((c.modeWord == QLatin1String("Reserva") || c.modeWord == QStringLiteral("Orçamento") ||
-         c.modeWord == QLatin1String("Pedido")) &&
+    const core::CounterModeWord mode = core::CounterModeWordOf(c.modeWord);
+    if ((mode == core::CounterModeWord::Reserva || mode == core::CounterModeWord::Orcamento ||
+         mode == core::CounterModeWord::Pedido) &&
         (c.statcd == QLatin1String("X") || c.statcd == QLatin1String("D"))) {
         if (!ui.ask(kItemsCaption, QStringLiteral("Este produto está esgotado ou fora de estoque. Incluir?")))
             return false;

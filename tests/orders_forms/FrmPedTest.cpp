@@ -196,16 +196,17 @@ TEST_P(FrmPedTest, PreparedLinesGetTheirTotalsOnce) {
     EXPECT_TRUE(f.BtnGravar->isEnabled());
 }
 
-TEST_P(FrmPedTest, QuoteWhoseSaveFailsStaysOpen) {
+TEST_P(FrmPedTest, ClosingAQuoteWithChangesAnswersEveryButton) {
     auto f = open("Orçamento", "CL");
-    int saves = 0;
-    f->dialogs.save = [&saves] { ++saves; };   // leaves BtnGravar enabled: not saved
-    f->BtnGravar->setEnabled(true);
-    messages.defaultAnswer = true;
+    f->BtnGravar->setEnabled(true);   // changed, but nothing to store: the save refuses
+    messages.answers = {core::MsgButton::Cancel};
     EXPECT_FALSE(f->close());
-    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(f->isVisible());
-    messages.defaultAnswer = false;   // "NÃO: Sai sem gravar"
+    messages.answers = {core::MsgButton::Yes};
+    EXPECT_FALSE(f->close());         // the save did not store the quote, so it stays open
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM ctrped").toInt(), 0);
+    messages.answers = {core::MsgButton::No};   // "NÃO: Sai sem gravar"
     EXPECT_TRUE(f->close());
 }
 

@@ -18,10 +18,7 @@ namespace zc::orders {
 void WireCounterDialogs(TFrmPed& form) {
     core::AppContext& ctx = form.context();
     TFrmPed* f = &form;
-    // Import declarations typed in the line dialog stay with the form until the save.
-    auto declarations = std::make_shared<QList<ImportDeclaration>>();
-
-    form.dialogs.lineDialog = [&ctx, f, declarations](LineDialogRequest& req) {
+    form.dialogs.lineDialog = [&ctx, f](LineDialogRequest& req) {
         LineDocument doc = LineDocument::fromSession(ctx.session());
         doc.vCF = req.party;
         doc.vUF = req.partyState;
@@ -32,8 +29,8 @@ void WireCounterDialogs(TFrmPed& form) {
         OrderEngine& engine = req.engine ? *req.engine : f->engine();
         try {
             std::unique_ptr<TFrmAltPed> dlg =
-                req.lineIndex >= 0 ? std::make_unique<TFrmAltPed>(ctx, engine, doc, req.lineIndex, declarations.get(), f)
-                                   : std::make_unique<TFrmAltPed>(ctx, engine, doc, req.nbook, declarations.get(), f);
+                req.lineIndex >= 0 ? std::make_unique<TFrmAltPed>(ctx, engine, doc, req.lineIndex, &f->importDeclarations, f)
+                                   : std::make_unique<TFrmAltPed>(ctx, engine, doc, req.nbook, &f->importDeclarations, f);
             return dlg->exec() == QDialog::Accepted;
         } catch (const std::exception& e) {
             core::showMessage(f, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));

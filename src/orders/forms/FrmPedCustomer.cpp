@@ -119,7 +119,7 @@ void TFrmPed::applyCustomer(const CustomerCheckOutcome& out) {
 void TFrmPed::loadCustomerLists(bool changed) {
     if (!changed) return;
     const QString word = m_ctx.session().Op;
-    const bool eventSales = word == QLatin1String("Venda Cgr");
+    const bool eventSales = m_mode.word == core::CounterModeWord::VendaCgr;
     std::vector<AuxPed>& lines = m_engine->lines();
 
     if (custOpIn(vOp, "2L") && !eventSales) {

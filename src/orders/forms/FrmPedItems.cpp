@@ -38,15 +38,19 @@ void TFrmPed::resetEntryRow() {
     EdtPrunit = Money();
     RBInicio->setChecked(true);
     if (!EdtCod->isEnabled()) return;
-    if (vOp == QLatin1String("O") && m_ctx.session().vSfw != QLatin1String("Kebrun")) EdtTit->setFocus();
+    if (quoteFocusOnTitle()) EdtTit->setFocus();
     else EdtCod->setFocus();
 }
+
+core::Edition TFrmPed::edition() const { return core::Edition(m_ctx.session().vSfw); }
+
+bool TFrmPed::quoteFocusOnTitle() const { return vOp == QLatin1String("O") && !edition().is(core::EditionId::Kebrun); }
 
 void TFrmPed::afterLineChange() {
     BtnGravar->setEnabled(true);
     refreshGrid();
     MostraTotais();
-    if (dialogs.checkAuthorized) dialogs.checkAuthorized(m_engine->header().TOTALNF, vSinal);
+    ChecaAutorizado(m_engine->header().TOTALNF, vSinal);
 }
 
 void TFrmPed::BtnPesqtitClick() {
@@ -99,7 +103,7 @@ void TFrmPed::BtnPesqtitClick() {
         if (chosen) IncAltPed(QStringLiteral("Inclusão"), chosen->tpprod, chosen->nbook, &*chosen);
         return;
     }
-    if (vOp == QLatin1String("O") && m_ctx.session().vSfw != QLatin1String("Kebrun")) EdtTit->setFocus();
+    if (quoteFocusOnTitle()) EdtTit->setFocus();
     else EdtCod->setFocus();
 }
 
