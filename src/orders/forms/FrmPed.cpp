@@ -579,7 +579,22 @@ void TFrmPed::ConfiguraTela() {
     refreshGrid();
     if (m_mode.word == core::CounterModeWord::ValeCompra || m_mode.word == core::CounterModeWord::CompraSimb)
         BtnNF->setEnabled(false);
+    updateHookButtons();
     setToolTip(windowTitle());
+}
+
+void TFrmPed::updateHookButtons() {
+    // Buttons whose screen is not connected stay visible and disabled.
+    if (!dialogs.customerPicker) BtnCF->setEnabled(false);
+    if (!dialogs.multiSearch) BtnPesq->setEnabled(false);
+    if (!dialogs.complement) BtnCompl->setEnabled(false);
+    const QString notBuilt = QStringLiteral("Disponível com a emissão de documentos fiscais");
+    for (QPushButton* b : {BtnNF, btnNFCe, BtnCupom}) {
+        b->setEnabled(false);
+        b->setToolTip(notBuilt);
+    }
+    BtnEmail->setEnabled(false);
+    BtnEmail->setToolTip(QStringLiteral("Disponível com o envio de e-mail e pedidos a fornecedores"));
 }
 
 void TFrmPed::MostraTotais() {

@@ -188,6 +188,8 @@ private:
     void applyCustomer(const CustomerCheckOutcome& out);
     void loadCustomerLists(bool changed);
     bool quoteFocusOnTitle() const;
+    void updateHookButtons();
+    void notConnected(const QString& screen);
     SaveResult saveFirm(bool lateLink, const QString& validation);
     SaveResult savePending();
     void afterFirmSave(int nped, bool print);

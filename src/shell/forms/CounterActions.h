@@ -5,7 +5,11 @@
 #include <QString>
 #include <functional>
 
-namespace zc::core { struct Session; }
+namespace zc::core {
+class AppContext;
+struct Session;
+}
+class QWidget;
 namespace zc::orders { class TFrmPed; }
 
 namespace zc::shell {
@@ -17,6 +21,9 @@ class TFrmPrincipal;
 bool PrepareCounterSession(core::Session& s, const QString& actionId);
 // The action ids PrepareCounterSession knows.
 QStringList CounterActionIds();
+// Opens the counter form of an entry modally, with its session fields and set-up.
+void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* parent,
+                     const std::function<void(orders::TFrmPed&)>& wire = {});
 // Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
 // of each new form before it shows.
 void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {});
