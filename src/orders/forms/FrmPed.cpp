@@ -8,6 +8,7 @@
 #include "core/widgets/Messages.h"
 #include "orders/OrderError.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -295,9 +296,9 @@ void TFrmPed::buildLayout() {
     connect(BtnCompl, &QPushButton::clicked, this, [this] {
         if (dialogs.complement) dialogs.complement();
     });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
-    connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
-    connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
+    connect(BtnGravar, &QPushButton::clicked, this, [this] { guarded([this] { BtnGravarClick(); }); });
+    connect(BtnX, &QPushButton::clicked, this, [this] { guarded([this] { BtnXClick(); }); });
+    connect(BtnImp, &QPushButton::clicked, this, [this] { guarded([this] { BtnImpClick(); }); });
     for (QPushButton* b : {BtnCsg, BtnDev, BtnPed, BtnRes})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b); });
     connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
@@ -312,6 +313,16 @@ void TFrmPed::buildLayout() {
         vParc = v;
         m_engine->SetOrderHeaderField(QStringLiteral("PARC"), QString::number(v), QStringLiteral("I"));
     });
+}
+
+void TFrmPed::guarded(const std::function<void()>& action) {
+    // The form stays usable after a failed step; the savers have rolled back what they began.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrmPed::FormCreate() {
@@ -677,7 +688,8 @@ void TFrmPed::closeEvent(QCloseEvent* e) {
             }
             if (answer == core::MsgButton::Yes) {
                 m_inClose = true;
-                const SaveResult saved = BtnGravarClick();
+                SaveResult saved = SaveResult::NotSaved;
+                guarded([this, &saved] { saved = BtnGravarClick(); });
                 m_inClose = false;
                 // A save that did not store the document keeps it open.
                 if (saved != SaveResult::Saved) {

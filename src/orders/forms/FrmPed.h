@@ -189,6 +189,7 @@ private:
     void loadCustomerLists(bool changed);
     bool quoteFocusOnTitle() const;
     void updateHookButtons();
+    void guarded(const std::function<void()>& action);
     void notConnected(const QString& screen);
     SaveResult saveFirm(bool lateLink, const QString& validation);
     SaveResult savePending();

@@ -340,7 +340,8 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     PendingOrderArgs args;
     args.op = vOp;
     args.fpg = vFPG;
-    args.lineTable = vNomeArq;
+    // The saver names its tables in lower case; the form keeps the captions' spelling.
+    args.lineTable = PendingLineTable(vOp);
     args.enviado = vPedEnviado;
     args.orderValue = vSinal;
     args.parc = vParc;

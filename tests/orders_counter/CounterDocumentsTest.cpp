@@ -1,0 +1,126 @@
+// A quote turned into a customer order and a sale return, each from its menu entry through the real
+// windows.
+#include "CounterE2EFixture.h"
+
+#include "core/widgets/QuantityEdit.h"
+#include "orders/forms/FrmAltPed.h"
+#include "orders/forms/FrmAuxER.h"
+#include "orders/forms/FrmPergImp.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace zc;
+using namespace zc::orders;
+using zc::test::typeInto;
+using zc::test::whenModal;
+
+namespace {
+
+class CounterDocumentsTest : public zc::test::CounterE2ETest {
+protected:
+    static void addByCode(TFrmPed* f, const char* code, int qtde) {
+        whenModal<TFrmAltPed>([qtde](TFrmAltPed* d) {
+            typeInto(d->DBQtde, QString::number(qtde));
+            d->BtnOK->click();
+        });
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+    }
+    // An earlier sale of 4 x 000010 and 2 x 000020 to the customer, as the save left it.
+    int earlierSale() {
+        conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "
+                       "VALUES (500, '2', '000100', 'C', '001', :d, 260)",
+                       {{":d", QDate::currentDate().addDays(-3)}});
+        conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
+                       "(500, '000010', 4, 0, 50, 50, '001'), (500, '000020', 2, 0, 30, 30, '001')");
+        return 500;
+    }
+};
+
+TEST_P(CounterDocumentsTest, QuoteTurnedIntoACustomerOrder) {
+    conn().execute("UPDATE empresa SET transf_orc_ped = 1, pedirsinal = 0 WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aOrcamento", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000010", 2);
+        addByCode(f, "000030", 1);
+        EXPECT_EQ(f->LblTotal->text(), QStringLiteral("140,00"));
+        messages.clear();
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    bool asked = false;
+    for (const auto& m : messages.shown)
+        if (m.text == QStringLiteral("Transformar este Orçamento em Pedido de Cliente?")) asked = true;
+    EXPECT_TRUE(asked);
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT op FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "O");
+    EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "000100");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = :n", {{":n", nped}}), 2);
+    EXPECT_EQ(count("SELECT qtde FROM orc WHERE nped = :n AND nbook = '000010'", {{":n", nped}}), 2);
+    // Sent as an order, the quote holds its goods.
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000010' AND filial = '001'"), 2);
+}
+
+TEST_P(CounterDocumentsTest, QuoteKeptAsAQuoteWhenTheCustomerSaysNo) {
+    conn().execute("UPDATE empresa SET transf_orc_ped = 1 WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    messages.defaultAnswer = true;
+    fromMenu("aOrcamento", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000010", 1);
+        messages.answers = {true, false};   // items without discount: go on; not an order
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        // Saved but not sent: the quote stays open with its number.
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        EXPECT_FALSE(f->BtnGravar->isEnabled());
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped WHERE op = 'O'"), 1);
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000010' AND filial = '001'"), 0);
+}
+
+TEST_P(CounterDocumentsTest, SaleReturnTakesEarlierLines) {
+    const int sale = earlierSale();
+    logIn();
+    fromMenu("aDev_Venda", [this](TFrmPed* f) {
+        EXPECT_FALSE(f->EdtCod->isEnabled());   // lines come only from earlier sales
+        EXPECT_FALSE(f->BtnDev->isEnabled());
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        ASSERT_TRUE(f->BtnDev->isEnabled()) << messages.lastText().toStdString();
+        whenModal<TFrmAuxER>([](TFrmAuxER* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Devolução de Venda"));
+            ASSERT_EQ(d->Grid->rowCount(), 2);
+            d->Grid->selectRow(0);   // 000010, 4 open
+            d->EdtQtde->setValue(3);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            EXPECT_EQ(d->Grid->item(0, 4)->text(), QStringLiteral("1"));
+            QTest::mouseClick(d->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnDev, Qt::LeftButton);
+        ASSERT_EQ(f->Grid->rowCount(), 1);
+        EXPECT_EQ(f->TNF->text(), QStringLiteral("150,00"));
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });   // "Só Gravar"
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '4'").toInt();
+    ASSERT_GT(nped, 0) << messages.lastText().toStdString();
+    const int earlierLine = count("SELECT nreg FROM movcli WHERE nped = :n AND nbook = '000010'", {{":n", sale}});
+    EXPECT_EQ(count("SELECT nregant FROM movcli WHERE nped = :n", {{":n", nped}}), earlierLine);
+    EXPECT_EQ(count("SELECT qtde FROM movcli WHERE nped = :n", {{":n", nped}}), 3);
+    EXPECT_EQ(count("SELECT qtbaixa FROM movcli WHERE nreg = :r", {{":r", earlierLine}}), 3);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000010' AND filial = '001'"), 13);
+    // Nothing printed: "Só Gravar".
+    EXPECT_TRUE(receiptBytes().isEmpty());
+}
+
+ZC_DB_TEST_SUITE(CounterDocumentsTest);
+
+}  // namespace
