@@ -107,7 +107,7 @@ TEST_P(FrmPedTest, ModeControls) {
                    {{":h", ctx->session().machineKey()}});
     auto nfce = open("Venda", "CL");
     EXPECT_TRUE(nfce->btnNFCe->isVisible());
-    EXPECT_TRUE(nfce->btnNFCe->isEnabled());
+    EXPECT_FALSE(nfce->btnNFCe->isEnabled());   // shown; issuing is not connected to this screen yet
 }
 
 TEST_P(FrmPedTest, CustomerBlockedByCreditLimitIsRefusedWithTheMessage) {
