@@ -4,6 +4,7 @@
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmPed.h"
+#include "orders/forms/FrmPedCred.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -110,9 +111,19 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
     form.exec();
 }
 
-void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire) {
+void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire,
+                            std::function<void(orders::TFrmPedCred&)> wireCredit) {
     for (const QString& id : CounterActionIds())
         main.setHandler(id, [&main, id, wire] { OpenCounterForm(main.context(), id, &main, wire); });
+    main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
+        core::Session& s = main.context().session();
+        s.vTipoCF = QStringLiteral("CL");
+        s.Op = QStringLiteral("Venda");
+        s.vES = QStringLiteral("S");
+        orders::TFrmPedCred form(main.context(), &main);
+        if (wireCredit) wireCredit(form);
+        form.exec();
+    });
 }
 
 }  // namespace zc::shell

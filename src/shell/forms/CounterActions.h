@@ -10,7 +10,10 @@ class AppContext;
 struct Session;
 }
 class QWidget;
-namespace zc::orders { class TFrmPed; }
+namespace zc::orders {
+class TFrmPed;
+class TFrmPedCred;
+}
 
 namespace zc::shell {
 
@@ -26,6 +29,9 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
                      const std::function<void(orders::TFrmPed&)>& wire = {});
 // Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
 // of each new form before it shows.
-void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {});
+// The credit-sale entry ("Venda" of the credit menu) opens the credit-sale form; wireCredit connects
+// its pickers.
+void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {},
+                            std::function<void(orders::TFrmPedCred&)> wireCredit = {});
 
 }  // namespace zc::shell
