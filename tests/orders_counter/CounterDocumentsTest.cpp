@@ -121,6 +121,33 @@ TEST_P(CounterDocumentsTest, SaleReturnTakesEarlierLines) {
     EXPECT_TRUE(receiptBytes().isEmpty());
 }
 
+TEST_P(CounterDocumentsTest, ReservationPrintedThenMarkedSentReservesItsGoods) {
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aReserva", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000020", 2);
+        // Printing asks for a saved document first.
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Você deve gravar os dados antes de imprimir"));
+        messages.answers = {true, false};   // items without discount: go on; "Considerar Enviado?": no
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible());
+        ASSERT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        // The printer check answered Cancel prints nothing; OK prints, then the reservation is sent.
+        messages.answers = {core::MsgButton::Cancel};
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_TRUE(receiptBytes().isEmpty());
+        messages.answers = {core::MsgButton::Ok, core::MsgButton::Yes};
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_TRUE(receiptBytes().contains("DOM CASMURRO"));
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped WHERE op = 'R'").toInt();
+    EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
+    EXPECT_EQ(conn().scalar("SELECT usautoriza FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "MARIA");
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000020' AND filial = '001'"), 2);
+}
+
 ZC_DB_TEST_SUITE(CounterDocumentsTest);
 
 }  // namespace
