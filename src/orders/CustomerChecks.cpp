@@ -240,6 +240,21 @@ QList<ReturnOrderLine> SupplierOrderProducts(core::AppContext& ctx, int nped) {
     return out;
 }
 
+QList<core::Student> CustomerStudents(core::AppContext& ctx, const QString& customer) {
+    QList<core::Student> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT * FROM alunos WHERE codigo = :c ORDER BY nome"));
+    q.bind(QStringLiteral(":c"), customer).exec();
+    while (q.next()) out << core::Student::read(q);
+    return out;
+}
+
+QString CustomerKind(core::AppContext& ctx, const QString& customer) {
+    return ctx.db()
+        .scalar(QStringLiteral("SELECT tipo_cli FROM cliforn WHERE tipo = 'C' AND codigo = :c"), {{QStringLiteral(":c"), customer}})
+        .toString()
+        .trimmed();
+}
+
 QList<PartyChoice> ListParties(core::AppContext& ctx, const QString& type, const QString& text, const QString& excluded) {
     QList<PartyChoice> out;
     db::Query q(ctx.db(), QStringLiteral("SELECT codigo, nome, cidade, estado FROM cliforn WHERE tipo = :t "

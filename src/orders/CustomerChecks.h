@@ -89,6 +89,11 @@ struct ReturnOrderLine {
 };
 QList<ReturnOrderLine> SupplierOrderProducts(core::AppContext& ctx, int nped);
 
+// The students of a customer, by name.
+QList<core::Student> CustomerStudents(core::AppContext& ctx, const QString& customer);
+// The customer's kind (cliforn.tipo_cli); "I" is a school with students.
+QString CustomerKind(core::AppContext& ctx, const QString& customer);
+
 // A party for the pickers: code, name, city and state.
 struct PartyChoice {
     QString codigo, nome, cidade, estado;

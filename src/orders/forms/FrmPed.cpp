@@ -284,6 +284,7 @@ void TFrmPed::buildLayout() {
     connect(BtnFilial, &QPushButton::clicked, this, [this] { BtnFilialClick(); });
     connect(DtLimite, &core::DateEdit::dateChanged, this, [this] { DtLimiteChange(); });
     connect(BtnVendedor, &QPushButton::clicked, this, [this] { SelVendedor(); });
+    connect(BtnAluno, &QPushButton::clicked, this, [this] { BtnAlunoClick(); });
     connect(BtnPesqtit, &QPushButton::clicked, this, [this] { BtnPesqtitClick(); });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
         connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqtitClick(); });

@@ -136,6 +136,8 @@ public:
     bool SelecionaCli(const QString& mode);
     void SelEntrega(const QString& type);
     bool SelVendedor();
+    void BtnAlunoClick();
+    void IncluiObsAluno();
 
     // Lines (FrmPedItems.cpp).
     void BtnPesqtitClick();

@@ -180,6 +180,12 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
                                                         : QStringLiteral("Selecione o cliente antes de continuar"));
         return false;
     }
+    if (m_settings.baseObs.left(1) == QLatin1String("5")) {
+        // School sales: a school customer names the student the goods are for.
+        if (BtnAluno->isEnabled() && h.ALUNO <= 0) BtnAlunoClick();
+        if (h.ALUNO <= 0 && TemLista) return false;
+        if (h.ALUNO > 0) IncluiObsAluno();
+    }
     if (saveOpIn(vOp, "2IL") && DBFpg->currentData().toString().isEmpty()) {
         core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
                           QStringLiteral("Selecione a forma de pagamento antes de continuar"));
