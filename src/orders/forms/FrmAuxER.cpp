@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "orders/CounterSave.h"
 #include "orders/OrderEngine.h"
+#include "orders/forms/PickGrid.h"
 #include "platform/types/Money.h"
 
 #include <QHBoxLayout>
@@ -23,15 +24,9 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     setWindowTitle(title.isEmpty() ? QStringLiteral("Livros em Exame") : title);
     setToolTip(windowTitle());
     auto* root = new QVBoxLayout(this);
-    Grid = new QTableWidget(0, 6, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("Código"),
-                                     QStringLiteral("Título"), QStringLiteral("Qtde"), QStringLiteral("Preço")});
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnWidth(3, 320);
+    Grid = NewPickGrid(this, {QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("Código"),
+                              QStringLiteral("Título"), QStringLiteral("Qtde"), QStringLiteral("Preço")},
+                       3, 320);
     root->addWidget(Grid, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Quantidade:"), this));
@@ -39,15 +34,7 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
     EdtQtde->setRange(1, 999999);
     bottom->addWidget(EdtQtde);
-    bottom->addStretch();
-    BtnOK = new QPushButton(QStringLiteral("&Incluir"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    BtnSair->setObjectName(QStringLiteral("BtnSair"));
-    BtnOK->setAutoDefault(false);
-    BtnSair->setAutoDefault(false);
-    bottom->addWidget(BtnOK);
-    bottom->addWidget(BtnSair);
+    AddPickButtons(bottom, this, BtnOK, BtnSair, QStringLiteral("&Incluir"), QStringLiteral("&Sair"));
     root->addLayout(bottom);
     resize(760, 420);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });

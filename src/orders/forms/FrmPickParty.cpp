@@ -1,6 +1,7 @@
 #include "orders/forms/FrmPickParty.h"
 
 #include "orders/CustomerChecks.h"
+#include "orders/forms/PickGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,23 +22,10 @@ TFrmPickParty::TFrmPickParty(core::AppContext& ctx, const QString& type, const Q
     EdtPesq->setObjectName(QStringLiteral("EdtPesq"));
     EdtPesq->setPlaceholderText(QStringLiteral("Código ou nome"));
     root->addWidget(EdtPesq);
-    Grid = new QTableWidget(0, 3, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Cidade")});
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnWidth(1, 320);
+    Grid = NewPickGrid(this, {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Cidade")}, 1, 320);
     root->addWidget(Grid, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancelar);
+    AddPickButtons(buttons, this, BtnOK, BtnCancelar, QStringLiteral("OK"), QStringLiteral("Cancelar"));
     root->addLayout(buttons);
     resize(600, 400);
     connect(EdtPesq, &QLineEdit::textChanged, this, [this] { fill(); });

@@ -1,5 +1,7 @@
 #include "orders/forms/FrmSelAlunos.h"
 
+#include "orders/forms/PickGrid.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,14 +21,8 @@ TFrmSelAlunos::TFrmSelAlunos(const QList<core::Student>& students, const QString
     LblEscola = new QLabel(QStringLiteral("Escola: ") + schoolName, this);
     root->addWidget(LblCliente);
     root->addWidget(LblEscola);
-    Grid = new QTableWidget(int(students.size()), 2, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Aluno"), QStringLiteral("Série")});
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnWidth(0, 320);
+    Grid = NewPickGrid(this, {QStringLiteral("Aluno"), QStringLiteral("Série")}, 0, 320);
+    Grid->setRowCount(int(students.size()));
     for (int r = 0; r < students.size(); ++r) {
         Grid->setItem(r, 0, new QTableWidgetItem(students[r].nome));
         Grid->setItem(r, 1, new QTableWidgetItem(students[r].serie));
@@ -34,13 +30,7 @@ TFrmSelAlunos::TFrmSelAlunos(const QList<core::Student>& students, const QString
     if (!students.isEmpty()) Grid->selectRow(0);
     root->addWidget(Grid, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancelar);
+    AddPickButtons(buttons, this, BtnOK, BtnCancelar, QStringLiteral("OK"), QStringLiteral("Cancelar"));
     root->addLayout(buttons);
     resize(480, 320);
     connect(BtnOK, &QPushButton::clicked, this, [this] {
