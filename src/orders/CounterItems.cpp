@@ -161,6 +161,34 @@ StoredLinesQuery SchoolListLines(int nped) {
             {{QStringLiteral(":n"), nped}}};
 }
 
+QList<SchoolListChoice> ActiveSchoolLists(core::AppContext& ctx, const QString& institution) {
+    QList<SchoolListChoice> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT ctr.nped, ctr.serie, cf.nome FROM ctrlista ctr INNER JOIN cliforn cf "
+                                         "ON (ctr.cliforn = cf.codigo AND cf.tipo = 'C') "
+                                         "WHERE (ctr.ativa IS NULL OR ctr.ativa <> 0) AND (:todas = 1 OR ctr.cliforn = :i) "
+                                         "ORDER BY cf.nome, ctr.serie"));
+    q.bind(QStringLiteral(":todas"), institution.trimmed().isEmpty() ? 1 : 0).bind(QStringLiteral(":i"), institution.trimmed());
+    q.exec();
+    while (q.next())
+        out.append({q.toInt(QStringLiteral("nped")), q.str(QStringLiteral("nome")).trimmed(),
+                    q.str(QStringLiteral("serie")).trimmed()});
+    return out;
+}
+
+std::optional<StoredLinesQuery> OrderCopyLines(core::AppContext& ctx, int nped) {
+    const QString tipo =
+        ctx.db().scalar(QStringLiteral("SELECT tipo FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString().trimmed();
+    if (tipo.isEmpty()) return std::nullopt;
+    // The line table comes from a fixed list, never from the stored text.
+    const QString table = tipo == QLatin1String("F") ? QStringLiteral("movfor")
+                          : tipo == QLatin1String("X") ? QStringLiteral("movfil")
+                                                       : QStringLiteral("movcli");
+    return StoredLinesQuery{QStringLiteral("SELECT mov.*, livros.tpprod FROM %1 mov INNER JOIN livros ON mov.nbook = livros.nbook "
+                                           "WHERE mov.nped = :n ORDER BY mov.nreg")
+                                .arg(table),
+                            {{QStringLiteral(":n"), nped}}};
+}
+
 std::optional<SchoolListHeader> ReadSchoolListHeader(core::AppContext& ctx, int nped) {
     db::Query q(ctx.db(), QStringLiteral("SELECT ctr.serie, cf.nome FROM ctrlista ctr INNER JOIN cliforn cf "
                                          "ON (ctr.cliforn = cf.codigo AND cf.tipo = 'C') WHERE ctr.nped = :n"));

@@ -5,6 +5,8 @@
 #include "core/widgets/QuantityEdit.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmAuxER.h"
+#include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmLista.h"
 #include "orders/forms/FrmPergImp.h"
 
 #include <QLabel>
@@ -146,6 +148,37 @@ TEST_P(CounterDocumentsTest, ReservationPrintedThenMarkedSentReservesItsGoods) {
     EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
     EXPECT_EQ(conn().scalar("SELECT usautoriza FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "MARIA");
     EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000020' AND filial = '001'"), 2);
+}
+
+TEST_P(CounterDocumentsTest, OrderCopyAndSchoolListFillTheLines) {
+    const int sale = earlierSale();
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('000700', 'C', 'COLÉGIO BETA', 'RJ')");
+    conn().execute("INSERT INTO ctrlista (nped, cliforn, serie, ativa) VALUES (900, '000700', '5º ANO', 1)");
+    conn().execute("INSERT INTO lista (nped, nbook, qtde, prlista, prunit) VALUES (900, '000050', 1, 25, 25)");
+    logIn();
+    fromMenu("aVenda", [this, sale](TFrmPed* f) {
+        whenModal<TFrmCopiaPedido>([sale](TFrmCopiaPedido* d) {
+            typeInto(d->EdtPedido, QStringLiteral("999"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);   // no such order: stays
+            EXPECT_TRUE(d->isVisible());
+            typeInto(d->EdtPedido, QString::number(sale));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QStringLiteral("PEDIDO"));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f->Grid->rowCount(), 2);
+        whenModal<TFrmLista>([](TFrmLista* d) {
+            EXPECT_EQ(d->Grid->rowCount(), 1);
+            QTest::mouseClick(d->Grid->rowCount() ? d->BtnOK : d->BtnCancelar, Qt::LeftButton);
+        });
+        QTest::keyClicks(f->EdtCod, QStringLiteral("LISTA"));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f->Grid->rowCount(), 3);
+        EXPECT_EQ(f->vOBSNF, QStringLiteral("LISTA: COLÉGIO BETA - 5º ANO"));
+        EXPECT_EQ(f->TNF->text(), QStringLiteral("285,00"));   // 4 x 50 + 2 x 30 + 25
+        messages.defaultAnswer = true;                        // leave without saving
+    });
 }
 
 ZC_DB_TEST_SUITE(CounterDocumentsTest);

@@ -8,6 +8,8 @@
 #include "orders/OrderEngine.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmCompl.h"
+#include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmLista.h"
 #include "orders/forms/FrmDesc.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmSelEntrega.h"
@@ -56,6 +58,18 @@ void WireCounterDialogs(TFrmPed& form) {
         TFrmSelEntrega dlg(ctx, addresses, f);
         if (dlg.exec() != QDialog::Accepted) return std::nullopt;
         return dlg.selected();
+    };
+
+    form.dialogs.schoolListPicker = [&ctx, f](const QString& institution) -> std::optional<int> {
+        TFrmLista dlg(ctx, institution, f);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.selected();
+    };
+
+    form.dialogs.orderCopy = [&ctx, f]() -> std::optional<StoredLinesQuery> {
+        TFrmCopiaPedido dlg(ctx, f);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.chosen();
     };
 
     form.dialogs.complement = [&ctx, f]() {
