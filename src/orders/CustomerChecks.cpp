@@ -260,10 +260,12 @@ QString CustomerKind(core::AppContext& ctx, const QString& customer) {
 QList<PartyChoice> ListParties(core::AppContext& ctx, const QString& type, const QString& text, const QString& excluded) {
     QList<PartyChoice> out;
     db::Query q(ctx.db(), QStringLiteral("SELECT codigo, nome, cidade, estado FROM cliforn WHERE tipo = :t "
-                                         "AND codigo <> :x AND (codigo LIKE :p OR UPPER(nome) LIKE :p) "
+                                         "AND (:semx = 1 OR codigo <> :x) AND (codigo LIKE :pc OR UPPER(nome) LIKE :pn) "
                                          "ORDER BY nome LIMIT 500"));
-    q.bind(QStringLiteral(":t"), type).bind(QStringLiteral(":x"), excluded);
-    q.bind(QStringLiteral(":p"), QLatin1Char('%') + text.trimmed().toUpper() + QLatin1Char('%')).exec();
+    q.bind(QStringLiteral(":t"), type).bind(QStringLiteral(":semx"), excluded.isEmpty() ? 1 : 0);
+    q.bind(QStringLiteral(":x"), excluded.isEmpty() ? QStringLiteral("-") : excluded);
+    const QString pattern = QLatin1Char('%') + text.trimmed().toUpper() + QLatin1Char('%');
+    q.bind(QStringLiteral(":pc"), pattern).bind(QStringLiteral(":pn"), pattern).exec();
     while (q.next())
         out.append({q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("nome")).trimmed(),
                     q.str(QStringLiteral("cidade")).trimmed(), q.str(QStringLiteral("estado")).trimmed()});

@@ -7,9 +7,11 @@
 #include "orders/forms/FrmAuxER.h"
 #include "orders/forms/FrmCopiaPedido.h"
 #include "orders/forms/FrmLista.h"
+#include "orders/forms/FrmPickParty.h"
 #include "orders/forms/FrmPergImp.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -179,6 +181,46 @@ TEST_P(CounterDocumentsTest, OrderCopyAndSchoolListFillTheLines) {
         EXPECT_EQ(f->TNF->text(), QStringLiteral("285,00"));   // 4 x 50 + 2 x 30 + 25
         messages.defaultAnswer = true;                        // leave without saving
     });
+}
+
+TEST_P(CounterDocumentsTest, PurchaseReturnChoosesTheSupplierAndItsPurchases) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181'), ('ED0002', 'F', 'EDITORA DOIS', 'SP', '')");
+    conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "
+                   "VALUES (600, '6', 'ED0001', 'F', '001', :d, 100)",
+                   {{":d", QDate::currentDate().addDays(-10)}});
+    conn().execute("INSERT INTO movfor (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
+                   "(600, '000020', 5, 0, 30, 20, '001')");
+    logIn();
+    fromMenu("aDevCp_DevCompra", [this](TFrmPed* f) {
+        ASSERT_TRUE(f->BtnFF->isVisible());
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Cadastro de Fornecedores"));
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            EXPECT_EQ(d->Grid->rowCount(), 1);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        EXPECT_EQ(f->vCF, QStringLiteral("ED0001"));
+        EXPECT_EQ(f->LblCliente->text(), QStringLiteral("EDITORA UM"));
+        ASSERT_TRUE(f->BtnDev->isEnabled()) << messages.lastText().toStdString();
+        whenModal<TFrmAuxER>([](TFrmAuxER* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Devolução de Compra"));
+            d->EdtQtde->setValue(2);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            QTest::mouseClick(d->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnDev, Qt::LeftButton);
+        ASSERT_EQ(f->Grid->rowCount(), 1);
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '8'").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), "ED0001");
+    EXPECT_EQ(count("SELECT qtde FROM movfor WHERE nped = :n", {{":n", nped}}), 2);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000020' AND filial = '001'"), 8);
 }
 
 ZC_DB_TEST_SUITE(CounterDocumentsTest);
