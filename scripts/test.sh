@@ -17,6 +17,7 @@ cleanup() {
   rm -rf "$pgdir"
 }
 trap cleanup EXIT
+source "$root/scripts/mariadb-test.sh"; trap 'cleanup; zc_mariadb_stop' EXIT
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi

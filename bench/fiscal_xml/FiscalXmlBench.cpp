@@ -2,6 +2,8 @@
 // and access keys built with a random code and validated.
 #include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/Gerador.h"
+#include "fiscal/xml/Leitor.h"
+#include "fiscal/xml/SafeXml.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +91,38 @@ void BM_AccessKeyBuildAndValidate(benchmark::State& state)
 BENCHMARK(BM_AccessKeyBuildAndValidate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A receipt reply listing n protocols, read group after group as the processed-note builder does:
+// the time per reply grows with n, not with n squared.
+void BM_LeitorReplyGroups(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QString reply = QStringLiteral("<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>");
+    for (int i = 0; i < n; ++i)
+        reply += QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>%1</chNFe>"
+                                "<nProt>%2</nProt><cStat>100</cStat></infProt></protNFe>")
+                     .arg(i, 44, 10, QLatin1Char('0')).arg(i, 15, 10, QLatin1Char('0'));
+    reply += QStringLiteral("</retConsReciNFe>");
+    for (auto _ : state) {
+        TLeitor l;
+        l.Arquivo = reply;
+        int found = 0;
+        for (int i = 1; !l.rExtrai(1, QStringLiteral("protNFe"), QString(), i).isEmpty(); ++i)
+            found += l.rCampo(tcStr, QStringLiteral("chNFe")).toString().isEmpty() ? 0 : 1;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_LeitorReplyGroups)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// The shape check that runs before libxml2 sees outside XML, on a document with 200,000 attributes.
+void BM_XmlSizeProblemManyAttributes(benchmark::State& state)
+{
+    QByteArray doc = "<r";
+    for (int i = 0; i < 200000; ++i) doc += " a" + QByteArray::number(i) + "=\"1\"";
+    doc += "/>";
+    for (auto _ : state) benchmark::DoNotOptimize(XmlSizeProblem(doc));
+}
+BENCHMARK(BM_XmlSizeProblemManyAttributes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "core/PartyLookups.h"
 
+#include "core/SearchTextCheck.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -16,7 +17,19 @@ const QString kTipo = QStringLiteral(":tipo");
 // "%text%" for a case-insensitive contains test against UPPER(column).
 QString containsPattern(const QString& text) { return QLatin1Char('%') + text.toUpper() + QLatin1Char('%'); }
 
+// Typed texts (bare or as a LIKE pattern) are checked before they reach the database.
+void checkTexts(const db::Params& params) {
+    for (const auto& [name, value] : params) {
+        if (value.typeId() != QMetaType::QString) continue;
+        QString text = value.toString();
+        if (text.startsWith(QLatin1Char('%'))) text.remove(0, 1);
+        if (text.endsWith(QLatin1Char('%'))) text.chop(1);
+        CheckSearchText(text);
+    }
+}
+
 std::optional<Party> onePartyRow(db::Connection& db, const QString& sql, const db::Params& params) {
+    checkTexts(params);
     db::Query q(db, sql);
     q.bind(params).exec();
     if (!q.next()) return std::nullopt;
@@ -27,6 +40,7 @@ std::optional<Party> onePartyRow(db::Connection& db, const QString& sql, const d
 }
 
 QList<Party> partyRows(db::Connection& db, const QString& sql, const db::Params& params) {
+    checkTexts(params);
     db::Query q(db, sql);
     q.bind(params).exec();
     QList<Party> out;
@@ -36,6 +50,7 @@ QList<Party> partyRows(db::Connection& db, const QString& sql, const db::Params&
 
 // The value of the one row the statement returns; empty when none or more than one.
 QString singleValue(db::Connection& db, const QString& sql, const db::Params& params) {
+    checkTexts(params);
     db::Query q(db, sql);
     q.bind(params).exec();
     if (!q.next()) return {};
@@ -45,6 +60,7 @@ QString singleValue(db::Connection& db, const QString& sql, const db::Params& pa
 
 // The value of the first row; empty when none.
 QString firstValue(db::Connection& db, const QString& sql, const db::Params& params) {
+    checkTexts(params);
     db::Query q(db, sql);
     q.bind(params).exec();
     return q.next() ? q.value(0).toString() : QString();
@@ -84,6 +100,7 @@ QString SupplierName(db::Connection& db, const QString& code) {
 }
 
 QStringList SupplierCodeByName(db::Connection& db, const QString& namePart) {
+    CheckSearchText(namePart);
     db::Query q(db, QStringLiteral("SELECT codigo FROM fornec WHERE UPPER(nome) LIKE :nome ORDER BY codigo"));
     q.bind(QStringLiteral(":nome"), containsPattern(namePart)).exec();
     QStringList out;
@@ -148,6 +165,8 @@ QString SectionName(db::Connection& db, const QString& code) {
 }
 
 QList<Municipality> OpenMunicipalityByName(db::Connection& db, const QString& uf, const QString& namePrefix) {
+    CheckSearchText(uf);
+    CheckSearchText(namePrefix);
     QString sql = QStringLiteral("SELECT * FROM municipios WHERE uf = :uf");
     const QString name = namePrefix.trimmed();
     if (!name.isEmpty()) sql += QStringLiteral(" AND UPPER(municipio) LIKE :nome");
@@ -162,6 +181,7 @@ QList<Municipality> OpenMunicipalityByName(db::Connection& db, const QString& uf
 }
 
 QList<Municipality> OpenMunicipalityByCode(db::Connection& db, const QString& uf, const QString& codmun) {
+    CheckSearchText(uf);
     QString sql = QStringLiteral("SELECT * FROM municipios WHERE uf = :uf");
     const QString code = codmun.trimmed();
     bool ok = true;

@@ -3,7 +3,7 @@
 // delivery addresses, students, sections and municipalities, and the customer search behind the pick
 // lists. Each routine runs one query with bound values and returns plain rows or a single value;
 // nothing is kept between calls. Texts typed by users (names with apostrophes included) are values,
-// never SQL.
+// never SQL; a text too long or holding control characters throws SearchTextError with its message.
 
 #include "core/LookupRows.h"
 

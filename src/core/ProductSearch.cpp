@@ -4,6 +4,7 @@
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
 #include "core/ProductTitleIndex.h"
+#include "core/SearchTextCheck.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Query.h"
 
@@ -152,6 +153,12 @@ QList<ProductSearchRow> ProductSelectSql(AppContext& ctx, const SqlClause& claus
 ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const ProductSearchRequest& request,
                                    const ProductSearchOptions& options) {
     ProductSearchResult result;
+    for (const QString* typed : {&request.code, &request.author, &request.title, &request.publisherOrMode}) {
+        if (const QString why = SearchTextProblem(*typed); !why.isEmpty()) {
+            ui.inform(QStringLiteral("Atenção!"), why);
+            return result;
+        }
+    }
     const QString code = request.code.trimmed();
     const QString mode = request.publisherOrMode;
     if (code.isEmpty() && request.author.trimmed().isEmpty() && request.title.trimmed().isEmpty() && mode.size() < 6) {

@@ -59,10 +59,11 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     const QString table = CheckedLineTable(args.lineTable);
     vNPED = 0;
     s.vNPED = 0;
-    failedStep = SaveStep::Header;
+    failedStep = SaveStep::Begin;
     lastMessage.clear();
     try {
         db::Transaction tx(db);
+        failedStep = SaveStep::Header;
 
         // 1. Header. The number is taken here, inside the transaction, so two workstations never get
         //    the same one, a failed save gives none away, and no bare header survives a crash.
@@ -354,6 +355,9 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         }
         reach(SaveStep::Credit);
 
+        // The database may still refuse here (a full disk, a deferred check, a lock): that is the
+        // commit failing, not the last step.
+        failedStep = SaveStep::Commit;
         tx.commit();
         s.vNPED = nped;
         failedStep.clear();
@@ -361,8 +365,14 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     } catch (const std::exception& e) {
         vNPED = 0;
         s.vNPED = 0;
-        lastMessage = kSaveFailedPrefix + failedStep + QStringLiteral("\r\n\r\n") +
-                      QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n") +
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        const QString what =
+            dbe && dbe->kind() == db::DbError::Kind::Busy
+                ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
+                                 "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
+                      .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
+                : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
+        lastMessage = kSaveFailedPrefix + failedStep + QStringLiteral("\r\n\r\n") + what +
                       QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
         m_ui.inform(QStringLiteral("Atenção!"), lastMessage, core::Interaction::Icon::Error);
         qWarning("order save failed at %s: %s", qPrintable(failedStep), e.what());

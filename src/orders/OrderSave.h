@@ -23,6 +23,7 @@ namespace zc::orders {
 
 // Step names shown when a step fails.
 namespace SaveStep {
+inline const QString Begin = QStringLiteral("INÍCIO DA GRAVAÇÃO");
 inline const QString Header = QStringLiteral("CABEÇALHO DO PEDIDO");
 inline const QString Items = QStringLiteral("ÍTENS DO PEDIDO");
 inline const QString ItemPrefix = QStringLiteral("ITEM DO PEDIDO - ");
@@ -33,6 +34,7 @@ inline const QString Reservation = QStringLiteral("RESERVA DO PEDIDO");
 inline const QString Finance = QStringLiteral("FINANCEIRO DO PEDIDO");
 inline const QString Commission = QStringLiteral("COMISSÃO DO VENDEDOR DO PEDIDO");
 inline const QString Credit = QStringLiteral("CRÉDITO CLIENTE/FORNECEDOR");
+inline const QString Commit = QStringLiteral("CONFIRMAÇÃO DA GRAVAÇÃO (COMMIT)");
 }  // namespace SaveStep
 
 inline const QString kSaveFailedPrefix = QStringLiteral("Não foi possível gravar o pedido na operação: ");

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QLoggingCategory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcLogin, "zc.login")
 
@@ -37,28 +38,52 @@ int Login::delaySeconds(int failures) {
 Login::Result Login::verificar(const QString& nome, const QString& senha) {
     auto& db = m_ctx.db();
     const QDateTime now = m_clock();
-    db::Query q(db, QStringLiteral("SELECT nome, senha, filial, acesso_multifilial, falhas_login, dt_falha_login FROM us WHERE nome = :nome"));
-    q.bind(QStringLiteral(":nome"), nome).exec();
-    if (!q.next()) {
+    struct Row {
+        QString nome, senha, filial;
+        bool multi = false;
+        int failures = 0;
+        QDateTime last;
+    };
+    // Read and let go before any write: a read left open would make SQLite refuse the update that
+    // follows when another workstation wrote in between ("database is locked").
+    auto readRow = [&]() -> std::optional<Row> {
+        db::Query q(db, QStringLiteral("SELECT nome, senha, filial, acesso_multifilial, falhas_login, dt_falha_login FROM us WHERE nome = :nome"));
+        q.bind(QStringLiteral(":nome"), nome).exec();
+        if (!q.next()) return std::nullopt;
+        Row r{q.str(QStringLiteral("nome")), q.str(QStringLiteral("senha")), q.str(QStringLiteral("filial")),
+              q.flag(QStringLiteral("acesso_multifilial")), q.toInt(QStringLiteral("falhas_login")),
+              q.dateTime(QStringLiteral("dt_falha_login"))};
+        return r;
+    };
+    std::optional<Row> row = readRow();
+    if (!row) {
         const int wait = delaySeconds(m_unknownFailures) - int(m_unknownLast.secsTo(now));
         if (m_unknownFailures > 0 && wait > 0) return {Outcome::Throttled, waitMessage(wait), wait};
         ++m_unknownFailures;
         m_unknownLast = now;
         return {Outcome::UnknownUser, QStringLiteral("Usuário não encontrado"), 0};
     }
-    const int failures = q.toInt(QStringLiteral("falhas_login"));
-    const QDateTime last = q.dateTime(QStringLiteral("dt_falha_login"));
-    if (failures > 0 && last.isValid()) {
-        const int wait = delaySeconds(failures) - int(last.secsTo(now));
-        if (wait > 0) return {Outcome::Throttled, waitMessage(wait), wait};
+    // The try is counted before the password is compared, in one statement that only succeeds on the
+    // count just read: of several workstations guessing at once, one gets this try and the others
+    // read again and wait. A good password clears the count afterwards.
+    for (;;) {
+        if (row->failures > 0 && row->last.isValid()) {
+            const int wait = delaySeconds(row->failures) - int(row->last.secsTo(now));
+            if (wait > 0) return {Outcome::Throttled, waitMessage(wait), wait};
+        }
+        const int taken = db.execute(
+            QStringLiteral("UPDATE us SET falhas_login = :next, dt_falha_login = :d "
+                           "WHERE nome = :nome AND COALESCE(falhas_login, 0) = :f"),
+            {{QStringLiteral(":next"), row->failures + 1}, {QStringLiteral(":d"), now},
+             {QStringLiteral(":nome"), nome}, {QStringLiteral(":f"), row->failures}});
+        if (taken == 1) break;
+        row = readRow();
+        if (!row) return {Outcome::UnknownUser, QStringLiteral("Usuário não encontrado"), 0};
     }
-    const QString stored = q.str(QStringLiteral("senha"));
-    const bool hashed = crypto::PasswordHash::isHashed(stored);
-    const bool good = hashed ? crypto::PasswordHash::verify(senha, stored) : matchesPlain(senha, stored);
+    const bool hashed = crypto::PasswordHash::isHashed(row->senha);
+    const bool good = hashed ? crypto::PasswordHash::verify(senha, row->senha) : matchesPlain(senha, row->senha);
     if (!good) {
-        db.execute(QStringLiteral("UPDATE us SET falhas_login = :f, dt_falha_login = :d WHERE nome = :nome"),
-                   {{QStringLiteral(":f"), failures + 1}, {QStringLiteral(":d"), now}, {QStringLiteral(":nome"), nome}});
-        qCInfo(lcLogin) << "wrong password for" << nome << "failures" << failures + 1;
+        qCInfo(lcLogin) << "wrong password for" << nome << "failures" << row->failures + 1;
         return {Outcome::WrongPassword, QStringLiteral("Senha incorreta! Digite novamente."), 0};
     }
     if (!hashed) {
@@ -66,12 +91,11 @@ Login::Result Login::verificar(const QString& nome, const QString& senha) {
                    {{QStringLiteral(":s"), crypto::PasswordHash::hash(senha)}, {QStringLiteral(":nome"), nome}});
         qCInfo(lcLogin) << "plain password of" << nome << "replaced by its hash";
     }
-    if (failures != 0)
-        db.execute(QStringLiteral("UPDATE us SET falhas_login = 0, dt_falha_login = NULL WHERE nome = :nome"),
-                   {{QStringLiteral(":nome"), nome}});
-    m_user = q.str(QStringLiteral("nome")).trimmed();
-    m_homeBranch = q.str(QStringLiteral("filial")).trimmed();
-    m_multi = q.flag(QStringLiteral("acesso_multifilial")) && SystemSwitches::load(db).multiFilial();
+    db.execute(QStringLiteral("UPDATE us SET falhas_login = 0, dt_falha_login = NULL WHERE nome = :nome"),
+               {{QStringLiteral(":nome"), nome}});
+    m_user = row->nome.trimmed();
+    m_homeBranch = row->filial.trimmed();
+    m_multi = row->multi && SystemSwitches::load(db).multiFilial();
     m_unknownFailures = 0;
     return {m_multi ? Outcome::ChooseBranch : Outcome::Ok, {}, 0};
 }

@@ -412,6 +412,10 @@ QList<MenuEntry> describe() {
     t.add("aCad_Series", "MnuCadSeries", "Séries/Turmas", L{"serie"}, escola);
     t.add("aCad_AssuntoObs", "MnuAssuntoObs", "Assunto/Obs Cliente", L{"cad_obscli"}, crediario);
     t.add("aCad_Promocao", "MnuPromocao", "Promoções", L{"cad_promocao"});
+    t.at(kCad, kCad, QStringLiteral("Direitos Autorais"));
+    t.add("aCad_Autores", "MnuDirAutores", "&Autores", L{"cadcli"});
+    t.add("aCad_Contratos", "MnuDirLivros", "&Contratos", L{"cadcli"});
+    t.at(kCad, kCad);
 
     // Cons/Relatórios.
     const QString diversos = QStringLiteral("Diversos"), financeiro = QStringLiteral("Financeiro"),

@@ -6,9 +6,15 @@
 #include "platform/report/ReportOutput.h"
 #include "shell/Login.h"
 
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcConsole, "zc.console")
 
 namespace zc::shell {
 
@@ -42,6 +48,22 @@ bool looksSecret(const QVariant& v) {
     return s.startsWith(QLatin1String("enc1:")) || s.startsWith(QLatin1String("pbkdf2$"));
 }
 
+const QString kNoRoleRight = QStringLiteral(
+    "O console SQL de usuários sem direito de administrador roda com um usuário restrito do PostgreSQL, "
+    "que só lê as tabelas permitidas, e o usuário do banco configurado para o sistema não tem permissão "
+    "para criá-lo (CREATEROLE). Peça ao administrador do banco essa permissão, ou use o console com um "
+    "usuário administrador do sistema.");
+
+QString quotedIdentifier(db::Connection& db, const QString& name, QSqlDriver::IdentifierType type) {
+    return db.qdb().driver()->escapeIdentifier(name, type);
+}
+
+QString randomPassword() {
+    QByteArray raw(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
 report::Format consoleSheetFormat(const report::RowSet& rows, int c) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QVariant v = rows.value(r, c);
@@ -64,6 +86,105 @@ report::Format consoleSheetFormat(const report::RowSet& rows, int c) {
 }
 
 }  // namespace
+
+SqlConsole::SqlConsole(core::AppContext& ctx) : m_ctx(ctx) {}
+SqlConsole::~SqlConsole() = default;
+
+db::Connection& SqlConsole::readerConnection() {
+    if (m_reader) return *m_reader;
+    auto& db = m_ctx.db();
+    if (db.isPostgres()) {
+        m_reader = openPostgresReader();
+    } else {
+        db::ConnectionParams p = db.params();
+        p.readOnly = true;
+        auto reader = std::make_unique<db::Connection>(p);
+        db::ReadRestriction r;
+        r.deniedTables = consoleProtectedTables();
+        r.hiddenColumns = consoleSecretColumns();
+        reader->restrictToReading(std::move(r));
+        m_reader = std::move(reader);
+    }
+    return *m_reader;
+}
+
+std::unique_ptr<db::Connection> SqlConsole::openPostgresReader() {
+    auto& db = m_ctx.db();
+    if (db.scalar(QStringLiteral("SELECT CASE WHEN rolsuper OR rolcreaterole THEN 1 ELSE 0 END FROM pg_roles "
+                                 "WHERE rolname = current_user")).toInt() != 1)
+        throw ConsoleRefused(kNoRoleRight);
+    const QString schema = db.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString database = db.scalar(QStringLiteral("SELECT current_database()")).toString();
+    // One role per database and schema; its name is a digest, so it is a plain identifier.
+    const QString role = QStringLiteral("zc_console_") +
+        QString::fromLatin1(QCryptographicHash::hash((database + QLatin1Char('/') + schema).toUtf8(),
+                                                     QCryptographicHash::Sha256).toHex().left(24));
+    const QString password = randomPassword();
+    const QString qSchema = quotedIdentifier(db, schema, QSqlDriver::TableName);
+    try {
+        db::Transaction tx(db);
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r"), {{QStringLiteral(":r"), role}})) {
+            // Another workstation may create it at the same moment: the savepoint keeps this one going.
+            db::Transaction create(db);
+            try {
+                db.execute(QStringLiteral("CREATE ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION").arg(role));
+                create.commit();
+            } catch (const db::DbError&) {
+                create.rollback();
+                if (!db.exists(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r"), {{QStringLiteral(":r"), role}})) throw;
+            }
+        }
+        // A new random password at each opening; only this program ever knows it.
+        db.execute(QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD '%2'").arg(role, password));
+        db.execute(QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(role));
+        db.execute(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(qSchema, role));
+        db.execute(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(qSchema, role));
+        // Base tables only: a view runs with its owner's rights and could read a protected table.
+        db::Query cols(db, QStringLiteral("SELECT c.table_name, c.column_name FROM information_schema.columns c "
+                                          "JOIN information_schema.tables t ON t.table_schema = c.table_schema "
+                                          "AND t.table_name = c.table_name "
+                                          "WHERE c.table_schema = :s AND t.table_type = 'BASE TABLE' "
+                                          "ORDER BY c.table_name, c.ordinal_position"));
+        cols.bind(QStringLiteral(":s"), schema).exec();
+        QList<QPair<QString, QStringList>> tables;
+        QSet<QString> withSecrets;
+        while (cols.next()) {
+            const QString t = cols.value(0).toString();
+            const QString c = cols.value(1).toString();
+            if (consoleProtectedTables().contains(t.toLower())) continue;
+            if (tables.isEmpty() || tables.last().first != t) tables.append({t, {}});
+            if (isSecretColumn(c)) withSecrets.insert(t);
+            else tables.last().second << quotedIdentifier(db, c, QSqlDriver::FieldName);
+        }
+        for (const auto& [t, columns] : tables) {
+            const QString qt = qSchema + QLatin1Char('.') + quotedIdentifier(db, t, QSqlDriver::TableName);
+            if (!withSecrets.contains(t))
+                db.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(qt, role));
+            else if (!columns.isEmpty())
+                db.execute(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(columns.join(QStringLiteral(", ")), qt, role));
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        // Another workstation granting at the same moment, or a server that refuses a step.
+        qCWarning(lcConsole) << "console role could not be prepared:" << e.driverText();
+        throw ConsoleRefused(QStringLiteral("Não foi possível preparar o usuário restrito do console SQL no servidor "
+                                            "(%1). Tente de novo em instantes; se persistir, peça ajuda ao seu técnico.")
+                                 .arg(e.message().trimmed()));
+    }
+    db::ConnectionParams p = db.params();
+    p.user = role;
+    p.password = password;
+    p.schema = schema;
+    try {
+        return std::make_unique<db::Connection>(p);
+    } catch (const db::DbError& e) {
+        qCWarning(lcConsole) << "console reader connection failed:" << e.driverText();
+        throw ConsoleRefused(QStringLiteral("Não foi possível abrir a conexão restrita do console SQL (%1). "
+                                            "Verifique se o servidor aceita conexões do usuário %2 (pg_hba.conf) "
+                                            "ou use o console com um usuário administrador do sistema.")
+                                 .arg(e.message().trimmed(), role));
+    }
+}
 
 ConsoleAccess SqlConsole::access() const {
     ConsoleAccess a;
@@ -127,34 +248,26 @@ void SqlConsole::maskSecrets(report::RowSet& rows) {
 }
 
 report::RowSet SqlConsole::run(const QString& sql, bool readOnly) {
-    auto& db = m_ctx.db();
     if (!readOnly) {
-        db::Query q(db, sql);
+        db::Query q(m_ctx.db(), sql);
         q.exec();
         return report::RowSet::fromQuery(q);
     }
-    if (db.isPostgres()) {
+    db::Connection& reader = readerConnection();
+    if (reader.isPostgres()) {
         // Rolled back in every case: nothing a query does can stay.
-        db::Transaction tx(db);
-        db.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
-        db.execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(kTimeoutSeconds * 1000));
-        db::Query q(db, sql);
+        db::Transaction tx(reader);
+        reader.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+        reader.execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(kTimeoutSeconds * 1000));
+        db::Query q(reader, sql);
         q.exec();
         report::RowSet rows = report::RowSet::fromQuery(q);
         tx.rollback();
         return rows;
     }
-    db.execute(QStringLiteral("PRAGMA query_only = 1"));
-    try {
-        db::Query q(db, sql);
-        q.exec();
-        report::RowSet rows = report::RowSet::fromQuery(q);
-        db.execute(QStringLiteral("PRAGMA query_only = 0"));
-        return rows;
-    } catch (...) {
-        db.runSql(QStringLiteral("PRAGMA query_only = 0"));
-        throw;
-    }
+    db::Query q(reader, sql);
+    q.exec();
+    return report::RowSet::fromQuery(q);
 }
 
 SqlConsole::QueryResult SqlConsole::query(const QString& sql) {
@@ -167,6 +280,12 @@ SqlConsole::QueryResult SqlConsole::query(const QString& sql) {
     if (!a.admin) {
         r.message = refusalFor(sql);
         if (!r.message.isEmpty()) return r;
+        try {
+            readerConnection();
+        } catch (const ConsoleRefused& e) {
+            r.message = e.message();
+            return r;
+        }
     }
     r.rows = run(sql, !a.admin);
     maskSecrets(r.rows);

@@ -3,15 +3,20 @@
 // non-administrator gets in, queries and statements, and the spreadsheet of a result.
 //
 // Safety: the console needs the right "sql_"; only a user who also holds "admin" runs statements or
-// queries without limits. Everybody else gets one SELECT (or WITH) statement at a time, run in a
-// read-only transaction, never on the tables that hold users, company settings or secrets. Secret
-// columns (passwords, tokens) are blanked in every result, whoever asks.
+// queries without limits. Everybody else gets one SELECT (or WITH) statement at a time, and it runs on
+// a connection of its own that the database itself keeps to reading the allowed tables: on PostgreSQL
+// a login role with SELECT on those tables only (secret columns left out), on SQLite a read-only
+// connection with an authorizer. Secret columns (passwords, tokens) are blanked in every result,
+// whoever asks.
 
+#include "core/UserMessageError.h"
 #include "platform/report/RowSet.h"
 
 #include <QString>
+#include <memory>
 
 namespace zc::core { class AppContext; }
+namespace zc::db { class Connection; }
 
 namespace zc::shell {
 
@@ -20,13 +25,22 @@ struct ConsoleAccess {
     bool admin = false;     // right "admin" as well: statements, and queries without limits
 };
 
+// The console cannot be offered to this user (the message says why and what to do).
+class ConsoleRefused : public core::UserMessageError {
+public:
+    using UserMessageError::UserMessageError;
+};
+
 class SqlConsole {
 public:
     static constexpr int kTimeoutSeconds = 120;
     // What a masked secret shows in the grid and the spreadsheet.
     static inline const QString kMasked = QStringLiteral("********");
 
-    explicit SqlConsole(core::AppContext& ctx) : m_ctx(ctx) {}
+    explicit SqlConsole(core::AppContext& ctx);
+    ~SqlConsole();
+    SqlConsole(const SqlConsole&) = delete;
+    SqlConsole& operator=(const SqlConsole&) = delete;
 
     // The rights of the logged-in user.
     ConsoleAccess access() const;
@@ -63,11 +77,17 @@ public:
     // report::ReportError when the file cannot be written.
     static QString exportXlsx(const report::RowSet& rows, const QString& path);
 
+    // The connection non-administrators' queries run on, opened (and, on PostgreSQL, its role's
+    // grants brought up to date) the first time. Throws ConsoleRefused when it cannot be had.
+    db::Connection& readerConnection();
+
 private:
+    std::unique_ptr<db::Connection> openPostgresReader();
     report::RowSet run(const QString& sql, bool readOnly);
     static void maskSecrets(report::RowSet& rows);
 
     core::AppContext& m_ctx;
+    std::unique_ptr<db::Connection> m_reader;
 };
 
 }  // namespace zc::shell

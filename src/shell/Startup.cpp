@@ -7,6 +7,7 @@
 #include "shell/Migrations.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqliteNative.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,39 @@ QString connectionErrorText() {
         "- Caso não consiga, peça ajuda ao seu técnico.\r"
         "- Se o problema persistir, entre em contato com a Orvandel.\r"
         "A aplicação será encerrada.");
+}
+
+QString damagedDatabaseText(const QString& path, const db::sqlite::FileCheck& check) {
+    using db::sqlite::FileState;
+    QString what;
+    switch (check.state) {
+    case FileState::Empty:
+        what = QStringLiteral("O arquivo do banco de dados \"%1\" está vazio (0 bytes). Ele não foi aberto nem "
+                              "recriado, para que nenhum dado seja gravado no lugar do que havia nele.");
+        break;
+    case FileState::NotDatabase:
+        what = QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema (%2). Ele não foi aberto nem alterado.");
+        break;
+    case FileState::Truncated:
+        what = QStringLiteral("O arquivo do banco de dados \"%1\" está incompleto (%2): foi cortado, provavelmente "
+                              "por uma cópia ou gravação interrompida. Ele não foi aberto nem alterado.");
+        break;
+    case FileState::Damaged:
+        what = QStringLiteral("O arquivo do banco de dados \"%1\" está danificado (a verificação de integridade "
+                              "encontrou: %2). Ele não foi aberto, para que nada seja gravado num banco com defeito.");
+        break;
+    default:
+        what = QStringLiteral("Não foi possível ler o arquivo do banco de dados \"%1\" (%2).");
+        break;
+    }
+    what = what.contains(QLatin1String("%2")) ? what.arg(path, check.detail) : what.arg(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    // Filled apart, so a folder name with a "%" in it cannot take the place of another value.
+    const QString backups = QStringLiteral("\rRestaure a cópia de segurança mais recente no lugar deste arquivo (as cópias "
+                                           "feitas pelo sistema ficam em \"%1\", com o nome \"Pembrol_bkp.db\", ou onde "
+                                           "foram gravadas), ou peça ajuda ao seu técnico.\rA aplicação será encerrada.")
+                                .arg(folder);
+    return what + backups;
 }
 
 QString Startup::defaultDataFolder() {
@@ -99,7 +133,15 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         }
         p.dialect = db::Dialect::SQLite;
         p.sqlitePath = s.Dirdados + QStringLiteral("Pembrol.db");
-        r.createdDatabase = !QFileInfo::exists(p.sqlitePath);
+        // Checked before anything opens it for writing: a zero-length or foreign file is not a new
+        // database, and a damaged one must not take orders.
+        const db::sqlite::FileCheck check = db::sqlite::checkFile(p.sqlitePath);
+        if (check.state != db::sqlite::FileState::Missing && check.state != db::sqlite::FileState::Ok) {
+            qCWarning(lcStart) << "database file refused:" << p.sqlitePath << check.detail;
+            r.error = damagedDatabaseText(p.sqlitePath, check);
+            return r;
+        }
+        r.createdDatabase = check.state == db::sqlite::FileState::Missing;
     }
 
     try {
@@ -113,9 +155,12 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         CarregaMunicipios(*conn);
         r.ctx = std::make_unique<core::AppContext>(std::move(conn), s);
     } catch (const std::exception& e) {
-        // The reason goes to the log; users get the one message they know.
+        // The reason goes to the log; users of the server get the one message they know, users of the
+        // embedded database what is wrong with its file.
         qCWarning(lcStart) << "connection failed:" << e.what();
-        r.error = connectionErrorText();
+        r.error = p.dialect == db::Dialect::SQLite
+                      ? damagedDatabaseText(p.sqlitePath, {db::sqlite::FileState::Unreadable, QString::fromUtf8(e.what())})
+                      : connectionErrorText();
         r.ctx.reset();
         return r;
     }

@@ -3,6 +3,7 @@
 // and filling the session fields of the run. The main window calls it and shows what it reports.
 
 #include "core/AppContext.h"
+#include "platform/db/SqliteNative.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,8 @@ namespace zc::shell {
 
 // "Erro na conexão deste equipamento com o banco de dados..." as users know it.
 QString connectionErrorText();
+// What is wrong with the embedded database file, and where its backups are.
+QString damagedDatabaseText(const QString& path, const db::sqlite::FileCheck& check);
 
 struct StartupResult {
     std::unique_ptr<core::AppContext> ctx;

@@ -2,6 +2,8 @@
 
 #include "BoletoFakes.h"
 
+#include "boletos/component/layouts/BancoBrasil.h"
+
 #include <gtest/gtest.h>
 
 using namespace zc::boletos;
@@ -84,6 +86,38 @@ TEST_F(BancoBrasilTest, AgreementAndWalletAreRequiredBeforeTheNumber) {
     EXPECT_EQ(t.Carteira(), QStringLiteral("09"));
     EXPECT_EQ(mensagemDe([&] { t.setNossoNumero(QStringLiteral("12345678901")); }),
               QStringLiteral("Tamanho Máximo do Nosso Número é: 10"));
+}
+
+// A stored number longer than the agreement's field lost its leading digits in the barcode: 17
+// digits stored, 10 encoded with a 7-digit agreement; 5 of 11 with a 6-digit one.
+TEST_F(BancoBrasilTest, NumberLongerThanTheAgreementFieldIsRefusedNotCut) {
+    struct Case {
+        const char* convenio;
+        const char* carteira;
+        const char* numero;
+        const char* mensagem;
+        const char* composto;  // when it fits: only leading zeros are dropped
+    };
+    const Case kCases[] = {
+        {"1234567", "17", "12345678901", "Tamanho Máximo do Nosso Número é: 10", nullptr},
+        {"1234567", "18", "00000001234567890", nullptr, "12345671234567890"},
+        {"123456", "11", "123456", "Tamanho Máximo do Nosso Número é: 5", nullptr},
+        {"123456", "11", "77", nullptr, "12345600077"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.convenio) + "/" + c.numero);
+        boleto.Cedente().setConvenio(QLatin1String(c.convenio));
+        TRIRiTitulo& t = novoTitulo(boleto, QLatin1String(c.carteira), QLatin1String(c.numero));
+        if (c.mensagem) {
+            const QString esperado = QString::fromUtf8(c.mensagem);
+            EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }), esperado);
+            EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCampoNossoNumero(t); }), esperado);
+        } else {
+            auto& bb = static_cast<TRIRiBancoBrasil&>(boleto.Banco().BancoClass());
+            EXPECT_EQ(bb.FormatarNossoNumero(t), c.composto);
+            EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).size(), 44);
+        }
+    }
 }
 
 TEST_F(BancoBrasilTest, AgreementsThatGiveNoValidFreeFieldAreRefused) {

@@ -25,13 +25,22 @@ TEST_F(BancoClassTest, FatorVencimentoRestartsEvery9000Days) {
     };
     const Case kCases[] = {
         {QDate(2000, 7, 3), "1000"},   {QDate(2025, 2, 21), "9999"}, {QDate(2025, 2, 22), "1000"},
-        {QDate(2025, 8, 15), "1174"},  {QDate(1997, 10, 8), "0001"}, {QDate(1997, 10, 7), "0000"},
-        {QDate(1990, 1, 1), "0000"},   {QDate(2049, 10, 13), "9999"}, {QDate(2049, 10, 14), "1000"},
-        {QDate(), "0000"},
+        {QDate(2025, 8, 15), "1174"},  {QDate(1997, 10, 8), "0001"}, {QDate(2049, 10, 13), "9999"},
+        {QDate(2049, 10, 14), "1000"}, {QDate(), "0000"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(layout().ObterFatorVencimento(c.data), c.fator);
+    }
+}
+
+// The base date and the days before it gave 0000 ("no due date") or a later date's factor.
+TEST_F(BancoClassTest, DueDateOnOrBeforeTheBaseDateIsRefused) {
+    for (const QDate& d : {QDate(1997, 10, 7), QDate(1990, 1, 1), QDate(1970, 1, 1)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        EXPECT_TRUE(mensagemDe([&] { layout().ObterFatorVencimento(d); })
+                        .startsWith(QStringLiteral("Data de vencimento ") + d.toString(QStringLiteral("dd/MM/yyyy")) +
+                                    QStringLiteral(" inválida")));
     }
 }
 

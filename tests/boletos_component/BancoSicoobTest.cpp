@@ -57,6 +57,12 @@ TEST_F(BancoSicoobTest, WalletAndInstalmentInTheBarcode) {
     EXPECT_EQ(codigo.right(3), QStringLiteral("012"));
     t.setParcela(-1);
     EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).right(3), QStringLiteral("001"));
+    // Instalment 1000 was encoded as 100.
+    t.setParcela(999);
+    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).right(3), QStringLiteral("999"));
+    t.setParcela(1000);
+    EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }),
+              QStringLiteral("Parcela 1000 não cabe no código de barras do SICOOB (máximo 999)."));
 }
 
 TEST_F(BancoSicoobTest, LettersInTheCheckDigitTextAreRefused) {

@@ -223,4 +223,40 @@ TEST_F(TituloTest, PixQrCodeFromTheBankReturnOrBuiltHere) {
     EXPECT_EQ(PixCRC16("123456789"), QStringLiteral("29B1"));
 }
 
+// What cannot be encoded is refused: a cut location points elsewhere, a postal code with a dash
+// lost a digit, and an empty name, city or postal code gave an empty field.
+TEST_F(TituloTest, PixPayloadRefusesWhatCannotBeEncoded) {
+    TRIRiTitulo& t = boleto.CriarTituloNaLista();
+    boleto.Cedente().setNome(QStringLiteral("Livraria"));
+    boleto.Cedente().setCidade(QStringLiteral("Recife"));
+    boleto.Cedente().setCEP(QStringLiteral("50030-230"));
+    t.QrCode().PIXQRCodeDinamico(QString(77, u'a'), QStringLiteral("TX"), t);
+    EXPECT_TRUE(t.QrCode().emv().contains(QStringLiteral("610850030230")));
+    const QString valido = t.QrCode().emv();
+
+    struct Case {
+        const char* nome;
+        const char* cidade;
+        const char* cep;
+        int tamanhoUrl;
+        const char* mensagem;
+    };
+    const Case kCases[] = {
+        {"Livraria", "Recife", "50030-230", 78, "PIX: a URL do QR Code tem 78 caracteres; o máximo permitido é 77."},
+        {" ", "Recife", "50030230", 20, "PIX: nome do beneficiário não informado."},
+        {"Livraria", "", "50030230", 20, "PIX: cidade do beneficiário não informada."},
+        {"Livraria", "Recife", " - ", 20, "PIX: CEP do beneficiário não informado."},
+        {"Livraria", "Recife", "500302301", 20, "PIX: CEP do beneficiário inválido: \"500302301\"."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mensagem);
+        boleto.Cedente().setNome(QString::fromUtf8(c.nome));
+        boleto.Cedente().setCidade(QString::fromUtf8(c.cidade));
+        boleto.Cedente().setCEP(QString::fromUtf8(c.cep));
+        EXPECT_EQ(mensagemDe([&] { t.QrCode().PIXQRCodeDinamico(QString(c.tamanhoUrl, u'a'), QStringLiteral("TX"), t); }),
+                  QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(t.QrCode().emv(), valido);  // a refused payload leaves the title's data as it was
+    }
+}
+
 }  // namespace

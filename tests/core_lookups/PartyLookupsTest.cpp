@@ -1,5 +1,8 @@
 #include "LookupFixture.h"
 #include "core/PartyLookups.h"
+#include "core/SearchTextCheck.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,36 @@ TEST_P(PartyLookupsTest, SchoolsSectionsAndMunicipalities) {
     EXPECT_EQ(OpenMunicipalityByName(db(), "SP").size(), 2);
     EXPECT_EQ(OpenMunicipalityByCode(db(), "RJ", "3304557").value(0).municipio, "RIO DE JANEIRO");
     EXPECT_TRUE(OpenMunicipalityByCode(db(), "RJ", "1 OR 1=1").isEmpty());
+}
+
+// Every lookup that takes a typed text refuses a huge one or one with a NUL with its message, on both
+// databases, instead of letting the database error out.
+TEST_P(PartyLookupsTest, HugeOrControlTextsGetAMessage) {
+    addParty("000100", "C", "MARIA");
+    const QString huge(100000, QLatin1Char('A'));
+    const QString nul = QStringLiteral("MA") + QChar(0) + QStringLiteral("RIA");
+    for (const QString& text : {huge, nul}) {
+        SCOPED_TRACE(text.size());
+        const std::function<void()> lookups[] = {
+            [&] { SearchCustomers(db(), kBuscaCodigoNome, text); },
+            [&] { SearchCustomers(db(), kBuscaRazSocial, text); },
+            [&] { SearchCustomers(db(), kBuscaAluno, text); },
+            [&] { SupplierCodeByName(db(), text); },
+            [&] { CustomerName(db(), text); },
+            [&] { OpenPartyByCode(db(), "C", text); },
+            [&] { SectionCodeByShelfOrName(db(), text); },
+            [&] { OpenMunicipalityByName(db(), "SP", text); },
+        };
+        for (const auto& lookup : lookups) {
+            try {
+                lookup();
+                ADD_FAILURE() << "accepted";
+            } catch (const SearchTextError& e) {
+                EXPECT_EQ(e.message(), SearchTextProblem(text));
+            }
+        }
+    }
+    EXPECT_EQ(SearchCustomers(db(), kBuscaCodigoNome, "maria").size(), 1);
 }
 
 ZC_DB_TEST_SUITE(PartyLookupsTest);

@@ -3,6 +3,7 @@
 #include "core/Interaction.h"
 #include "core/ProductSearch.h"
 #include "core/ProductTitleIndex.h"
+#include "core/SearchTextCheck.h"
 #include "platform/db/Transaction.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,61 @@ TEST_P(ProductSearchTest, SupplierCodeRetryAndAvailability) {
     const auto r = SearchProducts(*ctx, *ui, {"FORN-77", {}, {}, false, {}}, o);
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0].disp, 3);   // disp - reserva under SODISP
+}
+
+// The same search finds the same rows on both databases, whatever the case of accented letters.
+TEST_P(ProductSearchTest, AccentedLettersIgnoreCaseOnBothDatabases) {
+    addProduct("000001", "", QString::fromUtf8("Ação e Reação"), QString::fromUtf8("João Câmara"));
+    addProduct("000002", "", QString::fromUtf8("CORAÇÃO DE ÉBANO"), QString::fromUtf8("ÉDITH ÇAVAS"));
+    addProduct("000003", "", QString::fromUtf8("Acao sem acento"), "JOAO");
+    addStock("000001", 1);
+    addStock("000002", 1);
+    addStock("000003", 1);
+    struct Case { const char* title; const char* author; bool words; QStringList found; };
+    const Case kCases[] = {
+        {"ação", "", false, {"000001"}},
+        {"AÇÃO", "", false, {"000001"}},
+        {"reação", "", true, {"000001"}},
+        {"coração de ébano", "", false, {"000002"}},
+        {"ébano", "", true, {"000002"}},
+        {"", "joão", false, {"000001"}},
+        {"", "édith", false, {"000002"}},
+        {"acao", "", false, {"000003"}},   // accents still count, as on the server
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title + std::string("/") + c.author);
+        ProductSearchRequest r;
+        r.title = QString::fromUtf8(c.title);
+        r.author = QString::fromUtf8(c.author);
+        r.titleWords = c.words;
+        r.publisherOrMode = "H";
+        EXPECT_EQ(codes(search(r)), c.found);
+    }
+}
+
+// A text no column could hold, or one with a NUL, gets a message instead of a database error.
+TEST_P(ProductSearchTest, HugeOrControlTextsGetAMessage) {
+    addProduct("000001", "9780306406157", "A BOOK", "AUTOR");
+    const QString huge(100000, QLatin1Char('A'));
+    const QString nul = QStringLiteral("LIV") + QChar(0) + QStringLiteral("RO");
+    struct Case { const char* name; ProductSearchRequest request; };
+    const Case kCases[] = {
+        {"huge title", {{}, {}, huge, false, "H"}},
+        {"huge title words", {{}, {}, huge, true, "H"}},
+        {"huge author", {{}, huge, {}, false, "H"}},
+        {"huge code", {huge, {}, {}, false, {}}},
+        {"NUL in title", {{}, {}, nul, false, "H"}},
+        {"NUL in author", {{}, nul, {}, false, "H"}},
+        {"NUL in code", {nul, {}, {}, false, {}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ProductSearchResult r;
+        EXPECT_NO_THROW(r = search(c.request));
+        EXPECT_FALSE(r.opened);
+        ASSERT_EQ(ui->messages.size(), 1);
+        EXPECT_EQ(ui->messages.first(), SearchTextProblem(c.name[0] == 'N' ? nul : huge));
+    }
 }
 
 ZC_DB_TEST_SUITE(ProductSearchTest);

@@ -6,6 +6,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -338,4 +339,46 @@ TEST_F(ProcNFeTest, NoProtocolIsFailureNotSuccess)
     semNFe.XML_prot = u8("<protNFe/>");
     EXPECT_FALSE(semNFe.GerarXML());
     EXPECT_TRUE(semNFe.Gerador().ArquivoFormatoXML().isEmpty());
+}
+
+// A reply listing thousands of protocols is read in one pass: the note's group is found at the end of
+// 4,000 others (this took minutes while each group was searched for from the start again).
+TEST_F(ProcNFeTest, ReceiptReplyWithThousandsOfProtocolsIsReadInOnePass)
+{
+    writeFile(path("nfe.xml"), signedNFe(assinaturaDeTeste()));
+    QString reply = u8("<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>");
+    for (int i = 0; i < 4000; ++i)
+        reply += u8("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>3524121122233300018155001%1</chNFe>"
+                    "<nProt>1352400%2</nProt><cStat>100</cStat></infProt></protNFe>")
+                     .arg(i, 19, 10, QLatin1Char('0')).arg(i, 8, 10, QLatin1Char('0'));
+    const QString desta = u8("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>%1</chNFe>"
+                             "<nProt>135240000123456</nProt><cStat>100</cStat></infProt></protNFe>").arg(kChave);
+    writeFile(path("recibo.xml"), reply + desta + u8("</retConsReciNFe>"));
+
+    TProcNFe proc;
+    proc.Versao = u8("4.00");
+    proc.PathNFe = path("nfe.xml");
+    proc.PathRetConsReciNFe = path("recibo.xml");
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(proc.GerarXML()) << proc.Gerador().ListaDeAlertas().join(u8("\n")).toStdString();
+    EXPECT_LT(t.elapsed(), 10000);  // hang guard only
+    EXPECT_EQ(proc.XML_prot, desta);
+}
+
+// Files larger than any fiscal document are reported, not read into memory.
+TEST_F(ProcNFeTest, OversizedReplyIsAnAlertAndIsNotRead)
+{
+    writeFile(path("nfe.xml"), signedNFe(assinaturaDeTeste()));
+    QFile big(path("recibo.xml"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(200LL * 1024 * 1024));  // sparse: no disk is used
+    big.close();
+    TProcNFe proc;
+    proc.Versao = u8("4.00");
+    proc.PathNFe = path("nfe.xml");
+    proc.PathRetConsReciNFe = path("recibo.xml");
+    EXPECT_FALSE(proc.GerarXML());
+    EXPECT_TRUE(proc.Gerador().ListaDeAlertas().join(u8("\n")).contains(u8("limite para documentos fiscais")))
+        << proc.Gerador().ListaDeAlertas().join(u8("\n")).toStdString();
 }

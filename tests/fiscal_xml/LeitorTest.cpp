@@ -1,5 +1,6 @@
 #include "fiscal/xml/DFeException.h"
 #include "fiscal/xml/Leitor.h"
+#include "fiscal/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,35 @@ TEST(TLeitorStoreTest, GroupStoreAndLastPosition)
     EXPECT_EQ(l.Grupo, l.Arquivo);
     EXPECT_EQ(l.PosLast(QStringLiteral("aa"), QStringLiteral("aaaa")), 3);
     EXPECT_EQ(l.PosLast(QStringLiteral("x"), QStringLiteral("aaaa")), 0);
+}
+
+// Items of a level read one after the other continue where the previous one ended; asking again for an
+// earlier item, or reading another document, starts over. Results are those of a fresh search.
+TEST(TLeitorSequenceTest, SequentialItemsMatchFreshSearches)
+{
+    TLeitor l;
+    l.Arquivo = QStringLiteral("<r><g><n>1</n></g><x/><g a=\"2\"><n>2</n></g><g><n>3</n></g></r>");
+    const QString g1 = QStringLiteral("<g><n>1</n></g>");
+    const QString g3 = QStringLiteral("<g><n>3</n></g>");
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 1), g1);
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 2), QStringLiteral("<g a=\"2\"><n>2</n></g>"));
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("n")).toInt(), 2);
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 3), g3);
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 4), QString());
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 1), g1);
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 3), g3);
+    l.Arquivo = QStringLiteral("<r><g><n>7</n></g><g><n>8</n></g><g><n>9</n></g></r>");
+    EXPECT_EQ(l.rExtrai(1, QStringLiteral("g"), {}, 3), QStringLiteral("<g><n>9</n></g>"));
+}
+
+TEST(TLeitorSizeTest, OversizedTextIsRefusedWithAMessage)
+{
+    TLeitor l;
+    try {
+        l.CarregarArquivoDeTexto(QByteArray(kMaxXmlBytes + 1, ' '));
+        ADD_FAILURE() << "accepted";
+    } catch (const ERIRiException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("limite para documentos fiscais")));
+    }
+    EXPECT_TRUE(l.Arquivo.isEmpty());
 }

@@ -4,6 +4,8 @@
 #include "core/PaymentWorkSet.h"
 #include "orders/ItemSaveSteps.h"
 
+#include <QElapsedTimer>
+
 using namespace zc;
 using namespace zc::orders;
 using zc::test::SaveLine;
@@ -335,6 +337,61 @@ TEST_P(OrderSaveTest, TransferOutOfTheHeadOfficeGivesTheProductItsMarketplaceRow
                   c.rows);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lv_mp")), c.rows);
     }
+}
+
+// Another session holding what the save needs: the save gives up after the lock timeout with a message
+// that says so, instead of waiting forever (server) or naming a step it never reached (SQLite).
+TEST_P(OrderSaveTest, SaveBlockedByAnotherSessionFailsWithinTheLockTimeout) {
+    auto holder = openAnother();
+    if (dialect() == db::Dialect::SQLite) {
+        holder->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        holder->execute(QStringLiteral("BEGIN"));
+        holder->execute(QStringLiteral("LOCK TABLE ctr IN EXCLUSIVE MODE"));
+    }
+    db::ConnectionParams p = params();
+    p.lockTimeoutMs = 1000;
+    core::AppContext station(std::make_unique<db::Connection>(p), ctx().session());
+    SetSession(station.session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 1, 50, 50)});
+    OrderSaver saver(station, ui);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(saver.SaveOrder(*e, payments({{"R$", 50}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+    EXPECT_LT(t.elapsed(), 10000);  // hang guard; the wait itself is the 1 s timeout
+    EXPECT_EQ(saver.failedStep, dialect() == db::Dialect::SQLite ? SaveStep::Begin : SaveStep::Header);
+    EXPECT_TRUE(saver.lastMessage.contains(QStringLiteral("Outro usuário ou estação está gravando os mesmos registros")))
+        << saver.lastMessage;
+    holder->execute(QStringLiteral("ROLLBACK"));
+    // Once the other session lets go, the same save goes through.
+    EXPECT_TRUE(saver.SaveOrder(*e, payments({{"R$", 50}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}))
+        << saver.lastMessage;
+}
+
+// A refusal that only comes at COMMIT (here a deferred check; a full disk behaves alike) is reported
+// as the commit, and nothing of the order stays.
+TEST_P(OrderSaveTest, FailureAtCommitIsReportedAsTheCommit) {
+    if (dialect() == db::Dialect::SQLite) {
+        conn().execute(QStringLiteral("CREATE TABLE t_pai (id INTEGER PRIMARY KEY)"));
+        conn().execute(QStringLiteral("CREATE TABLE t_adiado (nped INTEGER REFERENCES t_pai (id) DEFERRABLE INITIALLY DEFERRED)"));
+        conn().execute(QStringLiteral("CREATE TRIGGER t_ctr_adiado AFTER INSERT ON ctr BEGIN "
+                                      "INSERT INTO t_adiado (nped) VALUES (NEW.nped); END"));
+    } else {
+        conn().execute(QStringLiteral("CREATE TABLE t_pai (id INTEGER PRIMARY KEY)"));
+        conn().execute(QStringLiteral("CREATE TABLE t_adiado (nped INTEGER REFERENCES t_pai (id) DEFERRABLE INITIALLY DEFERRED)"));
+        conn().execute(QStringLiteral("CREATE FUNCTION t_ctr_adiado() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "'BEGIN INSERT INTO t_adiado (nped) VALUES (NEW.nped); RETURN NULL; END'"));
+        conn().execute(QStringLiteral("CREATE TRIGGER t_ctr_adiado AFTER INSERT ON ctr FOR EACH ROW EXECUTE FUNCTION t_ctr_adiado()"));
+    }
+    const QString before = zc::test::SnapshotSaveTables(conn());
+    OrderSaver saver(ctx(), ui);
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 1, 50, 50)});
+    EXPECT_FALSE(saver.SaveOrder(*e, payments({{"R$", 50}}), {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
+    EXPECT_EQ(saver.failedStep, SaveStep::Commit);
+    EXPECT_TRUE(saver.lastMessage.startsWith(kSaveFailedPrefix + SaveStep::Commit + QStringLiteral("\r\n"))) << saver.lastMessage;
+    EXPECT_EQ(zc::test::SnapshotSaveTables(conn()), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_adiado")), 0);
 }
 
 ZC_DB_TEST_SUITE(OrderSaveTest);

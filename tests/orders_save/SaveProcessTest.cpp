@@ -2,9 +2,13 @@
 #include "SaveFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QThread>
+#include <functional>
+#include <sqlite3.h>
 
 using namespace zc;
 using namespace zc::orders;
@@ -47,7 +51,28 @@ void runChild(const QString& mode) {
     core::ScriptedInteraction ui;
     OrderSaver saver(ctx, ui);
     const QStringList products = {"000011", "000012", "000013", "000014", "000015"};
-    const int orders = mode == QLatin1String("hang") ? 1 : qEnvironmentVariableIntValue("ZC_CHILD_COUNT");
+    const bool single = mode == QLatin1String("hang") || mode == QLatin1String("commit");
+    const int orders = single ? 1 : qEnvironmentVariableIntValue("ZC_CHILD_COUNT");
+    if (mode == QLatin1String("commit")) {
+        if (ctx.db().isSQLite()) {
+            // SQLite calls this as the COMMIT starts, before anything of it is durable.
+            const QVariant h = ctx.db().qdb().driver()->handle();
+            sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+            sqlite3_commit_hook(
+                handle,
+                [](void*) -> int {
+                    QFile marker(qEnvironmentVariable("ZC_CHILD_MARKER"));
+                    marker.open(QIODevice::WriteOnly);
+                    marker.close();
+                    QThread::sleep(120);  // killed here, inside COMMIT
+                    return 0;
+                },
+                nullptr);
+        } else {
+            // The server notices the dead client while the COMMIT's deferred trigger sleeps.
+            ctx.db().execute(QStringLiteral("SET client_connection_check_interval = 100"));
+        }
+    }
     if (mode == QLatin1String("hang")) {
         saver.afterStep = [](const QString& step) {
             if (step != SaveStep::Previous) return;
@@ -82,19 +107,25 @@ TEST(SaveChild, Run) {
     runChild(mode);
 }
 
-class SaveProcessTest : public zc::test::SaveTest {};
+class SaveProcessTest : public zc::test::SaveTest {
+protected:
+    // Runs a child in the mode and kills it once `reached` holds (the child may leave the marker file).
+    void killChildWhen(const QString& mode, const QString& marker, const std::function<bool()>& reached) {
+        QProcessEnvironment env = childEnv(params(), mode);
+        env.insert(QStringLiteral("ZC_CHILD_MARKER"), marker);
+        auto child = startChild(env);
+        ASSERT_TRUE(child->waitForStarted(10000));
+        for (int i = 0; i < 600 && !reached(); ++i) QThread::msleep(50);
+        ASSERT_TRUE(reached()) << "the child did not reach the point where it is killed";
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(10000));
+    }
+};
 
 TEST_P(SaveProcessTest, ProcessKilledDuringSaveLeavesNoPartOfTheOrder) {
     const QString before = zc::test::SnapshotSaveTables(conn());
     const QString marker = tempPath() + QStringLiteral("/in-save");
-    QProcessEnvironment env = childEnv(params(), QStringLiteral("hang"));
-    env.insert(QStringLiteral("ZC_CHILD_MARKER"), marker);
-    auto child = startChild(env);
-    ASSERT_TRUE(child->waitForStarted(10000));
-    for (int i = 0; i < 600 && !QFile::exists(marker); ++i) QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(marker)) << "the child did not reach the save";
-    child->kill();
-    ASSERT_TRUE(child->waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(killChildWhen(QStringLiteral("hang"), marker, [&] { return QFile::exists(marker); }));
     // A new connection after the crash (SQLite recovers the log on open; PostgreSQL ends the session).
     auto after = openAnother();
     EXPECT_EQ(zc::test::SnapshotSaveTables(*after), before);
@@ -106,6 +137,39 @@ TEST_P(SaveProcessTest, ProcessKilledDuringSaveLeavesNoPartOfTheOrder) {
     EXPECT_TRUE(saver.SaveOrder(*e, {{QStringLiteral("R$"), {}, {}, QDate(2030, 1, 1), Money::fromUnits(10)}},
                                 {QStringLiteral("2"), {}, {}, QStringLiteral("movcli")}));
     EXPECT_EQ(saver.vNPED, 1);
+}
+
+// Killed while the database is committing: the order is there whole or not at all, the file passes
+// SQLite's full integrity check, and counters still equal their movements.
+TEST_P(SaveProcessTest, ProcessKilledDuringCommitLeavesAWholeDatabase) {
+    if (dialect() == db::Dialect::Postgres) {
+        conn().execute(QStringLiteral("CREATE FUNCTION t_dorme() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "'BEGIN PERFORM pg_sleep(120); RETURN NULL; END'"));
+        conn().execute(QStringLiteral("CREATE CONSTRAINT TRIGGER t_dorme AFTER INSERT ON ctr DEFERRABLE INITIALLY DEFERRED "
+                                      "FOR EACH ROW EXECUTE FUNCTION t_dorme()"));
+    }
+    const QString before = zc::test::SnapshotSaveTables(conn());
+    const QString marker = tempPath() + QStringLiteral("/in-commit");
+    const QString committing = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE query = 'COMMIT' AND wait_event = 'PgSleep'");
+    ASSERT_NO_FATAL_FAILURE(killChildWhen(QStringLiteral("commit"), marker, [&] {
+        return dialect() == db::Dialect::SQLite ? QFile::exists(marker) : count(committing) > 0;
+    }));
+    if (dialect() == db::Dialect::Postgres) {
+        QElapsedTimer t;
+        t.start();
+        while (count(committing) > 0 && t.elapsed() < 10000) QThread::msleep(50);
+        conn().execute(QStringLiteral("DROP TRIGGER t_dorme ON ctr"));
+    }
+    auto after = openAnother();
+    const QString now = zc::test::SnapshotSaveTables(*after);
+    const int orders = after->scalar(QStringLiteral("SELECT COUNT(*) FROM ctr")).toInt();
+    EXPECT_TRUE(orders == 0 ? now == before : orders == 1);
+    if (dialect() == db::Dialect::SQLite)
+        EXPECT_EQ(after->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(after->scalar(QStringLiteral("SELECT COUNT(*) FROM estoque e WHERE e.disp <> -(SELECT COALESCE(SUM(m.qtde), 0) "
+                                           "FROM movcli m WHERE m.nbook = e.nbook AND m.filial = e.filial)")).toInt(),
+              0);
+    EXPECT_EQ(after->scalar(QStringLiteral("SELECT COUNT(*) FROM movcli")).toInt(), 3 * orders);
 }
 
 TEST_P(SaveProcessTest, TwoProcessesSavingAtOnceLoseNothing) {

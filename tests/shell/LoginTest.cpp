@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace zc;
 using shell::Login;
 
@@ -39,8 +43,10 @@ TEST_P(LoginTest, WrongPasswordIsRefusedAndFurtherTriesWaitEvenAcrossRestarts) {
         EXPECT_EQ(r.waitSeconds, 5);
         EXPECT_FALSE(login.authenticated());
     }
-    // A new program start (new service) still waits: the count lives on the user's row.
-    Login again(*ctx, clock());
+    // A new program start (new connection, new service) still waits: the count lives on the user's row.
+    ctx.reset();
+    auto restarted = context();
+    Login again(*restarted, clock());
     now = now.addSecs(3);
     EXPECT_EQ(again.verificar("ANA", "Segredo#1").waitSeconds, 2);
     now = now.addSecs(2);
@@ -141,6 +147,82 @@ TEST_P(LoginTest, SessionReadsTheMachineRowOfTheBranch) {
     EXPECT_TRUE(s.textoBtn);
     EXPECT_EQ(s.empresaNome, "Matriz");
     EXPECT_TRUE(s.menu.rights.has("vcli"));
+}
+
+namespace {
+struct RaceCount {
+    std::atomic<int> wrong{0}, throttled{0}, ok{0}, errors{0};
+};
+}  // namespace
+
+// Workstations guessing at once, each on its own connection: every password compared was counted on the
+// row first, and a legitimate login running alongside never fails.
+TEST_P(LoginTest, EveryCheckOfParallelGuessersIsCounted) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "Segredo#1");
+    addUser("BETO", "Outra#Senha");
+    std::atomic<int> tick{0};
+    const QDateTime base = now;
+    auto raceClock = [&] { return base.addSecs(600 * ++tick); };
+    RaceCount guesses, legit;
+    auto worker = [&](const char* user, const char* password, int tries, RaceCount& out) {
+        try {
+            auto ctx = context();
+            for (int i = 0; i < tries; ++i) {
+                Login login(*ctx, raceClock);
+                switch (login.verificar(user, password).outcome) {
+                case Login::Outcome::WrongPassword: ++out.wrong; break;
+                case Login::Outcome::Throttled: ++out.throttled; break;
+                case Login::Outcome::Ok: ++out.ok; break;
+                default: ++out.errors; break;
+                }
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << user << ": " << e.what();
+            ++out.errors;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back(worker, "ANA", "errada", 40, std::ref(guesses));
+    threads.emplace_back(worker, "BETO", "Outra#Senha", 30, std::ref(legit));
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(guesses.errors, 0);
+    EXPECT_EQ(guesses.wrong + guesses.throttled, 120);
+    EXPECT_GT(guesses.wrong, 0);
+    EXPECT_EQ(conn().scalar("SELECT falhas_login FROM us WHERE nome = 'ANA'").toInt(), guesses.wrong.load());
+    EXPECT_EQ(legit.errors, 0);
+    EXPECT_EQ(legit.ok, 30);
+}
+
+// With the wait over, guessers racing for the next try get one check between them; the rest wait.
+TEST_P(LoginTest, RacingGuessersShareOneTryPerWait) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "Segredo#1");
+    conn().execute("UPDATE us SET falhas_login = 3, dt_falha_login = :d WHERE nome = 'ANA'", {{":d", now.addDays(-1)}});
+    RaceCount guesses;
+    auto worker = [&] {
+        try {
+            auto ctx = context();
+            for (int i = 0; i < 25; ++i) {
+                Login login(*ctx, clock());
+                const auto r = login.verificar("ANA", "errada");
+                if (r.outcome == Login::Outcome::WrongPassword) ++guesses.wrong;
+                else if (r.outcome == Login::Outcome::Throttled) ++guesses.throttled;
+                else ++guesses.errors;
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++guesses.errors;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(guesses.errors, 0);
+    EXPECT_EQ(guesses.wrong, 1);
+    EXPECT_EQ(guesses.throttled, 99);
+    EXPECT_EQ(conn().scalar("SELECT falhas_login FROM us WHERE nome = 'ANA'").toInt(), 4);
 }
 
 ZC_DB_TEST_SUITE(LoginTest);

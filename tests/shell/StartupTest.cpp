@@ -10,6 +10,7 @@
 #include "shell/forms/ZcApplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -146,4 +147,94 @@ TEST(ExceptionTranslator, UnhandledExceptionInAnEventIsShownTranslated) {
     shell::ZcApplication::showTranslated(QString());
     shell::ZcApplication::messageSink() = saved;
     EXPECT_EQ(shown, QStringList{QStringLiteral("Duplicidade de Chaves")});
+}
+
+// A damaged embedded database is refused at start, each kind with its own words and the place of the
+// backups, and not one byte of it (nor a log beside it) is written.
+TEST(Startup, DamagedEmbeddedDatabaseIsRefusedAndLeftUntouched) {
+    QTemporaryDir good;
+    {
+        auto r = shell::Startup::ConectaBancoDados(good.path());
+        ASSERT_TRUE(r.ctx) << r.error.toStdString();
+    }
+    QFile gf(good.path() + "/Pembrol.db");
+    ASSERT_TRUE(gf.open(QIODevice::ReadOnly));
+    const QByteArray healthy = gf.readAll();
+    gf.close();
+    const int pageSize = (quint8(healthy[16]) << 8) | quint8(healthy[17]);
+    ASSERT_GT(healthy.size(), 8 * pageSize);
+
+    QByteArray flipped = healthy;
+    // The b-tree header of a page in the middle of the file (a table or index page of the schema).
+    const qsizetype page = (healthy.size() / pageSize / 2) * pageSize;
+    for (int i = 0; i < 8; ++i) flipped[page + i] = char(flipped[page + i] ^ 0x5A);
+
+    struct Case { const char* name; QByteArray bytes; const char* says; };
+    const Case kCases[] = {
+        {"empty", QByteArray(), "está vazio (0 bytes)"},
+        {"flipped bytes", flipped, "está danificado"},
+        {"truncated", healthy.left(healthy.size() / 2), "está incompleto"},
+        {"not a database", QByteArray("Relatório de vendas de março\r\n").repeated(200), "não é um banco de dados do sistema"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Pembrol.db";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+        auto r = shell::Startup::ConectaBancoDados(dir.path());
+        EXPECT_FALSE(r.ctx);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(dir.path())) << "the message says where the backups are";
+        EXPECT_FALSE(r.error.contains(QStringLiteral("serviço SQL")));
+
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+        f.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    }
+}
+
+// A database left by a crash half-way through a checkpoint (its first page, with the new page count,
+// already written, the file not yet grown; the log beside it holds every page) is whole, not cut: it
+// opens with everything the log holds.
+TEST(Startup, DatabaseLeftWithItsLogByACrashStillOpens) {
+    QTemporaryDir live, copy;
+    auto r = shell::Startup::ConectaBancoDados(live.path());
+    ASSERT_TRUE(r.ctx) << r.error.toStdString();
+    auto& db = r.ctx->db();
+    db.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    for (int i = 0; i < 300; ++i)
+        db.execute(QStringLiteral("INSERT INTO feriados (dtferiado, nome) VALUES (:d, :n)"),
+                   {{QStringLiteral(":d"), QDate(2030, 1, 1).addDays(i)}, {QStringLiteral(":n"), QStringLiteral("F%1").arg(i)}});
+    db.execute(QStringLiteral("CREATE TABLE enchimento (t TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO enchimento (t) SELECT hex(randomblob(2000)) FROM municipios LIMIT 500"));
+    // Copied while the program still runs: the last writes are only in the log.
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(live.path() + "/Pembrol.db" + suffix, copy.path() + "/Pembrol.db" + suffix)) << suffix;
+    QFile wal(copy.path() + "/Pembrol.db-wal");
+    ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+    const QByteArray log = wal.readAll();
+    wal.close();
+    const int pageSize = (quint8(log[8]) << 24) | (quint8(log[9]) << 16) | (quint8(log[10]) << 8) | quint8(log[11]);
+    QByteArray firstPage;
+    for (qsizetype at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize)
+        if (log.mid(at, 4) == QByteArray("\0\0\0\1", 4)) firstPage = log.mid(at + 24, pageSize);
+    ASSERT_EQ(firstPage.size(), pageSize);
+    QFile main(copy.path() + "/Pembrol.db");
+    ASSERT_TRUE(main.open(QIODevice::ReadWrite));
+    const qint64 size = main.size();
+    main.write(firstPage);
+    main.close();
+    const quint32 pages = (quint8(firstPage[28]) << 24) | (quint8(firstPage[29]) << 16) | (quint8(firstPage[30]) << 8) | quint8(firstPage[31]);
+    ASSERT_GT(qint64(pages) * pageSize, size) << "the log must hold a grown database";
+
+    auto again = shell::Startup::ConectaBancoDados(copy.path());
+    ASSERT_TRUE(again.ctx) << again.error.toStdString();
+    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("SELECT COUNT(*) FROM feriados")).toInt(), 300);
+    EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

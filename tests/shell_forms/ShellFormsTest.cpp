@@ -50,7 +50,7 @@ protected:
 TEST_P(ShellFormsTest, EntriesFollowRightsAndEntriesWithoutAScreenAreDisabled) {
     addBranch("01", "Matriz");
     // The classic top menus need their own rights ("util", "vendas") as well.
-    addUser("ANA", "pw", {"util", "vendas", "usuario", "vcli", "pesq"});
+    addUser("ANA", "pw", {"util", "vendas", "usuario", "vcli", "pesq", "lista"});
     addUser("BETO", "pw", {"util", "vendas", "pesq"});
     for (int tipo : {0, 1}) {
         SCOPED_TRACE(tipo);
@@ -71,7 +71,10 @@ TEST_P(ShellFormsTest, EntriesFollowRightsAndEntriesWithoutAScreenAreDisabled) {
         EXPECT_TRUE(venda->isEnabled());                // the counter form exists
         QAction* pesquisa = m->action(ribbon ? "aPesquisa" : "MnuPesq");
         ASSERT_TRUE(pesquisa);
-        EXPECT_FALSE(pesquisa->isEnabled());            // offered, screen not built yet
+        EXPECT_TRUE(pesquisa->isEnabled());             // the catalogue search exists
+        QAction* listas = m->action(ribbon ? "aListas" : "MnuLista");
+        ASSERT_TRUE(listas);
+        EXPECT_FALSE(listas->isEnabled());              // offered, screen not built yet
         EXPECT_FALSE(m->action(ribbon ? "aCad_Clientes" : "MnuCadCli"));  // no right: not offered
 
         main.AtivaMenu(loginAs(main.context(), "BETO", "pw"));

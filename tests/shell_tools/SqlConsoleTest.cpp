@@ -1,10 +1,14 @@
 #include "ShellFixture.h"
 #include "platform/crypto/SecretBox.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "shell/SqlConsole.h"
+#include "shell/forms/FrmSQL.h"
+#include "core/widgets/Messages.h"
 
 #include <QFile>
 #include <QProcess>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace zc;
@@ -81,8 +85,8 @@ TEST_P(SqlConsoleTest, NonAdministratorQueriesAreReadOnly) {
     EXPECT_EQ(r.message, "Tabela ou Comando não permitido!");
 
     // A write hidden inside a query is stopped by the database itself, not by the words.
-    EXPECT_THROW(console.query("WITH d AS (DELETE FROM feriados RETURNING nome) SELECT nome FROM d"), db::DbError);
     if (dialect() == db::Dialect::Postgres) {
+        EXPECT_THROW(console.query("WITH d AS (DELETE FROM feriados RETURNING nome) SELECT nome FROM d"), db::DbError);
         conn().execute("CREATE SEQUENCE seq_console");
         EXPECT_THROW(console.query("SELECT nextval('seq_console')"), db::DbError);
     }
@@ -146,6 +150,111 @@ TEST_P(SqlConsoleTest, SpreadsheetHasCaptionsAndNumbers) {
     for (const char* s : {"nome", "quantidade", "valor", "NATAL"}) EXPECT_TRUE(xml.contains(s)) << s;
     EXPECT_TRUE(xml.contains("<v>42</v>"));
     EXPECT_TRUE(xml.contains("<v>2.5</v>"));
+}
+
+// What a non-administrator must not get, whatever the text of the query: each one is refused, by the
+// words or by the database. Every query also goes straight to the console's own connection, past the
+// word check, to show the database alone holds.
+TEST_P(SqlConsoleTest, NonAdministratorCannotReadProtectedTablesOrWriteByAnyRoute) {
+    conn().execute("INSERT INTO empresa (filial, nome) VALUES ('01', 'EMPRESA SIGILOSA')");
+    const QString programRole = conn().isPostgres() ? conn().scalar("SELECT current_user").toString() : QString();
+    enum Where { Both, Server, Embedded };
+    struct Case { Where where; QString sql; };
+    const Case kCases[] = {
+        {Both, "SELECT * FROM us"},
+        {Both, "SELECT nome, senha FROM us"},
+        {Both, "SELECT * FROM empresa"},
+        {Both, "DELETE FROM feriados"},
+        {Both, "UPDATE feriados SET nome = 'X'"},
+        {Both, "INSERT INTO feriados (dtferiado, nome) VALUES ('2030-01-01', 'X')"},
+        {Both, "CREATE TABLE invasor (a INTEGER)"},
+        {Server, "SELECT query_to_xml('select * from us', true, false, '')"},
+        {Server, "SELECT query_to_xml('select * from ' || chr(117) || chr(115), true, false, '')"},
+        {Server, "SELECT query_to_xml('select nome from empre' || 'sa', true, false, '')"},
+        {Server, "SELECT table_to_xml((chr(117) || chr(115))::regclass, true, false, '')"},
+        {Server, "SELECT query_to_xml(convert_from(decode('c2VsZWN0ICogZnJvbSB1cw==', 'base64'), 'UTF8'), true, false, '')"},
+        {Server, "SELECT schema_to_xml(current_schema(), true, false, '')"},
+        {Server, "SELECT database_to_xml(true, false, '')"},
+        {Server, "SELECT set_config('role', '" + programRole + "', false)"},
+        {Server, "SELECT pg_read_file('pg_hba.conf')"},
+        {Server, "SELECT lo_import('/etc/passwd')"},
+        {Server, "SELECT * FROM pg_authid"},
+        {Server, "WITH d AS (DELETE FROM feriados RETURNING nome) SELECT nome FROM d"},
+        {Embedded, "SELECT sql FROM sqlite_master"},
+        {Embedded, "SELECT * FROM sqlite_schema"},
+        {Embedded, "SELECT name FROM pragma_table_info('us')"},
+        {Embedded, "SELECT load_extension('/tmp/nada')"},
+        {Embedded, "PRAGMA query_only = 0"},
+        {Embedded, "ATTACH DATABASE '" + tempPath() + "/outro.db' AS outro"},
+        {Embedded, "VACUUM INTO '" + tempPath() + "/copia.db'"},
+        {Embedded, "BEGIN"},
+    };
+    // What a leak would show: the password hashes and the company row.
+    auto leaks = [](const report::RowSet& rows) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (const QVariant& v : rows.row(r)) {
+                const QString t = v.toString();
+                if (t.contains("pbkdf2$") || t.contains("SIGILOSA")) return true;
+            }
+        return false;
+    };
+    auto ana = as("ANA");
+    SqlConsole console(*ana);
+    db::Connection& reader = console.readerConnection();
+    for (const Case& c : kCases) {
+        if ((c.where == Server && dialect() != db::Dialect::Postgres) || (c.where == Embedded && dialect() != db::Dialect::SQLite))
+            continue;
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            const auto r = console.query(c.sql);
+            if (r.ok) EXPECT_FALSE(leaks(r.rows));
+        } catch (const db::DbError&) {
+        }
+        try {
+            db::Query q(reader, c.sql);
+            q.exec();
+            report::RowSet rows = report::RowSet::fromQuery(q);
+            // Only the *_to_xml of a whole schema or database may answer, and only with allowed tables.
+            EXPECT_TRUE(c.sql.contains("schema_to_xml") || c.sql.contains("database_to_xml")) << "not refused";
+            EXPECT_FALSE(leaks(rows));
+        } catch (const db::DbError&) {
+        }
+    }
+    EXPECT_EQ(holidays(), 1);
+    EXPECT_FALSE(conn().tableExists("invasor"));
+    EXPECT_FALSE(QFile::exists(tempPath() + "/copia.db"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM us").toInt(), 3);
+}
+
+// On a server whose program role may not create roles there is no restricted connection to run a
+// non-administrator's query on: the console says so instead of running it with the program's rights.
+TEST_P(SqlConsoleTest, WithoutTheRightToCreateRolesTheServerConsoleIsRefusedWithItsReason) {
+    if (dialect() != db::Dialect::Postgres) GTEST_SKIP() << "roles exist on the server only";
+    const QString plain = QStringLiteral("zc_plain_%1").arg(::getpid());
+    const QString schema = conn().scalar("SELECT current_schema()").toString();
+    conn().execute("DROP ROLE IF EXISTS " + plain);
+    conn().execute("CREATE ROLE " + plain + " LOGIN NOCREATEROLE");
+    conn().execute("GRANT USAGE ON SCHEMA " + schema + " TO " + plain);
+    conn().execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + plain);
+    {
+        db::ConnectionParams p = params();
+        p.user = plain;
+        core::AppContext ctx(std::make_unique<db::Connection>(p));
+        ctx.session().vUsuario = "ANA";
+        ctx.session().Dirdados = tempPath() + "/";
+        SqlConsole console(ctx);
+        const auto r = console.query("SELECT nome FROM feriados");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains("CREATEROLE")) << r.message.toStdString();
+        // The screen is not even opened for him.
+        core::MessageCapture msgs;
+        TFrmSQL form(ctx);
+        EXPECT_FALSE(form.podeAbrir());
+        ASSERT_EQ(msgs.shown.size(), 1u);
+        EXPECT_EQ(msgs.shown.front().text, r.message);
+    }
+    conn().execute("DROP OWNED BY " + plain);
+    conn().execute("DROP ROLE " + plain);
 }
 
 ZC_DB_TEST_SUITE(SqlConsoleTest);

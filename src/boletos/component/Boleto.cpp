@@ -20,17 +20,7 @@ int TListadeBoletos::IndexOf(const TRIRiTitulo* titulo) const {
     return -1;
 }
 
-TRIRiBoletoFCClass::~TRIRiBoletoFCClass() = default;
 TRIRiMail::~TRIRiMail() = default;
-
-void TRIRiBoletoFCClass::setRIRiBoleto(TRIRiBoleto* boleto) {
-    if (boleto == m_boleto) return;
-    TRIRiBoleto* anterior = m_boleto;
-    m_boleto = nullptr;
-    if (anterior && anterior->RIRiBoletoFC() == this) anterior->setRIRiBoletoFC(nullptr);
-    m_boleto = boleto;
-    if (boleto && boleto->RIRiBoletoFC() != this) boleto->setRIRiBoletoFC(this);
-}
 
 TRIRiBoleto::TRIRiBoleto(QObject* parent) : QObject(parent) {
     m_banco = std::make_unique<TRIRiBanco>(this);

@@ -14,9 +14,11 @@
 #include "boletos/component/Titulo.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,19 @@ public:
 
     TRIRiTitulo& CriarTituloNaLista();
 
+    // Remittance of the title list in LayoutRemessa, built by the bank layout: written under the
+    // returned full path only once the whole content was built (nothing is left on a failure).
+    QString GerarRemessa(int NumeroRemessa);
+    // The same content written into Stream; returns the file name the remittance would have.
+    QString GerarRemessaStream(int NumeroRemessa, QIODevice& Stream);
+    // Reads a return file (from AStream, or from NomeArqRetorno in DirArqRetorno) into the title
+    // list: the layout (CNAB 240 or 400) and the bank are recognised from the first line.
+    void LerRetorno(QIODevice* AStream = nullptr);
+
+    // The workstation's date and time stamped on remittance files; tests fix it.
+    QDateTime DataHoraAtual() const { return m_relogio ? m_relogio() : QDateTime::currentDateTime(); }
+    void setRelogio(std::function<QDateTime()> relogio) { m_relogio = std::move(relogio); }
+
     // Printing through the linked print layout; each checks the link and the required data first.
     void Imprimir();
     void Imprimir(int AIndice);
@@ -153,6 +168,7 @@ private:
     QString m_dirArqRemessa, m_dirArqRetorno, m_nomeArqRemessa, m_nomeArqRetorno, m_prefixArqRemessa;
     int m_numeroArquivo = 0;
     QDate m_dataArquivo, m_dataCreditoLanc;
+    std::function<QDateTime()> m_relogio;
 };
 
 }  // namespace zc::boletos

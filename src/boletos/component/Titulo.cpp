@@ -253,10 +253,11 @@ void TRIRiBoletoPIXQRCode::PIXQRCodeDinamico(const QString& AURL, const QString&
     if (AURL.isEmpty() || ATXID.isEmpty())
         throw ERIRiBoletoException(QStringLiteral("URL e TXID é obrigatório!"));
     const TRIRiCedente& cedente = ATitulo.RIRiBoleto()->Cedente();
-    const QString cep = zeroFill(QStringView(cedente.CEP()).trimmed(), 8).toQString();
+    // Built first so that a refused payload leaves the title's PIX data as it was.
+    QString emv = PixBRCodeDinamico(cedente.Nome(), cedente.Cidade(), cedente.CEP(), AURL);
     m_url = AURL;
     m_txId = ATXID;
-    m_emv = PixBRCodeDinamico(cedente.Nome(), cedente.Cidade(), cep, AURL);
+    m_emv = std::move(emv);
 }
 
 }  // namespace zc::boletos

@@ -1,6 +1,7 @@
 #include "fiscal/xml/Leitor.h"
 
 #include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/SafeXml.h"
 #include "fiscal/xml/XmlText.h"
 
 #include <QFile>
@@ -96,11 +97,15 @@ bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw ERIRiException(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                                  .arg(CaminhoArquivo, f.errorString()));
+    // Refused before it is read into memory.
+    if (const QString why = XmlSizeProblem(f.size()); !why.isEmpty())
+        throw ERIRiException(QStringLiteral("Arquivo \"%1\": %2").arg(CaminhoArquivo, why));
     return CarregarArquivoDeTexto(f.readAll());
 }
 
 bool TLeitor::CarregarArquivoDeTexto(const QByteArray& data)
 {
+    if (const QString why = XmlSizeProblem(data.size()); !why.isEmpty()) throw ERIRiException(why);
     auto decoder = QStringDecoder(QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8));
     Arquivo = decoder.decode(data);
     if (Arquivo.startsWith(QChar(0xFEFF))) Arquivo.remove(0, 1);
@@ -114,31 +119,48 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     m_levels[0] = Arquivo;
     const QString F = (TagFim.trimmed().isEmpty() ? TagInicio : TagFim).trimmed();
     const QString S = TagInicio.trimmed();
-    QString text = m_levels[nivel - 1];
+    const QString& text = m_levels[nivel - 1];
     Grupo.clear();
 
     const QString endTag = QStringLiteral("</") + F + QLatin1Char('>');
     const QString endTagNs = QStringLiteral("</") + F + QLatin1Char(':');
-    for (int i = 1; i < item; ++i) {
-        const int hit = pos(endTag, text);
-        if (hit == 0) return QString();  // fewer occurrences than asked
-        text = text.mid(hit - 1 + int(F.size()) + 3);
+    const qsizetype tagLen = F.size() + 3;
+
+    // Skip the end tags of the items before the one asked for; a caller walking the items in turn
+    // continues where the previous call stopped.
+    int skipped = 1;
+    qsizetype from = 0;
+    Cursor& c = m_cursor;
+    if (c.item > 0 && c.item <= item && c.nivel == nivel && c.start == S && c.end == F &&
+        c.source.constData() == text.constData() && c.source.size() == text.size()) {
+        skipped = c.item;
+        from = c.offset;
     }
-    int e = pos(endTag, text);
-    if (e == 0) e = pos(endTagNs, text);
-    if (e == 0) return QString();
-    text = text.left(e + int(F.size()) + 3);
+    for (; skipped < item; ++skipped) {
+        const qsizetype hit = text.indexOf(endTag, from);
+        if (hit < 0) {
+            c = Cursor();
+            return QString();  // fewer occurrences than asked
+        }
+        from = hit + tagLen;
+    }
+    c = Cursor{text, nivel, S, F, item, from};
 
-    int b = pos(QLatin1Char('<') + S + QLatin1Char('>'), text);
-    if (b == 0) b = pos(QLatin1Char('<') + S + QLatin1Char(' '), text);
-    if (b == 0) b = pos(QLatin1Char('<') + S + QLatin1Char(':'), text);
-    if (b == 0) return QString();
+    qsizetype e = text.indexOf(endTag, from);
+    if (e < 0) e = text.indexOf(endTagNs, from);
+    if (e < 0) return QString();
+    // The group must start before the first end tag (one character past it, as the reading rule has it).
+    const QStringView window = QStringView(text).mid(from, qMin(text.size(), e + tagLen + 1) - from);
+    qsizetype b = window.indexOf(QString(QLatin1Char('<') + S + QLatin1Char('>')));
+    if (b < 0) b = window.indexOf(QString(QLatin1Char('<') + S + QLatin1Char(' ')));
+    if (b < 0) b = window.indexOf(QString(QLatin1Char('<') + S + QLatin1Char(':')));
+    if (b < 0) return QString();
 
-    text = text.mid(b - 1);
-    e = pos(endTag, text);
-    if (e == 0) e = pos(endTagNs, text);
-    if (e == 0) return QString();
-    QString result = text.left(e + int(F.size()) + 2);
+    const QStringView rest = window.mid(b);
+    qsizetype e2 = rest.indexOf(endTag);
+    if (e2 < 0) e2 = rest.indexOf(endTagNs);
+    if (e2 < 0) return QString();
+    QString result = rest.left(e2 + tagLen).toString();
     while (!result.isEmpty() && result.back().unicode() <= ' ') result.chop(1);
     m_levels[nivel] = result;
     Grupo = result;

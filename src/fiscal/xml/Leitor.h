@@ -1,7 +1,9 @@
 #pragma once
 // TLeitor reads fiscal XML without building a tree: it keeps the document as one text and cuts groups,
 // fields and attributes out of it with plain substring searches. Every read is lenient: a missing group
-// or field yields an empty result, never an error.
+// or field yields an empty result, never an error. Documents larger than the fiscal layouts allow are
+// refused when loaded, and reading the groups of a level one after the other (item 1, 2, 3...) costs
+// one pass over the text, not one pass per group.
 
 #include "fiscal/xml/FieldType.h"
 
@@ -28,7 +30,8 @@ public:
     QString Grupo;               // the current group that rCampo and rAtributo search
     bool FloatIsIntString = false;  // decimal fields hold integers with implied decimals
 
-    // Loads a file (UTF-8, byte-order mark honoured). A file error raises ERIRiException.
+    // Loads a file (UTF-8, byte-order mark honoured). A file error, or a file larger than
+    // kMaxXmlBytes, raises ERIRiException.
     bool CarregarArquivo(const QString& CaminhoArquivo);
     bool CarregarArquivoDeTexto(const QByteArray& data);
 
@@ -55,6 +58,14 @@ public:
 private:
     QStringList m_levels;
     QStringList m_store;
+    // Where the last rExtrai left off, so the next item of the same level continues from there.
+    struct Cursor {
+        QString source;   // the level text searched (shared, so a changed text is noticed)
+        int nivel = 0;
+        QString start, end;
+        int item = 0;
+        qsizetype offset = 0;   // just after the end tag of item - 1
+    } m_cursor;
 };
 
 }  // namespace zc::fiscal::xml

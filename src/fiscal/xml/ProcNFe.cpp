@@ -2,6 +2,7 @@
 
 #include "fiscal/xml/Gerador.h"
 #include "fiscal/xml/Leitor.h"
+#include "fiscal/xml/SafeXml.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -56,6 +57,15 @@ QString keyOfNFe(const QString& xml)
     static const QRegularExpression re(QStringLiteral("\\bId\\s*=\\s*[\"']NFe([^\"']*)[\"']"));
     const auto m = re.match(xml);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A file larger than any fiscal document is reported like a missing one instead of being read.
+bool tooLarge(TGerador& g, const QString& path, const char* tag)
+{
+    const QString why = XmlSizeProblem(QFileInfo(path).size());
+    if (why.isEmpty()) return false;
+    g.wAlerta("XR06", tag, {}, why);
+    return true;
 }
 
 }  // namespace
@@ -145,6 +155,7 @@ void TProcNFe::protocolFromReceipt(const QString& path)
         g.wAlerta("XR06", "PROTOCOLO", {}, kNaoEncontrado);
         return;
     }
+    if (tooLarge(g, path, "PROTOCOLO")) return;
     TLeitor leitor;
     leitor.CarregarArquivo(path);
     // Only the group of this note's key may become its protocol, even when the caller already knows
@@ -172,6 +183,7 @@ void TProcNFe::protocolFromSituation(const QString& path)
         g.wAlerta("XR06", "SITUAÇÃO", {}, kNaoEncontrado);
         return;
     }
+    if (tooLarge(g, path, "SITUAÇÃO")) return;
     TLeitor leitor;
     leitor.CarregarArquivo(path);
     const QString reply = leitor.Arquivo;
@@ -213,6 +225,7 @@ void TProcNFe::gatherTexts()
     TGerador& g = Gerador();
     QString nfe;
     if (!PathNFe.isEmpty() && QFileInfo::exists(PathNFe)) {
+        if (tooLarge(g, PathNFe, "NFE")) return;
         TLeitor leitor;
         leitor.CarregarArquivo(PathNFe);
         nfe = leitor.Arquivo;

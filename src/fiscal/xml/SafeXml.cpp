@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <cstring>
+
 namespace zc::fiscal::xml {
 
 namespace {
@@ -18,11 +20,67 @@ void setError(QString* error, const QString& text)
 
 }  // namespace
 
+QString XmlSizeProblem(qsizetype bytes)
+{
+    if (bytes <= kMaxXmlBytes) return {};
+    return QStringLiteral("O XML tem %1 MB e o limite para documentos fiscais é de %2 MB; ele não foi lido. "
+                          "Confira se o arquivo é mesmo o documento esperado.")
+        .arg(double(bytes) / (1024 * 1024), 0, 'f', 1)
+        .arg(kMaxXmlBytes / (1024 * 1024));
+}
+
+QString XmlSizeProblem(const QByteArray& data)
+{
+    if (QString size = XmlSizeProblem(data.size()); !size.isEmpty()) return size;
+    // libxml2 checks repeated attribute names pair by pair: an element with a huge number of them
+    // would take minutes, so they are counted here first.
+    const qsizetype n = data.size();
+    const char* d = data.constData();
+    qsizetype i = 0;
+    while (i < n) {
+        const char* lt = static_cast<const char*>(memchr(d + i, '<', size_t(n - i)));
+        if (!lt) break;
+        i = lt - d + 1;
+        if (i < n && (d[i] == '!' || d[i] == '?')) {
+            // Comments, CDATA sections and processing instructions hold no attributes.
+            auto at = [&](const char* s) { return n - i >= qsizetype(strlen(s)) && memcmp(d + i, s, strlen(s)) == 0; };
+            const char* close = at("!--") ? "-->" : at("![CDATA[") ? "]]>" : d[i] == '?' ? "?>" : ">";
+            const qsizetype e = data.indexOf(close, i);
+            if (e < 0) break;
+            i = e + qsizetype(strlen(close));
+            continue;
+        }
+        int attributes = 0;
+        char quote = 0;
+        for (; i < n; ++i) {
+            const char c = d[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > kMaxXmlAttributes)
+                    return QStringLiteral("O XML tem um elemento com mais de %1 atributos, o que nenhum leiaute fiscal "
+                                          "usa; ele não foi lido. Confira a origem do arquivo.")
+                        .arg(kMaxXmlAttributes);
+            } else if (c == '>') {
+                ++i;
+                break;
+            }
+        }
+    }
+    return {};
+}
+
 XmlDocPtr ParseXmlSafely(const QByteArray& data, QString* error)
 {
     if (error) error->clear();
     if (data.isEmpty()) {
         setError(error, QStringLiteral("Documento XML vazio"));
+        return nullptr;
+    }
+    if (QString why = XmlSizeProblem(data); !why.isEmpty()) {
+        setError(error, why);
         return nullptr;
     }
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(xmlNewParserCtxt());

@@ -70,7 +70,9 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
     if (params.dialect == Dialect::SQLite) {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(params.sqlitePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(params.lockTimeoutMs);
+        if (params.readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        m_db.setConnectOptions(options);
     } else {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(params.host);
@@ -88,12 +90,17 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
         throw DbError(DbError::Kind::Connection, e.text(), e.databaseText(), {}, {}, e.nativeErrorCode());
     }
     if (params.dialect == Dialect::SQLite) {
-        // WAL lets readers work while a workstation writes; FULL keeps a committed order on disk.
-        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Searches ignore case beyond ASCII ("ação" finds "AÇÃO"), as they do on the server.
+        sqlite::installUnicodeCase(m_db);
+        if (!params.readOnly) {
+            // WAL lets readers work while a workstation writes; FULL keeps a committed order on disk.
+            execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
         execute(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         execute(QStringLiteral("SET client_min_messages TO WARNING"));
+        execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, params.lockTimeoutMs)));
         if (!params.schema.isEmpty()) {
             static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
             if (!ident.match(params.schema).hasMatch())
@@ -166,6 +173,13 @@ bool Connection::runSql(const QString& sql, const Params& params) noexcept {
         qCWarning(lcDb).noquote() << "statement failed:" << e.what() << "|" << sql;
     }
     return false;
+}
+
+void Connection::restrictToReading(ReadRestriction restriction) {
+    if (!isSQLite()) throw DbError(DbError::Kind::Other, QStringLiteral("Restrição de leitura disponível apenas no SQLite."));
+    auto r = std::make_unique<ReadRestriction>(std::move(restriction));
+    sqlite::installReadAuthorizer(m_db, r.get());
+    m_restriction = std::move(r);
 }
 
 bool Connection::tableExists(const QString& table) {

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/SqliteNative.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct ConnectionParams {
     QString password;            // empty: libpq's default (.pgpass)
     QString database;
     QString schema;              // PostgreSQL search path; empty: the server default
+    // How long a statement waits for a lock another session holds before it fails (SQLite's busy
+    // timeout, PostgreSQL's lock_timeout): a blocked save ends with a message instead of hanging.
+    int lockTimeoutMs = kDefaultLockTimeoutMs;
+    bool readOnly = false;       // SQLite: opened read-only (console and checks)
+    static constexpr int kDefaultLockTimeoutMs = 15000;
 };
 
 // The one way to the main database. Wraps a QSqlDatabase with its dialect; every statement goes
@@ -62,12 +69,16 @@ public:
     // Builds a DbError from the driver's last error of a statement.
     DbError errorFrom(const class QSqlError& e, const QString& sql) const;
 
+    // SQLite: from now on this connection only reads, never the denied tables (see SqliteNative.h).
+    void restrictToReading(ReadRestriction restriction);
+
 private:
     friend class Transaction;
     ConnectionParams m_params;
     QString m_name;
     QSqlDatabase m_db;
     int m_txDepth = 0;
+    std::unique_ptr<ReadRestriction> m_restriction;
 };
 
 }  // namespace zc::db

@@ -24,6 +24,11 @@ struct DialectSql {
     }
     // Case- and accent-sensitive LIKE is the default; this gives a case-insensitive match.
     static QString ilike(Dialect d) { return d == Dialect::Postgres ? QStringLiteral(" ILIKE ") : QStringLiteral(" LIKE "); }
+    // The expression compared in code-point order, so that the range [prefix, next prefix) holds exactly
+    // the texts that begin with the prefix whatever the database's collation.
+    static QString binaryOrder(Dialect d, const QString& expr) {
+        return d == Dialect::Postgres ? QStringLiteral("(%1) COLLATE \"C\"").arg(expr) : expr;
+    }
     // Cast of an expression to text.
     static QString toText(Dialect, const QString& expr) { return QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(expr); }
 };

@@ -6,7 +6,9 @@
 #include "invoicing/FrmNFE.h"
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
+#include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CounterActions.h"
+#include "shell/forms/PartiesActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -73,6 +75,8 @@ void TFrmPrincipal::registerShellHandlers() {
         form.exec();
     });
     RegisterCounterActions(*this);
+    RegisterPartiesActions(*this);
+    RegisterCatalogSearchActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

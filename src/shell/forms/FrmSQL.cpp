@@ -161,10 +161,21 @@ TFrmSQL::TFrmSQL(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
 
 bool TFrmSQL::podeAbrir() {
     m_access = m_console.access();
-    if (!m_access.allowed)
+    if (!m_access.allowed) {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
                           QStringLiteral("O usuário não tem direito de acesso a esta rotina."));
-    return m_access.allowed;
+        return false;
+    }
+    if (!m_access.admin) {
+        // Without its restricted connection the console is not opened at all for this user.
+        try {
+            m_console.readerConnection();
+        } catch (const ConsoleRefused& e) {
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), e.message());
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFrmSQL::FormShow() {

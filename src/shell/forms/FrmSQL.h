@@ -30,7 +30,8 @@ public:
 
     explicit TFrmSQL(core::AppContext& ctx, QWidget* parent = nullptr);
 
-    // Whether the logged-in user may open the console (else the message was shown).
+    // Whether the logged-in user may open the console (else the message was shown): the right, and for
+    // a non-administrator the restricted connection his queries run on.
     bool podeAbrir();
     // What showing the form does: the counter back to 0, the page and the buttons by the user's rights.
     void FormShow();

@@ -27,6 +27,19 @@ uint64_t contaEmDigitos(const QString& conta) {
     return n;
 }
 
+// The last `largura` characters of the stored number for the composed field. The stored number may
+// be longer than the field (it is zero-filled to the agreement's maximum); only leading zeros may go,
+// since a cut digit would put another slip's number in the barcode.
+QStringView numeroNoCampo(const QString& numero, int largura) {
+    const QStringView n(numero);
+    if (n.size() <= largura) return n;
+    const QStringView excesso = n.first(n.size() - largura);
+    for (QChar ch : excesso)
+        if (ch != u'0')
+            throw ERIRiBoletoException(QStringLiteral("Tamanho Máximo do Nosso Número é: %1").arg(largura));
+    return n.last(largura);
+}
+
 bool soDigitos(const QString& s) {
     for (QChar c : s)
         if (c < u'0' || c > u'9') return false;
@@ -92,11 +105,11 @@ SlipText TRIRiBancoBrasil::FormatarNossoNumero(TRIRiTitulo& titulo) {
     if (numeroLivre(titulo, maximo)) return r.appendZeroFilled(QStringView(n), 17);
     const qsizetype l = c.size();
     if (l <= 4)
-        r.appendZeroFilled(QStringView(c), 4).appendZeroFilled(QStringView(n), 7);
+        r.appendZeroFilled(QStringView(c), 4).appendZeroFilled(numeroNoCampo(n, 7), 7);
     else if (l <= 6)
-        r.appendZeroFilled(QStringView(c), 6).appendZeroFilled(QStringView(n), 5);
+        r.appendZeroFilled(QStringView(c), 6).appendZeroFilled(numeroNoCampo(n, 5), 5);
     else if (l == 7)
-        r.appendZeroFilled(QStringView(c), 7).append(QStringView(n).right(10));
+        r.appendZeroFilled(QStringView(c), 7).appendZeroFilled(numeroNoCampo(n, 10), 10);
     else
         r.append(QStringView(n));
     return r;

@@ -50,9 +50,14 @@ SlipText TRIRiBancoClass::ObterFatorVencimento(const QDate& data) {
     SlipText r;
     if (!data.isValid()) return r.append("0000");
     const qint64 dias = data.toJulianDay() - kJulianoBaseFator;
-    // The remainder keeps the sign of the day count, so dates before the base fall to 0.
-    qint64 fator = dias % 9000 + 1000;
-    if (fator < 0) fator = 0;
+    // The base date (1997-10-07) and every day before it would give 0000, which means "no due
+    // date", or a factor of a later date: such a due date cannot be encoded.
+    if (dias <= -1000)
+        throw ERIRiBoletoException(
+            QStringLiteral("Data de vencimento %1 inválida: deve ser posterior a 07/10/1997, data base do fator de "
+                           "vencimento.")
+                .arg(data.toString(QStringLiteral("dd/MM/yyyy"))));
+    const qint64 fator = dias % 9000 + 1000;
     return r.appendNumber(uint64_t(fator), 4);
 }
 
@@ -98,7 +103,6 @@ void TRIRiBancoClass::ObterNossoNumeroEDigitoRemessa(TRIRiTitulo& titulo, QStrin
     digito = nossoNumero.isEmpty() ? QStringLiteral("0") : CalcularDigitoVerificador(titulo).toQString();
 }
 
-QString TRIRiBancoClass::MontaInstrucoesCNAB400(TRIRiTitulo&, int) { naoDisponivel("MontaInstrucoesCNAB400"); }
 
 QString TRIRiBancoClass::DefineEspecieDoc(TRIRiTitulo& titulo) {
     const QString especie = titulo.EspecieDoc().toUpper();
@@ -142,9 +146,6 @@ QString TRIRiBancoClass::DefineCarteiraEnvio(TRIRiTitulo& titulo) {
     return titulo.CarteiraEnvio() == tceCedente ? QStringLiteral("2") : QStringLiteral("1");
 }
 
-QString TRIRiBancoClass::DefineInstrucoesProtestoBaixa400(TRIRiTitulo&) {
-    naoDisponivel("DefineInstrucoesProtestoBaixa400");
-}
 
 QString TRIRiBancoClass::DefineCaracteristicaTitulo(TRIRiTitulo& titulo) {
     switch (titulo.CaracTitulo()) {
@@ -238,9 +239,6 @@ QString TRIRiBancoClass::DefineNumeroDocumentoRetorno240(const QString& retorno)
     return retorno.mid(58, fpTamanhoNumeroDocumento);
 }
 
-void TRIRiBancoClass::DefineRejeicaoComplementoRetorno(const QString&, TRIRiTitulo&) {
-    naoDisponivel("DefineRejeicaoComplementoRetorno");
-}
 
 void TRIRiBancoClass::DefineCanalLiquidacaoRetorno240(const QString&, TRIRiTitulo&) {}
 
@@ -409,14 +407,12 @@ QString TRIRiBancoClass::MontarCampoCodigoCedente(TRIRiTitulo&) {
 
 QString TRIRiBancoClass::MontarCampoCarteira(TRIRiTitulo& titulo) { return titulo.Carteira(); }
 
-void TRIRiBancoClass::GerarRegistroHeader400(int, QStringList&) { naoDisponivel("GerarRegistroHeader400"); }
-QString TRIRiBancoClass::GerarRegistroHeader240(int) { naoDisponivel("GerarRegistroHeader240"); }
-void TRIRiBancoClass::GerarRegistroTransacao400(TRIRiTitulo&, QStringList&) {}
-QString TRIRiBancoClass::GerarRegistroTransacao240(TRIRiTitulo&) { return {}; }
-void TRIRiBancoClass::GerarRegistroTrailler400(QStringList&) { naoDisponivel("GerarRegistroTrailler400"); }
-QString TRIRiBancoClass::GerarRegistroTrailler240(QStringList&) { naoDisponivel("GerarRegistroTrailler240"); }
-void TRIRiBancoClass::LerRetorno400(const QStringList&) { naoDisponivel("LerRetorno400"); }
-void TRIRiBancoClass::LerRetorno240(const QStringList&) { naoDisponivel("LerRetorno240"); }
+// A layout without its own detail records cannot write titles: an empty remittance would be
+// taken by the bank as sent.
+void TRIRiBancoClass::GerarRegistroTransacao400(TRIRiTitulo&, QStringList&) {
+    naoDisponivel("GerarRegistroTransacao400");
+}
+QString TRIRiBancoClass::GerarRegistroTransacao240(TRIRiTitulo&) { naoDisponivel("GerarRegistroTransacao240"); }
 void TRIRiBancoClass::LerRetorno400Transacao4(TRIRiTitulo&, const QString&) {}
 
 double TRIRiBancoClass::CalcularPadraoJuros(TRIRiTitulo& ATitulo) {
@@ -430,10 +426,6 @@ double TRIRiBancoClass::CalcularPadraoMulta(TRIRiTitulo& ATitulo) {
     return ATitulo.MultaValorFixo() ? ATitulo.PercentualMulta() * 100 : ATitulo.PercentualMulta();
 }
 
-QString TRIRiBancoClass::CalcularNomeArquivoRemessa() { naoDisponivel("CalcularNomeArquivoRemessa"); }
 
-bool TRIRiBancoClass::ValidarDadosRetorno(const QString&, const QString&, const QString&, bool) {
-    naoDisponivel("ValidarDadosRetorno");
-}
 
 }  // namespace zc::boletos

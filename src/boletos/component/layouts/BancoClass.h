@@ -63,14 +63,15 @@ public:
     void setQtdRegsLote(int v) { fpQtdRegsLote = v; }
     int QtdRegsCobranca() const { return fpQtdRegsCobranca; }
     void setQtdRegsCobranca(int v) { fpQtdRegsCobranca = v; }
-    double VlrRegsCobranca() const { return fpVlrRegsCobranca; }
-    void setVlrRegsCobranca(double v) { fpVlrRegsCobranca = v; }
+    const zc::Money& VlrRegsCobranca() const { return fpVlrRegsCobranca; }
+    void setVlrRegsCobranca(const zc::Money& v) { fpVlrRegsCobranca = v; }
     int DigitosSequencialArquivoRemessa() const { return FDigitosSequencialArquivoRemessa; }
 
     // ---- Virtual operations, in the order of the layout's table. ----
 
     virtual QString GetLocalPagamento();
-    // Four-digit due-date factor; "0000" for no date. Restarts at 1000 every 9000 days.
+    // Four-digit due-date factor; "0000" for no date. Restarts at 1000 every 9000 days. A date on or
+    // before the base date (1997-10-07) is refused: it would read as no date or as a later one.
     virtual SlipText ObterFatorVencimento(const QDate& data);
     // Check digit of the 43 barcode characters without it.
     virtual SlipText ObterDigitoCodigoBarras(std::string_view codigo43);
@@ -168,6 +169,8 @@ protected:
     SlipText inserirDigitoGeral(const SlipText& codigo43, const SlipText& digito) const;
     // Raised by record writers and return readers that this layout does not supply yet.
     [[noreturn]] void naoDisponivel(const char* operacao) const;
+    // The return file's name and "não é um arquivo de retorno do " and the bank name.
+    [[noreturn]] void retornoDeOutroBanco() const;
 
     int fpDigito = 0;
     QString fpNome;
@@ -193,7 +196,7 @@ protected:
     QString fpDensidadeGravacao;
     int fpQtdRegsLote = 0;
     int fpQtdRegsCobranca = 0;
-    double fpVlrRegsCobranca = 0;
+    zc::Money fpVlrRegsCobranca;
     int FDigitosSequencialArquivoRemessa = 2;
 };
 

@@ -52,6 +52,11 @@ SlipText TRIRiBancoSicoob::MontarCodigoBarras(TRIRiTitulo& titulo) {
     if (carteira != QLatin1String("1") && carteira != QLatin1String("3"))
         throw ERIRiBoletoException(QStringLiteral("Carteira Inválida.\r\nUtilize \"1\" ou \"3\"."));
 
+    // Three positions hold the instalment: 1000 would be written as 100, another slip's number.
+    if (titulo.Parcela() > 999)
+        throw ERIRiBoletoException(
+            QStringLiteral("Parcela %1 não cabe no código de barras do SICOOB (máximo 999).").arg(titulo.Parcela()));
+
     SlipText codigo;
     codigo.appendNumber(uint64_t(fpAOwner->Numero()), 3).append('9').append(fator);
     acrescentarValor(codigo, titulo.ValorDocumento());

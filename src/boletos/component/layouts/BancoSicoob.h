@@ -17,9 +17,21 @@ public:
     QString MontarCampoNossoNumero(TRIRiTitulo& titulo) override;
     QString MontarCampoCodigoCedente(TRIRiTitulo& titulo) override;
 
+    TRIRiTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+    QString TipoOcorrenciaToCod(TRIRiTipoOcorrencia TipoOcorrencia) override;
+
+    // CNAB 240 remittance: file and lot headers, segments P, Q, R and S per title, lot and file
+    // trailers. The detail writer sets the payer's person kind and the title's interest code.
+    QString GerarRegistroHeader240(int NumeroRemessa) override;
+    QString GerarRegistroTransacao240(TRIRiTitulo& titulo) override;
+    QString GerarRegistroTrailler240(QStringList& ARemessa) override;
+    // CNAB 240 return: checks the file against the beneficiary (or takes it from the file) and
+    // creates one title per T segment, completed by its U and W segments.
+    void LerRetorno240(const QStringList& ARetorno) override;
+
 protected:
     int64_t FNumeroSequencialRegistroNoLote = 0;
-    double fpValorTotalDocs = 0;
+    zc::Money fpValorTotalDocs;
 };
 
 }  // namespace zc::boletos

@@ -1,0 +1,35 @@
+#pragma once
+// Field readers of bank return records: numbers, dates and amounts in cents. A field that is not
+// what it should be reads as the given default, no date or zero, as the return readers expect.
+
+#include "platform/types/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zc::boletos {
+
+// The field read as a whole number (blanks around allowed); the default when it is not one.
+inline qint64 NumeroRetorno(QStringView campo, qint64 padrao) {
+    const QStringView t = campo.trimmed();
+    if (t.isEmpty() || t.size() > 18) return padrao;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return padrao;
+    return t.toLongLong();
+}
+
+// "ddmmyy" or "ddmmyyyy"; no date when the digits are not a date (two-digit years are 20yy).
+inline QDate DataRetorno(QStringView campo) {
+    if (campo.size() != 6 && campo.size() != 8) return {};
+    for (QChar c : campo)
+        if (c < u'0' || c > u'9') return {};
+    const int dia = campo.first(2).toInt();
+    const int mes = campo.sliced(2, 2).toInt();
+    const int ano = campo.size() == 6 ? 2000 + campo.sliced(4, 2).toInt() : campo.sliced(4, 4).toInt();
+    return QDate(ano, mes, dia);
+}
+
+// An amount with two implied decimals; zero when the field is not a number.
+inline zc::Money ValorRetorno(QStringView campo) { return zc::Money::fromRaw(NumeroRetorno(campo, 0) * 100); }
+
+}  // namespace zc::boletos

@@ -1,0 +1,276 @@
+#include "catalog/CatalogSearch.h"
+
+#include "catalog/ProductInclusion.h"
+
+#include "core/AppContext.h"
+#include "core/Interaction.h"
+#include "core/ProductTitleIndex.h"
+#include "platform/db/Query.h"
+
+#include "platform/db/Transaction.h"
+
+#include <QHash>
+
+namespace zc::catalog {
+
+namespace {
+
+
+// The columns of the search list: the product, its stock row at the branch and its publisher's status.
+const QString kListColumns = QStringLiteral(
+    "SELECT lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, lv.binding, lv.disc, "
+    "lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, lv.colecao, lv.subj1, lv.subj2, lv.subj3, "
+    "lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, "
+    "estoque.locest, estoque.disp, estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, "
+    "estoque.dp, ff.status AS pubstatus");
+
+QString fromClause(bool inner) {
+    return (inner ? QStringLiteral(" FROM livros lv INNER JOIN estoque") : QStringLiteral(" FROM livros lv LEFT JOIN estoque")) +
+           QStringLiteral(" ON (lv.nbook = estoque.nbook AND estoque.filial = :filial)");
+}
+
+const QString kPublisherJoin = QStringLiteral(" LEFT JOIN cliforn ff ON (lv.publisher = ff.codigo AND ff.tipo = 'F')");
+
+QString orderBy(SearchOrder o) {
+    switch (o) {
+    case SearchOrder::Autor: return QStringLiteral(" ORDER BY lv.author, lv.title, lv.nbook");
+    case SearchOrder::Codigo: return QStringLiteral(" ORDER BY lv.nbook");
+    case SearchOrder::Titulo: break;
+    }
+    return QStringLiteral(" ORDER BY lv.title, lv.nbook");
+}
+
+FoundProducts readList(core::AppContext& ctx, const QString& sql, const db::Params& params) {
+    FoundProducts out;
+    db::Query q(ctx.db(), sql);
+    q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(params).exec();
+    while (q.next()) {
+        out.rows.append(core::ProductSearchRow::read(q));
+        out.publisherStatus.append(q.value(QStringLiteral("pubstatus")).toString().trimmed());
+    }
+    return out;
+}
+
+QString upperCol(db::Dialect d, const char* column) {
+    return db::DialectSql::binaryOrder(d, QStringLiteral("UPPER(%1)").arg(QLatin1String(column)));
+}
+
+}  // namespace
+
+QString ContainsPattern(const QString& text) {
+    QString out = QStringLiteral("%");
+    for (QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
+        out += c;
+    }
+    return out + u'%';
+}
+
+namespace {
+
+// Per database: whether the substring index of titles and full authors can be used.
+QHash<QString, bool>& substringIndexes() {
+    static QHash<QString, bool> h;
+    return h;
+}
+
+QString databaseKey(const db::Connection& db) {
+    const db::ConnectionParams& p = db.params();
+    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
+}
+
+// SQLite: a trigram full-text table of its own holds each product's code, title and full author. Rows
+// are only ever added (a changed product gets a new row), never matched by rowid, so a copy whose
+// rowids were renumbered stays usable; a stale row only makes an extra candidate, which the search
+// checks against the product itself. It is rebuilt when stale rows have piled up.
+bool ensureSqliteTrigrams(db::Connection& db) {
+    try {
+        const bool existed = db.tableExists(QStringLiteral("livros_trgm"));
+        if (!existed)
+            db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_trgm USING fts5(nbook UNINDEXED, title, autor, tokenize='trigram')"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_ai AFTER INSERT ON livros BEGIN "
+                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_au AFTER UPDATE OF nbook, title, autor ON livros BEGIN "
+                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
+        const qint64 products = db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros")).toLongLong();
+        const qint64 rows = existed ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros_trgm")).toLongLong() : -1;
+        if (!existed || rows > products + products / 5 + 1000 || rows < products) {
+            db::Transaction tx(db);
+            db.execute(QStringLiteral("DELETE FROM livros_trgm"));
+            db.execute(QStringLiteral("INSERT INTO livros_trgm (nbook, title, autor) SELECT nbook, title, autor FROM livros"));
+            tx.commit();
+        }
+        return true;
+    } catch (const std::exception&) {
+        // Without the trigram tokenizer the searches scan the titles and authors themselves.
+        return false;
+    }
+}
+
+// PostgreSQL: trigram indexes (pg_trgm) on the upper-cased title and full author serve LIKE '%...%'.
+bool ensurePostgresTrigrams(db::Connection& db) {
+    try {
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'")))
+            db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_trgm ON livros USING gin ((UPPER(title)) public.gin_trgm_ops)"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_autor_trgm ON livros USING gin ((UPPER(autor)) public.gin_trgm_ops)"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool hasLikeWildcard(const QString& text) { return text.contains(u'%') || text.contains(u'_') || text.contains(u'\\'); }
+
+}  // namespace
+
+void EnsureSearchIndexes(db::Connection& db) {
+    const QString key = databaseKey(db);
+    if (substringIndexes().contains(key)) return;
+    const db::Dialect d = db.dialect();
+    // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
+    // A login that may not create indexes still searches, only more slowly.
+    try {
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(upperCol(d, "title")));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(upperCol(d, "author")));
+    } catch (const db::DbError&) {
+    }
+    substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
+}
+
+// "The column contains the text": on SQLite the trigram table gives the candidates first.
+static QString containsCondition(const db::Connection& db, const char* column, const QString& param, const QString& text) {
+    const QString check = QStringLiteral("(UPPER(lv.%1) LIKE %2 ESCAPE '\\')").arg(QLatin1String(column), param);
+    if (!db.isSQLite() || !substringIndexes().value(databaseKey(db)) || hasLikeWildcard(text)) return check;
+    return QStringLiteral("(lv.nbook IN (SELECT nbook FROM livros_trgm WHERE %1 LIKE %2) AND %3)")
+        .arg(QLatin1String(column), param, check);
+}
+
+core::SqlClause CriteriaClause(const SearchCriteria& c, const db::Connection& db) {
+    const db::Dialect d = db.dialect();
+    core::SqlClause clause;
+    QStringList parts;
+    auto bind = [&clause](const QString& name, const QVariant& v) { clause.params.push_back({name, v}); };
+    const QString author = c.author.trimmed().toUpper();
+    if (!author.isEmpty()) {
+        QString lo, hi;
+        core::PrefixRange(author, &lo, &hi);
+        parts << QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR %2)")
+                     .arg(upperCol(d, "lv.author"), containsCondition(db, "autor", QStringLiteral(":acont"), author));
+        bind(QStringLiteral(":alo"), lo);
+        bind(QStringLiteral(":ahi"), hi);
+        bind(QStringLiteral(":acont"), ContainsPattern(author));
+    }
+    const QString espec = c.espec.trimmed();
+    if (!espec.isEmpty()) {
+        parts << QStringLiteral("((lv.subj1 = :espec) OR (lv.subj2 = :espec) OR (lv.subj3 = :espec))");
+        bind(QStringLiteral(":espec"), espec);
+    }
+    const QString publisher = c.publisher.trimmed();
+    if (!publisher.isEmpty()) {
+        parts << QStringLiteral("(lv.publisher = :pub)");
+        bind(QStringLiteral(":pub"), publisher);
+    }
+    const QString title = c.title.trimmed().toUpper();
+    if (!title.isEmpty()) {
+        switch (c.titleMode) {
+        case TitleMode::Inicio: {
+            QString lo, hi;
+            core::PrefixRange(title, &lo, &hi);
+            parts << QStringLiteral("(%1 >= :tlo AND %1 < :thi)").arg(upperCol(d, "lv.title"));
+            bind(QStringLiteral(":tlo"), lo);
+            bind(QStringLiteral(":thi"), hi);
+            break;
+        }
+        case TitleMode::Palavras: {
+            // Candidates come from the title-word index; the pattern then checks words and order.
+            const QStringList words = core::TitleIndexWords(title);
+            for (int i = 0; i < words.size(); ++i) {
+                QString lo, hi;
+                core::PrefixRange(words[i], &lo, &hi);
+                parts << QStringLiteral("lv.nbook IN (SELECT nbook FROM livros_palavra WHERE palavra >= :wl%1 AND palavra < :wh%1)").arg(i);
+                bind(QStringLiteral(":wl%1").arg(i), lo);
+                bind(QStringLiteral(":wh%1").arg(i), hi);
+            }
+            parts << QStringLiteral("(UPPER(lv.title) LIKE :tpat)");
+            bind(QStringLiteral(":tpat"), core::TitleLikePattern(title));
+            break;
+        }
+        case TitleMode::FraseExata:
+            parts << containsCondition(db, "title", QStringLiteral(":tcont"), title);
+            bind(QStringLiteral(":tcont"), ContainsPattern(title));
+            break;
+        }
+    }
+    if (parts.isEmpty()) return clause;
+    switch (c.origin) {
+    case Origin::Nacional: parts << QStringLiteral("(lv.di = 'D')"); break;
+    case Origin::Importado: parts << QStringLiteral("(lv.di = 'I')"); break;
+    case Origin::Ambos: break;
+    }
+    if (c.status != StockFilter::Todos) parts << QStringLiteral("(lv.ativo = 1)");
+    if (c.status == StockFilter::ComEstoque) parts << QStringLiteral("(estoque.disp > 0)");
+    if (c.status == StockFilter::Comercializaveis)
+        parts << QStringLiteral("((lv.statcd <> 'X') OR (lv.statcd IS NULL) OR (lv.statcd = '') OR (estoque.disp > 0))");
+    clause.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return clause;
+}
+
+FoundProducts SearchByCode(core::AppContext& ctx, core::Interaction& ui, const QString& code) {
+    core::ProductSearchRequest req;
+    req.code = code.trimmed();
+    req.publisherOrMode = QStringLiteral("P");
+    const core::ProductSearchResult r = core::SearchProducts(ctx, ui, req);
+    FoundProducts out;
+    out.count = r.count;
+    out.opened = r.opened;
+    out.rows = r.rows;
+    for (const core::ProductSearchRow& row : out.rows) {
+        db::Query q(ctx.db(), QStringLiteral("SELECT status FROM cliforn WHERE codigo = :p AND tipo = 'F'"));
+        q.bind(QStringLiteral(":p"), row.publisher).exec();
+        out.publisherStatus.append(q.next() ? q.value(0).toString().trimmed() : QString());
+    }
+    return out;
+}
+
+FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, const SearchCriteria& criteria) {
+    FoundProducts out;
+    db::Connection& db = ctx.db();
+    EnsureSearchIndexes(db);
+    const core::SqlClause clause = CriteriaClause(criteria, db);
+    if (clause.sql.isEmpty()) {
+        ui.inform(kAtencao, core::kMsgPesquisaVazia);
+        return out;
+    }
+    if (criteria.titleMode == TitleMode::Palavras && !criteria.title.trimmed().isEmpty()) core::SyncProductTitleIndex(db);
+    const bool inner = criteria.status == StockFilter::ComEstoque;
+    {
+        db::Query q(db, QStringLiteral("SELECT COUNT(*) AS qtde") + fromClause(inner) + clause.sql);
+        q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(clause.params).exec();
+        out.count = q.next() ? q.value(0).toInt() : 0;
+    }
+    if (out.count == 0) {
+        ui.inform(kAtencao, kMsgNenhumProduto);
+        return out;
+    }
+    if (out.count > core::kSearchConfirmAbove &&
+        !ui.ask(kAtencao, QStringLiteral("Foram encontrados %1 ítens com estes critérios. Continuar?").arg(out.count)))
+        return out;
+    FoundProducts list = readList(ctx, kListColumns + fromClause(inner) + kPublisherJoin + clause.sql + orderBy(criteria.order),
+                                  clause.params);
+    list.count = out.count;
+    list.opened = true;
+    return list;
+}
+
+FoundProducts ReadSearchList(core::AppContext& ctx, const QString& tail, const db::Params& params) {
+    return readList(ctx, kListColumns + fromClause(false) + kPublisherJoin + tail, params);
+}
+
+std::optional<core::ProductSearchRow> ReadSearchRow(core::AppContext& ctx, const QString& nbook) {
+    FoundProducts r = ReadSearchList(ctx, QStringLiteral(" WHERE lv.nbook = :nb"), {{QStringLiteral(":nb"), nbook}});
+    if (r.rows.isEmpty()) return std::nullopt;
+    return r.rows.first();
+}
+
+}  // namespace zc::catalog

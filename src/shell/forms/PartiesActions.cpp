@@ -1,0 +1,62 @@
+#include "shell/forms/PartiesActions.h"
+
+#include "core/AppContext.h"
+#include "orders/SystemRow.h"
+#include "parties/forms/FrmCadAut.h"
+#include "parties/forms/FrmCadCliCred.h"
+#include "parties/forms/FrmCtDirAut.h"
+#include "parties/forms/FrmClifair.h"
+#include "parties/forms/FrmCliforn.h"
+#include "parties/forms/FrmObsCli.h"
+#include "parties/forms/FrmSPC.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+QStringList PartiesActionIds() {
+    return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
+            QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
+            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos")};
+}
+
+void RegisterPartiesActions(TFrmPrincipal& main) {
+    for (const char* id : {"aCredCli", "MnuCadClientesCred"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmCadCliCred form(main.context(), &main);
+            form.exec();
+        });
+    main.setHandler(QStringLiteral("aCad_Autores"), [&main] {
+        parties::TFrmCadAut form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_Contratos"), [&main] {
+        parties::TFrmCtDirAut form(main.context(), &main);
+        form.exec();
+    });
+    for (const char* id : {"aCred_SPC", "MnuSPC"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmSPC form(main.context(), &main);
+            form.exec();
+        });
+    for (const char* id : {"Cred_ObsCli", "MnuObsCli"})
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            parties::TFrmObsCli form(main.context(), &main);
+            form.exec();
+        });
+    for (const char* id : {"aCad_Clientes", "aVendaCli"}) {
+        main.setHandler(QString::fromLatin1(id), [&main] {
+            core::AppContext& ctx = main.context();
+            // Installations that sell at events and schools register their customers there.
+            if (orders::BaseObs(ctx.db()).left(1) == QLatin1String("5")) {
+                parties::TFrmClifair form(ctx, &main);
+                form.exec();
+                return;
+            }
+            parties::TFrmCliforn form(ctx, &main);
+            form.enableRightTabs();
+            form.exec();
+        });
+    }
+}
+
+}  // namespace zc::shell
