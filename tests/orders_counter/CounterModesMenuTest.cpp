@@ -91,10 +91,10 @@ TEST_P(CounterModesMenuTest, EntrySetUpDonationAndDeposit) {
         EXPECT_EQ(f->LblCliente->text(), QStringLiteral("DEPÓSITO"));
         EXPECT_EQ(f->vCFOP, QStringLiteral("5905"));
     });
-    // Without a connected picker the search button is shown but cannot be pressed.
+    // The catalogue's multi-criteria search is connected; e-mail waits for its screen.
     fromMenu("aVenda", [](TFrmPed* f) {
-        EXPECT_TRUE(f->BtnPesq->isVisible());
-        EXPECT_FALSE(f->BtnPesq->isEnabled());
+        EXPECT_TRUE(f->BtnPesq->isEnabled());
+        EXPECT_TRUE(f->BtnCF->isEnabled());
     });
 }
 

@@ -1,11 +1,15 @@
 #include "shell/forms/CounterActions.h"
 
+#include "catalog/forms/CounterHooks.h"
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPedCred.h"
+#include "parties/forms/CustomerPicker.h"
 #include "shell/forms/FrmPrincipal.h"
+
+#include <QPushButton>
 
 namespace zc::shell {
 
@@ -74,6 +78,23 @@ const CounterEntry kCounterEntries[] = {
     {"aAdm_NFeCompl", "Complementar", "FF", "E", nullptr},
 };
 
+// The pickers of the customer register and the catalogue search.
+void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
+    orders::TFrmPed* f = &form;
+    form.dialogs.customerPicker = [&ctx, f](const orders::CustomerPickRequest& r) {
+        return parties::PickCustomer(ctx, f, r.eventCustomers, r.current);
+    };
+    form.dialogs.productPicker = [&ctx, f](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
+        return catalog::PickProduct(ctx, f, rows, supplierDoc);
+    };
+    form.dialogs.multiSearch = [&ctx, f] {
+        catalog::CounterMultiSearch(ctx, f, f->engine(), f->vCF, f->AxExame, f->AxReserva, [f] {
+            f->BtnGravar->setEnabled(true);
+            f->MostraTotais();
+        });
+    };
+}
+
 const CounterEntry* findEntry(const QString& actionId) {
     for (const CounterEntry& e : kCounterEntries)
         if (actionId == QLatin1String(e.id)) return &e;
@@ -106,6 +127,7 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
     if (!e || !PrepareCounterSession(ctx.session(), actionId)) return;
     orders::TFrmPed form(ctx, parent);
     orders::WireCounterDialogs(form);
+    connectPickers(ctx, form);
     if (e->setup) e->setup(ctx, form);
     if (wire) wire(form);
     form.exec();
@@ -120,7 +142,11 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         s.vTipoCF = QStringLiteral("CL");
         s.Op = QStringLiteral("Venda");
         s.vES = QStringLiteral("S");
-        orders::TFrmPedCred form(main.context(), &main);
+        core::AppContext& ctx = main.context();
+        orders::TFrmPedCred form(ctx, &main);
+        form.productPicker = [&ctx, &form](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
+            return catalog::PickProduct(ctx, &form, rows, supplierDoc);
+        };
         if (wireCredit) wireCredit(form);
         form.exec();
     });
