@@ -1,5 +1,6 @@
 #include "core/WorkSets.h"
 
+#include "core/Edition.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/OperationCodes.h"
@@ -72,7 +73,7 @@ QList<AxExameRow> PreencheAxExame(AppContext& ctx, const QList<ExamHeader>& head
     db::Query returned(c, QStringLiteral("SELECT SUM(mov.qtde) FROM ctr INNER JOIN movcli mov ON ctr.nped = mov.nped "
                                          "WHERE ctr.op = 'F' AND (ctr.bx IS NULL OR ctr.bx <> '0') AND mov.nbook = :b AND mov.nregant = :r"));
     ProductCache products(c);
-    const bool tamblor = ctx.session().vSfw == QLatin1String("Tamblor");
+    const bool tamblor = Edition(ctx.session().vSfw).is(EditionId::Tamblor);
     for (const ExamHeader& h : headers) {
         items.bind(QStringLiteral(":n"), h.nped).exec();
         while (items.next()) {

@@ -1,5 +1,6 @@
 #include "orders/CounterItems.h"
 
+#include "core/CounterModeWord.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "orders/OrderEngine.h"
@@ -16,8 +17,11 @@ const QString kSqlOrderTaken = QStringLiteral("SELECT 1 FROM ctr WHERE nped = :n
 const QString kItemsCaption = QStringLiteral("Atenção!");
 
 bool isPurchaseMode(const QString& word) {
-    return word.startsWith(QLatin1String("Compra")) || word.startsWith(QLatin1String("Consig")) ||
-           word == QLatin1String("Vale/Compra");
+    using W = core::CounterModeWord;
+    switch (core::CounterModeWordOf(word)) {
+    case W::Compra: case W::CompraCsg: case W::CompraSimb: case W::Consignacao: case W::ValeCompra: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -54,8 +58,9 @@ bool ConfirmNewLine(core::Interaction& ui, const OrderEngine& engine, const NewL
         break;
     }
 
-    if ((c.modeWord == QLatin1String("Reserva") || c.modeWord == QStringLiteral("Orçamento") ||
-         c.modeWord == QLatin1String("Pedido")) &&
+    const core::CounterModeWord mode = core::CounterModeWordOf(c.modeWord);
+    if ((mode == core::CounterModeWord::Reserva || mode == core::CounterModeWord::Orcamento ||
+         mode == core::CounterModeWord::Pedido) &&
         (c.statcd == QLatin1String("X") || c.statcd == QLatin1String("D"))) {
         if (!ui.ask(kItemsCaption, QStringLiteral("Este produto está esgotado ou fora de estoque. Incluir?")))
             return false;
@@ -154,6 +159,34 @@ StoredLinesQuery SchoolListLines(int nped) {
     return {QStringLiteral("SELECT lista.*, livros.tpprod FROM lista INNER JOIN livros ON lista.nbook = livros.nbook "
                            "WHERE lista.nped = :n ORDER BY lista.nreg"),
             {{QStringLiteral(":n"), nped}}};
+}
+
+QList<SchoolListChoice> ActiveSchoolLists(core::AppContext& ctx, const QString& institution) {
+    QList<SchoolListChoice> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT ctr.nped, ctr.serie, cf.nome FROM ctrlista ctr INNER JOIN cliforn cf "
+                                         "ON (ctr.cliforn = cf.codigo AND cf.tipo = 'C') "
+                                         "WHERE (ctr.ativa IS NULL OR ctr.ativa <> 0) AND (:todas = 1 OR ctr.cliforn = :i) "
+                                         "ORDER BY cf.nome, ctr.serie"));
+    q.bind(QStringLiteral(":todas"), institution.trimmed().isEmpty() ? 1 : 0).bind(QStringLiteral(":i"), institution.trimmed());
+    q.exec();
+    while (q.next())
+        out.append({q.toInt(QStringLiteral("nped")), q.str(QStringLiteral("nome")).trimmed(),
+                    q.str(QStringLiteral("serie")).trimmed()});
+    return out;
+}
+
+std::optional<StoredLinesQuery> OrderCopyLines(core::AppContext& ctx, int nped) {
+    const QString tipo =
+        ctx.db().scalar(QStringLiteral("SELECT tipo FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString().trimmed();
+    if (tipo.isEmpty()) return std::nullopt;
+    // The line table comes from a fixed list, never from the stored text.
+    const QString table = tipo == QLatin1String("F") ? QStringLiteral("movfor")
+                          : tipo == QLatin1String("X") ? QStringLiteral("movfil")
+                                                       : QStringLiteral("movcli");
+    return StoredLinesQuery{QStringLiteral("SELECT mov.*, livros.tpprod FROM %1 mov INNER JOIN livros ON mov.nbook = livros.nbook "
+                                           "WHERE mov.nped = :n ORDER BY mov.nreg")
+                                .arg(table),
+                            {{QStringLiteral(":n"), nped}}};
 }
 
 std::optional<SchoolListHeader> ReadSchoolListHeader(core::AppContext& ctx, int nped) {

@@ -62,4 +62,14 @@ struct SchoolListHeader {
 };
 std::optional<SchoolListHeader> ReadSchoolListHeader(core::AppContext& ctx, int nped);
 
+// The active school lists, of one school when given: number, school name and grade, by school.
+struct SchoolListChoice {
+    int nped = 0;
+    QString school, serie;
+};
+QList<SchoolListChoice> ActiveSchoolLists(core::AppContext& ctx, const QString& institution);
+
+// The lines of a stored firm order, to copy into a new one; nothing when there is no such order.
+std::optional<StoredLinesQuery> OrderCopyLines(core::AppContext& ctx, int nped);
+
 }  // namespace zc::orders

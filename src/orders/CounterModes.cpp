@@ -1,6 +1,7 @@
 #include "orders/CounterModes.h"
 
 #include "core/AppContext.h"
+#include "core/CounterModeWord.h"
 #include "core/OperationCodes.h"
 #include "platform/db/Query.h"
 
@@ -10,8 +11,10 @@ namespace zc::orders {
 
 namespace {
 
+using W = core::CounterModeWord;
+
 struct ModeRow {
-    const char* word;
+    W word;
     const char* vOp;
     const char* caption;   // "" keeps the form's caption
     CounterGroup group;
@@ -19,44 +22,44 @@ struct ModeRow {
 
 // The mode table; first match wins.
 const std::array<ModeRow, 33> kCounterModeRows = {{
-    {"Venda", "2", "Venda ao Cliente", CounterGroup::Plain},
-    {"Pesq", "2", "Venda ao Cliente", CounterGroup::Plain},
-    {"Venda EF", "I", "Venda Entrega Futura", CounterGroup::Plain},
-    {"Exame", "1", "Exame/Consignação ao Cliente", CounterGroup::Plain},
-    {"Reserva", "R", "Reserva de Produtos", CounterGroup::Pending},
-    {"Orçamento", "O", "Orçamento ao Cliente", CounterGroup::Pending},
-    {"Pedido", "P", "Pedido ao Fornecedor", CounterGroup::Pending},
-    {"Ped Filial", "X", "Pedido a Filial", CounterGroup::Pending},
-    {"Transf.Saída", "9", "Transferência entre Filiais - Saída", CounterGroup::Movement},
-    {"Rem Depósito", "9", "Remessa para Depósito", CounterGroup::Movement},
-    {"Trf Entrada", "A", "Transferência entre Filiais - Entrada", CounterGroup::Movement},
-    {"Ret Simb Dep", "A", "Retorno Simbólico de Depósito", CounterGroup::Movement},
-    {"Ret Depósito", "A", "Retorno de Depósito", CounterGroup::Movement},
-    {"Envio Congr", "E", "Envio de Produtos a Congresso/Evento", CounterGroup::Movement},
-    {"Doação", "K", "", CounterGroup::Movement},
-    {"Entrada", "B", "", CounterGroup::Movement},
-    {"Saída", "C", "", CounterGroup::Movement},
-    {"Dev.Venda", "4", "Devolução de Venda", CounterGroup::Return},
-    {"Dev.Exame", "3", "Devolução de Exame", CounterGroup::Return},
-    {"DevSimbCsg", "T", "", CounterGroup::Return},
-    {"Dev S Csg", "Q", "Devolução Simbólica de Consignação", CounterGroup::Return},
-    {"Dev.Compra", "8", "Devolução de Compra", CounterGroup::Return},
-    {"Dev.Consig", "7", "Devolução de Consignação", CounterGroup::Return},
-    {"Compra Csg", "M", "Acerto/Compra de Consignação", CounterGroup::Return},
-    {"Venda Exame", "L", "Venda de Produto em Exame/Consignação", CounterGroup::Return},
-    {"Venda Cgr", "2", "", CounterGroup::Return},
-    {"Retorno Cgr", "F", "Retorno de Produtos em Congresso/Evento", CounterGroup::Return},
-    {"Remessa EF", "J", "Remessa Entrega Futura", CounterGroup::Return},
-    {"Compra", "6", "Compra de Mercadorias", CounterGroup::Purchase},
-    {"Compra Simb", "6", "Compra Simbólica de Mercadorias", CounterGroup::Purchase},
-    {"NFP Compra", "6", "Nota Fiscal Posterior de Compra", CounterGroup::Purchase},
-    {"Vale/Compra", "6", "Vale - Compra de Mercadorias", CounterGroup::Purchase},
-    {"Consignação", "5", "Consignação", CounterGroup::Purchase},
+    {W::Venda, "2", "Venda ao Cliente", CounterGroup::Plain},
+    {W::Pesq, "2", "Venda ao Cliente", CounterGroup::Plain},
+    {W::VendaEF, "I", "Venda Entrega Futura", CounterGroup::Plain},
+    {W::Exame, "1", "Exame/Consignação ao Cliente", CounterGroup::Plain},
+    {W::Reserva, "R", "Reserva de Produtos", CounterGroup::Pending},
+    {W::Orcamento, "O", "Orçamento ao Cliente", CounterGroup::Pending},
+    {W::Pedido, "P", "Pedido ao Fornecedor", CounterGroup::Pending},
+    {W::PedFilial, "X", "Pedido a Filial", CounterGroup::Pending},
+    {W::TransfSaida, "9", "Transferência entre Filiais - Saída", CounterGroup::Movement},
+    {W::RemDeposito, "9", "Remessa para Depósito", CounterGroup::Movement},
+    {W::TrfEntrada, "A", "Transferência entre Filiais - Entrada", CounterGroup::Movement},
+    {W::RetSimbDep, "A", "Retorno Simbólico de Depósito", CounterGroup::Movement},
+    {W::RetDeposito, "A", "Retorno de Depósito", CounterGroup::Movement},
+    {W::EnvioCongr, "E", "Envio de Produtos a Congresso/Evento", CounterGroup::Movement},
+    {W::Doacao, "K", "", CounterGroup::Movement},
+    {W::Entrada, "B", "", CounterGroup::Movement},
+    {W::Saida, "C", "", CounterGroup::Movement},
+    {W::DevVenda, "4", "Devolução de Venda", CounterGroup::Return},
+    {W::DevExame, "3", "Devolução de Exame", CounterGroup::Return},
+    {W::DevSimbCsg, "T", "", CounterGroup::Return},
+    {W::DevSCsg, "Q", "Devolução Simbólica de Consignação", CounterGroup::Return},
+    {W::DevCompra, "8", "Devolução de Compra", CounterGroup::Return},
+    {W::DevConsig, "7", "Devolução de Consignação", CounterGroup::Return},
+    {W::CompraCsg, "M", "Acerto/Compra de Consignação", CounterGroup::Return},
+    {W::VendaExame, "L", "Venda de Produto em Exame/Consignação", CounterGroup::Return},
+    {W::VendaCgr, "2", "", CounterGroup::Return},
+    {W::RetornoCgr, "F", "Retorno de Produtos em Congresso/Evento", CounterGroup::Return},
+    {W::RemessaEF, "J", "Remessa Entrega Futura", CounterGroup::Return},
+    {W::Compra, "6", "Compra de Mercadorias", CounterGroup::Purchase},
+    {W::CompraSimb, "6", "Compra Simbólica de Mercadorias", CounterGroup::Purchase},
+    {W::NFPCompra, "6", "Nota Fiscal Posterior de Compra", CounterGroup::Purchase},
+    {W::ValeCompra, "6", "Vale - Compra de Mercadorias", CounterGroup::Purchase},
+    {W::Consignacao, "5", "Consignação", CounterGroup::Purchase},
 }};
 
-const ModeRow* findModeRow(const QString& word) {
+const ModeRow* findModeRow(W word) {
     for (const ModeRow& r : kCounterModeRows)
-        if (word == QString::fromUtf8(r.word)) return &r;
+        if (word == r.word) return &r;
     return nullptr;
 }
 
@@ -67,14 +70,15 @@ bool IsPendingOperation(const QString& vOp) {
            vOp == QLatin1String("X");
 }
 
-CounterMode CounterModeOf(const QString& modeWord, const QString& partyKind) {
+CounterMode CounterModeOf(const QString& word, const QString& partyKind) {
     CounterMode m;
+    const W modeWord = core::CounterModeWordOf(word);
+    m.word = modeWord;
     m.vNomeArq = core::ItemTableOfPartyType(partyKind);
-    m.vOrigemNF = (modeWord == QLatin1String("Dev.Compra") || modeWord == QLatin1String("Dev.Consig"))
-                      ? QStringLiteral("Dev/Acerto")
-                      : QStringLiteral("Direta");
+    m.vOrigemNF = (modeWord == W::DevCompra || modeWord == W::DevConsig) ? QStringLiteral("Dev/Acerto")
+                                                                       : QStringLiteral("Direta");
     // The complementary note keeps the layout of its party kind.
-    if (modeWord == QLatin1String("Complementar")) {
+    if (modeWord == W::Complementar) {
         m.vOp = QStringLiteral("U");
         return m;
     }
@@ -110,7 +114,7 @@ CounterMode CounterModeOf(const QString& modeWord, const QString& partyKind) {
     case CounterGroup::Movement:
         m.paymentRow = false;
         m.btnResVisible = false;
-        m.btnPedVisible = modeWord == QStringLiteral("Transf.Saída");
+        m.btnPedVisible = modeWord == W::TransfSaida;
         if (op == QLatin1String("E") || op == QLatin1String("K")) {
             m.btnResVisible = true;
             m.btnResAtLeft = true;
@@ -124,13 +128,13 @@ CounterMode CounterModeOf(const QString& modeWord, const QString& partyKind) {
         m.paymentRow = op == QLatin1String("2") || op == QLatin1String("L");
         m.previousOrderRow = op == QLatin1String("7") || op == QLatin1String("8");
         if (op == QLatin1String("M")) m.btnCsgCaption = QStringLiteral("&Consign");
-        if (modeWord == QLatin1String("Venda Cgr") || modeWord == QLatin1String("Remessa EF"))
+        if (modeWord == W::VendaCgr || modeWord == W::RemessaEF)
             m.btnDevCaption = QStringLiteral("&Venda");
         break;
     case CounterGroup::Purchase:
         m.paymentRow = false;
         m.btnPedVisible = true;
-        m.btnResVisible = modeWord == QLatin1String("NFP Compra");
+        m.btnResVisible = modeWord == W::NFPCompra;
         if (m.btnResVisible) {
             m.btnResEnabled = true;
             m.btnResCaption = QStringLiteral("Vales");

@@ -3,6 +3,8 @@
 // code, the caption, the line table and the controls the form shows. One table, so the dispatcher, the
 // form and its tests agree on what every mode is.
 
+#include "core/CounterModeWord.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,6 +18,7 @@ namespace zc::orders {
 enum class CounterGroup { Plain, Pending, Movement, Return, Purchase };
 
 struct CounterMode {
+    core::CounterModeWord word = core::CounterModeWord::Unknown;
     QString vOp;               // operation code; empty for a mode word the table does not name
     QString caption;           // empty: the form keeps the caption it has
     QString vNomeArq;          // line table

@@ -1,5 +1,7 @@
 #include "orders/CustomerChecks.h"
 
+#include "core/CounterModeWord.h"
+#include "core/IcmsTaxpayer.h"
 #include "core/AppContext.h"
 #include "core/CustomerCredit.h"
 #include "core/Interaction.h"
@@ -49,6 +51,17 @@ bool isOneOf(const QString& op, const char* codes) {
     return op.size() == 1 && QString::fromLatin1(codes).contains(op);
 }
 
+core::PendingHeader pendingHeaderFromRow(const db::Query& q) {
+    core::PendingHeader h;
+    h.nped = q.toInt(QStringLiteral("nped"));
+    h.Op = q.str(QStringLiteral("op"));
+    h.conf = q.str(QStringLiteral("conf"));
+    h.nsite = q.toInt(QStringLiteral("nsite"));
+    h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
+    h.travapr = q.flag(QStringLiteral("travapr"));
+    return h;
+}
+
 }  // namespace
 
 QDate OverdueReferenceDate(const QDate& today, int toleranceDays) {
@@ -71,7 +84,7 @@ CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, 
     CustomerCheckOutcome out;
     db::Connection& db = ctx.db();
     const QString& op = in.vOp;
-    const bool eventSales = in.modeWord == QLatin1String("Venda Cgr");
+    const bool eventSales = core::CounterModeWordOf(in.modeWord) == core::CounterModeWord::VendaCgr;
 
     if (in.aluno > 0) {
         out.student = core::OpenStudent(db, in.customer, in.aluno);
@@ -159,8 +172,7 @@ CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, 
     out.vUF = estado.isEmpty() ? settings.estado : estado;
     const QString fj = out.party ? out.party->fj.trimmed() : QString();
     out.vFJ = fj.isEmpty() ? QStringLiteral("F") : fj;
-    const QString inscr = out.party ? out.party->inscr.trimmed() : QString();
-    out.contribuinte = out.vFJ == QLatin1String("J") && !inscr.isEmpty() && inscr.toUpper() != QLatin1String("ISENTO");
+    out.contribuinte = core::IsIcmsTaxpayer(out.vFJ, out.party ? out.party->inscr : QString());
     out.accepted = true;
     return out;
 }
@@ -187,6 +199,79 @@ QList<core::ExamHeader> CustomerEarlierDocuments(core::AppContext& ctx, const QS
     return out;
 }
 
+QList<core::ExamHeader> SupplierReturnableDocuments(core::AppContext& ctx, const QString& supplier, const QString& vOp,
+                                                    const QDate& after) {
+    const QString ops = vOp == QLatin1String("8") ? QStringLiteral("'6', 'M'") : QStringLiteral("'5'");
+    QList<core::ExamHeader> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT nped, op, filial, vendedor, dt_docto, dtped, nf FROM ctr "
+                                         "WHERE dtped > :d AND cliforn = :c AND op IN (%1) AND filial = :f "
+                                         "ORDER BY dtped, nped")
+                              .arg(ops));
+    q.bind(QStringLiteral(":d"), after).bind(QStringLiteral(":c"), supplier).bind(QStringLiteral(":f"), ctx.session().vFilial);
+    q.exec();
+    while (q.next()) out << examHeaderFromRow(q);
+    return out;
+}
+
+QList<core::PendingHeader> BranchOrdersToServe(core::AppContext& ctx, const QString& branch) {
+    QList<core::PendingHeader> out;
+    db::Query q(ctx.db(), QStringLiteral(
+        "SELECT DISTINCT ctr.dtped, ctr.nped, ctr.op, ctr.travapr, ctr.conf, ctr.nsite FROM ctrped ctr "
+        "INNER JOIN pedfil res ON ctr.nped = res.nped WHERE ctr.op = 'X' AND ctr.env = 'E' AND ctr.filial = :b "
+        "AND ctr.cliforn = :own AND res.env = 0 AND res.baixa IS NULL ORDER BY ctr.dtped"));
+    q.bind(QStringLiteral(":b"), branch).bind(QStringLiteral(":own"), ctx.session().vFilial).exec();
+    while (q.next()) out << pendingHeaderFromRow(q);
+    return out;
+}
+
+bool IsEarlierOrderOf(core::AppContext& ctx, int nped, const QString& party, const QString& op) {
+    return ctx.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM ctr WHERE nped = :n AND cliforn = :c AND op = :o"),
+                {{QStringLiteral(":n"), nped}, {QStringLiteral(":c"), party}, {QStringLiteral(":o"), op}})
+        .toInt() > 0;
+}
+
+QList<ReturnOrderLine> SupplierOrderProducts(core::AppContext& ctx, int nped) {
+    QList<ReturnOrderLine> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT mov.nbook, lv.title, mov.qtde FROM movfor mov "
+                                         "LEFT JOIN livros lv ON lv.nbook = mov.nbook WHERE mov.nped = :n ORDER BY mov.nreg"));
+    q.bind(QStringLiteral(":n"), nped).exec();
+    while (q.next())
+        out.append({q.str(QStringLiteral("nbook")).trimmed(), q.str(QStringLiteral("title")).trimmed(),
+                    q.toInt(QStringLiteral("qtde"))});
+    return out;
+}
+
+QList<core::Student> CustomerStudents(core::AppContext& ctx, const QString& customer) {
+    QList<core::Student> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT * FROM alunos WHERE codigo = :c ORDER BY nome"));
+    q.bind(QStringLiteral(":c"), customer).exec();
+    while (q.next()) out << core::Student::read(q);
+    return out;
+}
+
+QString CustomerKind(core::AppContext& ctx, const QString& customer) {
+    return ctx.db()
+        .scalar(QStringLiteral("SELECT tipo_cli FROM cliforn WHERE tipo = 'C' AND codigo = :c"), {{QStringLiteral(":c"), customer}})
+        .toString()
+        .trimmed();
+}
+
+QList<PartyChoice> ListParties(core::AppContext& ctx, const QString& type, const QString& text, const QString& excluded) {
+    QList<PartyChoice> out;
+    db::Query q(ctx.db(), QStringLiteral("SELECT codigo, nome, cidade, estado FROM cliforn WHERE tipo = :t "
+                                         "AND (:semx = 1 OR codigo <> :x) AND (codigo LIKE :pc OR UPPER(nome) LIKE :pn) "
+                                         "ORDER BY nome LIMIT 500"));
+    q.bind(QStringLiteral(":t"), type).bind(QStringLiteral(":semx"), excluded.isEmpty() ? 1 : 0);
+    q.bind(QStringLiteral(":x"), excluded.isEmpty() ? QStringLiteral("-") : excluded);
+    const QString pattern = QLatin1Char('%') + text.trimmed().toUpper() + QLatin1Char('%');
+    q.bind(QStringLiteral(":pc"), pattern).bind(QStringLiteral(":pn"), pattern).exec();
+    while (q.next())
+        out.append({q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("nome")).trimmed(),
+                    q.str(QStringLiteral("cidade")).trimmed(), q.str(QStringLiteral("estado")).trimmed()});
+    return out;
+}
+
 QList<core::PendingHeader> CustomerReservedDocuments(core::AppContext& ctx, const QString& customer) {
     QList<core::PendingHeader> out;
     db::Query q(ctx.db(), QStringLiteral(
@@ -194,16 +279,7 @@ QList<core::PendingHeader> CustomerReservedDocuments(core::AppContext& ctx, cons
         "AND ((op = 'O' AND env = 'P') OR (op = 'R' AND env = 'E')) "
         "AND (fpg IS NULL OR fpg IN ('', 'EX', 'EV', 'DO')) ORDER BY dtped, nped"));
     q.bind(QStringLiteral(":c"), customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
-    while (q.next()) {
-        core::PendingHeader h;
-        h.nped = q.toInt(QStringLiteral("nped"));
-        h.Op = q.str(QStringLiteral("op"));
-        h.conf = q.str(QStringLiteral("conf"));
-        h.nsite = q.toInt(QStringLiteral("nsite"));
-        h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
-        h.travapr = q.flag(QStringLiteral("travapr"));
-        out << h;
-    }
+    while (q.next()) out << pendingHeaderFromRow(q);
     return out;
 }
 

@@ -73,6 +73,36 @@ QList<core::ExamHeader> CustomerEarlierDocuments(core::AppContext& ctx, const QS
 // The customer's pending quotes (authorised) and reservations (sent) of the branch whose payment method
 // is empty, "EX", "EV" or "DO", oldest first.
 QList<core::PendingHeader> CustomerReservedDocuments(core::AppContext& ctx, const QString& customer);
+// The supplier's purchases ("8": operations 6 and M) or consignments ("7": operation 5) of the branch
+// dated after the given date, which a return to the supplier may refer to.
+QList<core::ExamHeader> SupplierReturnableDocuments(core::AppContext& ctx, const QString& supplier, const QString& vOp,
+                                                    const QDate& after);
+// The sent branch orders of that branch addressed to this one whose lines are neither served nor
+// written off, oldest first.
+QList<core::PendingHeader> BranchOrdersToServe(core::AppContext& ctx, const QString& branch);
+// True when nped is an order of this party with this operation (cancelled ones included).
+bool IsEarlierOrderOf(core::AppContext& ctx, int nped, const QString& party, const QString& op);
+// Products, titles and quantities of the supplier lines (movfor) of an order.
+struct ReturnOrderLine {
+    QString nbook, title;
+    int qtde = 0;
+};
+QList<ReturnOrderLine> SupplierOrderProducts(core::AppContext& ctx, int nped);
+
+// The students of a customer, by name.
+QList<core::Student> CustomerStudents(core::AppContext& ctx, const QString& customer);
+// The customer's kind (cliforn.tipo_cli); "I" is a school with students.
+QString CustomerKind(core::AppContext& ctx, const QString& customer);
+
+// A party for the pickers: code, name, city and state.
+struct PartyChoice {
+    QString codigo, nome, cidade, estado;
+};
+// Parties of a type ("F" suppliers, "X" branches, "C" customers) whose code or name contains the text,
+// by name; the excluded code is left out.
+QList<PartyChoice> ListParties(core::AppContext& ctx, const QString& type, const QString& text,
+                               const QString& excluded = QString());
+
 // Delivery addresses of a party (type letter "C" for customers).
 QList<core::Delivery> PartyDeliveries(core::AppContext& ctx, const QString& code, const QString& type);
 

@@ -1,5 +1,6 @@
 #include "orders/ProductSubstitution.h"
 
+#include "core/Edition.h"
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
 #include "core/CurrencyRates.h"
@@ -245,7 +246,7 @@ QList<SubstitutionCandidate> SearchSubstitutionCandidates(core::AppContext& ctx,
         sql += QStringLiteral("lv.nbook = :c");
         params.push_back({QStringLiteral(":c"), code});
     }
-    sql += ctx.session().vSfw == QLatin1String("Tamblor") ? QStringLiteral(" ORDER BY lv.title")
+    sql += core::Edition(ctx.session().vSfw).is(core::EditionId::Tamblor) ? QStringLiteral(" ORDER BY lv.title")
                                                           : QStringLiteral(" ORDER BY lv.author, lv.title");
     QList<SubstitutionCandidate> out;
     db::Query q(ctx.db(), sql);

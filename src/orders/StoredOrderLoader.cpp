@@ -1,5 +1,7 @@
 #include "orders/StoredOrderLoader.h"
 
+#include "core/IcmsTaxpayer.h"
+#include "core/Edition.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/OperationCodes.h"
@@ -145,7 +147,7 @@ bool LoadOrderItems(OrderEngine& order, TaxTables& tables, const StoredLinesQuer
     const bool estorno = mode == QLatin1String("EstornaNFe");
     const bool askType = mode == QLatin1String("NaoAutorizada") || estorno;
     const bool refreshPrices = (o.op == QLatin1String("R") || o.op == QLatin1String("O")) &&
-                               ctx.session().vSfw == QLatin1String("Tamblor");
+                               core::Edition(ctx.session().vSfw).is(core::EditionId::Tamblor);
     const bool pendingOp = o.op == QLatin1String("R") || o.op == QLatin1String("O") || o.op == QLatin1String("P") ||
                            o.op == QLatin1String("X");
     const TpopRow* tpop = tables.tpop(o.op);
@@ -335,8 +337,7 @@ void RecomputeStoredOrderTaxes(core::AppContext& ctx, int nped) {
     else c.origin = QStringLiteral("Direta");
     if (party) {
         c.partySimples = party->simples;
-        const QString ie = party->inscr.trimmed();
-        c.taxpayer = party->fj == QLatin1String("J") && !ie.isEmpty() && ie.toUpper() != QLatin1String("ISENTO");
+        c.taxpayer = core::IsIcmsTaxpayer(party->fj, party->inscr);
         c.personKind = party->fj;
         c.party = {party->codigo, party->estado, party->cidade, party->cgc};
     }

@@ -4,12 +4,6 @@
 
 namespace zc::shell {
 
-bool Edition::isAnyOf(std::initializer_list<const char*> editions) const {
-    for (const char* e : editions)
-        if (is(e)) return true;
-    return false;
-}
-
 SystemSwitches SystemSwitches::load(db::Connection& conn) {
     SystemSwitches s;
     db::Query q(conn, QStringLiteral("SELECT codigo, obs FROM base"));

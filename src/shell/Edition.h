@@ -1,6 +1,8 @@
 #pragma once
-// The edition named by the application title, and the switch characters of the system row. Screens
-// and menus ask these, never the window caption.
+// The switch characters of the system row; the edition itself is core's. Screens and menus ask
+// these, never the window caption.
+
+#include "core/Edition.h"
 
 #include <QString>
 #include <initializer_list>
@@ -9,25 +11,8 @@ namespace zc::db { class Connection; }
 
 namespace zc::shell {
 
-class Edition {
-public:
-    explicit Edition(QString title = QStringLiteral("Zelcora")) : m_name(std::move(title)) {}
-    const QString& name() const { return m_name; }
-    bool is(const char* edition) const { return m_name == QLatin1String(edition); }
-    bool isAnyOf(std::initializer_list<const char*> editions) const;
-
-    bool examRibbon() const { return isAnyOf({"Parvino", "Tamblor", "Zyrt", "Drevantulo"}); }
-    bool examClassic() const { return isAnyOf({"Parvino", "Tamblor", "Drevantulo"}); }
-    bool consignment() const { return !isAnyOf({"Drevantulo", "Kebrun", "Tivolm", "Zelcora"}); }
-    bool branches() const { return isAnyOf({"Parvino", "Tamblor"}); }
-    bool site() const { return !isAnyOf({"Kebrun", "Morvik"}); }
-    bool eventsRibbon() const { return !isAnyOf({"Kebrun", "Morvik", "Zelcora"}); }
-    bool eventsClassic() const { return !isAnyOf({"Kebrun", "Morvik", "Tivolm", "Zelcora"}); }
-    bool fair() const { return is("Kebrun"); }
-
-private:
-    QString m_name;
-};
+using core::Edition;
+using core::EditionId;
 
 // The system row (table base): installation code and the configuration characters of OBS.
 struct SystemSwitches {

@@ -246,6 +246,7 @@ QList<MenuEntry> describe() {
     t.at(kVendas, kOper);
     t.add("aVdExame", "MnuVdExa", "Venda Exame/Consignação", L{"vdexa"}, nullptr, examRibbon, examClassic);
     t.add("aEF", "MnuEF", "Venda Entrega Futura", L{"vdef"}, efEditions);
+    t.add("aRemessaEF", "MnuRemEF", "Remessa Entrega Futura", L{"remef"}, efEditions);
     t.add("aListas", "MnuLista", "Listas", L{"lista"});
     t.at(kVendas, kOper, QStringLiteral("Expedição"));
     t.add("aExped", "MnuExped", "Expedição", L{"exped"});
@@ -336,6 +337,9 @@ QList<MenuEntry> describe() {
     t.add("aFil_Entrada", "MnuTransfE", "Entrada", L{"transfe"}, branches);
     t.add("aFil_Saida", "MnuTransfS", "Saída", L{"transfs"}, branches);
     t.add("aFil_ImpPed", "MnuImpFil", "Importação Ped/Produtos", L{"impfil"}, branches);
+    t.add("aRemDep", "MnuRemDep", "Remessa para Depósito", L{"transfs"}, branches);
+    t.add("aRetSimbDep", "MnuRetSimbDep", "Retorno Simbólico", L{"transfe"}, branches);
+    t.add("aRetDep", "MnuRetDep", "Retorno do Depósito", L{"transfe"}, branches);
     t.add("aDepF", "MnuDepFechado", "Depósito Fulfillment", L{"depfechado"}, branches);
     t.at(kFil, kCadastro);
     t.add("aCadFil", "MnuFilial", "Filiais", L{"cadfil"}, branches);
@@ -372,6 +376,13 @@ QList<MenuEntry> describe() {
     t.add("aAdm_AltFpg", "MnuAltVenda", "Altera Forma Rec/Pagto", L{"altvenda"});
     t.add("aAdm_CancPed", "MnuCancNF", "Cancelamento Pedidos", L{"cancnf"});
     t.add("aAdm_OutrasOp", "MnuOES", "Outras Operações", L{"oes"});
+    t.at(kAdm, kOper, QStringLiteral("Entradas/Saídas"));
+    t.add("aAdm_EntXML", "MnuEntXML", "Entrada Produtos via XML", L{"oes"});
+    t.add("aAdm_EntManual", "MnuEntManual", "Entrada Produtos Manual", L{"oes"});
+    t.add("aAdm_SaidaProd", "MnuSaidaProd", "Saída de Produtos", L{"oes"});
+    t.add("aAdm_Doacao", "MnuDoacao", "Doação", L{"oes"});
+    t.add("aAdm_NFeCompl", "MnuNFeCompl", "NFe Complementar", L{"oes"});
+    t.at(kAdm, kOper);
     t.add("aAdm_NFPos", "MnuNFP", "Nota Fiscal Posterior", L{"nfp"});
     t.add("aAdm_Boletos", "MnuBol", "Boleto Bancário", L{"bol"});
     t.add("aAdm_Moedas", "MnuDolar", "Tabela Moedas", L{"dolar"});

@@ -2,6 +2,7 @@
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmPed.h"
+#include "orders/forms/FrmSelAlunos.h"
 #include "shell/forms/CounterActions.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ TEST_P(FrmPedTest, ModeControls) {
                    {{":h", ctx->session().machineKey()}});
     auto nfce = open("Venda", "CL");
     EXPECT_TRUE(nfce->btnNFCe->isVisible());
-    EXPECT_TRUE(nfce->btnNFCe->isEnabled());
+    EXPECT_FALSE(nfce->btnNFCe->isEnabled());   // shown; issuing is not connected to this screen yet
 }
 
 TEST_P(FrmPedTest, CustomerBlockedByCreditLimitIsRefusedWithTheMessage) {
@@ -196,16 +197,17 @@ TEST_P(FrmPedTest, PreparedLinesGetTheirTotalsOnce) {
     EXPECT_TRUE(f.BtnGravar->isEnabled());
 }
 
-TEST_P(FrmPedTest, QuoteWhoseSaveFailsStaysOpen) {
+TEST_P(FrmPedTest, ClosingAQuoteWithChangesAnswersEveryButton) {
     auto f = open("Orçamento", "CL");
-    int saves = 0;
-    f->dialogs.save = [&saves] { ++saves; };   // leaves BtnGravar enabled: not saved
-    f->BtnGravar->setEnabled(true);
-    messages.defaultAnswer = true;
+    f->BtnGravar->setEnabled(true);   // changed, but nothing to store: the save refuses
+    messages.answers = {core::MsgButton::Cancel};
     EXPECT_FALSE(f->close());
-    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(f->isVisible());
-    messages.defaultAnswer = false;   // "NÃO: Sai sem gravar"
+    messages.answers = {core::MsgButton::Yes};
+    EXPECT_FALSE(f->close());         // the save did not store the quote, so it stays open
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM ctrped").toInt(), 0);
+    messages.answers = {core::MsgButton::No};   // "NÃO: Sai sem gravar"
     EXPECT_TRUE(f->close());
 }
 
@@ -240,6 +242,37 @@ TEST_P(FrmPedTest, MenuEntriesSetTheSessionAndOpenTheirMode) {
         EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.caption));
     }
     EXPECT_TRUE(shell::CounterActionIds().contains(QStringLiteral("aVenda")));
+}
+
+TEST_P(FrmPedTest, SchoolSaleNamesTheStudent) {
+    conn().execute("UPDATE base SET obs = '5'");
+    conn().execute("UPDATE cliforn SET tipo_cli = 'I' WHERE codigo = '000100'");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('000700', 'C', 'COLÉGIO BETA', 'RJ')");
+    conn().execute("INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES "
+                   "(1, '000100', 'PEDRO', '000700', '5º ANO'), (2, '000100', 'JOANA', '000700', '3º ANO')");
+    auto f = open("Venda", "CL");
+    f->dialogs.customerPicker = [](const CustomerPickRequest& r) {
+        EXPECT_TRUE(r.eventCustomers);
+        return std::optional<QString>(QStringLiteral("000100"));
+    };
+    EXPECT_TRUE(f->BtnAluno->isVisible());
+    EXPECT_FALSE(f->BtnAluno->isEnabled());
+    messages.defaultAnswer = true;
+    f->BtnCFClick();
+    ASSERT_TRUE(f->BtnAluno->isEnabled());
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TFrmSelAlunos*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(d->LblEscola->text(), QStringLiteral("Escola: COLÉGIO BETA"));
+            d->Grid->selectRow(0);   // by name: JOANA
+            d->BtnOK->click();
+        }
+    });
+    f->BtnAluno->click();
+    EXPECT_EQ(f->engine().header().ALUNO, 2);
+    EXPECT_EQ(f->LblEntrega->text(), QStringLiteral("JOANA / COLÉGIO BETA / 3º ANO"));
+    f->IncluiObsAluno();
+    EXPECT_EQ(f->vOBSNF, QStringLiteral("ALUNO: JOANA / COLÉGIO BETA / 3º ANO"));
+    f->BtnGravar->setEnabled(false);
 }
 
 ZC_DB_TEST_SUITE(FrmPedTest);

@@ -31,18 +31,43 @@ void showMessage(QWidget* parent, MsgIcon icon, const QString& caption, const QS
     box.exec();
 }
 
+MsgButton MessageCapture::take(const MsgButtons& offered) {
+    if (answers.empty()) return defaultAnswer ? (offered.yes ? MsgButton::Yes : MsgButton::Ok) : MsgButton::No;
+    const MsgButton b = answers.front().button;
+    answers.pop_front();
+    return b;
+}
+
 bool askYesNo(QWidget* parent, const QString& caption, const QString& text) {
+    return ask(parent, caption, text, MsgButtons{}) == MsgButton::Yes;
+}
+
+MsgButton ask(QWidget* parent, const QString& caption, const QString& text, const MsgButtons& buttons) {
     if (g_capture) {
-        g_capture->shown.push_back({MsgIcon::Question, caption, text});
-        if (g_capture->answers.empty()) return g_capture->defaultAnswer;
-        const bool a = g_capture->answers.front();
-        g_capture->answers.pop_front();
-        return a;
+        g_capture->shown.push_back({buttons.icon, caption, text});
+        return g_capture->take(buttons);
     }
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox box(buttons.icon == MsgIcon::Critical  ? QMessageBox::Critical
+                    : buttons.icon == MsgIcon::Warning ? QMessageBox::Warning
+                    : buttons.icon == MsgIcon::Information ? QMessageBox::Information
+                                                           : QMessageBox::Question,
+                    caption, text, QMessageBox::NoButton, parent);
+    struct Pair { bool on; QMessageBox::StandardButton sb; MsgButton mb; const char* text; };
+    const Pair pairs[] = {{buttons.yes, QMessageBox::Yes, MsgButton::Yes, "&Sim"},
+                          {buttons.no, QMessageBox::No, MsgButton::No, "&Não"},
+                          {buttons.ok, QMessageBox::Ok, MsgButton::Ok, "OK"},
+                          {buttons.cancel, QMessageBox::Cancel, MsgButton::Cancel, "Cancelar"}};
+    for (const Pair& p : pairs) {
+        if (!p.on) continue;
+        QAbstractButton* b = box.addButton(p.sb);
+        b->setText(QString::fromUtf8(p.text));
+        if (p.mb == buttons.preselected) box.setDefaultButton(p.sb);
+    }
+    QApplication::restoreOverrideCursor();
+    const int r = box.exec();
+    for (const Pair& p : pairs)
+        if (p.on && r == p.sb) return p.mb;
+    return buttons.cancel ? MsgButton::Cancel : MsgButton::No;
 }
 
 }  // namespace zc::core

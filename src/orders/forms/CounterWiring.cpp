@@ -8,6 +8,8 @@
 #include "orders/OrderEngine.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmCompl.h"
+#include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmLista.h"
 #include "orders/forms/FrmDesc.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmSelEntrega.h"
@@ -18,10 +20,7 @@ namespace zc::orders {
 void WireCounterDialogs(TFrmPed& form) {
     core::AppContext& ctx = form.context();
     TFrmPed* f = &form;
-    // Import declarations typed in the line dialog stay with the form until the save.
-    auto declarations = std::make_shared<QList<ImportDeclaration>>();
-
-    form.dialogs.lineDialog = [&ctx, f, declarations](LineDialogRequest& req) {
+    form.dialogs.lineDialog = [&ctx, f](LineDialogRequest& req) {
         LineDocument doc = LineDocument::fromSession(ctx.session());
         doc.vCF = req.party;
         doc.vUF = req.partyState;
@@ -32,8 +31,8 @@ void WireCounterDialogs(TFrmPed& form) {
         OrderEngine& engine = req.engine ? *req.engine : f->engine();
         try {
             std::unique_ptr<TFrmAltPed> dlg =
-                req.lineIndex >= 0 ? std::make_unique<TFrmAltPed>(ctx, engine, doc, req.lineIndex, declarations.get(), f)
-                                   : std::make_unique<TFrmAltPed>(ctx, engine, doc, req.nbook, declarations.get(), f);
+                req.lineIndex >= 0 ? std::make_unique<TFrmAltPed>(ctx, engine, doc, req.lineIndex, &f->importDeclarations, f)
+                                   : std::make_unique<TFrmAltPed>(ctx, engine, doc, req.nbook, &f->importDeclarations, f);
             return dlg->exec() == QDialog::Accepted;
         } catch (const std::exception& e) {
             core::showMessage(f, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
@@ -59,6 +58,18 @@ void WireCounterDialogs(TFrmPed& form) {
         TFrmSelEntrega dlg(ctx, addresses, f);
         if (dlg.exec() != QDialog::Accepted) return std::nullopt;
         return dlg.selected();
+    };
+
+    form.dialogs.schoolListPicker = [&ctx, f](const QString& institution) -> std::optional<int> {
+        TFrmLista dlg(ctx, institution, f);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.selected();
+    };
+
+    form.dialogs.orderCopy = [&ctx, f]() -> std::optional<StoredLinesQuery> {
+        TFrmCopiaPedido dlg(ctx, f);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.chosen();
     };
 
     form.dialogs.complement = [&ctx, f]() {

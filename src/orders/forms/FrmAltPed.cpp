@@ -1,5 +1,6 @@
 #include "orders/forms/FrmAltPed.h"
 
+#include "core/Edition.h"
 #include "core/AppContext.h"
 #include "core/TextRoutines.h"
 #include "core/widgets/DateEdit.h"
@@ -62,25 +63,16 @@ public:
         if (w->isVisible() && w->isEnabled()) w->setFocus();
     }
     bool confirm(const QString& text, bool noByDefault) override {
-        if (core::MessageCapture::active() || !noByDefault) return core::askYesNo(m_form, kAltPedCaption, text);
-        QMessageBox box(QMessageBox::Question, kAltPedCaption, text, QMessageBox::Yes | QMessageBox::No, m_form);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        core::MsgButtons b;
+        if (noByDefault) b.preselected = core::MsgButton::No;
+        return core::ask(m_form, kAltPedCaption, text, b) == core::MsgButton::Yes;
     }
-    // Under a MessageCapture the queued answer true means "Sim", false "Não".
     Duplicate askDuplicate(const QString& text) override {
-        if (core::MessageCapture::active())
-            return core::askYesNo(m_form, kAltPedCaption, text) ? Duplicate::AddToExisting : Duplicate::NewLine;
-        QMessageBox box(QMessageBox::Question, kAltPedCaption, text,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_form);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
-        const int r = box.exec();
-        return r == QMessageBox::Yes ? Duplicate::AddToExisting : r == QMessageBox::No ? Duplicate::NewLine
-                                                                                       : Duplicate::Cancel;
+        switch (core::ask(m_form, kAltPedCaption, text, core::yesNoCancel())) {
+        case core::MsgButton::Yes: return Duplicate::AddToExisting;
+        case core::MsgButton::No: return Duplicate::NewLine;
+        default: return Duplicate::Cancel;
+        }
     }
 
 private:
@@ -351,7 +343,7 @@ void TFrmAltPed::FormShow() {
     } else {
         Status->setText(p.statusName);
     }
-    if (m_ctx.session().vSfw == QLatin1String("Tamblor")) LblPreco->setText(QStringLiteral("Preço:"));
+    if (core::Edition(m_ctx.session().vSfw).is(core::EditionId::Tamblor)) LblPreco->setText(QStringLiteral("Preço:"));
     BtnEstoque->setVisible(false);
     BtnEstFFExt->setVisible(false);
     BtnFicha->setVisible(false);

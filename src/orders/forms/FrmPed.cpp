@@ -1,5 +1,6 @@
 #include "orders/forms/FrmPed.h"
 
+#include "core/IcmsTaxpayer.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "core/forms/FrmStatus.h"
@@ -7,6 +8,7 @@
 #include "core/widgets/Messages.h"
 #include "orders/OrderError.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,22 +43,6 @@ QLabel* pedLabel(QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
-}
-
-enum class SaveAnswer { Yes, No, Cancel };
-
-// "Gravar alterações?" with Yes/No/Cancel; a test's message capture answers Yes or No.
-SaveAnswer askSaveChanges(QWidget* parent) {
-    const QString caption = QStringLiteral("Atenção!");
-    const QString text = QStringLiteral("Gravar alterações?\rSIM: Grava, NÃO: Sai sem gravar");
-    if (core::MessageCapture::active())
-        return core::askYesNo(parent, caption, text) ? SaveAnswer::Yes : SaveAnswer::No;
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    const int r = box.exec();
-    return r == QMessageBox::Yes ? SaveAnswer::Yes : r == QMessageBox::No ? SaveAnswer::No : SaveAnswer::Cancel;
 }
 
 QString pedQty(int n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
@@ -294,7 +280,11 @@ void TFrmPed::buildLayout() {
 
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
     connect(BtnCF, &QPushButton::clicked, this, [this] { BtnCFClick(); });
+    connect(BtnFF, &QPushButton::clicked, this, [this] { BtnFFClick(); });
+    connect(BtnFilial, &QPushButton::clicked, this, [this] { BtnFilialClick(); });
+    connect(DtLimite, &core::DateEdit::dateChanged, this, [this] { DtLimiteChange(); });
     connect(BtnVendedor, &QPushButton::clicked, this, [this] { SelVendedor(); });
+    connect(BtnAluno, &QPushButton::clicked, this, [this] { BtnAlunoClick(); });
     connect(BtnPesqtit, &QPushButton::clicked, this, [this] { BtnPesqtitClick(); });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
         connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqtitClick(); });
@@ -307,16 +297,33 @@ void TFrmPed::buildLayout() {
     connect(BtnCompl, &QPushButton::clicked, this, [this] {
         if (dialogs.complement) dialogs.complement();
     });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] {
-        if (dialogs.save) dialogs.save();
+    connect(BtnGravar, &QPushButton::clicked, this, [this] { guarded([this] { BtnGravarClick(); }); });
+    connect(BtnX, &QPushButton::clicked, this, [this] { guarded([this] { BtnXClick(); }); });
+    connect(BtnImp, &QPushButton::clicked, this, [this] { guarded([this] { BtnImpClick(); }); });
+    for (QPushButton* b : {BtnCsg, BtnDev, BtnPed, BtnRes})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b); });
+    connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
+    connect(PedidoAnterior, &QLineEdit::returnPressed, this, [this] { BtnPedidoAnteriorClick(); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_configured && Memo1->hasFocus()) BtnGravar->setEnabled(true);
     });
     for (QComboBox* c : {TpPedFF, TpPgto_PedFF, TpFrete_PedFF})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { BtnGravar->setEnabled(true); });
-    connect(DBFpg, &QComboBox::currentIndexChanged, this, [this] {
-        vFPG = DBFpg->currentData().toString();
-        if (dialogs.paymentChanged) dialogs.paymentChanged();
+    connect(DBFpg, &QComboBox::currentIndexChanged, this, [this] { DBFpgChange(); });
+    connect(DBParc, &QSpinBox::valueChanged, this, [this](int v) {
+        vParc = v;
+        m_engine->SetOrderHeaderField(QStringLiteral("PARC"), QString::number(v), QStringLiteral("I"));
     });
-    connect(DBParc, &QSpinBox::valueChanged, this, [this](int v) { vParc = v; });
+}
+
+void TFrmPed::guarded(const std::function<void()>& action) {
+    // The form stays usable after a failed step; the savers have rolled back what they began.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrmPed::FormCreate() {
@@ -376,7 +383,7 @@ void TFrmPed::FormCreate() {
                                                             : QString();
     m_engine->SetOrderHeaderField(QStringLiteral("TIPO"), tipo, QStringLiteral("T"));
     m_engine->SetOrderHeaderField(QStringLiteral("PARC"), QStringLiteral("1"), QStringLiteral("I"));
-    if (dialogs.paymentChanged) dialogs.paymentChanged();
+    DBFpgChange();
     vNSite = 0;
     refreshGrid();
 }
@@ -474,8 +481,7 @@ void TFrmPed::fillPartyLabels() {
         const auto p = core::OpenPartyByCode(db, QStringLiteral("C"), vCF);
         vUF = p && !p->estado.trimmed().isEmpty() ? p->estado.trimmed() : m_settings.estado;
         vFJ = p && !p->fj.trimmed().isEmpty() ? p->fj.trimmed() : QStringLiteral("F");
-        const QString inscr = p ? p->inscr.trimmed() : QString();
-        Contribuinte = vFJ == QLatin1String("J") && !inscr.isEmpty() && inscr.toUpper() != QLatin1String("ISENTO");
+        Contribuinte = core::IsIcmsTaxpayer(vFJ, p ? p->inscr : QString());
         LblCliente->setText(p ? p->nome : vCF);
     } else if (kind == QLatin1String("FF")) {
         const auto p = core::OpenSupplierByCode(db, vCF);
@@ -498,8 +504,7 @@ void TFrmPed::fillPartyLabels() {
         const auto party = core::OpenPartyByCode(db, QStringLiteral("F"), vCF);
         vUF = party ? party->estado.trimmed() : QString();
         vFJ = party && !party->fj.trimmed().isEmpty() ? party->fj.trimmed() : QStringLiteral("J");
-        const QString inscr = party ? party->inscr.trimmed() : QString();
-        Contribuinte = vFJ == QLatin1String("J") && !inscr.isEmpty() && inscr.toUpper() != QLatin1String("ISENTO");
+        Contribuinte = core::IsIcmsTaxpayer(vFJ, party ? party->inscr : QString());
     } else {
         const auto p = core::OpenPartyByCode(db, QStringLiteral("X"), vCF);
         if (p) {
@@ -523,11 +528,10 @@ void TFrmPed::fillPartyLabels() {
 
 void TFrmPed::ConfiguraTela() {
     const core::Session& s = m_ctx.session();
-    const QString& word = s.Op;
     AuxCtr& h = m_engine->header();
     vCF = h.CLIFORN;
     if (Autorizado || vOp == QLatin1String("J") || vOp == QLatin1String("M")) TravaAlteracao = true;
-    else if (word.left(3) == QLatin1String("Dev")) TravaAlteracao = !m_settings.altprdevff;
+    else if (core::IsReturnModeWord(m_mode.word)) TravaAlteracao = !m_settings.altprdevff;
     else TravaAlteracao = false;
 
     const bool schoolSale = m_settings.baseObs.left(1) == QLatin1String("5") &&
@@ -540,8 +544,9 @@ void TFrmPed::ConfiguraTela() {
     if (!vCF.isEmpty()) fillPartyLabels();
 
     const bool customer = s.vTipoCF == QLatin1String("CL");
-    const bool donation = windowTitle() == QStringLiteral("Doação");
-    BtnVendedor->setVisible(customer && !word.startsWith(QLatin1String("Dev")) && !donation);
+    // Donations carry no seller, whatever caption an opener gave the form.
+    const bool donation = m_mode.word == core::CounterModeWord::Doacao;
+    BtnVendedor->setVisible(customer && !core::IsReturnModeWord(m_mode.word) && !donation);
     LblVendedor->setVisible(customer && !donation);
     if (!h.VENDEDOR.isEmpty()) LblVendedor->setText(h.VENDEDOR);
 
@@ -577,15 +582,31 @@ void TFrmPed::ConfiguraTela() {
     if (!m_engine->activeLines().empty() && h.QTDE == 0) m_engine->RebuildOrderTotals();
     MostraTotais();
     if (!BtnGravar->isEnabled() && s.vNPED == 0 && h.TOTALNF.toDouble() >= 1.0) BtnGravar->setEnabled(true);
-    if (vOp == QLatin1String("O") && s.vSfw != QLatin1String("Kebrun") && EdtTit->isEnabled()) EdtTit->setFocus();
+    if (quoteFocusOnTitle() && EdtTit->isEnabled()) EdtTit->setFocus();
     if (vSinal > Money() && vNSite == 0) LblSaldo->setText(QStringLiteral("Sinal: ") + vSinal.toDisplay());
     const int fpgIndex = DBFpg->findData(vFPG);
     if (fpgIndex >= 0) DBFpg->setCurrentIndex(fpgIndex);
     DBParc->setValue(std::max(vParc, 1));
     m_sortField = QStringLiteral("NINT");
     refreshGrid();
-    if (word == QLatin1String("Vale/Compra") || word == QLatin1String("Compra Simb")) BtnNF->setEnabled(false);
+    if (m_mode.word == core::CounterModeWord::ValeCompra || m_mode.word == core::CounterModeWord::CompraSimb)
+        BtnNF->setEnabled(false);
+    updateHookButtons();
     setToolTip(windowTitle());
+}
+
+void TFrmPed::updateHookButtons() {
+    // Buttons whose screen is not connected stay visible and disabled.
+    if (!dialogs.customerPicker) BtnCF->setEnabled(false);
+    if (!dialogs.multiSearch) BtnPesq->setEnabled(false);
+    if (!dialogs.complement) BtnCompl->setEnabled(false);
+    const QString notBuilt = QStringLiteral("Disponível com a emissão de documentos fiscais");
+    for (QPushButton* b : {BtnNF, btnNFCe, BtnCupom}) {
+        b->setEnabled(false);
+        b->setToolTip(notBuilt);
+    }
+    BtnEmail->setEnabled(false);
+    BtnEmail->setToolTip(QStringLiteral("Disponível com o envio de e-mail e pedidos a fornecedores"));
 }
 
 void TFrmPed::MostraTotais() {
@@ -652,22 +673,27 @@ int TFrmPed::currentLineIndex() const {
 }
 
 void TFrmPed::closeEvent(QCloseEvent* e) {
-    if (BtnGravar->isEnabled()) {
+    if (BtnGravar->isEnabled() && !m_closingSaved) {
         if (!IsPendingOperation(vOp)) {
             if (!core::askYesNo(this, QStringLiteral("Atenção !!!"), QStringLiteral("Abandonar esta operação sem gravar?"))) {
                 e->ignore();
                 return;
             }
         } else {
-            const SaveAnswer answer = askSaveChanges(this);
-            if (answer == SaveAnswer::Cancel) {
+            const core::MsgButton answer =
+                core::ask(this, QStringLiteral("Atenção!"), QStringLiteral("Gravar alterações?\rSIM: Grava, NÃO: Sai sem gravar"),
+                          core::yesNoCancel());
+            if (answer == core::MsgButton::Cancel) {
                 e->ignore();
                 return;
             }
-            if (answer == SaveAnswer::Yes) {
-                if (dialogs.save) dialogs.save();
-                // Still enabled: the save failed, so the document stays open.
-                if (!dialogs.save || BtnGravar->isEnabled()) {
+            if (answer == core::MsgButton::Yes) {
+                m_inClose = true;
+                SaveResult saved = SaveResult::NotSaved;
+                guarded([this, &saved] { saved = BtnGravarClick(); });
+                m_inClose = false;
+                // A save that did not store the document keeps it open.
+                if (saved != SaveResult::Saved) {
                     e->ignore();
                     return;
                 }

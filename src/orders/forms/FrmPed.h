@@ -5,12 +5,16 @@
 // Neighbouring dialogs (line, discount, pickers, payment and saving) are reached through the
 // functions in `dialogs`, which the program wires when it opens the form.
 
+#include "core/Edition.h"
 #include "core/LookupRows.h"
+#include "core/PaymentWorkSet.h"
 #include "core/ProductSearch.h"
 #include "core/WorkSets.h"
 #include "orders/CounterModes.h"
 #include "orders/CustomerChecks.h"
 #include "orders/OrderEngine.h"
+#include "orders/OrderToSave.h"
+#include "orders/OrderTypes.h"
 #include "orders/StoredOrderLoader.h"
 
 #include <QDate>
@@ -80,9 +84,6 @@ public:
         std::function<std::optional<QString>(const QString& current)> sellerPicker;
         std::function<std::optional<core::Delivery>(const QList<core::Delivery>&)> deliveryPicker;
         std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
-        std::function<void()> save;                           // BtnGravarClick
-        std::function<void(Money totalNF, Money sinal)> checkAuthorized;   // ChecaAutorizado
-        std::function<void()> paymentChanged;                 // DBFpgChange
     } dialogs;
 
     core::AppContext& context() { return m_ctx; }
@@ -90,6 +91,7 @@ public:
     const CounterMode& mode() const { return m_mode; }
     const CounterSettings& settings() const { return m_settings; }
     core::Interaction& interaction() { return *m_ui; }
+    core::Edition edition() const;
 
     // State fields.
     QString vOp, vNomeArq, vCF, vUF, vFJ, vFPG, vMoeda, vSerie, vTipoUtilizacao, vOrigemNF;
@@ -108,6 +110,13 @@ public:
     bool SimplesNacional = false;
     bool TravaAlteracao = false;
     bool TemLista = false;
+    bool vPedEnviado = false;
+    bool vBoleto = false;
+    QDate vDtFat;
+    Money vlTroco, vFaturamento_aPrazo;
+    QString UFEmb, LocEmb, vChaveNFe, XML;
+    core::AxPgto AxPgto;                          // payment lines of the sale
+    QList<ImportDeclaration> importDeclarations;  // typed in the line dialog, saved with the order
     int EdtQtde = 1;
     Money EdtPrunit;
     double EdtDesc = 0;
@@ -127,6 +136,8 @@ public:
     bool SelecionaCli(const QString& mode);
     void SelEntrega(const QString& type);
     bool SelVendedor();
+    void BtnAlunoClick();
+    void IncluiObsAluno();
 
     // Lines (FrmPedItems.cpp).
     void BtnPesqtitClick();
@@ -138,6 +149,27 @@ public:
     void BtnDescClick();
     void ChecaIncSemEstoque(int from);
     void Inclui_Lista(int nped);
+
+    // Saving, payment and printing (FrmPedSave.cpp). The result says whether the order was stored; the
+    // form never infers it from the state of its buttons.
+    enum class SaveResult { NotSaved, Saved };
+    SaveResult BtnGravarClick();
+    SaveResult BtnXClick();
+    SaveResult EmitePedido();
+    bool ValidaPedido(const QString& acao);
+    bool Faturamento();
+    void ChecaAutorizado(Money totalNF, Money sinal);
+    void DBFpgChange();
+    void BtnImpClick();
+    void ImpPed();
+    bool ConsideraEnviado();
+    // Returns and transfer references (FrmPedReturns.cpp).
+    void BtnAuxClick(QPushButton* sender);
+    void BtnPedidoAnteriorClick();
+    void BtnFFClick();
+    void BtnFilialClick();
+    void FiltraDevFF();
+    void DtLimiteChange();
 
     // The engine index of the grid's current row, or -1.
     int currentLineIndex() const;
@@ -157,6 +189,16 @@ private:
     void GridTitleClick(int column);
     void applyCustomer(const CustomerCheckOutcome& out);
     void loadCustomerLists(bool changed);
+    bool quoteFocusOnTitle() const;
+    void updateHookButtons();
+    void guarded(const std::function<void()>& action);
+    void notConnected(const QString& screen);
+    SaveResult saveFirm(bool lateLink, const QString& validation);
+    SaveResult savePending();
+    void afterFirmSave(int nped, bool print);
+    void fillSaleMemo();
+    bool askCopies(bool& print);
+    void closeSaved();
 
     core::AppContext& m_ctx;
     std::unique_ptr<OrderEngine> m_ownEngine;
@@ -167,6 +209,8 @@ private:
     QString m_sortField = QStringLiteral("NINT");
     std::vector<int> m_rowIndex;   // grid row -> engine line index
     bool m_configured = false;
+    bool m_closingSaved = false;
+    bool m_inClose = false;        // the close question runs the save: it must not close again   // a save closes the form: no question about unsaved lines
 
 public:
     // Controls, named as the system names them.

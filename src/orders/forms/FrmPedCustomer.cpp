@@ -4,7 +4,9 @@
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
+#include "core/PartyLookups.h"
 #include "core/widgets/Messages.h"
+#include "orders/forms/FrmSelAlunos.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,6 +45,7 @@ void TFrmPed::BtnCFClick() {
         return;
     }
     if (vCF == kConsumidor) LblCliente->setText(QStringLiteral("CONSUMIDOR"));
+    if (req.eventCustomers) BtnAluno->setEnabled(CustomerKind(m_ctx, vCF) == QLatin1String("I"));
     BtnGravar->setEnabled(!m_engine->activeLines().empty() || BtnGravar->isEnabled());
     loadCustomerLists(vCF != before);
     if (m_ctx.session().vES == QLatin1String("S")) SelEntrega(QStringLiteral("C"));
@@ -119,7 +122,7 @@ void TFrmPed::applyCustomer(const CustomerCheckOutcome& out) {
 void TFrmPed::loadCustomerLists(bool changed) {
     if (!changed) return;
     const QString word = m_ctx.session().Op;
-    const bool eventSales = word == QLatin1String("Venda Cgr");
+    const bool eventSales = m_mode.word == core::CounterModeWord::VendaCgr;
     std::vector<AuxPed>& lines = m_engine->lines();
 
     if (custOpIn(vOp, "2L") && !eventSales) {
@@ -213,6 +216,36 @@ void TFrmPed::SelEntrega(const QString& type) {
     LblEntrega->setText(taken->ende + QLatin1Char(' ') + taken->nume + QLatin1Char(' ') + taken->comple + QLatin1Char(' ') +
                         taken->cepe + QLatin1Char(' ') + taken->cide + QLatin1Char(' ') + taken->ufe);
     m_engine->SetOrderHeaderField(QStringLiteral("Entrega"), QString::number(taken->nreg), QStringLiteral("I"));
+}
+
+void TFrmPed::BtnAlunoClick() {
+    if (vCF.isEmpty() || vCF == kConsumidor) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Selecione um cliente pra continuar"));
+        return;
+    }
+    const QList<core::Student> students = CustomerStudents(m_ctx, vCF);
+    if (students.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Selecione/Cadastre um aluno pra continuar"));
+        return;
+    }
+    db::Connection& db = m_ctx.db();
+    TFrmSelAlunos dlg(students, LblCliente->text(), core::CustomerName(db, students.first().escola), this);
+    if (dlg.exec() != QDialog::Accepted || !dlg.selected()) return;
+    const core::Student st = *dlg.selected();
+    LblEntrega->setText(st.nome + QStringLiteral(" / ") + core::CustomerName(db, st.escola) + QStringLiteral(" / ") + st.serie);
+    m_engine->SetOrderHeaderField(QStringLiteral("Aluno"), QString::number(st.nreg), QStringLiteral("I"));
+    m_engine->SetOrderHeaderField(QStringLiteral("Instituicao"), st.escola, QStringLiteral("T"));
+    BtnGravar->setEnabled(true);
+}
+
+void TFrmPed::IncluiObsAluno() {
+    if (vOp == QLatin1String("R") || vOp == QLatin1String("O")) return;
+    const auto st = core::OpenStudent(m_ctx.db(), vCF, m_engine->header().ALUNO);
+    if (!st) return;
+    const QString line = QStringLiteral("ALUNO: ") + st->nome + QStringLiteral(" / ") +
+                         core::CustomerName(m_ctx.db(), st->escola) + QStringLiteral(" / ") + st->serie;
+    vOBSNF = vOBSNF.isEmpty() ? line : vOBSNF + QStringLiteral("; ") + line;
 }
 
 bool TFrmPed::SelVendedor() {

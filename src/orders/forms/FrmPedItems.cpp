@@ -38,26 +38,30 @@ void TFrmPed::resetEntryRow() {
     EdtPrunit = Money();
     RBInicio->setChecked(true);
     if (!EdtCod->isEnabled()) return;
-    if (vOp == QLatin1String("O") && m_ctx.session().vSfw != QLatin1String("Kebrun")) EdtTit->setFocus();
+    if (quoteFocusOnTitle()) EdtTit->setFocus();
     else EdtCod->setFocus();
 }
+
+core::Edition TFrmPed::edition() const { return core::Edition(m_ctx.session().vSfw); }
+
+bool TFrmPed::quoteFocusOnTitle() const { return vOp == QLatin1String("O") && !edition().is(core::EditionId::Kebrun); }
 
 void TFrmPed::afterLineChange() {
     BtnGravar->setEnabled(true);
     refreshGrid();
     MostraTotais();
-    if (dialogs.checkAuthorized) dialogs.checkAuthorized(m_engine->header().TOTALNF, vSinal);
+    ChecaAutorizado(m_engine->header().TOTALNF, vSinal);
 }
 
 void TFrmPed::BtnPesqtitClick() {
     const QString code = EdtCod->text().trimmed();
     if (code == QLatin1String("LISTA") && itemOpIn(vOp, "12KEROI")) {
-        if (!dialogs.schoolListPicker) return;
+        if (!dialogs.schoolListPicker) return notConnected(QStringLiteral("Listas escolares"));
         if (const std::optional<int> list = dialogs.schoolListPicker(m_settings.instituicao)) Inclui_Lista(*list);
         return;
     }
     if (code == QLatin1String("PEDIDO")) {
-        if (!dialogs.orderCopy) return;
+        if (!dialogs.orderCopy) return notConnected(QStringLiteral("Cópia de pedido"));
         const std::optional<StoredLinesQuery> chosen = dialogs.orderCopy();
         if (!chosen) return;
         const int first = int(m_engine->lines().size());
@@ -76,7 +80,7 @@ void TFrmPed::BtnPesqtitClick() {
     }
     QString typed = code;
     if (code == QLatin1String("GERAR") && m_settings.cadliv && itemOpIn(vOp, "56PRO")) {
-        if (!dialogs.productRegister) return;
+        if (!dialogs.productRegister) return notConnected(QStringLiteral("Cadastro de produtos"));
         typed = dialogs.productRegister().trimmed();
         EdtCod->setText(typed);
         if (typed.isEmpty()) return;
@@ -94,13 +98,19 @@ void TFrmPed::BtnPesqtitClick() {
         return;
     }
     if (found.rows.size() > 1) {
-        if (!dialogs.productPicker) return;
+        if (!dialogs.productPicker) return notConnected(QStringLiteral("Pesquisa de Produtos"));
         const auto chosen = dialogs.productPicker(found.rows, supplierDocument(m_ctx.session().vTipoCF));
         if (chosen) IncAltPed(QStringLiteral("Inclusão"), chosen->tpprod, chosen->nbook, &*chosen);
         return;
     }
-    if (vOp == QLatin1String("O") && m_ctx.session().vSfw != QLatin1String("Kebrun")) EdtTit->setFocus();
+    if (quoteFocusOnTitle()) EdtTit->setFocus();
     else EdtCod->setFocus();
+}
+
+void TFrmPed::notConnected(const QString& screen) {
+    core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                      screen + QStringLiteral(" não disponível nesta instalação"));
+    EdtCod->setFocus();
 }
 
 void TFrmPed::BtnPesqClick() {

@@ -1,23 +1,51 @@
 #include "shell/forms/CounterActions.h"
 
+#include "catalog/forms/CounterHooks.h"
 #include "core/AppContext.h"
+#include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmPed.h"
+#include "orders/forms/FrmPedCred.h"
+#include "parties/forms/CustomerPicker.h"
 #include "shell/forms/FrmPrincipal.h"
+
+#include <QPushButton>
 
 namespace zc::shell {
 
 namespace {
+
+// What an entry sets on the form before it shows (caption, CFOP, nature, a fixed party).
+using FormSetup = void (*)(core::AppContext&, orders::TFrmPed&);
 
 struct CounterEntry {
     const char* id;
     const char* op;
     const char* tipoCF;
     const char* es;
-    const char* vOP;     // nullptr: left as it was
+    const char* vOP;     // nullptr: no code preset
+    FormSetup setup = nullptr;
 };
 
-// Party kind, direction and operation code of each entry, as the dispatcher sets them.
+void donation(core::AppContext&, orders::TFrmPed& f) {
+    f.setWindowTitle(QStringLiteral("Doação"));
+    f.vCFOP = QStringLiteral("5910");
+    f.vNatOP = QStringLiteral("DOAÇÃO");
+}
+
+void depositShipment(core::AppContext& ctx, orders::TFrmPed& f) {
+    f.vDtEmissao = ctx.clock().pegaData();
+    f.vCFOP = QStringLiteral("5905");
+    f.vNatOP = QStringLiteral("REMESSA PARA ARMAZENAGEM");
+    f.engine().SetOrderHeaderField(QStringLiteral("CLIFORN"), QStringLiteral("DP"), QStringLiteral("T"));
+}
+
+// Returns from the deposit always name the deposit branch.
+void fromDeposit(core::AppContext&, orders::TFrmPed& f) {
+    f.engine().SetOrderHeaderField(QStringLiteral("CLIFORN"), QStringLiteral("DP"), QStringLiteral("T"));
+}
+
+// Party kind, direction and operation code of each entry, as the dispatchers set them.
 const CounterEntry kCounterEntries[] = {
     {"aVenda", "Venda", "CL", "S", nullptr},
     {"aExame", "Exame", "CL", "S", nullptr},
@@ -25,27 +53,66 @@ const CounterEntry kCounterEntries[] = {
     {"aOrcamento", "Orçamento", "CL", "S", nullptr},
     {"aVdExame", "Venda Exame", "CL", "S", nullptr},
     {"aEF", "Venda EF", "CL", "S", nullptr},
+    {"aRemessaEF", "Remessa EF", "CL", "S", nullptr},
     {"aDevCp_DevCompra", "Dev.Compra", "FF", "S", "8"},
     {"aDevCp_DevConsig", "Dev.Consig", "FF", "S", "7"},
     {"aFil_Saida", "Transf.Saída", "FI", "S", nullptr},
     {"aEnvioProd", "Envio Congr", "CL", "S", nullptr},
     {"aRetProdutos", "Retorno Cgr", "CL", "E", nullptr},
+    {"aCompra", "Compra", "FF", "E", nullptr},
+    {"aConsignacao", "Consignação", "FF", "E", nullptr},
+    {"aAcertoConsig", "Compra Csg", "FF", "E", nullptr},
+    {"aDev_Venda", "Dev.Venda", "CL", "E", nullptr},
+    {"aDev_Exame", "Dev.Exame", "CL", "E", nullptr},
+    {"aDev_SimbExame", "DevSimbCsg", "CL", "E", nullptr},
+    {"aFil_Entrada", "Trf Entrada", "FI", "E", nullptr},
+    {"aRemDep", "Rem Depósito", "FI", "S", nullptr, depositShipment},
+    {"aRetSimbDep", "Ret Simb Dep", "FI", "E", nullptr, fromDeposit},
+    {"aRetDep", "Ret Depósito", "FI", "E", nullptr, fromDeposit},
+    {"aPedFF", "Pedido", "FF", "E", nullptr},
+    {"aPedFil_Pedidos", "Ped Filial", "FI", "E", nullptr},
+    {"aAdm_EntXML", "Entrada", "FF", "E", nullptr},
+    {"aAdm_EntManual", "Entrada", "FF", "E", nullptr},
+    {"aAdm_SaidaProd", "Saída", "CL", "S", nullptr},
+    {"aAdm_Doacao", "Doação", "CL", "S", nullptr, donation},
+    {"aAdm_NFeCompl", "Complementar", "FF", "E", nullptr},
 };
+
+// The pickers of the customer register and the catalogue search.
+void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
+    orders::TFrmPed* f = &form;
+    form.dialogs.customerPicker = [&ctx, f](const orders::CustomerPickRequest& r) {
+        return parties::PickCustomer(ctx, f, r.eventCustomers, r.current);
+    };
+    form.dialogs.productPicker = [&ctx, f](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
+        return catalog::PickProduct(ctx, f, rows, supplierDoc);
+    };
+    form.dialogs.multiSearch = [&ctx, f] {
+        catalog::CounterMultiSearch(ctx, f, f->engine(), f->vCF, f->AxExame, f->AxReserva, [f] {
+            f->BtnGravar->setEnabled(true);
+            f->MostraTotais();
+        });
+    };
+}
+
+const CounterEntry* findEntry(const QString& actionId) {
+    for (const CounterEntry& e : kCounterEntries)
+        if (actionId == QLatin1String(e.id)) return &e;
+    return nullptr;
+}
 
 }  // namespace
 
 bool PrepareCounterSession(core::Session& s, const QString& actionId) {
-    for (const CounterEntry& e : kCounterEntries) {
-        if (actionId != QLatin1String(e.id)) continue;
-        s.Op = QString::fromUtf8(e.op);
-        s.vTipoCF = QString::fromLatin1(e.tipoCF);
-        s.vES = QString::fromLatin1(e.es);
-        s.vNPED = 0;
-        // A code left by an earlier return must not leak into the next operation.
-        s.vOP = e.vOP ? QString::fromLatin1(e.vOP) : QString();
-        return true;
-    }
-    return false;
+    const CounterEntry* e = findEntry(actionId);
+    if (!e) return false;
+    s.Op = QString::fromUtf8(e->op);
+    s.vTipoCF = QString::fromLatin1(e->tipoCF);
+    s.vES = QString::fromLatin1(e->es);
+    s.vNPED = 0;
+    // A code left by an earlier return must not leak into the next operation.
+    s.vOP = e->vOP ? QString::fromLatin1(e->vOP) : QString();
+    return true;
 }
 
 QStringList CounterActionIds() {
@@ -54,17 +121,35 @@ QStringList CounterActionIds() {
     return ids;
 }
 
-void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire) {
-    for (const QString& id : CounterActionIds()) {
-        main.setHandler(id, [&main, id, wire] {
-            core::AppContext& ctx = main.context();
-            if (!PrepareCounterSession(ctx.session(), id)) return;
-            orders::TFrmPed form(ctx, &main);
-            orders::WireCounterDialogs(form);
-            if (wire) wire(form);
-            form.exec();
-        });
-    }
+void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* parent,
+                     const std::function<void(orders::TFrmPed&)>& wire) {
+    const CounterEntry* e = findEntry(actionId);
+    if (!e || !PrepareCounterSession(ctx.session(), actionId)) return;
+    orders::TFrmPed form(ctx, parent);
+    orders::WireCounterDialogs(form);
+    connectPickers(ctx, form);
+    if (e->setup) e->setup(ctx, form);
+    if (wire) wire(form);
+    form.exec();
+}
+
+void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire,
+                            std::function<void(orders::TFrmPedCred&)> wireCredit) {
+    for (const QString& id : CounterActionIds())
+        main.setHandler(id, [&main, id, wire] { OpenCounterForm(main.context(), id, &main, wire); });
+    main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
+        core::Session& s = main.context().session();
+        s.vTipoCF = QStringLiteral("CL");
+        s.Op = QStringLiteral("Venda");
+        s.vES = QStringLiteral("S");
+        core::AppContext& ctx = main.context();
+        orders::TFrmPedCred form(ctx, &main);
+        form.productPicker = [&ctx, &form](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
+            return catalog::PickProduct(ctx, &form, rows, supplierDoc);
+        };
+        if (wireCredit) wireCredit(form);
+        form.exec();
+    });
 }
 
 }  // namespace zc::shell

@@ -5,8 +5,15 @@
 #include <QString>
 #include <functional>
 
-namespace zc::core { struct Session; }
-namespace zc::orders { class TFrmPed; }
+namespace zc::core {
+class AppContext;
+struct Session;
+}
+class QWidget;
+namespace zc::orders {
+class TFrmPed;
+class TFrmPedCred;
+}
 
 namespace zc::shell {
 
@@ -17,8 +24,14 @@ class TFrmPrincipal;
 bool PrepareCounterSession(core::Session& s, const QString& actionId);
 // The action ids PrepareCounterSession knows.
 QStringList CounterActionIds();
+// Opens the counter form of an entry modally, with its session fields and set-up.
+void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* parent,
+                     const std::function<void(orders::TFrmPed&)>& wire = {});
 // Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
 // of each new form before it shows.
-void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {});
+// The credit-sale entry ("Venda" of the credit menu) opens the credit-sale form; wireCredit connects
+// its pickers.
+void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire = {},
+                            std::function<void(orders::TFrmPedCred&)> wireCredit = {});
 
 }  // namespace zc::shell

@@ -1,0 +1,521 @@
+// Closing an order on the counter form: validation, the customer payment, the save pipelines of firm
+// and pending documents, printing and marking pending documents as sent.
+#include "orders/forms/FrmPed.h"
+
+#include "core/AppContext.h"
+#include "core/CheckDigits.h"
+#include "core/TextRoutines.h"
+#include "orders/CustomerChecks.h"
+#include "core/CustomerCredit.h"
+#include "core/Interaction.h"
+#include "core/PartyLookups.h"
+#include "core/widgets/Messages.h"
+#include "orders/CounterItems.h"
+#include "orders/CounterSave.h"
+#include "orders/ItemSaveSteps.h"
+#include "orders/OrderPrinting.h"
+#include "orders/OrderSave.h"
+#include "orders/OrderTaxCheck.h"
+#include "orders/PartyCredit.h"
+#include "orders/PaymentEntry.h"
+#include "orders/PaymentInstalments.h"
+#include "orders/PendingOrderSave.h"
+#include "orders/forms/FrmFat.h"
+#include "orders/forms/FrmNFExp.h"
+#include "orders/forms/FrmPergImp.h"
+#include "orders/reports/FrmRPed.h"
+#include "orders/reports/FrmRPed2.h"
+#include "orders/reports/OrderReportData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+
+namespace zc::orders {
+
+namespace {
+
+const QString kSaveCaption = QStringLiteral("Atenção!");
+const QString kSaveProblem = QStringLiteral("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
+
+bool saveOpIn(const QString& op, const char* codes) { return op.size() == 1 && QString::fromLatin1(codes).contains(op); }
+
+class SaveWaitCursor {
+public:
+    SaveWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~SaveWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString cgcDigits(const QString& s) { return core::DigitsOnly(s); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Payment controls and the customer payment step.
+
+void TFrmPed::DBFpgChange() {
+    vFPG = DBFpg->currentData().toString();
+    if (vSinal.isZero()) {
+        const PaymentMethodTerms m = ReadPaymentMethod(m_ctx.db(), vFPG);
+        if (m.found && m.parc == QLatin1String("N")) {
+            DBParc->setValue(1);
+            DBParc->setEnabled(false);
+        } else {
+            DBParc->setEnabled(DBFpg->isEnabled());
+        }
+    }
+    m_engine->SetOrderHeaderField(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+}
+
+void TFrmPed::ChecaAutorizado(Money totalNF, Money sinal) {
+    if (sinal <= Money()) return;
+    if (sinal.roundedHalfEven(2) + Money::fromDouble(0.09) >= totalNF) {
+        Autorizado = true;
+        DBFpg->setEnabled(false);
+        DBParc->setEnabled(false);
+    }
+}
+
+bool TFrmPed::Faturamento() {
+    AuxCtr& h = m_engine->header();
+    if (vFPG.isEmpty() || h.FPG.isEmpty()) {
+        vFPG = DBFpg->currentData().toString();
+        m_engine->SetOrderHeaderField(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+    }
+    const PaymentMethodTerms method = ReadPaymentMethod(m_ctx.db(), vFPG);
+    if (method.ctarec && vCF == kConsumidor) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QStringLiteral("Não é possível vender a prazo para CONSUMIDOR"));
+        DBFpg->setFocus();
+        return false;
+    }
+    const CounterSaveSettings company = ReadCounterSaveSettings(m_ctx);
+    if (company.parcmax > 0 && !m_settings.admin && DBParc->value() > company.parcmax) {
+        // Customers with a general discount of their own may go beyond the company's limit.
+        if (vCF.isEmpty() || vCF == kConsumidor || CustomerGeneralDiscount(m_ctx, vCF) <= 0) {
+            core::showMessage(this, core::MsgIcon::Critical, kSaveCaption, QStringLiteral("Parcelamento acima do permitido"));
+            DBParc->setFocus();
+            return false;
+        }
+    }
+    TFrmFat dlg(m_ctx, this);
+    dlg.vDtEmissao = vDtEmissao;
+    const QString seller = LblVendedor->text().trimmed();
+    dlg.Configura(vFPG, vCF, h.VLICMSST, vSinal, h.TOTALNF, DBParc->value(), vNSite, seller);
+    if (m_ctx.session().RotImpNFe) dlg.BtnOKClick();
+    else dlg.exec();
+    if (dlg.result() != QDialog::Accepted) return false;
+
+    AxPgto = dlg.payment().lines();
+    vDtFat = dlg.firstDate();
+    m_engine->SetOrderHeaderField(QStringLiteral("Vendedor"), dlg.seller(), QStringLiteral("T"));
+    vlTroco = dlg.vlTroco();
+    vBoleto = false;
+    for (const core::AxPgtoRow& r : AxPgto)
+        if (r.TIPO == QLatin1String("BR")) vBoleto = true;
+    // The change comes out of the cash lines; a consumer document keeps the amount tendered.
+    const bool consumerDoc = vTpNF == QLatin1String("NC") || vTpNF == QLatin1String("CE");
+    for (int i = 0; i < AxPgto.size() && vlTroco > Money();) {
+        if (AxPgto[i].TIPO != QLatin1String("R$")) {
+            ++i;
+            continue;
+        }
+        if (vlTroco >= AxPgto[i].VALOR) {
+            vlTroco -= AxPgto[i].VALOR;
+            AxPgto.removeAt(i);
+            continue;
+        }
+        if (!consumerDoc) {
+            AxPgto[i].VALOR -= vlTroco;
+            vlTroco = Money();
+        }
+        ++i;
+    }
+    if (vSinal > Money()) {
+        core::AxPgtoRow sn;
+        sn.TIPO = QStringLiteral("SN");
+        sn.DATA = m_ctx.clock().pegaData();
+        sn.VALOR = vSinal;
+        AxPgto.append(sn);
+        const int ou = DBFpg->findData(QStringLiteral("OU"));
+        if (ou >= 0) DBFpg->setCurrentIndex(ou);
+        DBParc->setValue(int(AxPgto.size()));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation before a save.
+
+bool TFrmPed::ValidaPedido(const QString& acao) {
+    const core::Session& s = m_ctx.session();
+    AuxCtr& h = m_engine->header();
+    const bool pendingSave = acao == QLatin1String("GravarPed");
+    const CounterSaveSettings company = ReadCounterSaveSettings(m_ctx);
+    if (vTpNF == QLatin1String("NC") && !h.TRANSP.trimmed().isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
+                          QStringLiteral("O NFC-e é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
+        return false;
+    }
+    // Transfers, entries, exits and events may name the company itself.
+    const bool selfAllowed = (vOp >= QLatin1String("9") && vOp <= QLatin1String("H")) || IsPendingOperation(vOp);
+    if (!selfAllowed && !vCF.isEmpty() && !company.cgc.isEmpty()) {
+        const auto party = core::OpenPartyByCode(m_ctx.db(), h.TIPO.isEmpty() ? QStringLiteral("F") : h.TIPO, vCF);
+        if (party && !cgcDigits(party->cgc).isEmpty() && cgcDigits(party->cgc) == cgcDigits(company.cgc)) {
+            core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
+                              QStringLiteral("Não é possível fazer essa operação para si mesmo!"));
+            return false;
+        }
+    }
+    if (TemLista && TemNegativo(*m_ui, *m_engine)) return false;
+    if (h.QTDE == 0 && vOp != QLatin1String("U")) return false;
+    if (vCF.trimmed().isEmpty()) {
+        const QString kind = s.vTipoCF;
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
+                          kind == QLatin1String("FF")   ? QStringLiteral("Selecione o fornecedor antes de continuar")
+                          : kind == QLatin1String("FI") ? QStringLiteral("Selecione a filial antes de continuar")
+                                                        : QStringLiteral("Selecione o cliente antes de continuar"));
+        return false;
+    }
+    if (m_settings.baseObs.left(1) == QLatin1String("5")) {
+        // School sales: a school customer names the student the goods are for.
+        if (BtnAluno->isEnabled() && h.ALUNO <= 0) BtnAlunoClick();
+        if (h.ALUNO <= 0 && TemLista) return false;
+        if (h.ALUNO > 0) IncluiObsAluno();
+    }
+    if (saveOpIn(vOp, "2IL") && DBFpg->currentData().toString().isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
+                          QStringLiteral("Selecione a forma de pagamento antes de continuar"));
+        return false;
+    }
+    if (vOp == QLatin1String("1")) vSaldo_Exame = core::OrderTotalWithExamItems(h.TOTALNF, AxExame);
+    const bool named = vCF != kConsumidor;
+    if (saveOpIn(vOp, "12IL") && named &&
+        CheckCreditLimit(*m_ui, vOp, QStringLiteral("Bloquear"), PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF),
+                         h.TOTALNF, vSaldo_Exame, vSaldo_Aberto))
+        return false;
+    if (pendingSave && saveOpIn(vOp, "OR")) {
+        if (edition().is(core::EditionId::Tamblor) && SemDesconto(*m_ui, *m_engine)) return false;
+        if (LblVendedor->text().trimmed().isEmpty() && !SelVendedor()) return false;
+        if (CheckCreditLimit(*m_ui, vOp, QStringLiteral("Pedido"), PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF),
+                             h.TOTALNF, vSaldo_Exame, vSaldo_Aberto))
+            return false;
+    }
+    if (!pendingSave && s.vES == QLatin1String("S") && vUF == QLatin1String("EX") && vTpNF != QLatin1String("CE") &&
+        vTpNF != QLatin1String("NC")) {
+        TFrmNFExp dlg(m_ctx, this);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        UFEmb = dlg.uf();
+        LocEmb = dlg.localEmbarque();
+    }
+    if (!pendingSave && vOrigemNF != QLatin1String("XML") && vOrigemNF != QLatin1String("Importação")) {
+        ProrateOrderCostsToItems(*m_engine);
+        if (vCFOP.isEmpty()) {
+            const auto active = m_engine->activeLines();
+            if (!active.empty()) vCFOP = active.front()->CFOP;
+        }
+        MostraTotais();
+        if (company.calcPesoNf && s.vES == QLatin1String("S") && !CalcPesoLiq(m_ctx, *m_ui, *m_engine)) return false;
+    }
+    if (saveOpIn(vOp, "2IL") && !Autorizado) {
+        if (!Faturamento()) return false;
+        if ((vFPG == QLatin1String("CL") || vFPG == QLatin1String("OU")) &&
+            !core::CheckCreditPaymentCovered(AxPgto, vCredCliente, *m_ui))
+            return false;
+        vFaturamento_aPrazo = TermPaymentTotal(AxPgto);
+        if (named && CheckCreditLimit(*m_ui, vOp, QStringLiteral("Bloquear"),
+                                      PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF), vFaturamento_aPrazo,
+                                      vSaldo_Exame, vSaldo_Aberto))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+bool TFrmPed::askCopies(bool& print) {
+    TFrmPergImp dlg(m_ctx, this);
+    const int r = dlg.exec();
+    if (r != TFrmPergImp::kImprimir && r != TFrmPergImp::kSoGravar) return false;
+    QtCopias = dlg.QtCopias();
+    print = r == TFrmPergImp::kImprimir;
+    return true;
+}
+
+void TFrmPed::closeSaved() {
+    BtnGravar->setEnabled(false);
+    m_closingSaved = true;
+    if (!m_inClose) close();
+}
+
+TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) {
+    core::Session& s = m_ctx.session();
+    if (!ValidaPedido(validation)) return SaveResult::NotSaved;
+    bool print = false;
+    if (!s.RotImpNFe && !askCopies(print)) return SaveResult::NotSaved;
+    SaveOrderArgs args;
+    args.op = vOp;
+    args.cfop = vCFOP;
+    args.natop = vNatOP;
+    args.lineTable = vNomeArq;
+    args.ufEmbarq = UFEmb;
+    args.locEmbarq = LocEmb;
+    args.autorizado = Autorizado;
+    args.lateLink = lateLink;
+    args.cambio = vCambio.toDouble();
+    bool saved = false;
+    int nped = 0;
+    {
+        SaveWaitCursor wait;
+        OrderSaver saver(m_ctx, *m_ui);
+        saved = saver.SaveOrder(*m_engine, AxPgto, args, importDeclarations);
+        nped = saver.vNPED;
+    }
+    if (!saved) {
+        // The pipeline rolled back and named its step; the order stays on screen to be saved again.
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, kSaveProblem);
+        return SaveResult::NotSaved;
+    }
+    afterFirmSave(nped, print);
+    return SaveResult::Saved;
+}
+
+void TFrmPed::afterFirmSave(int nped, bool print) {
+    LblNPed->setText(QString::number(nped));
+    BtnGravar->setEnabled(false);
+    // Follow-up steps never undo a stored order: their failures are reported and the form closes.
+    try {
+        CloseFulfilledCustomerQuotes(m_ctx, m_engine->header(), nped);
+        fillSaleMemo();
+        if (print) ImpPed();
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPed::fillSaleMemo() {
+    if (!saveOpIn(vOp, "2I1L")) return;
+    const core::Session& s = m_ctx.session();
+    const AuxCtr& h = m_engine->header();
+    Memo1->clear();
+    QString first;
+    if (vOp == QLatin1String("1")) {
+        first = QStringLiteral("Operador: ") + s.vUsuario + QStringLiteral("   ");
+    } else {
+        first = QStringLiteral("Vendedor: ") + h.VENDEDOR + QStringLiteral("   ");
+        if (s.vUsuario != h.VENDEDOR) first += QStringLiteral("Operador: ") + s.vUsuario + QStringLiteral("   ");
+    }
+    if (!h.TRANSP.trimmed().isEmpty()) first += QStringLiteral("Transp: ") + h.TRANSP;
+    Memo1->appendPlainText(first);
+    if (vOp == QLatin1String("1")) return;
+    if (Autorizado) {
+        Memo1->appendPlainText(QStringLiteral("Forma de Pagto: ") + DBParc->text() + QLatin1Char(' ') + DBFpg->currentText());
+        return;
+    }
+    for (const core::AxPgtoRow& r : AxPgto)
+        Memo1->appendPlainText(QStringList{r.TIPO, r.NDOCTO.trimmed(), r.COMPL.trimmed(),
+                                           r.DATA.toString(QStringLiteral("dd/MM/yy")), r.VALOR.toDisplay()}
+                                   .join(QStringLiteral("  ")));
+}
+
+TFrmPed::SaveResult TFrmPed::savePending() {
+    if (!ValidaPedido(QStringLiteral("GravarPed"))) return SaveResult::NotSaved;
+    core::Session& s = m_ctx.session();
+    const CounterSaveSettings company = ReadCounterSaveSettings(m_ctx);
+    vPedEnviado = false;
+    if (vOp == QLatin1String("O") && edition().is(core::EditionId::Tamblor) && company.transfOrcPed) {
+        const Money limit = PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF);
+        const bool overdue =
+            OverdueReceivables(m_ctx, vCF, OverdueReferenceDate(m_ctx.clock().pegaData(), m_settings.tolatraso)) > Money();
+        const bool overLimit = !limit.isZero() && vFaturamento_aPrazo + vSaldo_Exame + vSaldo_Aberto >= limit;
+        if (!overdue && !overLimit &&
+            core::askYesNo(this, kSaveCaption, QStringLiteral("Transformar este Orçamento em Pedido de Cliente?"))) {
+            vFPG.clear();
+            vParc = 0;
+            vSinal = Money();
+            vPedEnviado = true;
+        }
+    }
+    if (vOp == QLatin1String("R") || (vOp == QLatin1String("X") && m_settings.baseObs.mid(3, 1) == QLatin1String("M")))
+        vPedEnviado = core::askYesNo(this, kSaveCaption, QStringLiteral("Considerar Enviado?"));
+
+    PendingOrderArgs args;
+    args.op = vOp;
+    args.fpg = vFPG;
+    // The saver names its tables in lower case; the form keeps the captions' spelling.
+    args.lineTable = PendingLineTable(vOp);
+    args.enviado = vPedEnviado;
+    args.orderValue = vSinal;
+    args.parc = vParc;
+    args.obs = Memo1->toPlainText();
+    PendingOrderSaver saver(m_ctx, *m_ui);
+    bool saved = false;
+    {
+        SaveWaitCursor wait;
+        saved = saver.SavePendingOrder(*m_engine, args);
+    }
+    if (!saved) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, kSaveProblem);
+        vPedEnviado = false;
+        return SaveResult::NotSaved;
+    }
+    const int nped = saver.vNPED;
+    LblNPed->setText(QString::number(nped));
+    BtnGravar->setEnabled(false);
+    if (vOp == QLatin1String("P"))
+        WriteSupplierOrderChoices(m_ctx, nped, TpPedFF->currentText(), TpFrete_PedFF->currentText(),
+                                  TpPgto_PedFF->currentText() == QLatin1String("Faturado"));
+    if (vPedEnviado) {
+        try {
+            const bool pendingForCustomer = vOp == QLatin1String("R") || vOp == QLatin1String("O");
+            QueueOrderShortfalls(m_ctx, *m_ui, *m_engine, vOp, pendingForCustomer ? s.vFilial : vCF,
+                                 pendingForCustomer ? nped : 0, vMoeda);
+            if (vOp == QLatin1String("R"))
+                core::showMessage(this, core::MsgIcon::Information, kSaveCaption,
+                                  QStringLiteral("Reserva gerada: ") + QString::number(nped));
+            vPedEnviado = false;
+        } catch (const std::exception& e) {
+            core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QString::fromUtf8(e.what()));
+        }
+        closeSaved();
+    }
+    return SaveResult::Saved;
+}
+
+TFrmPed::SaveResult TFrmPed::BtnGravarClick() {
+    if (vTipoUtilizacao.startsWith(QLatin1String("AltPed"))) {
+        // Changing a stored order belongs to the screens that reopen it, not built here.
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
+                          QStringLiteral("Alteração de pedido gravado não disponível nesta tela"));
+        return SaveResult::NotSaved;
+    }
+    if (IsPendingOperation(vOp)) return savePending();
+    const SaveResult r = saveFirm(false, QStringLiteral("GravarNF"));
+    if (r == SaveResult::Saved) closeSaved();
+    return r;
+}
+
+TFrmPed::SaveResult TFrmPed::BtnXClick() {
+    if (m_engine->activeLines().empty() || IsPendingOperation(vOp)) return SaveResult::NotSaved;
+    BtnX->setEnabled(false);
+    const SaveResult r = EmitePedido();
+    BtnX->setEnabled(true);
+    return r;
+}
+
+TFrmPed::SaveResult TFrmPed::EmitePedido() {
+    const SaveResult r = saveFirm(true, QStringLiteral("EmitirPed"));
+    if (r == SaveResult::Saved) closeSaved();
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing and marking as sent.
+
+void TFrmPed::BtnImpClick() {
+    if (m_engine->activeLines().empty()) return;
+    if (BtnGravar->isEnabled()) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QStringLiteral("Você deve gravar os dados antes de imprimir"));
+        return;
+    }
+    const QString model = m_ctx.session().vModImp;
+    if (model != QLatin1String("Deskjet/Laser")) {
+        core::MsgButtons b;
+        b.yes = b.no = false;
+        b.ok = b.cancel = true;
+        b.preselected = core::MsgButton::Ok;
+        if (core::ask(this, kSaveCaption, QStringLiteral("Verifique se a impressora está OK antes de continuar"), b) !=
+            core::MsgButton::Ok)
+            return;
+    }
+    ImpPed();
+}
+
+void TFrmPed::ImpPed() {
+    SaveWaitCursor wait;
+    const core::Session& s = m_ctx.session();
+    const AuxCtr& h = m_engine->header();
+    if (!vOBSNF.trimmed().isEmpty()) Memo1->appendPlainText(vOBSNF);
+    if (!saveOpIn(vOp, "2I1L")) {
+        const QString seller = LblVendedor->text().trimmed();
+        if (!seller.isEmpty() && seller != QLatin1String("Vendedor"))
+            Memo1->appendPlainText(s.vUsuario != seller ? QStringLiteral("Operador: ") + s.vUsuario +
+                                                              QStringLiteral(" - Vendedor: ") + seller
+                                                        : QStringLiteral("Vendedor: ") + seller);
+        else
+            Memo1->appendPlainText(QStringLiteral("Operador: ") + s.vUsuario);
+        if (vNSite > 0) Memo1->appendPlainText(QStringLiteral("NSite: ") + QString::number(vNSite));
+    }
+    const int nped = LblNPed->text().toInt();
+    std::vector<AuxPed> items;
+    for (const AuxPed* l : m_engine->activeLines()) items.push_back(*l);
+    if (ReadCounterSaveSettings(m_ctx).ordemped == QLatin1String("E"))
+        std::stable_sort(items.begin(), items.end(), [](const AuxPed& a, const AuxPed& b) { return a.TITULO < b.TITULO; });
+    const QString model = s.vModImp;
+    if (model == QLatin1String("Mini Impressora") || model == QLatin1String("Matricial (Texto)")) {
+        OrderPrintJob job;
+        job.titulo = s.Op;
+        job.notaFiscal = vNF;
+        job.cliforn = vCF;
+        job.op = vOp;
+        job.frete = h.TOTALOUTROS;
+        job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+        job.nped = nped;
+        job.dtped = vDtEmissao;
+        for (int copy = 0; copy < std::max(QtCopias, 1); ++copy) {
+            TextReceipt receipt(m_ctx);
+            OrderPrinting printing(m_ctx, receipt, m_ui.get());
+            const bool ok = model == QLatin1String("Mini Impressora") ? printing.PrintOrderReceipt(job, items)
+                                                                       : printing.PrintOrderMatrix(job, items);
+            if (!ok) break;
+        }
+    } else {
+        OrderReportService service(m_ctx);
+        OrderReportData data;
+        data.titulo = s.Op + QStringLiteral(" Nº: ") + QString::number(nped);
+        if (!vNF.isEmpty()) data.nf = QStringLiteral("N.Fiscal: ") + vNF + QStringLiteral(" Série: ") + vSerie;
+        data.dtEmissao = vDtEmissao;
+        data.codigo = vCF;
+        data.nome = LblCliente->text();
+        data.endereco = LblEndereco->text();
+        data.entrega = LblEntrega->text();
+        data.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+        data.tbruto = h.TOTALLISTA;
+        data.tnf = h.TOTALNF;
+        if (h.TOTALOUTROS > Money()) data.toutros = h.TOTALOUTROS;
+        data.lines = service.lines(items);
+        const bool fullLayout = ReadCounterSaveSettings(m_ctx).vlnf == QLatin1String("L") || !saveOpIn(vOp, "O2IL");
+        if (fullLayout) {
+            TFrmRPed report(m_ctx);
+            report.setOrder(data);
+            report.preview(this);
+        } else {
+            TFrmRPed2 report(m_ctx);
+            report.setOrder(data);
+            report.print();
+        }
+    }
+    BtnGravar->setEnabled(false);
+    if (ConsideraEnviado()) closeSaved();
+}
+
+bool TFrmPed::ConsideraEnviado() {
+    if (m_settings.baseObs.left(1) == QLatin1String("5") && vOp == QLatin1String("O")) return false;
+    const int nped = LblNPed->text().toInt();
+    if (!IsPendingOperation(vOp) || nped <= 0 || !PendingNotSent(m_ctx, nped)) return false;
+    if (!core::askYesNo(this, kSaveCaption, QStringLiteral("Considerar Enviado?"))) return false;
+    try {
+        MarkPendingSent(m_ctx, *m_ui, *m_engine, nped, vOp, vCF, vMoeda,
+                        m_settings.baseObs.mid(3, 1) == QLatin1String("M"));
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zc::orders

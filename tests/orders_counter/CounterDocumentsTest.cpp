@@ -1,0 +1,228 @@
+// A quote turned into a customer order and a sale return, each from its menu entry through the real
+// windows.
+#include "CounterE2EFixture.h"
+
+#include "core/widgets/QuantityEdit.h"
+#include "orders/forms/FrmAltPed.h"
+#include "orders/forms/FrmAuxER.h"
+#include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmLista.h"
+#include "orders/forms/FrmPickParty.h"
+#include "orders/forms/FrmPergImp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace zc;
+using namespace zc::orders;
+using zc::test::typeInto;
+using zc::test::whenModal;
+
+namespace {
+
+class CounterDocumentsTest : public zc::test::CounterE2ETest {
+protected:
+    static void addByCode(TFrmPed* f, const char* code, int qtde) {
+        whenModal<TFrmAltPed>([qtde](TFrmAltPed* d) {
+            typeInto(d->DBQtde, QString::number(qtde));
+            d->BtnOK->click();
+        });
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+    }
+    // An earlier sale of 4 x 000010 and 2 x 000020 to the customer, as the save left it.
+    int earlierSale() {
+        conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "
+                       "VALUES (500, '2', '000100', 'C', '001', :d, 260)",
+                       {{":d", QDate::currentDate().addDays(-3)}});
+        conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
+                       "(500, '000010', 4, 0, 50, 50, '001'), (500, '000020', 2, 0, 30, 30, '001')");
+        return 500;
+    }
+};
+
+TEST_P(CounterDocumentsTest, QuoteTurnedIntoACustomerOrder) {
+    conn().execute("UPDATE empresa SET transf_orc_ped = 1, pedirsinal = 0 WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aOrcamento", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000010", 2);
+        addByCode(f, "000030", 1);
+        EXPECT_EQ(f->LblTotal->text(), QStringLiteral("140,00"));
+        messages.clear();
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    bool asked = false;
+    for (const auto& m : messages.shown)
+        if (m.text == QStringLiteral("Transformar este Orçamento em Pedido de Cliente?")) asked = true;
+    EXPECT_TRUE(asked);
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT op FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "O");
+    EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "000100");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = :n", {{":n", nped}}), 2);
+    EXPECT_EQ(count("SELECT qtde FROM orc WHERE nped = :n AND nbook = '000010'", {{":n", nped}}), 2);
+    // Sent as an order, the quote holds its goods.
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000010' AND filial = '001'"), 2);
+}
+
+TEST_P(CounterDocumentsTest, QuoteKeptAsAQuoteWhenTheCustomerSaysNo) {
+    conn().execute("UPDATE empresa SET transf_orc_ped = 1 WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    messages.defaultAnswer = true;
+    fromMenu("aOrcamento", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000010", 1);
+        messages.answers = {true, false};   // items without discount: go on; not an order
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        // Saved but not sent: the quote stays open with its number.
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        EXPECT_FALSE(f->BtnGravar->isEnabled());
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped WHERE op = 'O'"), 1);
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000010' AND filial = '001'"), 0);
+}
+
+TEST_P(CounterDocumentsTest, SaleReturnTakesEarlierLines) {
+    const int sale = earlierSale();
+    logIn();
+    fromMenu("aDev_Venda", [this](TFrmPed* f) {
+        EXPECT_FALSE(f->EdtCod->isEnabled());   // lines come only from earlier sales
+        EXPECT_FALSE(f->BtnDev->isEnabled());
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        ASSERT_TRUE(f->BtnDev->isEnabled()) << messages.lastText().toStdString();
+        whenModal<TFrmAuxER>([](TFrmAuxER* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Devolução de Venda"));
+            ASSERT_EQ(d->Grid->rowCount(), 2);
+            d->Grid->selectRow(0);   // 000010, 4 open
+            d->EdtQtde->setValue(3);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            EXPECT_EQ(d->Grid->item(0, 4)->text(), QStringLiteral("1"));
+            QTest::mouseClick(d->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnDev, Qt::LeftButton);
+        ASSERT_EQ(f->Grid->rowCount(), 1);
+        EXPECT_EQ(f->TNF->text(), QStringLiteral("150,00"));
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });   // "Só Gravar"
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '4'").toInt();
+    ASSERT_GT(nped, 0) << messages.lastText().toStdString();
+    const int earlierLine = count("SELECT nreg FROM movcli WHERE nped = :n AND nbook = '000010'", {{":n", sale}});
+    EXPECT_EQ(count("SELECT nregant FROM movcli WHERE nped = :n", {{":n", nped}}), earlierLine);
+    EXPECT_EQ(count("SELECT qtde FROM movcli WHERE nped = :n", {{":n", nped}}), 3);
+    EXPECT_EQ(count("SELECT qtbaixa FROM movcli WHERE nreg = :r", {{":r", earlierLine}}), 3);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000010' AND filial = '001'"), 13);
+    // Nothing printed: "Só Gravar".
+    EXPECT_TRUE(receiptBytes().isEmpty());
+}
+
+TEST_P(CounterDocumentsTest, ReservationPrintedThenMarkedSentReservesItsGoods) {
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aReserva", [this](TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000020", 2);
+        // Printing asks for a saved document first.
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Você deve gravar os dados antes de imprimir"));
+        messages.answers = {true, false};   // items without discount: go on; "Considerar Enviado?": no
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible());
+        ASSERT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        // The printer check answered Cancel prints nothing; OK prints, then the reservation is sent.
+        messages.answers = {core::MsgButton::Cancel};
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_TRUE(receiptBytes().isEmpty());
+        messages.answers = {core::MsgButton::Ok, core::MsgButton::Yes};
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_TRUE(receiptBytes().contains("DOM CASMURRO"));
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped WHERE op = 'R'").toInt();
+    EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
+    EXPECT_EQ(conn().scalar("SELECT usautoriza FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "MARIA");
+    EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000020' AND filial = '001'"), 2);
+}
+
+TEST_P(CounterDocumentsTest, OrderCopyAndSchoolListFillTheLines) {
+    const int sale = earlierSale();
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('000700', 'C', 'COLÉGIO BETA', 'RJ')");
+    conn().execute("INSERT INTO ctrlista (nped, cliforn, serie, ativa) VALUES (900, '000700', '5º ANO', 1)");
+    conn().execute("INSERT INTO lista (nped, nbook, qtde, prlista, prunit) VALUES (900, '000050', 1, 25, 25)");
+    logIn();
+    fromMenu("aVenda", [this, sale](TFrmPed* f) {
+        whenModal<TFrmCopiaPedido>([sale](TFrmCopiaPedido* d) {
+            typeInto(d->EdtPedido, QStringLiteral("999"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);   // no such order: stays
+            EXPECT_TRUE(d->isVisible());
+            typeInto(d->EdtPedido, QString::number(sale));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QStringLiteral("PEDIDO"));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f->Grid->rowCount(), 2);
+        whenModal<TFrmLista>([](TFrmLista* d) {
+            EXPECT_EQ(d->Grid->rowCount(), 1);
+            QTest::mouseClick(d->Grid->rowCount() ? d->BtnOK : d->BtnCancelar, Qt::LeftButton);
+        });
+        QTest::keyClicks(f->EdtCod, QStringLiteral("LISTA"));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f->Grid->rowCount(), 3);
+        EXPECT_EQ(f->vOBSNF, QStringLiteral("LISTA: COLÉGIO BETA - 5º ANO"));
+        EXPECT_EQ(f->TNF->text(), QStringLiteral("285,00"));   // 4 x 50 + 2 x 30 + 25
+        messages.defaultAnswer = true;                        // leave without saving
+    });
+}
+
+TEST_P(CounterDocumentsTest, PurchaseReturnChoosesTheSupplierAndItsPurchases) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181'), ('ED0002', 'F', 'EDITORA DOIS', 'SP', '')");
+    conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "
+                   "VALUES (600, '6', 'ED0001', 'F', '001', :d, 100)",
+                   {{":d", QDate::currentDate().addDays(-10)}});
+    conn().execute("INSERT INTO movfor (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
+                   "(600, '000020', 5, 0, 30, 20, '001')");
+    logIn();
+    fromMenu("aDevCp_DevCompra", [this](TFrmPed* f) {
+        ASSERT_TRUE(f->BtnFF->isVisible());
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Cadastro de Fornecedores"));
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            EXPECT_EQ(d->Grid->rowCount(), 1);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        EXPECT_EQ(f->vCF, QStringLiteral("ED0001"));
+        EXPECT_EQ(f->LblCliente->text(), QStringLiteral("EDITORA UM"));
+        ASSERT_TRUE(f->BtnDev->isEnabled()) << messages.lastText().toStdString();
+        whenModal<TFrmAuxER>([](TFrmAuxER* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Devolução de Compra"));
+            d->EdtQtde->setValue(2);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            QTest::mouseClick(d->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnDev, Qt::LeftButton);
+        ASSERT_EQ(f->Grid->rowCount(), 1);
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '8'").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), "ED0001");
+    EXPECT_EQ(count("SELECT qtde FROM movfor WHERE nped = :n", {{":n", nped}}), 2);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000020' AND filial = '001'"), 8);
+}
+
+ZC_DB_TEST_SUITE(CounterDocumentsTest);
+
+}  // namespace
