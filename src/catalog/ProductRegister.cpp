@@ -43,7 +43,7 @@ const QStringList& ProductColumns() {
     return c;
 }
 
-report::RowSet SearchProductList(core::AppContext& ctx, const ProductListCriteria& c, QString* message) {
+report::RowSet SearchProductList(core::AppContext& ctx, const ProductRegisterFilter& c, QString* message) {
     core::SqlClause where;
     QStringList parts;
     const QString code = c.codeOrIsbn.trimmed();

@@ -20,12 +20,12 @@ namespace zc::catalog {
 // The columns of livros that the product registers write.
 const QStringList& ProductColumns();
 
-struct ProductListCriteria {
+struct ProductRegisterFilter {
     QString codeOrIsbn, title, author, publisher, status, subject;
 };
 // Products of the list page: code, ISBN, short author, title, edition, year, status, currency, sale
 // price and availability in the session's branch. *message receives the reason of an empty result.
-report::RowSet SearchProductList(core::AppContext& ctx, const ProductListCriteria& c, QString* message);
+report::RowSet SearchProductList(core::AppContext& ctx, const ProductRegisterFilter& c, QString* message);
 
 struct ProductSaveRequest {
     QVariantMap values;        // lower-case column names of ProductColumns()

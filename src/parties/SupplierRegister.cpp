@@ -18,7 +18,7 @@ namespace zc::parties {
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção:");
+const QString kAtencaoFornecedor = QStringLiteral("Atenção:");
 
 QString t(const QVariantMap& r, const char* c) { return r.value(QString::fromLatin1(c)).toString().trimmed(); }
 
@@ -63,30 +63,6 @@ QString NewSupplierCode(db::Connection& db, const QString& prefix) {
     const QString wide = maxOf(QStringLiteral("8"));
     if (wide.isEmpty()) return QStringLiteral("800001");
     return QStringLiteral("8") + QString::number(wide.mid(1, 5).toInt() + 1).rightJustified(5, u'0');
-}
-
-QString EncodeCondPg(const PaymentTerms& pt) {
-    if (pt.aVista) return QStringLiteral("0");
-    QString text = QString::number(qMax(0, pt.days[0])).rightJustified(3, u'0');
-    int count = 1;
-    for (int k = 1; k < 4; ++k)
-        if (pt.days[size_t(k)] > 0) {
-            text += QString::number(pt.days[size_t(k)]).rightJustified(3, u'0');
-            ++count;
-        }
-    return QString::number(count) + pt.kind + text;
-}
-
-PaymentTerms DecodeCondPg(const QString& code) {
-    PaymentTerms pt;
-    const QString c = code.trimmed();
-    if (c.isEmpty() || c.startsWith(u'0')) return pt;
-    pt.aVista = false;
-    const int n = c.left(1).toInt();
-    for (int k = 1; k <= 4; ++k) pt.days[size_t(k - 1)] = k <= n ? c.mid(3 * k - 1, 3).trimmed().toInt() : 0;
-    const QChar kind = c.size() > 1 ? c.at(1) : u'M';
-    pt.kind = (kind == u'D' || kind == u'S' || kind == u'Q') ? kind : u'M';
-    return pt;
 }
 
 SupplierSearch SupplierSearchCondition(db::Dialect dialect, const QString& mode, const QString& text) {
@@ -162,13 +138,13 @@ QString SaveSupplier(core::AppContext& ctx, SupplierSave s) {
 bool DeleteSupplier(core::AppContext& ctx, core::Interaction& ui, const QString& code) {
     db::Connection& db = ctx.db();
     if (countOf(db, QStringLiteral("SELECT COUNT(nbook) FROM livros WHERE publisher = :c"), code) > 0) {
-        ui.inform(kAtencao, QStringLiteral("Esta Editora possui livros cadastrados. Não é possível excluí-la"));
+        ui.inform(kAtencaoFornecedor, QStringLiteral("Esta Editora possui livros cadastrados. Não é possível excluí-la"));
         return false;
     }
     if (countOf(db, QStringLiteral("SELECT COUNT(nped) FROM ctr WHERE cliforn = :c"), code) > 0 ||
         countOf(db, QStringLiteral("SELECT COUNT(nped) FROM ctrped WHERE cliforn = :c"), code) > 0 ||
         countOf(db, QStringLiteral("SELECT COUNT(cliforn) FROM outnf WHERE cliforn = :c AND tipo = 'FF'"), code) > 0) {
-        ui.inform(kAtencao, QStringLiteral("Este fornecedor possui movimentação. Não é possível excluí-lo"));
+        ui.inform(kAtencaoFornecedor, QStringLiteral("Este fornecedor possui movimentação. Não é possível excluí-lo"));
         return false;
     }
     if (!ui.ask(QStringLiteral("Atenção"), QStringLiteral("Confirma a exclusão do registro?"))) return false;

@@ -3,6 +3,7 @@
 // terms code, the save checks, the save with its delivery addresses, contacts and the product status
 // cascade in one transaction, the delete rules, and the two mass updates of the supplier's products.
 
+#include "parties/PaymentTerms.h"
 #include "platform/db/Connection.h"
 #include "platform/report/RowSet.h"
 
@@ -24,15 +25,6 @@ const QStringList& SupplierColumns();
 
 // The next code of the prefix: prefix + four digits, and after "…9999" the "8" range with five.
 QString NewSupplierCode(db::Connection& db, const QString& prefix = QStringLiteral("80"));
-
-// Payment terms as the terms panel shows them.
-struct PaymentTerms {
-    bool aVista = true;
-    std::array<int, 4> days{0, 0, 0, 0};
-    QChar kind = u'D';   // D running days, S after the week, Q after the fortnight, M after the month
-};
-QString EncodeCondPg(const PaymentTerms& t);
-PaymentTerms DecodeCondPg(const QString& code);
 
 // The condition of the list page's search ("Cod/Nome", "CNPJ/CPF" or "Raz Social") over cliforn rows
 // of kind "F", with its bound values; an empty text lists nothing.

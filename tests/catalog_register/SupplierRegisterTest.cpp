@@ -34,18 +34,18 @@ TEST(SupplierTermsCode, EncodesAndDecodesTheTermsPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         PaymentTerms t;
-        t.aVista = c.aVista;
-        t.days = c.days;
-        t.kind = QChar::fromLatin1(c.kind);
+        t.parcelado = !c.aVista;
+        t.dias = c.days;
+        t.forma = QChar::fromLatin1(c.kind);
         EXPECT_EQ(EncodeCondPg(t), QString::fromLatin1(c.code));
     }
     // Decoding packs the days that were typed: first day 0 and the third 45 come back as 0 and 45.
     const PaymentTerms back = DecodeCondPg(QStringLiteral("2D000045"));
-    EXPECT_FALSE(back.aVista);
-    EXPECT_EQ(back.days, (std::array<int, 4>{0, 45, 0, 0}));
-    EXPECT_EQ(back.kind, QChar(u'D'));
-    EXPECT_EQ(DecodeCondPg(QStringLiteral("2X030060")).kind, QChar(u'M'));
-    EXPECT_TRUE(DecodeCondPg(QString()).aVista);
+    EXPECT_TRUE(back.parcelado);
+    EXPECT_EQ(back.dias, (std::array<int, 4>{0, 45, 0, 0}));
+    EXPECT_EQ(back.forma, QChar(u'D'));
+    EXPECT_EQ(DecodeCondPg(QStringLiteral("2X030060")).forma, QChar(u'M'));
+    EXPECT_FALSE(DecodeCondPg(QString()).parcelado);
 }
 
 TEST_P(SupplierRegisterTest, CodesRunFrom800001AndOverflowInto810000) {

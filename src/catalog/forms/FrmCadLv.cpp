@@ -338,7 +338,7 @@ bool TFrmCadLv::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TFrmCadLv::BtnFiltrarClick() {
-    ProductListCriteria c;
+    ProductRegisterFilter c;
     c.codeOrIsbn = EdtPesquisa->text();
     c.title = EdtTit->text();
     c.author = EdtAutor->text();

@@ -54,7 +54,7 @@ public:
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção:");
+const QString kAtencaoFornecedor = QStringLiteral("Atenção:");
 const QStringList kUFs = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS", "MT",
                           "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
@@ -452,12 +452,12 @@ void TFrmForn::loadEditors(const QVariantMap& row) {
     DBIpi->setChecked(r.value(QStringLiteral("ipi")).toInt() != 0);
     DBObs->setPlainText(r.value(QStringLiteral("obs")).toString());
     const PaymentTerms pt = DecodeCondPg(s(r, "condpg"));
-    (pt.aVista ? RbAVista : RbParcelado)->setChecked(true);
-    EdtDia1->setValue(pt.days[0]);
-    EdtDia2->setValue(pt.days[1]);
-    EdtDia3->setValue(pt.days[2]);
-    EdtDia4->setValue(pt.days[3]);
-    CbPrazo->setCurrentIndex(qMax(0, CbPrazo->findData(QString(pt.kind))));
+    (pt.parcelado ? RbParcelado : RbAVista)->setChecked(true);
+    EdtDia1->setValue(pt.dias[0]);
+    EdtDia2->setValue(pt.dias[1]);
+    EdtDia3->setValue(pt.dias[2]);
+    EdtDia4->setValue(pt.dias[3]);
+    CbPrazo->setCurrentIndex(qMax(0, CbPrazo->findData(QString(pt.forma))));
     setProperty("zc_pais", r.value(QStringLiteral("pais")));
     setProperty("zc_codmun", r.value(QStringLiteral("codmun")));
     CbEstado->setCurrentText(s(r, "estado"));
@@ -520,9 +520,9 @@ QVariantMap TFrmForn::collectValues() const {
     r.insert(QStringLiteral("desci"), DBDescI->value());
     r.insert(QStringLiteral("fatmin"), QVariant::fromValue(DBFatMin->value()));
     PaymentTerms pt;
-    pt.aVista = RbAVista->isChecked();
-    pt.days = {EdtDia1->value(), EdtDia2->value(), EdtDia3->value(), EdtDia4->value()};
-    pt.kind = CbPrazo->currentData().toString().at(0);
+    pt.parcelado = !RbAVista->isChecked();
+    pt.dias = {EdtDia1->value(), EdtDia2->value(), EdtDia3->value(), EdtDia4->value()};
+    pt.forma = CbPrazo->currentData().toString().at(0);
     r.insert(QStringLiteral("condpg"), EncodeCondPg(pt));
     r.insert(QStringLiteral("fpg"), DBFpg->text().trimmed());
     r.insert(QStringLiteral("distrib"), DBDistrib->text().trimmed());
@@ -667,7 +667,7 @@ bool TFrmForn::Confirmar() {
     save.inserting = state() == State::Insert;
     save.oldAtivo = m_oldAtivo;
     const QString question = save.inserting ? QString() : StatusCascadeQuestion(m_oldAtivo, rec.value(QStringLiteral("ativo")).toString());
-    save.cascadeStatus = !question.isEmpty() && core::askYesNo(this, kAtencao, question);
+    save.cascadeStatus = !question.isEmpty() && core::askYesNo(this, kAtencaoFornecedor, question);
     save.newAddresses = m_newEntrega;
     save.newContacts = m_newContatos;
     const QString code = SaveSupplier(m_ctx, save);   // a database error leaves the record open
@@ -722,21 +722,21 @@ void TFrmForn::BtnDistribClick() {
 void TFrmForn::BtnAplicarDescontoClick() {
     const QString distrib = DBDistrib->text().trimmed();
     if (distrib.isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Selecione o fornecedor/distribuidor antes de continuar"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoFornecedor, QStringLiteral("Selecione o fornecedor/distribuidor antes de continuar"));
         return;
     }
-    if (!core::askYesNo(this, kAtencao, QStringLiteral("Você irá alterar o fornecedor e desconto dos produtos desta editora/fabricante. Continuar?")))
+    if (!core::askYesNo(this, kAtencaoFornecedor, QStringLiteral("Você irá alterar o fornecedor e desconto dos produtos desta editora/fabricante. Continuar?")))
         return;
     ApplySupplierDiscount(m_ctx, DBCodigo->text().trimmed(), distrib, DBDescN->value(), DBDescI->value());
 }
 
 void TFrmForn::BtnAplicarFatorClick() {
     if (EdtFator->value() == 0 || CbArred->currentText().isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Digite o fator e a qtde de casas decimais antes de continuar"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoFornecedor, QStringLiteral("Digite o fator e a qtde de casas decimais antes de continuar"));
         EdtFator->setFocus();
         return;
     }
-    if (!core::askYesNo(this, kAtencao, QStringLiteral("Você irá alterar o preço de venda de todos os produtos deste fornecedor. Continuar?")))
+    if (!core::askYesNo(this, kAtencaoFornecedor, QStringLiteral("Você irá alterar o preço de venda de todos os produtos deste fornecedor. Continuar?")))
         return;
     ApplySupplierFactor(m_ctx, DBCodigo->text().trimmed(), EdtFator->value(), CbArred->currentText().toInt());
 }
