@@ -2,6 +2,9 @@
 
 #include "core/AppContext.h"
 #include "finance/forms/FrmBxTitCart.h"
+#include "finance/forms/FrmConta.h"
+#include "finance/forms/FrmDolar.h"
+#include "finance/forms/FrmFPG.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -18,6 +21,9 @@ void openModal(TFrmPrincipal& main) {
 
 void RegisterFinanceActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aAdm_Fin_BxCart"), [&main] { openModal<finance::TFrmBxTitCart>(main); });
+    main.setHandler(QStringLiteral("aCad_Fpg"), [&main] { openModal<finance::TFrmFPG>(main); });
+    main.setHandler(QStringLiteral("aAdm_Moedas"), [&main] { openModal<finance::TFrmDolar>(main); });
+    main.setHandler(QStringLiteral("aCad_Conta"), [&main] { openModal<finance::TFrmConta>(main); });
 }
 
 }  // namespace zc::shell
