@@ -51,13 +51,14 @@ TEST_P(FrmJurosTest, DialogShowsTheExample) {
     EXPECT_EQ(dlg.LblTotal->text(), "1.023,30");
     // Typing another payment date recomputes.
     dlg.DBDtBaixa->setFocus();
-    dlg.DBDtBaixa->clear();
-    QTest::keyClicks(dlg.DBDtBaixa, "10/03/26");
+    dlg.DBDtBaixa->selectAll();
+    QTest::keyClicks(dlg.DBDtBaixa, "110326");
     QTest::keyClick(dlg.DBDtBaixa, Qt::Key_Return);
-    EXPECT_EQ(dlg.LblTotal->text(), "1.000,00");
+    EXPECT_EQ(dlg.LblTotal->text(), "1.020,33");  // one day late: 0,33 and the fine
     QTest::mouseClick(dlg.BtnOK, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.Juros(), Money());
+    EXPECT_EQ(dlg.Juros(), Mn("0.33"));
+    EXPECT_EQ(dlg.Multa(), Mn("20"));
 }
 
 ZC_DB_TEST_SUITE(FrmJurosTest);

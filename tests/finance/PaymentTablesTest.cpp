@@ -89,8 +89,8 @@ TEST_P(PaymentTablesTest, CurrencyWithProductsIsKeptEvenAfterYes) {
     QTest::keyClicks(form.DBCodigo, "LB");
     QTest::keyClicks(form.DBNome, "LIBRA");
     form.DBData->setFocus();
-    form.DBData->clear();
-    QTest::keyClicks(form.DBData, "02/03/26");
+    form.DBData->selectAll();
+    QTest::keyClicks(form.DBData, "020326");
     QTest::keyClick(form.DBData, Qt::Key_Return);
     EXPECT_EQ(form.LblDsemana->text(), "segunda-feira");
     form.DBValor->setFocus();
