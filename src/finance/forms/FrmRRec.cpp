@@ -1,6 +1,7 @@
 #include "finance/forms/FrmRRec.h"
 
 #include "platform/report/ReportOutput.h"
+#include "platform/types/Money.h"
 
 namespace zc::finance {
 

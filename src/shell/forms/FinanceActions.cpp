@@ -4,7 +4,9 @@
 #include "finance/forms/FrmBxTitCart.h"
 #include "finance/forms/FrmConta.h"
 #include "finance/forms/FrmDolar.h"
+#include "finance/forms/FrmAltVct.h"
 #include "finance/forms/FrmFPG.h"
+#include "finance/forms/FrmIncFin.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -21,6 +23,8 @@ void openModal(TFrmPrincipal& main) {
 
 void RegisterFinanceActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aAdm_Fin_BxCart"), [&main] { openModal<finance::TFrmBxTitCart>(main); });
+    main.setHandler(QStringLiteral("aAdm_Fin_IncFin"), [&main] { openModal<finance::TFrmIncFin>(main); });
+    main.setHandler(QStringLiteral("aAdm_Fin_AltVct"), [&main] { openModal<finance::TFrmAltVct>(main); });
     main.setHandler(QStringLiteral("aCad_Fpg"), [&main] { openModal<finance::TFrmFPG>(main); });
     main.setHandler(QStringLiteral("aAdm_Moedas"), [&main] { openModal<finance::TFrmDolar>(main); });
     main.setHandler(QStringLiteral("aCad_Conta"), [&main] { openModal<finance::TFrmConta>(main); });
