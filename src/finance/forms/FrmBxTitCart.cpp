@@ -4,6 +4,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
+#include "finance/forms/BranchField.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/ReceiptRecords.h"
@@ -98,7 +99,7 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     }
     DBConta->setEnabled(obs.size() > 1 && obs.at(1) > QLatin1Char('A'));
     head->addRow(QStringLiteral("Conta:"), DBConta);
-    DBFilial = new core::BranchLookup(db, this);
+    DBFilial = NewBranchField(db, this);
     DBFilial->setObjectName(QStringLiteral("DBFilial"));
     DBFilial->setCode(m_settlement.branch());
     auto* lblFilial = new QLabel(QStringLiteral("Filial:"), this);

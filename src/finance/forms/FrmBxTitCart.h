@@ -22,7 +22,7 @@ class QTableWidget;
 
 namespace zc::core {
 class AppContext;
-class BranchLookup;
+class LookupField;
 class DateEdit;
 class MoneyEdit;
 class PartyLookup;
@@ -63,7 +63,7 @@ public:
     QLabel* LblSaldo;
     QLineEdit* EdtDescr;
     QComboBox* DBConta;
-    core::BranchLookup* DBFilial;
+    core::LookupField* DBFilial;
     QLabel* Recibo;
     QLabel* TotalRec;
     QLabel* TotalBx;
