@@ -76,6 +76,7 @@ TEST_P(FrmCredCLTest, OpeningTidiesAndACreditIsCommittedInPartWithItsRemainder) 
     ASSERT_TRUE(m.next());
     EXPECT_EQ(m.money("vldesc"), Mn("20"));
     EXPECT_EQ(m.money("vlpgto"), Mn("80"));
+    m.raw().finish();  // an open read would keep this connection on an old snapshot
     EXPECT_EQ(Money::fromVariant(db.scalar("SELECT credito FROM credcl WHERE nreg = 3")), Mn("20"));
     EXPECT_EQ(Money::fromVariant(db.scalar("SELECT vlbaixa FROM credcl WHERE nreg = 3")), Mn("20"));
     db::Query rest(db, "SELECT nreg, credito, descricao, nped FROM credcl WHERE baixa = 'N' AND vlbaixa = 0");
