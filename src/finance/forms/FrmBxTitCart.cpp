@@ -4,7 +4,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
-#include "finance/forms/BranchField.h"
+#include "finance/forms/FormFields.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/ReceiptRecords.h"
@@ -81,11 +81,7 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     EdtDescr = new QLineEdit(this);
     EdtDescr->setObjectName(QStringLiteral("EdtDescr"));
     EdtDescr->setMaxLength(70);
-    connect(EdtDescr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = EdtDescr->cursorPosition();
-        EdtDescr->setText(t.toUpper());
-        EdtDescr->setCursorPosition(pos);
-    });
+    TypeUpperCase(EdtDescr);
     head->addRow(QStringLiteral("Descrição:"), EdtDescr);
     DBConta = new QComboBox(this);
     DBConta->setObjectName(QStringLiteral("DBConta"));

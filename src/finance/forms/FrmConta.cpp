@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/widgets/Lookups.h"
+#include "finance/forms/FormFields.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -18,19 +19,6 @@ core::RegisterTableDef contaTableDef() {
     return d;
 }
 
-QLineEdit* contaEdit(QWidget* parent, const char* name, int maxLength, bool upper) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    if (upper)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    return e;
-}
-
 }  // namespace
 
 TFrmConta::TFrmConta(core::AppContext& ctx, QWidget* parent)
@@ -43,16 +31,16 @@ TFrmConta::TFrmConta(core::AppContext& ctx, QWidget* parent)
                     report::col(QStringLiteral("nomeage"), QStringLiteral("Nome Agência"), 120),
                     report::col(QStringLiteral("nome"), QStringLiteral("Titular"), 220)});
     QWidget* f = ficha();
-    DBCodigo = contaEdit(f, "DBCodigo", 9, false);
+    DBCodigo = NewTextField(f, "DBCodigo", 9, false);
     fichaLayout()->addRow(QStringLiteral("Código"), DBCodigo);
     DBNumBco = new core::CodeTableLookup(ctx.db(), QStringLiteral("bancos"), QStringLiteral("Bancos"), f, 3);
     DBNumBco->setObjectName(QStringLiteral("DBNumBco"));
     fichaLayout()->addRow(QStringLiteral("Banco"), DBNumBco);
-    DBNumAge = contaEdit(f, "DBNumAge", 5, true);
+    DBNumAge = NewTextField(f, "DBNumAge", 5, true);
     fichaLayout()->addRow(QStringLiteral("Agência"), DBNumAge);
-    DBNomeAge = contaEdit(f, "DBNomeAge", 15, true);
+    DBNomeAge = NewTextField(f, "DBNomeAge", 15, true);
     fichaLayout()->addRow(QStringLiteral("Nome Agência"), DBNomeAge);
-    DBNome = contaEdit(f, "DBNome", 40, true);
+    DBNome = NewTextField(f, "DBNome", 40, true);
     fichaLayout()->addRow(QStringLiteral("Titular"), DBNome);
     bindField(QStringLiteral("codigo"), DBCodigo);
     bindField(QStringLiteral("numbco"), DBNumBco);

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
-#include "finance/forms/BranchField.h"
+#include "finance/forms/FormFields.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
@@ -199,13 +199,7 @@ void TFrmCredCL::BtnIncluirClick() {
     dlg.DBData->setDate(m_ctx.clock().pegaData());
     dlg.DBFilial->setText(m_ctx.session().vFilial);
     if (execDialog(dlg) != QDialog::Accepted) return;
-    ManualCredit c;
-    c.customer = dlg.EdtCF->code();
-    c.nf = dlg.DBNF->text().trimmed().toInt();
-    c.date = dlg.DBData->date();
-    c.value = dlg.DBValor->value();
-    c.description = dlg.DBDescricao->text().trimmed();
-    c.filial = dlg.DBFilial->text().trimmed();
+    const ManualCredit c = dlg.credit();
     try {
         AddManualCredit(m_ctx, c);
     } catch (const CreditRefused& e) {
@@ -236,13 +230,7 @@ void TFrmCredCL::BtnAlterarClick() {
     dlg.DBDescricao->setText(rec.value(QStringLiteral("descricao")).toString());
     dlg.DBFilial->setText(rec.value(QStringLiteral("filial")).toString());
     if (execDialog(dlg) != QDialog::Accepted) return;
-    ManualCredit c;
-    c.customer = dlg.EdtCF->code();
-    c.nf = dlg.DBNF->text().trimmed().toInt();
-    c.date = dlg.DBData->date();
-    c.value = dlg.DBValor->value();
-    c.description = dlg.DBDescricao->text().trimmed();
-    c.filial = dlg.DBFilial->text().trimmed();
+    const ManualCredit c = dlg.credit();
     try {
         ChangeManualCredit(m_ctx, nreg, c);
     } catch (const CreditRefused& e) {

@@ -5,6 +5,7 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
+#include "finance/forms/FormFields.h"
 #include "core/widgets/QueryGrid.h"
 #include "finance/CustomerCredits.h"
 #include "platform/db/Query.h"
@@ -41,11 +42,7 @@ TFrmCredCL3::TFrmCredCL3(core::AppContext& ctx, bool change, QWidget* parent) : 
     DBDescricao = new QLineEdit(content());
     DBDescricao->setObjectName(QStringLiteral("DBDescricao"));
     DBDescricao->setMaxLength(70);
-    connect(DBDescricao, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = DBDescricao->cursorPosition();
-        DBDescricao->setText(t.toUpper());
-        DBDescricao->setCursorPosition(pos);
-    });
+    TypeUpperCase(DBDescricao);
     form->addRow(QStringLiteral("Descrição:"), DBDescricao);
     DBFilial = new QLineEdit(content());
     DBFilial->setObjectName(QStringLiteral("DBFilial"));
@@ -64,6 +61,17 @@ bool TFrmCredCL3::BtnOKClick() {
         return false;
     }
     return true;
+}
+
+ManualCredit TFrmCredCL3::credit() const {
+    ManualCredit c;
+    c.customer = EdtCF->code();
+    c.nf = DBNF->text().trimmed().toInt();
+    c.date = DBData->date();
+    c.value = DBValor->value();
+    c.description = DBDescricao->text().trimmed();
+    c.filial = DBFilial->text().trimmed();
+    return c;
 }
 
 TFrmCredCL2::TFrmCredCL2(core::AppContext& ctx, int creditNreg, const QString& filial, QWidget* parent)

@@ -4,6 +4,7 @@
 // Financeira").
 
 #include "core/forms/FrmPerg.h"
+#include "finance/CustomerCredits.h"
 #include "platform/report/RowSet.h"
 #include "platform/types/Money.h"
 
@@ -26,6 +27,8 @@ class TFrmCredCL3 : public core::TFrmPerg {
 public:
     TFrmCredCL3(core::AppContext& ctx, bool change, QWidget* parent = nullptr);
     bool BtnOKClick();
+    // The credit as typed.
+    ManualCredit credit() const;
 
     core::PartyLookup* EdtCF;
     QLineEdit* DBNF;

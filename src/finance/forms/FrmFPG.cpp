@@ -6,6 +6,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "finance/PaymentTables.h"
 #include "finance/forms/CodeChoice.h"
+#include "finance/forms/FormFields.h"
 #include "orders/SystemRow.h"
 
 #include <QFormLayout>
@@ -28,19 +29,6 @@ core::RegisterTableDef fpgTableDef() {
     return d;
 }
 
-QLineEdit* fpgEdit(QWidget* parent, const char* name, int maxLength, bool upper = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    if (upper)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    return e;
-}
-
 }  // namespace
 
 TFrmFPG::TFrmFPG(core::AppContext& ctx, QWidget* parent)
@@ -60,10 +48,10 @@ TFrmFPG::TFrmFPG(core::AppContext& ctx, QWidget* parent)
     db::Connection& db = ctx.db();
     QWidget* f = ficha();
     QFormLayout* form = fichaLayout();
-    DBFPG = fpgEdit(f, "DBFPG", 2, true);
+    DBFPG = NewTextField(f, "DBFPG", 2, true);
     DBFPG->setToolTip(QStringLiteral("Digite o código da Forma de Pagto"));
     form->addRow(QStringLiteral("Código:"), DBFPG);
-    DBNome = fpgEdit(f, "DBNome", 30, true);
+    DBNome = NewTextField(f, "DBNome", 30, true);
     form->addRow(QStringLiteral("Nome:"), DBNome);
     DBParc = new CodeChoice({{QStringLiteral("S"), QStringLiteral("Sim")}, {QStringLiteral("N"), QStringLiteral("Não")}}, false, f);
     DBParc->setObjectName(QStringLiteral("DBParc"));
@@ -89,9 +77,9 @@ TFrmFPG::TFrmFPG(core::AppContext& ctx, QWidget* parent)
     const bool accountShown = !(obs.size() > 1 && obs.at(1) == QLatin1Char('A'));
     LblConta->setVisible(accountShown);
     DBConta->setVisible(accountShown);
-    DBPrazo1 = fpgEdit(f, "DBPrazo1", 4);
+    DBPrazo1 = NewTextField(f, "DBPrazo1", 4);
     DBPrazo1->setValidator(new QIntValidator(0, 9999, DBPrazo1));
-    DBPrazo2 = fpgEdit(f, "DBPrazo2", 4);
+    DBPrazo2 = NewTextField(f, "DBPrazo2", 4);
     DBPrazo2->setValidator(new QIntValidator(0, 9999, DBPrazo2));
     form->addRow(QStringLiteral("Prazo de Recebimento (em dias) 1 parcela:"), DBPrazo1);
     form->addRow(QStringLiteral("Prazo de Recebimento (em dias) 2 ou mais:"), DBPrazo2);
@@ -101,7 +89,7 @@ TFrmFPG::TFrmFPG(core::AppContext& ctx, QWidget* parent)
     DBTaxa2->setObjectName(QStringLiteral("DBTaxa2"));
     form->addRow(QStringLiteral("Taxa da Administradora % 1 parcela:"), DBTaxa1);
     form->addRow(QStringLiteral("Taxa da Administradora % 2 ou mais:"), DBTaxa2);
-    DBTextoECF = fpgEdit(f, "DBTextoECF", 14);
+    DBTextoECF = NewTextField(f, "DBTextoECF", 14);
     form->addRow(QStringLiteral("Texto Cupom Fiscal:"), DBTextoECF);
     DBTpag = new core::CodeTableLookup(db, QStringLiteral("fpgnfe"), QStringLiteral("Código FPG"), f, 2);
     DBTpag->setObjectName(QStringLiteral("DBTpag"));
@@ -109,11 +97,11 @@ TFrmFPG::TFrmFPG(core::AppContext& ctx, QWidget* parent)
     DBTband = new core::CodeTableLookup(db, QStringLiteral("opnfe"), QStringLiteral("Operadora"), f, 2);
     DBTband->setObjectName(QStringLiteral("DBTband"));
     form->addRow(QStringLiteral("Operadora:"), DBTband);
-    DBCnpjCred = fpgEdit(f, "DBCnpjCred", 14);
+    DBCnpjCred = NewTextField(f, "DBCnpjCred", 14);
     form->addRow(QStringLiteral("CNPJ Int Pgto:"), DBCnpjCred);
-    DBCnpjInterm = fpgEdit(f, "DBCnpjInterm", 14);
+    DBCnpjInterm = NewTextField(f, "DBCnpjInterm", 14);
     form->addRow(QStringLiteral("CNPJ MktPlace:"), DBCnpjInterm);
-    DBLojaMkt = fpgEdit(f, "DBLojaMkt", 60);
+    DBLojaMkt = NewTextField(f, "DBLojaMkt", 60);
     form->addRow(QStringLiteral("Código Loja:"), DBLojaMkt);
     DBAtivo = new CodeChoice({{QStringLiteral("1"), QStringLiteral("Sim")}, {QStringLiteral("0"), QStringLiteral("Não")}}, true, f);
     DBAtivo->setObjectName(QStringLiteral("DBAtivo"));

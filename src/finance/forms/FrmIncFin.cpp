@@ -5,6 +5,7 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
+#include "finance/forms/FormFields.h"
 #include "finance/ManualEntries.h"
 
 #include <QButtonGroup>
@@ -59,11 +60,7 @@ TFrmIncFin::TFrmIncFin(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     EdtDescr = new QLineEdit(this);
     EdtDescr->setObjectName(QStringLiteral("EdtDescr"));
     EdtDescr->setMaxLength(50);
-    connect(EdtDescr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = EdtDescr->cursorPosition();
-        EdtDescr->setText(t.toUpper());
-        EdtDescr->setCursorPosition(pos);
-    });
+    TypeUpperCase(EdtDescr);
     form->addRow(QStringLiteral("Descrição"), EdtDescr);
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;
