@@ -153,6 +153,29 @@ TEST_P(FrmBxTitCartTest, ThreeChequesSettleTheSlipAndPrintTheReceipt) {
     EXPECT_TRUE(text.contains("Obs: Os títulos serão considerados quitados somente após a compensação bancária"));
 }
 
+TEST_P(FrmBxTitCartTest, TypedAmountsArePostedOrRefusedInTheGrid) {
+    TFrmBxTitCart f(*ctx);
+    f.show();
+    typeInto(f.EdtCF->codeEdit(), "000077");
+    f.PGC->setCurrentWidget(f.pg2);
+    f.Grid->item(0, TFrmBxTitCart::ColValorPg)->setText("150,00");
+    EXPECT_EQ(messages.lastText(), "O valor baixado não pode ser maior que o devido");
+    EXPECT_EQ(f.Grid->item(0, TFrmBxTitCart::ColValorPg)->text(), "0,00");
+    f.Grid->item(0, TFrmBxTitCart::ColValorPg)->setText("40");
+    f.Grid->item(0, TFrmBxTitCart::ColJuros)->setText("2,5");
+    EXPECT_EQ(f.Grid->item(0, TFrmBxTitCart::ColTotal)->text(), "42,50");
+    EXPECT_EQ(f.TotalBx->text(), "Baixa: 42,50");
+    // An over-payment kept as credit joins the settled side.
+    typeInto(f.CredCliente, "7,50");
+    EXPECT_EQ(f.TotalBx->text(), "Baixa: 50,00");
+    EXPECT_FALSE(f.BtnOK->isEnabled());
+    // Closing with amounts typed asks first; No keeps the screen.
+    messages.answers = {false};
+    f.close();
+    EXPECT_EQ(messages.lastText(), "Existem lançamentos efetuados. Abandonar?");
+    EXPECT_TRUE(f.isVisible());
+}
+
 namespace {
 
 // Every row of every table a settlement writes, as text, to compare before and after.
