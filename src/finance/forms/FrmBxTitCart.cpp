@@ -7,6 +7,7 @@
 #include "finance/forms/FormFields.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
+#include "finance/FinanceEdition.h"
 #include "finance/ReceiptRecords.h"
 #include "finance/forms/FrmJuros.h"
 #include "finance/forms/FrmRRec.h"
@@ -101,7 +102,7 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     auto* lblFilial = new QLabel(QStringLiteral("Filial:"), this);
     head->addRow(lblFilial, DBFilial);
     // The branch can be chosen only in the edition that settles for several branches.
-    const bool branchChoice = ctx.session().vSfw == QLatin1String("Fozzit");
+    const bool branchChoice = ChoosesBranchOnFinanceScreens(ctx.session());
     DBFilial->setVisible(branchChoice);
     lblFilial->setVisible(branchChoice);
     auto* totals = new QHBoxLayout;
@@ -271,14 +272,7 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     bottom->addWidget(BtnCancelar);
     top->addLayout(bottom);
 
-    // Active credit-side methods paid at once; never "OU" (several methods is not a payment line).
-    {
-        db::Query q(db, QStringLiteral("SELECT codigo, nome FROM fpg WHERE ctarec = 0 AND dc = 'C' AND codigo <> 'OU' "
-                                       "AND ativo = 1 ORDER BY codigo"));
-        q.exec();
-        DBFpg->addItem(QString(), QString());
-        while (q.next()) DBFpg->addItem(q.str(QStringLiteral("codigo")).trimmed(), q.str(QStringLiteral("codigo")).trimmed());
-    }
+    fillMethods(true);
 
     connect(EdtCF, &core::PartyLookup::changed, this, [this](const QString& c) { EdtCFChange(c); });
     connect(DBFilial, &core::LookupField::changed, this, [this](const QString& f) {
@@ -328,10 +322,24 @@ void TFrmBxTitCart::EdtCFChange(const QString& code) {
     LbSPC->setVisible(m_settlement.customerSpc());
     DBFilial->setCode(m_settlement.branch());
     // The consumer never pays with customer credit.
-    const int cl = DBFpg->findData(QStringLiteral("CL"));
-    if (code.trimmed() == QLatin1String("000001") && cl >= 0) DBFpg->removeItem(cl);
+    fillMethods(code.trimmed() != QLatin1String("000001"));
     refreshRows();
     refreshTotals();
+}
+
+void TFrmBxTitCart::fillMethods(bool customerCredit) {
+    // Active credit-side methods paid at once; never "OU" (several methods is not a payment line).
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo FROM fpg WHERE ctarec = 0 AND dc = 'C' AND codigo <> 'OU' "
+                                           "AND ativo = 1 ORDER BY codigo"));
+    q.exec();
+    DBFpg->blockSignals(true);
+    DBFpg->clear();
+    DBFpg->addItem(QString(), QString());
+    while (q.next()) {
+        const QString code = q.str(QStringLiteral("codigo")).trimmed();
+        if (customerCredit || code != QLatin1String("CL")) DBFpg->addItem(code, code);
+    }
+    DBFpg->blockSignals(false);
 }
 
 void TFrmBxTitCart::refreshRows() {

@@ -109,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void fillMethods(bool customerCredit);
     void refreshTotals();
     void refreshRows();
     void refreshLines();

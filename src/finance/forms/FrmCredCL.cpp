@@ -8,6 +8,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
 #include "finance/CustomerCredits.h"
+#include "finance/FinanceEdition.h"
 #include "finance/forms/FrmCredCLDialogs.h"
 #include "finance/forms/FrmRCredCL.h"
 #include "platform/db/Query.h"
@@ -55,7 +56,7 @@ TFrmCredCL::TFrmCredCL(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     auto* lblFilial = new QLabel(QStringLiteral("Filial:"), this);
     filter->addRow(lblFilial, DBFilial);
     // The branch filter is offered in the multi-branch edition only; the preset branch applies in all.
-    const bool branchShown = ctx.session().vSfw == QLatin1String("Fozzit");
+    const bool branchShown = ChoosesBranchOnFinanceScreens(ctx.session());
     DBFilial->setVisible(branchShown);
     lblFilial->setVisible(branchShown);
     MostrarTodos = new QCheckBox(QStringLiteral("Mostrar créditos baixados"), this);
