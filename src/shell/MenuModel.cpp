@@ -372,7 +372,12 @@ QList<MenuEntry> describe() {
     // Adm/Financeiro.
     t.at(kAdm, kOper);
     t.add("aAdm_Caixa", "MnuRotCaixa", "Rotinas Caixa", L{"rotcx"});
-    t.add("aAdm_Fin", "MnuFin", "Rotinas Financeiras", L{"fin"});
+    t.at(kAdm, kOper, QStringLiteral("Rotinas Financeiras"));
+    t.add("aAdm_Fin_BxCart", "MnuFinBx", "Baixa Títulos em Carteira", L{"fin"});
+    t.add("aAdm_Fin_IncFin", "MnuFinInc", "Inclusão Mov Financeira", L{"fin"});
+    t.add("aAdm_Fin_AltVct", "MnuAltVct", "Altera Data Vencimento", L{"fin"});
+    t.add("aAdm_Fin_CredCl", "MnuCredCL", "Crédito Clientes", L{"fin"});
+    t.at(kAdm, kOper);
     t.add("aAdm_AltFpg", "MnuAltVenda", "Altera Forma Rec/Pagto", L{"altvenda"});
     t.add("aAdm_CancPed", "MnuCancNF", "Cancelamento Pedidos", L{"cancnf"});
     t.add("aAdm_OutrasOp", "MnuOES", "Outras Operações", L{"oes"});

@@ -10,6 +10,7 @@
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
+#include "shell/forms/FinanceActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -79,6 +80,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPartiesActions(*this);
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
+    RegisterFinanceActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

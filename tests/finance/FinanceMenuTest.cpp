@@ -1,0 +1,49 @@
+// The finance entries of the main window are enabled and open their screens.
+#include "shell/ShellFixture.h"
+
+#include "core/widgets/Messages.h"
+#include "shell/Login.h"
+#include "shell/forms/FrmPrincipal.h"
+#include "shell/forms/MenuWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zc;
+using namespace zc::shell;
+
+class FinanceMenuTest : public test::ShellDbTest {};
+
+TEST_P(FinanceMenuTest, EntriesOpenTheirScreens) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"admfin", "fin", "dolar", "cadastros", "fpgto", "contas"});
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
+    TFrmPrincipal main(context());
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    const std::pair<const char*, const char*> entries[] = {
+        {"aAdm_Fin_BxCart", "FrmBxTitCart"}, {"aAdm_Fin_IncFin", "FrmIncFin"}, {"aAdm_Fin_AltVct", "FrmAltVct"},
+        {"aAdm_Fin_CredCl", "FrmCredCL"},    {"aCad_Fpg", "FrmFPG"},           {"aAdm_Moedas", "FrmDolar"},
+        {"aCad_Conta", "FrmConta"}};
+    core::MessageCapture messages;
+    for (const auto& [id, form] : entries) {
+        SCOPED_TRACE(id);
+        QAction* a = main.menus()->action(id);
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        a->trigger();
+        EXPECT_EQ(opened, form);
+    }
+}
+
+ZC_DB_TEST_SUITE(FinanceMenuTest);
