@@ -7,6 +7,7 @@
 #include "shell/Migrations.h"
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CounterActions.h"
+#include "shell/forms/SlipActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -73,6 +74,7 @@ void TFrmPrincipal::registerShellHandlers() {
         form.exec();
     });
     RegisterCounterActions(*this);
+    RegisterSlipActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
