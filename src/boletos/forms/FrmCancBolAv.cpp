@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +49,6 @@ TFrmCancBolAv::TFrmCancBolAv(core::AppContext& ctx, QWidget* parent) : core::TFr
             e->setText(t.toUpper());
             e->setCursorPosition(pos);
         });
-        connect(e, &QLineEdit::returnPressed, this, [this] { BtnFiltrarClick(); });
         return e;
     };
     Ped = upper("Ped");
@@ -97,6 +97,18 @@ TFrmCancBolAv::TFrmCancBolAv(core::AppContext& ctx, QWidget* parent) : core::TFr
     connect(BtnCancelarBol, &QPushButton::clicked, this, [this] { BtnCancelarBolClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
     connect(Grid, &core::QueryGrid::activated, this, [this](int) { BtnCancelarBolClick(); });
+}
+
+bool TFrmCancBolAv::eventFilter(QObject* obj, QEvent* e) {
+    // Enter in a search field lists the slips instead of moving on.
+    if (e->type() == QEvent::KeyPress && (obj == Ped || obj == NF || obj == Boleto)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BtnFiltrarClick();
+            return true;
+        }
+    }
+    return core::TFrmPerg::eventFilter(obj, e);
 }
 
 void TFrmCancBolAv::BtnFiltrarClick() {

@@ -35,6 +35,9 @@ public:
     QPushButton* BtnSair;
     core::QueryGrid* Grid;
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     void reload(bool sayWhenEmpty);
     QList<SlipRow> m_rows;

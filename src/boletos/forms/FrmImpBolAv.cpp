@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,8 +132,6 @@ TFrmImpBolAv::TFrmImpBolAv(core::AppContext& ctx, QWidget* parent) : core::TFrmM
     bar->insertWidget(bar->indexOf(BtnImp) + 1, BtnRegistrar);
 
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
-    for (QLineEdit* e : {Ped, NF, Boleto})
-        connect(e, &QLineEdit::returnPressed, this, [this] { BtnFiltrarClick(); });
     connect(Boleto, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = Boleto->cursorPosition();
         Boleto->setText(t.toUpper());
@@ -176,6 +174,18 @@ void TFrmImpBolAv::openForOrder(int nped) {
     // The accounts must be known before the search positions the list on the rows' account.
     prepare();
     BtnFiltrarClick();
+}
+
+bool TFrmImpBolAv::eventFilter(QObject* obj, QEvent* e) {
+    // Enter in a number field searches instead of moving on.
+    if (e->type() == QEvent::KeyPress && (obj == Ped || obj == NF || obj == Boleto)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BtnFiltrarClick();
+            return true;
+        }
+    }
+    return core::TFrmModFiltro::eventFilter(obj, e);
 }
 
 std::optional<SlipAccount> TFrmImpBolAv::chosenAccount() const {
