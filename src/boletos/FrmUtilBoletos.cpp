@@ -8,6 +8,7 @@
 #include "core/TextRoutines.h"
 #include "core/UserMessageError.h"
 #include "core/WebOrderRoutines.h"
+#include "platform/crypto/SecretBox.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -305,8 +306,10 @@ void GravaBoleto(core::AppContext& ctx, const QString& NroBanco, const QString& 
 bool TFrmUtilBoletos::Config_BoletoWs(const SlipAccount& a) {
     TRIRiCedenteWS& ws = m_boleto.Cedente().CedenteWS();
     ws.setClientID(a.cli_id);
-    ws.setClientSecret(a.cli_secret);
-    ws.setKeyUser(a.key_user);
+    // Secrets are stored sealed with the installation key (an old plain value passes as it is).
+    const crypto::SecretBox box(crypto::SecretBox::defaultKeyFile(m_ctx.session().Dirdados));
+    ws.setClientSecret(box.decrypt(a.cli_secret));
+    ws.setKeyUser(box.decrypt(a.key_user));
     ws.setIndicadorPix(a.pix);
     static const TRIRiPIXTipoChave kKinds[] = {tchNenhuma, tchEmail, tchCPF, tchCNPJ, tchCelular};
     m_boleto.Cedente().PIX().setTipoChavePIX(a.tipo_pix >= 0 && a.tipo_pix <= 4 ? kKinds[a.tipo_pix] : tchAleatoria);

@@ -3,10 +3,13 @@
 // row afterwards.
 #include "SlipFixture.h"
 
+#include "boletos/FrmUtilBoletos.h"
 #include "boletos/OrderSlips.h"
+#include "boletos/component/print/BoletoFCFortes.h"
 #include "boletos/forms/FrmAgrupaBol.h"
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
+#include "boletos/forms/FrmSetBol.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
@@ -26,6 +29,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace zc;
 using namespace zc::boletos;
@@ -149,6 +153,47 @@ TEST_P(SlipScreensTest, SaleSlipsIssuedGroupedAndCancelledFromTheMenu) {
     });
     EXPECT_EQ(slipColumns(sale), (QStringList{"01|000000000585|" + n1 + "01|237/09|N", "02||||N",
                                               "03|000000000607|" + n1 + "03|237/09|N"}));
+}
+
+TEST_P(SlipScreensTest, SlipAccountSavedWithItsListsTranslatedAndItsSecretSealed) {
+    auto main = mainWindow();
+    core::MessageCapture messages;
+    withScreen<TFrmSetBol>(*main, "aUtil_ConfigBol", [&](TFrmSetBol& f) {
+        EXPECT_EQ(f.Tabela()->rowCount(), 2);
+        QTest::mouseClick(f.BtnIncluir, Qt::LeftButton);
+        QTest::keyClicks(f.DBCodigo, QStringLiteral("756/1"));
+        QTest::keyClicks(f.DBNome, QStringLiteral("Sicoob"));
+        QTest::keyClicks(f.DBAgencia, QStringLiteral("43210"));
+        QTest::keyClicks(f.DBCliSecret, QStringLiteral("segredo-do-banco"));
+        f.CbDias->setCurrentIndex(f.CbDias->findText(QStringLiteral("Dias úteis")));
+        f.CbProtesto->setCurrentIndex(f.CbProtesto->findText(QStringLiteral("Protestar")));
+        QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+        EXPECT_EQ(f.Tabela()->rowCount(), 3);
+        // Opened again: the lists show the record and the secret only as a mask.
+        f.setCurrentRow(f.Tabela()->findByKey({{"filial", "001"}, {"codigo", "756/1"}}));
+        QTest::mouseClick(f.BtnAlterar, Qt::LeftButton);
+        EXPECT_EQ(f.CbDias->currentText(), "Dias úteis");
+        EXPECT_EQ(f.CbProtesto->currentText(), "Protestar");
+        EXPECT_NE(f.DBCliSecret->text(), "segredo-do-banco");
+        QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+    });
+    db::Query q(conn(), "SELECT filial, tdias, protestar, cli_secret, ambiente FROM configbol WHERE codigo = '756/1'");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.str("filial"), "001");
+    EXPECT_EQ(q.str("tdias"), "U");
+    EXPECT_EQ(q.toInt("protestar"), 1);
+    EXPECT_EQ(q.toInt("ambiente"), 1);
+    EXPECT_TRUE(q.str("cli_secret").startsWith("enc1:"));
+    EXPECT_FALSE(q.str("cli_secret").contains("segredo"));
+    // The engine gets the secret back for the bank.
+    const SlipAccount a = account(QStringLiteral("756/1"));
+    core::AppContext c(openAnother());
+    c.session().Dirdados = tempPath() + QLatin1Char('/');
+    TRIRiBoletoFCFortes layout;
+    TFrmUtilBoletos engine(c, layout);
+    engine.Config_BoletoWs(a);
+    EXPECT_EQ(engine.Boleto().Cedente().CedenteWS().ClientSecret(), "segredo-do-banco");
 }
 
 ZC_DB_TEST_SUITE(SlipScreensTest);

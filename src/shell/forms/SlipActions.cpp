@@ -2,6 +2,7 @@
 
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
+#include "boletos/forms/FrmSetBol.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -13,6 +14,10 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_CancAv"), [&main] {
         boletos::TFrmCancBolAv form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
+        boletos::TFrmSetBol form(main.context(), &main);
         form.exec();
     });
 }
