@@ -29,26 +29,18 @@ TRIRiTipoCobranca collectionType(const QString& bank, TRIRiTipoCobranca current)
     return current;
 }
 
-struct CompanyRow {
-    QString razsocial, cgc, endereco, num, complemento, bairro, cep, cidade, estado, nome;
-};
-
-CompanyRow readCompany(db::Connection& db, const QString& filial) {
+// The company row of the branch in the shape of a party (beneficiary or guarantor of the slips).
+core::Party readCompany(db::Connection& db, const QString& filial) {
     db::Query q(db, QStringLiteral("SELECT nome, razsocial, cgc, endereco, num, complemento, bairro, cep, cidade, estado "
                                    "FROM empresa WHERE filial = :f"));
     q.bind(QStringLiteral(":f"), filial).exec();
-    CompanyRow c;
+    core::Party c;
     if (!q.next()) return c;
-    c.nome = q.str(QStringLiteral("nome"));
-    c.razsocial = q.str(QStringLiteral("razsocial"));
-    c.cgc = q.str(QStringLiteral("cgc"));
-    c.endereco = q.str(QStringLiteral("endereco"));
-    c.num = q.str(QStringLiteral("num"));
-    c.complemento = q.str(QStringLiteral("complemento"));
-    c.bairro = q.str(QStringLiteral("bairro"));
-    c.cep = q.str(QStringLiteral("cep"));
-    c.cidade = q.str(QStringLiteral("cidade"));
-    c.estado = q.str(QStringLiteral("estado"));
+    for (auto [field, column] : {std::pair{&core::Party::nome, "nome"}, {&core::Party::razsocial, "razsocial"},
+                                 {&core::Party::cgc, "cgc"}, {&core::Party::endereco, "endereco"}, {&core::Party::num, "num"},
+                                 {&core::Party::complemento, "complemento"}, {&core::Party::bairro, "bairro"},
+                                 {&core::Party::cep, "cep"}, {&core::Party::cidade, "cidade"}, {&core::Party::estado, "estado"}})
+        c.*field = q.str(QString::fromLatin1(column));
     return c;
 }
 
@@ -85,24 +77,14 @@ bool TFrmUtilBoletos::CriaBoletos(const QString& Layout, const SlipAccount& acco
     c.setTipoInscricao(pJuridica);
     std::optional<core::Party> benef;
     if (!account.benef.isEmpty()) benef = core::OpenSupplierByCode(m_ctx.db(), account.benef);
-    if (benef) {
-        c.setNome(benef->razsocial);
-        c.setCNPJCPF(core::FormatCnpjCpf(benef->cgc));
-        c.setLogradouro(benef->endereco + QLatin1Char(',') + benef->num);
-        c.setBairro(benef->bairro);
-        c.setCEP(benef->cep);
-        c.setCidade(benef->cidade);
-        c.setUF(benef->estado);
-    } else {
-        const CompanyRow e = readCompany(m_ctx.db(), m_ctx.session().vFilial);
-        c.setNome(e.razsocial);
-        c.setCNPJCPF(core::FormatCnpjCpf(e.cgc));
-        c.setLogradouro(e.endereco + QLatin1Char(',') + e.num);
-        c.setBairro(e.bairro);
-        c.setCEP(e.cep);
-        c.setCidade(e.cidade);
-        c.setUF(e.estado);
-    }
+    const core::Party who = benef ? *benef : readCompany(m_ctx.db(), m_ctx.session().vFilial);
+    c.setNome(who.razsocial);
+    c.setCNPJCPF(core::FormatCnpjCpf(who.cgc));
+    c.setLogradouro(who.endereco + QLatin1Char(',') + who.num);
+    c.setBairro(who.bairro);
+    c.setCEP(who.cep);
+    c.setCidade(who.cidade);
+    c.setUF(who.estado);
     c.setAgencia(account.agencia.left(4));
     c.setAgenciaDigito(account.agencia.mid(4, 1));
     c.setConta(account.conta.chopped(account.conta.isEmpty() ? 0 : 1));
@@ -196,7 +178,7 @@ void TFrmUtilBoletos::IncluiTitulo(const SlipTitle& t) {
     s.setCEP(core::DigitsOnly(m_payer.cep));
     s.setCNPJCPF(core::FormatCnpjCpf(m_payer.cgc));
     if (!m_account.benef.isEmpty()) {
-        const CompanyRow e = readCompany(m_ctx.db(), m_ctx.session().vFilial);
+        const core::Party e = readCompany(m_ctx.db(), m_ctx.session().vFilial);
         TRIRiSacadoAvalista& g = s.SacadoAvalista();
         g.setPessoa(pJuridica);
         g.setNomeAvalista(e.razsocial);

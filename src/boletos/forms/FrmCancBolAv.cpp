@@ -1,7 +1,7 @@
 #include "boletos/forms/FrmCancBolAv.h"
 
 #include "boletos/SlipCancellation.h"
-#include "boletos/forms/SlipFormErrors.h"
+#include "boletos/forms/SlipFormSupport.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "core/widgets/Lookups.h"
@@ -18,20 +18,6 @@
 #include <QVBoxLayout>
 
 namespace zc::boletos {
-
-namespace {
-
-report::ReportColumn cancelColumn(const char* field, const char* caption, double width,
-                                  report::Format format = report::Format::Text) {
-    report::ReportColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.format = format;
-    return c;
-}
-
-}  // namespace
 
 TFrmCancBolAv::TFrmCancBolAv(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent) {
     setObjectName(QStringLiteral("FrmCancBolAv"));
@@ -69,10 +55,10 @@ TFrmCancBolAv::TFrmCancBolAv(core::AppContext& ctx, QWidget* parent) : core::TFr
     Grid = new core::QueryGrid(content());
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setSearchVisible(false);
-    Grid->setColumns({cancelColumn("NPED", "NPED", 60), cancelColumn("NF", "NFiscal", 60), cancelColumn("COMPL", "#", 30),
-                      cancelColumn("NDOCTO", "NDOCTO", 100), cancelColumn("NROBANCO", "NROBANCO", 110),
-                      cancelColumn("DTPGTO", "DTPGTO", 80, report::Format::Date),
-                      cancelColumn("VLPGTO", "VLPGTO", 90, report::Format::Money)});
+    Grid->setColumns({SlipGridColumn("NPED", "NPED", 60), SlipGridColumn("NF", "NFiscal", 60), SlipGridColumn("COMPL", "#", 30),
+                      SlipGridColumn("NDOCTO", "NDOCTO", 100), SlipGridColumn("NROBANCO", "NROBANCO", 110),
+                      SlipGridColumn("DTPGTO", "DTPGTO", 80, report::Format::Date),
+                      SlipGridColumn("VLPGTO", "VLPGTO", 90, report::Format::Money)});
     auto* lay = new QVBoxLayout(content());
     lay->addWidget(head);
     lay->addLayout(form);
@@ -101,13 +87,7 @@ TFrmCancBolAv::TFrmCancBolAv(core::AppContext& ctx, QWidget* parent) : core::TFr
 
 bool TFrmCancBolAv::eventFilter(QObject* obj, QEvent* e) {
     // Enter in a search field lists the slips instead of moving on.
-    if (e->type() == QEvent::KeyPress && (obj == Ped || obj == NF || obj == Boleto)) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BtnFiltrarClick();
-            return true;
-        }
-    }
+    if (EnterRunsSearch(obj, e, {Ped, NF, Boleto}, [this] { BtnFiltrarClick(); })) return true;
     return core::TFrmPerg::eventFilter(obj, e);
 }
 

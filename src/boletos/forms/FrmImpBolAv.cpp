@@ -6,7 +6,7 @@
 #include "boletos/component/print/BoletoFCFortes.h"
 #include "boletos/forms/FrmAgrupaBol.h"
 #include "boletos/forms/FrmBolManual.h"
-#include "boletos/forms/SlipFormErrors.h"
+#include "boletos/forms/SlipFormSupport.h"
 #include "core/AppContext.h"
 #include "core/MachineRoutines.h"
 #include "core/PartyLookups.h"
@@ -33,16 +33,6 @@ namespace zc::boletos {
 namespace {
 
 const QString kCaption = QStringLiteral("Atenção!");
-
-report::ReportColumn column(const char* field, const char* caption, double width,
-                            report::Format format = report::Format::Text) {
-    report::ReportColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.format = format;
-    return c;
-}
 
 }  // namespace
 
@@ -101,11 +91,11 @@ TFrmImpBolAv::TFrmImpBolAv(core::AppContext& ctx, QWidget* parent) : core::TFrmM
     Grid = new core::QueryGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setSearchVisible(false);
-    Grid->setColumns({column("NPED", "Pedido", 60), column("NF", "NFiscal", 60), column("COMPL", "Parc", 35),
-                      column("NDOCTO", "NDocto", 90), column("BANCO", "Bco/Carteira", 70),
-                      column("NROBANCO", "Nosso Número", 100), column("DTPGTO", "Vencimento", 75, report::Format::Date),
-                      column("VLPGTO", "Valor", 100, report::Format::Money), column("GR", "Gr", 25),
-                      column("PIX", "Pix", 25), column("IMP", "Imp", 30)});
+    Grid->setColumns({SlipGridColumn("NPED", "Pedido", 60), SlipGridColumn("NF", "NFiscal", 60), SlipGridColumn("COMPL", "Parc", 35),
+                      SlipGridColumn("NDOCTO", "NDocto", 90), SlipGridColumn("BANCO", "Bco/Carteira", 70),
+                      SlipGridColumn("NROBANCO", "Nosso Número", 100), SlipGridColumn("DTPGTO", "Vencimento", 75, report::Format::Date),
+                      SlipGridColumn("VLPGTO", "Valor", 100, report::Format::Money), SlipGridColumn("GR", "Gr", 25),
+                      SlipGridColumn("PIX", "Pix", 25), SlipGridColumn("IMP", "Imp", 30)});
     criteria()->addRow(Grid);
 
     const auto button = [this](const char* name, const QString& caption) {
@@ -178,13 +168,7 @@ void TFrmImpBolAv::openForOrder(int nped) {
 
 bool TFrmImpBolAv::eventFilter(QObject* obj, QEvent* e) {
     // Enter in a number field searches instead of moving on.
-    if (e->type() == QEvent::KeyPress && (obj == Ped || obj == NF || obj == Boleto)) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BtnFiltrarClick();
-            return true;
-        }
-    }
+    if (EnterRunsSearch(obj, e, {Ped, NF, Boleto}, [this] { BtnFiltrarClick(); })) return true;
     return core::TFrmModFiltro::eventFilter(obj, e);
 }
 
