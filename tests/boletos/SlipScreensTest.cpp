@@ -10,6 +10,7 @@
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmSetBol.h"
+#include "boletos/forms/OrderSlipsHook.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
@@ -153,6 +154,29 @@ TEST_P(SlipScreensTest, SaleSlipsIssuedGroupedAndCancelledFromTheMenu) {
     });
     EXPECT_EQ(slipColumns(sale), (QStringList{"01|000000000585|" + n1 + "01|237/09|N", "02||||N",
                                               "03|000000000607|" + n1 + "03|237/09|N"}));
+}
+
+TEST_P(SlipScreensTest, OpenedAfterASaveTheOrdersSlipsAreMarkedOnTheAccountOfTheFirstRow) {
+    const int sale = saveSlipSale();
+    conn().execute("UPDATE movfin SET banco = '237/02' WHERE nped = :n", {{":n", sale}});
+    auto main = mainWindow();
+    core::MessageCapture messages;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TFrmImpBolAv*>(QApplication::activeModalWidget());
+        if (!f) return;
+        ran = true;
+        EXPECT_FALSE(f->Ped->isEnabled());
+        EXPECT_FALSE(f->BtnFiltrar->isEnabled());
+        EXPECT_EQ(f->Ped->text(), QString::number(sale));
+        ASSERT_EQ(f->rows().size(), 3);
+        for (const SlipRow& r : f->rows()) EXPECT_EQ(r.imp, "S");
+        EXPECT_EQ(f->CbBanco->currentData().toString(), "237/02");
+        f->close();
+    });
+    ShowOrderSlips(main->context(), main.get(), sale);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_P(SlipScreensTest, SlipAccountSavedWithItsListsTranslatedAndItsSecretSealed) {
