@@ -7,6 +7,7 @@
 #include "boletos/SlipCancellation.h"
 #include "boletos/component/print/BoletoFCFortes.h"
 #include "core/PartyLookups.h"
+#include "core/UserMessageError.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,26 @@ TEST_P(FrmUtilBoletosTest, CancellingAnIssuedGroupBringsItsMembersBackAndOnlyIts
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE nreg IN (:a, :b) AND baixa = 'E'", {{":a", a}, {":b", b}}).toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM agrfin").toInt(), 0);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM caixa WHERE ndocto = :d", {{":d", doc}}).toInt(), 1);
+}
+
+TEST_P(FrmUtilBoletosTest, ReprintKeepsItsNumberNewRowsTakeTheNextAndAnotherAccountIsRefused) {
+    const int nped = saveSlipSale();
+    conn().execute("UPDATE movfin SET nrobanco = '000000000427', banco = '237/09', ndocto = 'X1' WHERE nped = :n AND compl = '2'",
+                   {{":n", nped}});
+    QList<SlipRow> rows = FindSlips(ctx().db(), {QString::number(nped), {}, {}, {}}, SlipListKind::ToIssue, "001");
+    ASSERT_EQ(rows.size(), 3);
+    for (SlipRow& r : rows) r.imp = QStringLiteral("S");
+    TFrmUtilBoletos engine(ctx(), layout);
+    IssueRequest req{QStringLiteral("PDF"), QStringLiteral("Padrão"), {}, QDir(tempPath()).filePath("r.pdf")};
+    // A slip issued under one account is never reprinted under another; nothing is written.
+    QList<SlipRow> copy = rows;
+    EXPECT_THROW(IssueSlips(ctx(), engine, account("237/02"), payer(), copy, req), core::UserMessageError);
+    EXPECT_EQ(conn().scalar("SELECT seq FROM configbol WHERE codigo = '237/02'").toInt(), 57);
+    IssueSlips(ctx(), engine, account("237/09"), payer(), rows, req);
+    const QString n = QString::number(nped);
+    EXPECT_EQ(slipColumns(nped), (QStringList{"01|000000000585|" + n + "01|237/09|N", "02|000000000427|X1|237/09|N",
+                                              "03|000000000593|" + n + "03|237/09|N"}));
+    EXPECT_EQ(engine.Boleto().ListadeBoletos()[1].NossoNumero(), "00000000042");
 }
 
 TEST_P(FrmUtilBoletosTest, UndoingAGroupRecreatesDeletedMembersFromTheirCopy) {
