@@ -289,9 +289,12 @@ bool TFrmUtilBoletos::Config_BoletoWs(const SlipAccount& a) {
     TRIRiCedenteWS& ws = m_boleto.Cedente().CedenteWS();
     ws.setClientID(a.cli_id);
     // Secrets are stored sealed with the installation key (an old plain value passes as it is).
-    const crypto::SecretBox box(crypto::SecretBox::defaultKeyFile(m_ctx.session().Dirdados));
-    ws.setClientSecret(box.decrypt(a.cli_secret));
-    ws.setKeyUser(box.decrypt(a.key_user));
+    const auto unseal = [this](const QString& stored) {
+        if (!crypto::SecretBox::isEncrypted(stored)) return stored;
+        return crypto::SecretBox(crypto::SecretBox::defaultKeyFile(m_ctx.session().Dirdados)).decrypt(stored);
+    };
+    ws.setClientSecret(unseal(a.cli_secret));
+    ws.setKeyUser(unseal(a.key_user));
     ws.setIndicadorPix(a.pix);
     static const TRIRiPIXTipoChave kKinds[] = {tchNenhuma, tchEmail, tchCPF, tchCNPJ, tchCelular};
     m_boleto.Cedente().PIX().setTipoChavePIX(a.tipo_pix >= 0 && a.tipo_pix <= 4 ? kKinds[a.tipo_pix] : tchAleatoria);

@@ -7,6 +7,8 @@ namespace zc::test {
 void SlipTest::SetUp() {
     SaveTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // Files the slips write (PDFs, the installation key) stay in the test's folder.
+    ctx().session().Dirdados = tempPath() + QLatin1Char('/');
     conn().execute(QStringLiteral("UPDATE empresa SET nome = 'Livraria Modelo', razsocial = 'Livraria Modelo Ltda', "
                                   "cgc = '11222333000181', endereco = 'Rua das Flores', num = '10', bairro = 'Centro', "
                                   "cep = '80000-000', cidade = 'Curitiba', estado = 'PR'"));
