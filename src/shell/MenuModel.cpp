@@ -390,6 +390,10 @@ QList<MenuEntry> describe() {
     t.at(kAdm, kOper);
     t.add("aAdm_NFPos", "MnuNFP", "Nota Fiscal Posterior", L{"nfp"});
     t.add("aAdm_Boletos", "MnuBol", "Boleto Bancário", L{"bol"});
+    t.at(kAdm, kOper, QStringLiteral("Boleto Bancário"));
+    t.add("aBol_Avulso", "MnuBolAv", "Avulso", L{"bol"});
+    t.add("aBol_CancAv", "MnuCancBolAv", "Cancelamento", L{"bol"});
+    t.at(kAdm, kOper);
     t.add("aAdm_Moedas", "MnuDolar", "Tabela Moedas", L{"dolar"});
     t.add("aAdm_AjEst", "MnuAjEst", "Ajuste de Estoque", L{"ajest"});
     t.add("aAdm_Invoices", "MnuInvoice", "Invoices", L{"invoice"}, invoices);

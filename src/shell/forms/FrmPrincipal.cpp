@@ -11,6 +11,7 @@
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/FinanceActions.h"
+#include "shell/forms/SlipActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -81,6 +82,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
     RegisterFinanceActions(*this);
+    RegisterSlipActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

@@ -1,0 +1,25 @@
+#include "shell/forms/SlipActions.h"
+
+#include "boletos/forms/FrmCancBolAv.h"
+#include "boletos/forms/FrmImpBolAv.h"
+#include "boletos/forms/FrmSetBol.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+void RegisterSlipActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("aBol_Avulso"), [&main] {
+        boletos::TFrmImpBolAv form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_CancAv"), [&main] {
+        boletos::TFrmCancBolAv form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
+        boletos::TFrmSetBol form(main.context(), &main);
+        form.exec();
+    });
+}
+
+}  // namespace zc::shell
