@@ -150,7 +150,7 @@ CounterSettings ReadCounterSettings(core::AppContext& ctx) {
     db::Connection& db = ctx.db();
     const core::Session& ses = ctx.session();
     {
-        db::Query q(db, QStringLiteral("SELECT shortnped, bloqatraso, tolatraso, bloqndisp, altprdevff, nfe, estado, "
+        db::Query q(db, QStringLiteral("SELECT shortnped, bloqatraso, tolatraso, bloqndisp, altprdevff, nfe, impbolvd, estado, "
                                        "instituicao FROM empresa WHERE filial = :f"));
         q.bind(QStringLiteral(":f"), ses.vFilial).exec();
         if (q.next()) {
@@ -160,6 +160,7 @@ CounterSettings ReadCounterSettings(core::AppContext& ctx) {
             s.bloqndisp = q.flag(QStringLiteral("bloqndisp"));
             s.altprdevff = q.flag(QStringLiteral("altprdevff"));
             s.nfe = q.flag(QStringLiteral("nfe"));
+            s.impbolvd = q.flag(QStringLiteral("impbolvd"));
             s.estado = q.str(QStringLiteral("estado")).trimmed();
             s.instituicao = q.str(QStringLiteral("instituicao")).trimmed();
         }

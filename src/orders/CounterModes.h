@@ -58,6 +58,7 @@ struct CounterSettings {
     bool bloqndisp = false;    // a stock shortage blocks instead of asking
     bool altprdevff = false;   // lines of returns may be changed
     bool nfe = false;          // the company issues NF-e
+    bool impbolvd = false;     // offer the bank slips of a sale after saving it
     QString estado;            // company state
     QString instituicao;       // default institution of school lists
     QString baseObs;           // system row switch characters

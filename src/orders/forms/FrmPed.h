@@ -81,6 +81,7 @@ public:
         std::function<QString()> productRegister;             // register a product; its code or empty
         std::function<std::optional<int>(const QString& institution)> schoolListPicker;
         std::function<std::optional<StoredLinesQuery>()> orderCopy;   // "Copia Pedido": the chosen order's lines
+        std::function<void(int nped)> orderSlips;             // "Boleto Bancário" of a saved order
         std::function<std::optional<QString>(const QString& current)> sellerPicker;
         std::function<std::optional<core::Delivery>(const QList<core::Delivery>&)> deliveryPicker;
         std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
@@ -156,6 +157,7 @@ public:
     SaveResult BtnGravarClick();
     SaveResult BtnXClick();
     SaveResult EmitePedido();
+    void EmailBoletoEtiqueta(const QString& tipo);
     bool ValidaPedido(const QString& acao);
     bool Faturamento();
     void ChecaAutorizado(Money totalNF, Money sinal);

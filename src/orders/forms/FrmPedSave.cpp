@@ -409,8 +409,26 @@ TFrmPed::SaveResult TFrmPed::BtnXClick() {
 
 TFrmPed::SaveResult TFrmPed::EmitePedido() {
     const SaveResult r = saveFirm(true, QStringLiteral("EmitirPed"));
-    if (r == SaveResult::Saved) closeSaved();
+    if (r == SaveResult::Saved) {
+        EmailBoletoEtiqueta(QStringLiteral("Pedido"));
+        closeSaved();
+    }
     return r;
+}
+
+// Offers after saving. The transfer file and the shipping label belong to screens not built yet, so
+// only the bank slips are offered.
+void TFrmPed::EmailBoletoEtiqueta(const QString&) {
+    if (!vBoleto || !m_settings.impbolvd || !dialogs.orderSlips) return;
+    if (vOp != QLatin1String("2") && vOp != QLatin1String("I") && vOp != QLatin1String("L")) return;
+    const int nped = LblNPed->text().toInt();
+    if (nped <= 0) return;
+    if (!m_ui->ask(QStringLiteral("Atenção!!!"), QStringLiteral("Deseja imprimir o(s) Boleto(s)?"))) return;
+    try {
+        dialogs.orderSlips(nped);
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

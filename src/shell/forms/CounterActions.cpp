@@ -1,6 +1,8 @@
 #include "shell/forms/CounterActions.h"
 
 #include "catalog/forms/CounterHooks.h"
+#include "catalog/forms/ProductRegisterHook.h"
+#include "boletos/forms/OrderSlipsHook.h"
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
@@ -78,9 +80,11 @@ const CounterEntry kCounterEntries[] = {
     {"aAdm_NFeCompl", "Complementar", "FF", "E", nullptr},
 };
 
-// The pickers of the customer register and the catalogue search.
+// The pickers of the customer register and the catalogue search, and the product register ("GERAR").
 void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     orders::TFrmPed* f = &form;
+    form.dialogs.productRegister = [&ctx, f] { return catalog::RegisterProductForCounter(ctx, f); };
+    form.dialogs.orderSlips = [&ctx, f](int nped) { boletos::ShowOrderSlips(ctx, f, nped); };
     form.dialogs.customerPicker = [&ctx, f](const orders::CustomerPickRequest& r) {
         return parties::PickCustomer(ctx, f, r.eventCustomers, r.current);
     };
