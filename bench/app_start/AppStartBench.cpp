@@ -66,7 +66,9 @@ void BM_ProgramToLoginWindow(benchmark::State& state)
     first.push_back("ZC_LOGIN_USER=ADMIN");
     first.push_back("ZC_LOGIN_PASSWORD=Primeira-Senha");
     if (runOnce(program(), first) != 0) state.SkipWithError("the program did not start on a new data folder");
-    for (auto _ : state) runOnce(program(), env);
+    // Ended at the login window, the program reports that no user logged in (1); a crash is a fault.
+    for (auto _ : state)
+        if (runOnce(program(), env) < 0) state.SkipWithError("the program ended abnormally");
 }
 BENCHMARK(BM_ProgramToLoginWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
