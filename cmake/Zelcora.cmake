@@ -51,3 +51,20 @@ function(zc_bench name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
 endfunction()
+
+# zc_split_debug_info(<target>)
+# Moves the debug info of an executable into <file>.debug beside it, linked by name: the program the
+# users start stays small to load and map, while debuggers and crash reports still find the symbols.
+function(zc_split_debug_info target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Splitting the debug info of ${target}"
+    VERBATIM)
+  install(FILES $<TARGET_FILE:${target}>.debug DESTINATION lib/debug/bin)
+endfunction()

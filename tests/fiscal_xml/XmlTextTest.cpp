@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using namespace zc::fiscal::xml;
 
 TEST(XmlTextTest, FilterOfWrittenValues)
@@ -47,6 +50,75 @@ TEST(XmlTextTest, FilterGivesTheSameTextFromUtf8AndUtf16)
     AppendFilteredXmlText(b, std::string_view(utf8), o);
     EXPECT_EQ(a, "Pao de Acucar &amp; Cia|Ltda");
     EXPECT_EQ(a, b);
+}
+
+namespace {
+
+// The filter written one character at a time, for the Latin-1 range: what copying plain runs at once
+// must reproduce byte for byte.
+std::string FilterOneByOne(std::u32string_view text, const XmlFilterOptions& o)
+{
+    static const char* const kAccents = "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
+    std::string out;
+    bool prevBlank = false, prevCR = false, sawContent = false;
+    const auto put = [&](char32_t c) {
+        if (c == ' ') {
+            if (!(o.retirarEspacos && prevBlank)) out.push_back(' ');
+            prevBlank = true;
+            return;
+        }
+        prevBlank = false;
+        sawContent = true;
+        AppendXmlEscaped(out, c);
+    };
+    for (char32_t c : text) {
+        if (c == '\r' || c == '\n') {
+            prevBlank = false;
+            if (!o.replaceLineBreaks) { out.push_back(char(c)); continue; }
+            if (c == '\n' && prevCR) { prevCR = false; continue; }
+            prevCR = c == '\r';
+            out.append(o.quebraLinha);
+            continue;
+        }
+        prevCR = false;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = ' ';
+        else if (o.retirarAcentos && c >= 0xC0) c = char32_t(kAccents[c - 0xC0]);
+        else if (o.retirarAcentos && c >= 0x80) c = ' ';
+        put(c);
+    }
+    if (!sawContent) return {};
+    const size_t b = out.find_first_not_of(std::string_view(" \t\r\n\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f"
+                                                            "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f", 31));
+    std::string_view v(out);
+    v.remove_prefix(b == std::string::npos ? v.size() : b);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+    return std::string(v);
+}
+
+}  // namespace
+
+TEST(XmlTextTest, FilterByRunsMatchesTheFilterOneCharacterAtATime)
+{
+    // Hostile texts: the five special characters, runs of blanks at both ends and inside, line breaks
+    // of every kind, control characters, accents and Latin-1 symbols, next to plain letters.
+    const std::u32string alphabet = U"aZ9 .  &<>\"'\r\n\t\x01\x7f\x85\u00a0çÃßº×ÿ";
+    const char* const quebras[] = {"", "\n", ";", "<br/>"};
+    std::mt19937 rng(37);
+    for (int i = 0; i < 4000; ++i) {
+        std::u32string text;
+        const int len = int(rng() % 40);
+        for (int k = 0; k < len; ++k) text.push_back(alphabet[rng() % alphabet.size()]);
+        const XmlFilterOptions o{bool(i & 1), bool(i & 2), bool(i & 4), quebras[(i >> 3) % 4]};
+        const QString q = QString::fromUcs4(text.data(), qsizetype(text.size()));
+        const std::string utf8 = q.toStdString();
+        std::string from16, from8;
+        AppendFilteredXmlText(from16, QStringView(q), o);
+        AppendFilteredXmlText(from8, std::string_view(utf8), o);
+        const std::string expected = FilterOneByOne(text, o);
+        SCOPED_TRACE(utf8);
+        ASSERT_EQ(from16, expected);
+        ASSERT_EQ(from8, expected);
+    }
 }
 
 TEST(XmlTextTest, EntityDecodingOfReadValues)

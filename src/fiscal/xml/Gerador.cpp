@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -30,6 +31,21 @@ void put4(std::string& s, int v)
     if (v < 0 || v > 9999) v = ((v % 10000) + 10000) % 10000;
     put2(s, v / 100);
     put2(s, v % 100);
+}
+
+// Appends the pieces of an element in order.
+template <class... Piece>
+void appendAll(std::string& s, const Piece&... pieces)
+{
+    (s.append(std::string_view(pieces)), ...);
+}
+
+// Names and attributes come from the writer's own constants and are rarely padded: skip the scan then.
+std::string_view trimmedName(std::string_view s)
+{
+    if (s.empty() || (static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' '))
+        return s;
+    return TrimControl(s);
 }
 
 void appendInt(std::string& s, int64_t v)
@@ -198,21 +214,26 @@ void appendRoundedFromShortest(std::string& out, double d, int decimals, char de
 // Magnitude scaled to `decimals` and rounded half away from zero, written with the separator.
 void appendScaled(std::string& out, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
-    if (negative && scaled != 0) out.push_back('-');
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, scaled);
-    int len = int(r.ptr - buf);
-    if (decimals == 0) { out.append(buf, size_t(len)); return; }
-    if (len <= decimals) {
-        out.push_back('0');
-        out.push_back(decimalChar);
-        out.append(size_t(decimals - len), '0');
-        out.append(buf, size_t(len));
-        return;
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, scaled);
+    const int len = int(r.ptr - digits);
+    // Built in a local buffer and appended once.
+    char buf[64];
+    char* d = buf;
+    if (negative && scaled != 0) *d++ = '-';
+    if (decimals == 0) {
+        d = std::copy_n(digits, len, d);
+    } else if (len <= decimals) {
+        *d++ = '0';
+        *d++ = decimalChar;
+        d = std::fill_n(d, decimals - len, '0');
+        d = std::copy_n(digits, len, d);
+    } else {
+        d = std::copy_n(digits, len - decimals, d);
+        *d++ = decimalChar;
+        d = std::copy_n(digits + len - decimals, decimals, d);
     }
-    out.append(buf, size_t(len - decimals));
-    out.push_back(decimalChar);
-    out.append(buf + len - decimals, size_t(decimals));
+    out.append(buf, size_t(d - buf));
 }
 
 void appendDecimal(std::string& out, const Number& n, int decimals, char decimalChar)
@@ -425,7 +446,8 @@ bool toInteger(const FieldValue& v, int64_t& out)
 
 void padLeftAfterSign(std::string& s, size_t from, int minLen)
 {
-    const int len = utf8Length(std::string_view(s).substr(from));
+    // Number text is ASCII: its bytes are its characters.
+    const int len = int(s.size() - from);
     if (len >= minLen) return;
     size_t at = from;
     if (at < s.size() && s[at] == '-') ++at;
@@ -558,14 +580,14 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
 
     if (!beginsWithItem(tag, m_ignorarNivel)) {
         if (!closing) {
-            FTagNivel.push_back('<');
-            FTagNivel.append(tag);
-            FTagNivel.push_back('>');
+            appendAll(FTagNivel, "<", tag, ">");
         } else if (std::string_view(tag).substr(1, 3) == "det") {
             const size_t at = FTagNivel.find("<det");
             if (at != std::string::npos) FTagNivel.resize(at);
         } else {
-            std::string needle = "<" + tag.substr(1) + ">";
+            std::string& needle = m_needle;
+            needle.clear();
+            appendAll(needle, "<", std::string_view(tag).substr(1), ">");
             const size_t at = FTagNivel.find(needle);
             if (at != std::string::npos) FTagNivel.erase(at, needle.size());
         }
@@ -574,9 +596,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
     if (closing && Identar) --m_opcoes.FNivelIdentacao;
     if (beginsWithItem(tag, m_ignorarIdent)) --m_opcoes.FNivelIdentacao;
     indent();
-    m_xml.push_back('<');
-    m_xml.append(tag);
-    m_xml.push_back('>');
+    appendAll(m_xml, "<", tag, ">");
     newLine();
     if (!closing && Identar) ++m_opcoes.FNivelIdentacao;
 }
@@ -594,9 +614,9 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
                       bool ParseTextoXML, std::string_view Atributo)
 {
     if (ocorrencias < 0) return;
-    ID = TrimControl(ID);
-    TAG = TrimControl(TAG);
-    Atributo = TrimControl(Atributo);
+    ID = trimmedName(ID);
+    TAG = trimmedName(TAG);
+    Atributo = trimmedName(Atributo);
 
     // The formatted text lives in one of three places: a view of the caller's UTF-16 or UTF-8 text, or
     // the scratch buffer.
@@ -750,40 +770,30 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
 
     if (ocorrencias == 1 && empty) {
         indent();
-        m_xml.push_back('<');
-        m_xml.append(m_prefixo);
-        m_xml.append(TAG);
-        if (!Atributo.empty()) { m_xml.push_back(' '); m_xml.append(Atributo); }
-        if (m_opcoes.TagVaziaNoFormatoResumido) {
-            m_xml.append("/>");
-        } else {
-            m_xml.append("></");
-            m_xml.append(m_prefixo);
-            m_xml.append(TAG);
-            m_xml.push_back('>');
-        }
+        appendAll(m_xml, "<", m_prefixo, TAG);
+        if (!Atributo.empty()) appendAll(m_xml, " ", Atributo);
+        if (m_opcoes.TagVaziaNoFormatoResumido) m_xml.append("/>");
+        else appendAll(m_xml, "></", m_prefixo, TAG, ">");
         newLine();
         return;
     }
     if (empty) return;
 
     indent();
-    m_xml.push_back('<');
-    m_xml.append(m_prefixo);
-    m_xml.append(TAG);
-    if (!Atributo.empty()) { m_xml.push_back(' '); m_xml.append(Atributo); }
-    m_xml.push_back('>');
-    if (filter) {
-        m_xml.append(filtrado);
+    const std::string_view close[] = {"</", m_prefixo, TAG, ">"};
+    if (src == Src::Text16 && !filter) {
+        if (Atributo.empty()) appendAll(m_xml, "<", m_prefixo, TAG, ">");
+        else appendAll(m_xml, "<", m_prefixo, TAG, " ", Atributo, ">");
+        appendUtf16AsUtf8(m_xml, text16);
+        appendAll(m_xml, close[0], close[1], close[2], close[3]);
     } else {
-        if (src == Src::Text16) appendUtf16AsUtf8(m_xml, text16);
-        else if (src == Src::Text8) m_xml.append(text8);
-        else m_xml.append(fmt);
+        const std::string_view content = filter ? std::string_view(filtrado)
+                                       : src == Src::Text8 ? text8 : std::string_view(fmt);
+        if (Atributo.empty())
+            appendAll(m_xml, "<", m_prefixo, TAG, ">", content, close[0], close[1], close[2], close[3]);
+        else
+            appendAll(m_xml, "<", m_prefixo, TAG, " ", Atributo, ">", content, close[0], close[1], close[2], close[3]);
     }
-    m_xml.append("</");
-    m_xml.append(m_prefixo);
-    m_xml.append(TAG);
-    m_xml.push_back('>');
     newLine();
 }
 

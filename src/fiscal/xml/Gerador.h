@@ -117,6 +117,7 @@ private:
     std::string m_fmt;       // scratch: formatted value
     std::string m_filtrado;  // scratch: the value after the text filter
     std::string m_tag;       // scratch: tag with prefix
+    std::string m_needle;    // scratch: a closed group as it stands in FTagNivel
     std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
     QString m_quebraSource;
 };

@@ -57,6 +57,15 @@ constexpr std::array<char, 64> kAccentMap = [] {
 }();
 
 
+// Printable ASCII that passes the filter unchanged: '!' to '~' but the five XML special characters.
+// The blank is handled apart, since runs of blanks may be reduced.
+constexpr std::array<bool, 128> kPlainAscii = [] {
+    std::array<bool, 128> m{};
+    for (int c = '!'; c <= '~'; ++c) m[size_t(c)] = true;
+    for (char c : {'&', '<', '>', '"', '\''}) m[size_t(c)] = false;
+    return m;
+}();
+
 struct Utf16Source {
     const char16_t* p;
     const char16_t* end;
@@ -69,6 +78,13 @@ struct Utf16Source {
         else
             cp = c;
         return true;
+    }
+    static void appendRun(std::string& out, const char16_t* b, const char16_t* e)
+    {
+        const size_t at = out.size();
+        out.resize(at + size_t(e - b));
+        char* d = out.data() + at;
+        while (b != e) *d++ = char(*b++);
     }
 };
 
@@ -88,6 +104,10 @@ struct Utf8Source {
             cp = (cp << 6) | (*p++ & 0x3F);
         }
         return true;
+    }
+    static void appendRun(std::string& out, const unsigned char* b, const unsigned char* e)
+    {
+        out.append(reinterpret_cast<const char*>(b), size_t(e - b));
     }
 };
 
@@ -111,10 +131,35 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
         sawContent = true;
         AppendXmlEscaped(out, c);
     };
-    char32_t cp;
-    while (src.next(cp)) {
-        if (cp >= 0x20 && cp < 0x7F) {
-            // Printable ASCII: the common case.
+    for (;;) {
+        // Most of a text is plain ASCII that passes unchanged: copy it as one run, then treat the
+        // character that ended the run on its own.
+        const auto* run = src.p;
+        const auto* q = run;
+        bool blank = prevBlank;
+        bool content = false;
+        for (; q != src.end; ++q) {
+            const auto u = *q;
+            if (u < 0x80 && kPlainAscii[size_t(u)]) { blank = false; content = true; continue; }
+            if (u == ' ' && !(blank && o.retirarEspacos)) { blank = true; continue; }
+            break;
+        }
+        if (q != run) {
+            Source::appendRun(out, run, q);
+            src.p = q;
+            prevBlank = blank;
+            prevCR = false;
+            sawContent = sawContent || content;
+        }
+        char32_t cp;
+        if (!src.next(cp)) break;
+        if (cp == ' ') {
+            // A blank that the run left out: one more of a run being reduced.
+            prevCR = false;
+            continue;
+        }
+        if (cp > 0x20 && cp < 0x7F) {
+            // One of the five special characters.
             prevCR = false;
             put(cp);
             continue;

@@ -100,6 +100,8 @@ Schema Schema::parse(const QString& text, const QString& origin) {
             fail(origin, ln, QStringLiteral("view '%1' without a SELECT").arg(view->name));
         view = nullptr;
     };
+    // Compiled once: the built-in schema is parsed at every start, a line at a time.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -113,7 +115,7 @@ Schema Schema::parse(const QString& text, const QString& origin) {
         const int ln = i + 1;
         if (!indented) {
             closeView(ln);
-            const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
+            const QStringList w = line.split(blanks);
             if (w[0] == QLatin1String("view") && w.size() == 2) {
                 if (s.view(w[1]) || s.table(w[1]))
                     fail(origin, ln, QStringLiteral("'%1' described twice").arg(w[1].toLower()));
@@ -147,7 +149,7 @@ Schema Schema::parse(const QString& text, const QString& origin) {
             continue;
         }
         if (!cur) fail(origin, ln, QStringLiteral("line outside a table"));
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        const QStringList w = line.split(blanks);
         if (w[0] == QLatin1String("key")) {
             cur->primaryKey = parenList(line);
         } else if (w[0] == QLatin1String("index") || w[0] == QLatin1String("unique")) {

@@ -45,7 +45,6 @@ TFrmPrincipal::TFrmPrincipal(std::unique_ptr<core::AppContext> ctx, QWidget* par
     m_frmNFE = std::make_unique<invoicing::TFrmNFE>(*m_ctx);
     m_frmSincAPI = std::make_unique<integration::TFrmSincAPI>(*m_ctx);
     m_frmBdWeb = std::make_unique<web::TFrmBdWeb>(*m_ctx);
-    m_frmSQL = new TFrmSQL(*m_ctx, this);
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(this);
         statusBar()->addWidget(l, i == 3 ? 1 : 0);
@@ -206,8 +205,13 @@ void TFrmPrincipal::MnuSobreClick() {
     form.exec();
 }
 
+TFrmSQL& TFrmPrincipal::frmSQL() {
+    if (!m_frmSQL) m_frmSQL = new TFrmSQL(*m_ctx, this);
+    return *m_frmSQL;
+}
+
 void TFrmPrincipal::SQLClick() {
-    if (m_frmSQL->podeAbrir()) m_frmSQL->exec();
+    if (frmSQL().podeAbrir()) frmSQL().exec();
 }
 
 void TFrmPrincipal::MnuBackupClick() {

@@ -34,7 +34,7 @@ public:
     integration::TFrmSincAPI& frmSincAPI() { return *m_frmSincAPI; }
     web::TFrmBdWeb& frmBdWeb() { return *m_frmBdWeb; }
     // The support console, created with the main window and shown again on each call.
-    TFrmSQL& frmSQL() { return *m_frmSQL; }
+    TFrmSQL& frmSQL();  // built when first asked for: the start does not need it
     ParameterHooks& parameterHooks() { return *m_hooks; }
 
     // The splash is freed when the main window first shows.
