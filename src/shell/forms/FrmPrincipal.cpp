@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
+#include "shell/forms/StockActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -75,6 +76,7 @@ void TFrmPrincipal::registerShellHandlers() {
     });
     RegisterCounterActions(*this);
     RegisterPartiesActions(*this);
+    RegisterStockActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

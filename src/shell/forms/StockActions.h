@@ -1,0 +1,14 @@
+#pragma once
+// The menu entries of the stock screens: the recalculation of stock counters.
+
+#include <QStringList>
+
+namespace zc::shell {
+
+class TFrmPrincipal;
+
+// The action ids these handlers answer.
+QStringList StockActionIds();
+void RegisterStockActions(TFrmPrincipal& main);
+
+}  // namespace zc::shell
