@@ -2,14 +2,19 @@
 
 #include "core/AppContext.h"
 #include "shell/forms/FrmPrincipal.h"
+#include "stock/forms/FrmAjest.h"
 #include "stock/forms/FrmRSdLv.h"
 
 namespace zc::shell {
 
-QStringList StockActionIds() { return {QStringLiteral("aUtil_RSdLv")}; }
+QStringList StockActionIds() {
+    return {QStringLiteral("aUtil_RSdLv"), QStringLiteral("aAdm_AjEst"), QStringLiteral("aUtil_Sup_AjNeg")};
+}
 
 void RegisterStockActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aUtil_RSdLv"), [&main] { stock::OpenStockRecalc(main.context(), &main); });
+    main.setHandler(QStringLiteral("aAdm_AjEst"), [&main] { stock::OpenStockAdjustment(main.context(), &main); });
+    main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 
 }  // namespace zc::shell

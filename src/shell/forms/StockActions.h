@@ -1,5 +1,6 @@
 #pragma once
-// The menu entries of the stock screens: the recalculation of stock counters.
+// The menu entries of the stock screens: the recalculation of stock counters and the stock
+// adjustments.
 
 #include <QStringList>
 

@@ -1,0 +1,217 @@
+#include "stock/forms/FrmAjest.h"
+
+#include "stock/StockAdjustment.h"
+
+#include "core/AppContext.h"
+#include "core/Interaction.h"
+#include "core/ProductSearch.h"
+#include "core/UserMessageError.h"
+#include "core/widgets/Messages.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zc::stock {
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção!");
+
+// The search's questions and messages as message boxes of the screen.
+class BoxInteraction : public core::Interaction {
+public:
+    explicit BoxInteraction(QWidget* parent) : m_parent(parent) {}
+    bool ask(const QString& caption, const QString& text) override { return core::askYesNo(m_parent, caption, text); }
+    void inform(const QString& caption, const QString& text, Icon) override {
+        core::showMessage(m_parent, core::MsgIcon::Warning, caption, text);
+    }
+    std::unique_ptr<core::Progress> progress(const QString&, int) override { return nullptr; }
+
+private:
+    QWidget* m_parent;
+};
+
+QLineEdit* upperEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
+    return e;
+}
+
+// The choice among several products found: code, author and title of each.
+int pickProduct(QWidget* parent, const QList<core::ProductSearchRow>& rows) {
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("PesqTit"));
+    d.setWindowTitle(QStringLiteral("Pesquisa de Produtos"));
+    auto* lay = new QVBoxLayout(&d);
+    auto* list = new QListWidget(&d);
+    list->setObjectName(QStringLiteral("Lista"));
+    for (const core::ProductSearchRow& r : rows) list->addItem(r.nbook + QStringLiteral("  ") + r.author + QStringLiteral(" - ") + r.title);
+    list->setCurrentRow(0);
+    lay->addWidget(list);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    lay->addWidget(bb);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
+    return d.exec() == QDialog::Accepted ? list->currentRow() : -1;
+}
+
+}  // namespace
+
+TFrmAjest::TFrmAjest(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent) {
+    setWindowTitle(QStringLiteral("Ajuste de Estoque"));
+    auto* form = new QFormLayout(content());
+    EdtCod = upperEdit(content(), "EdtCod");
+    EdtTit = upperEdit(content(), "EdtTit");
+    EdtAutor = upperEdit(content(), "EdtAutor");
+    auto* pesq = new QPushButton(QStringLiteral("&Pesquisar"), content());
+    pesq->setObjectName(QStringLiteral("BtnPesq"));
+    pesq->setAutoDefault(false);
+    auto* codRow = new QHBoxLayout;
+    codRow->addWidget(EdtCod);
+    codRow->addWidget(pesq);
+    form->addRow(QStringLiteral("#Livro/ISBN"), codRow);
+    form->addRow(QStringLiteral("Título"), EdtTit);
+    form->addRow(QStringLiteral("Autor"), EdtAutor);
+    auto* tipo = new QGroupBox(QStringLiteral("Tipo"), content());
+    auto* tl = new QHBoxLayout(tipo);
+    RbEntrada = new QRadioButton(QStringLiteral("&Entrada"), tipo);
+    RbEntrada->setObjectName(QStringLiteral("RbEntrada"));
+    RbSaida = new QRadioButton(QStringLiteral("&Saída"), tipo);
+    RbSaida->setObjectName(QStringLiteral("RbSaida"));
+    RbEntrada->setChecked(true);
+    tl->addWidget(RbEntrada);
+    tl->addWidget(RbSaida);
+    form->addRow(tipo);
+    EdtQtde = new QSpinBox(content());
+    EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
+    EdtQtde->setRange(0, 999999);
+    EdtQtde->setValue(1);
+    form->addRow(QStringLiteral("Quantidade"), EdtQtde);
+    EdtObs = upperEdit(content(), "EdtObs");
+    EdtObs->setMaxLength(200);
+    form->addRow(QStringLiteral("Descrição/Motivo"), EdtObs);
+    BtnOK->setText(QStringLiteral("&OK"));
+    connect(pesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    resize(520, 260);
+}
+
+bool TFrmAjest::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (obj == EdtCod || obj == EdtAutor || obj == EdtTit)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BtnPesqClick();
+            return true;
+        }
+    }
+    return core::TFrmPerg::eventFilter(obj, e);
+}
+
+void TFrmAjest::BtnPesqClick() {
+    BoxInteraction ui(this);
+    core::ProductSearchRequest req;
+    req.code = EdtCod->text().trimmed();
+    req.author = EdtAutor->text().trimmed();
+    req.title = EdtTit->text().trimmed();
+    req.publisherOrMode = QStringLiteral("H");
+    const core::ProductSearchResult r = core::SearchProducts(m_ctx, ui, req);
+    if (!r.opened || r.rows.isEmpty()) {
+        EdtCod->setFocus();
+        return;
+    }
+    const int i = r.rows.size() == 1 ? 0 : pickProduct(this, r.rows);
+    if (i < 0) return;
+    EdtCod->setText(r.rows[i].nbook);
+    EdtAutor->setText(r.rows[i].author);
+    EdtTit->setText(r.rows[i].title);
+    EdtQtde->setFocus();
+}
+
+void TFrmAjest::BtnOKClick() {
+    try {
+        StockAdjustment(m_ctx).AjustaEstoque(EdtCod->text().trimmed(), RbEntrada->isChecked(), EdtQtde->value(), EdtObs->text());
+    } catch (const core::UserMessageError& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, e.message());
+        return;
+    }
+    core::showMessage(this, core::MsgIcon::Information, kAtencao, QStringLiteral("Ajuste efetuado com sucesso"));
+    EdtCod->clear();
+    EdtAutor->clear();
+    EdtTit->clear();
+    EdtObs->clear();
+    EdtQtde->setValue(1);
+    EdtCod->setFocus();
+}
+
+TFrmAjNeg::TFrmAjNeg(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent) {
+    setWindowTitle(QStringLiteral("Ajuste de Estoque Negativo"));
+    auto* lay = new QVBoxLayout(content());
+    lay->addWidget(new QLabel(QStringLiteral("IMPORTANTE: Só utilize esta rotina em casos\nextremos. Prefira sempre o ajuste "
+                                             "manual, com\ndescrição dos motivos."),
+                              content()));
+    Gauge = new QProgressBar(content());
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    lay->addWidget(Gauge);
+    LblConcluido = new QLabel(QStringLiteral("Concluído!"), content());
+    LblConcluido->setObjectName(QStringLiteral("LblConcluido"));
+    LblConcluido->setVisible(false);
+    lay->addWidget(LblConcluido);
+    BtnOK->setText(QStringLiteral("&Iniciar"));
+    BtnCancelar->setText(QStringLiteral("&Sair"));
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+}
+
+void TFrmAjNeg::BtnOKClick() {
+    BtnOK->setEnabled(false);
+    BtnCancelar->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int nped = -1;
+    QString error;
+    try {
+        nped = StockAdjustment(m_ctx).ZeroNegativeStock();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    BtnOK->setEnabled(true);
+    BtnCancelar->setEnabled(true);
+    if (!error.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencao, error);
+    } else if (nped == 0) {
+        core::showMessage(this, core::MsgIcon::Information, kAtencao,
+                          QStringLiteral("Não existem ajustes de estoque a serem efetuados."));
+    } else {
+        Gauge->setValue(Gauge->maximum());
+        LblConcluido->setVisible(true);
+    }
+}
+
+void OpenStockAdjustment(core::AppContext& ctx, QWidget* parent) {
+    TFrmAjest form(ctx, parent);
+    form.exec();
+}
+
+void OpenNegativeStockAdjustment(core::AppContext& ctx, QWidget* parent) {
+    TFrmAjNeg form(ctx, parent);
+    form.exec();
+}
+
+}  // namespace zc::stock
