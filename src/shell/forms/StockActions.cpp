@@ -3,17 +3,20 @@
 #include "core/AppContext.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "stock/forms/FrmAjest.h"
+#include "stock/forms/FrmFichaLv.h"
 #include "stock/forms/FrmRSdLv.h"
 
 namespace zc::shell {
 
 QStringList StockActionIds() {
-    return {QStringLiteral("aUtil_RSdLv"), QStringLiteral("aAdm_AjEst"), QStringLiteral("aUtil_Sup_AjNeg")};
+    return {QStringLiteral("aUtil_RSdLv"), QStringLiteral("aAdm_AjEst"), QStringLiteral("aUtil_Sup_AjNeg"),
+            QStringLiteral("aHistProduto")};
 }
 
 void RegisterStockActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aUtil_RSdLv"), [&main] { stock::OpenStockRecalc(main.context(), &main); });
     main.setHandler(QStringLiteral("aAdm_AjEst"), [&main] { stock::OpenStockAdjustment(main.context(), &main); });
+    main.setHandler(QStringLiteral("aHistProduto"), [&main] { stock::OpenProductHistory(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 

@@ -1,6 +1,7 @@
 #include "stock/forms/FrmAjest.h"
 
 #include "stock/StockAdjustment.h"
+#include "stock/forms/ProductPick.h"
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
@@ -29,20 +30,6 @@ namespace {
 
 const QString kAtencao = QStringLiteral("Atenção!");
 
-// The search's questions and messages as message boxes of the screen.
-class BoxInteraction : public core::Interaction {
-public:
-    explicit BoxInteraction(QWidget* parent) : m_parent(parent) {}
-    bool ask(const QString& caption, const QString& text) override { return core::askYesNo(m_parent, caption, text); }
-    void inform(const QString& caption, const QString& text, Icon) override {
-        core::showMessage(m_parent, core::MsgIcon::Warning, caption, text);
-    }
-    std::unique_ptr<core::Progress> progress(const QString&, int) override { return nullptr; }
-
-private:
-    QWidget* m_parent;
-};
-
 QLineEdit* upperEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -52,25 +39,6 @@ QLineEdit* upperEdit(QWidget* parent, const char* name) {
         e->setCursorPosition(pos);
     });
     return e;
-}
-
-// The choice among several products found: code, author and title of each.
-int pickProduct(QWidget* parent, const QList<core::ProductSearchRow>& rows) {
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("PesqTit"));
-    d.setWindowTitle(QStringLiteral("Pesquisa de Produtos"));
-    auto* lay = new QVBoxLayout(&d);
-    auto* list = new QListWidget(&d);
-    list->setObjectName(QStringLiteral("Lista"));
-    for (const core::ProductSearchRow& r : rows) list->addItem(r.nbook + QStringLiteral("  ") + r.author + QStringLiteral(" - ") + r.title);
-    list->setCurrentRow(0);
-    lay->addWidget(list);
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    lay->addWidget(bb);
-    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
-    return d.exec() == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 }  // namespace
@@ -126,22 +94,14 @@ bool TFrmAjest::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TFrmAjest::BtnPesqClick() {
-    BoxInteraction ui(this);
-    core::ProductSearchRequest req;
-    req.code = EdtCod->text().trimmed();
-    req.author = EdtAutor->text().trimmed();
-    req.title = EdtTit->text().trimmed();
-    req.publisherOrMode = QStringLiteral("H");
-    const core::ProductSearchResult r = core::SearchProducts(m_ctx, ui, req);
-    if (!r.opened || r.rows.isEmpty()) {
+    const auto p = SearchAndPickProduct(m_ctx, this, EdtCod->text(), EdtAutor->text(), EdtTit->text());
+    if (!p) {
         EdtCod->setFocus();
         return;
     }
-    const int i = r.rows.size() == 1 ? 0 : pickProduct(this, r.rows);
-    if (i < 0) return;
-    EdtCod->setText(r.rows[i].nbook);
-    EdtAutor->setText(r.rows[i].author);
-    EdtTit->setText(r.rows[i].title);
+    EdtCod->setText(p->nbook);
+    EdtAutor->setText(p->author);
+    EdtTit->setText(p->title);
     EdtQtde->setFocus();
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The product search of the stock screens: the shared search on code, author and title, its questions
+// and messages as boxes of the screen, and a choice list when more than one product is found.
+
+#include "core/ProductSearch.h"
+
+#include <optional>
+
+class QWidget;
+
+namespace zc::stock {
+
+// The product chosen, or nothing when the search found none or the choice was cancelled.
+std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
+                                                           const QString& author, const QString& title);
+
+}  // namespace zc::stock
