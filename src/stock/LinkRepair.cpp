@@ -3,7 +3,9 @@
 #include "core/AppContext.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
 #include <QSqlQuery>
+#include <functional>
 
 namespace zc::stock {
 
@@ -173,6 +175,146 @@ void RepairCustomerLinks(std::vector<MoveLine>& lines, const QHash<QString, QStr
     }
 }
 
+// Settling lines that the rebuild could not match get back the link they had.
+static void restoreUnmatched(std::vector<MoveLine>& lines, const QHash<int, int>& before) {
+    for (MoveLine& l : lines)
+        if (l.nregant == 0 && before.value(l.nreg) != 0) l.nregant = before.value(l.nreg);
+}
+
+void RebuildConsignmentLinks(std::vector<MoveLine>& lines) {
+    QHash<int, int> before;
+    for (const MoveLine& l : lines)
+        if (in(l.op, "7QM") && l.nregant != 0) before.insert(l.nreg, l.nregant);
+    for (MoveLine& l : lines)
+        if (in(l.op, "57QM")) {
+            l.baixa.clear();
+            l.qtbaixa = 0;
+            l.nregant = 0;
+        }
+    const QHash<int, int> idx = indexOf(lines);
+    const int n = int(lines.size());
+    for (int k = 0; k < n; ++k) {
+        MoveLine& s = lines[k];
+        const bool cancel = s.op == QLatin1String("0") && s.opant != QLatin1String("5");
+        if (!in(s.op, "7M") && !cancel) continue;
+        const QString vParty = s.cliforn;
+        if (cancel) {
+            const int q = -s.qtde;
+            MoveLine* c = nullptr;
+            if (s.nregant == 0) {
+                // Without a link the cancelled line is the nearest earlier one of the party, operation and quantity.
+                for (int i = k - 1; i >= 0 && !c; --i)
+                    if (lines[i].cliforn == vParty && lines[i].op == s.opant && lines[i].qtde == q) c = &lines[i];
+                if (c) s.nregant = c->nreg;
+            } else {
+                c = byNreg(lines, idx, s.nregant);
+            }
+            if (!c) continue;
+            c->baixa = QStringLiteral("0");
+            c->qtbaixa = q;
+            if (blank(c->opant) || c->op == QLatin1String("Q")) continue;
+            const QString settledOp = c->opant == QLatin1String("Q") ? QStringLiteral("5") : c->opant;
+            for (int i = 0; i < k; ++i) {
+                MoveLine& e = lines[i];
+                if (e.op == settledOp && e.baixa == c->op && e.cliforn == vParty && e.qtbaixa == c->qtde) {
+                    e.baixa.clear();
+                    e.qtbaixa = 0;
+                    break;
+                }
+            }
+            continue;
+        }
+        // A purchase of consigned goods marks the consignment as bought.
+        const QString v = s.op == QLatin1String("M") ? QStringLiteral("6") : s.op;
+        int r = s.qtde, link = s.nregant;
+        for (int i = 0; i < n && r > 0; ++i) {
+            MoveLine& e = lines[i];
+            if (i == k) break;
+            if (e.cliforn != vParty) continue;
+            if (e.op == QLatin1String("5") && e.nfAnt == s.nfAnt && blank(e.baixa)) {
+                fill(e, r, v);
+                link = e.nreg;
+            }
+        }
+        s.nregant = link;
+    }
+    // Purchases of consigned goods against symbolic returns.
+    for (int k = 0; k < n; ++k) {
+        MoveLine& s = lines[k];
+        if (s.op != QLatin1String("M") || !s.baixa.isEmpty()) continue;
+        for (int i = 0; i < k; ++i) {
+            MoveLine& e = lines[i];
+            if (e.op == QLatin1String("Q") && blank(e.baixa) && e.cliforn == s.cliforn && e.qtde == s.qtde) {
+                e.qtbaixa = e.qtde;
+                e.baixa = QStringLiteral("6");
+                e.nregant = s.nregant;
+                break;
+            }
+        }
+    }
+    // Symbolic returns against consignments: each takes the next consignment still free in this pass.
+    QSet<int> taken;
+    for (int k = 0; k < n; ++k) {
+        MoveLine& s = lines[k];
+        if (s.op != QLatin1String("Q") || !s.baixa.isEmpty()) continue;
+        for (int i = 0; i < k; ++i) {
+            const MoveLine& e = lines[i];
+            if (e.op == QLatin1String("5") && blank(e.baixa) && !taken.contains(e.nreg) && e.cliforn == s.cliforn) {
+                taken.insert(e.nreg);
+                s.nregant = e.nreg;
+                break;
+            }
+        }
+    }
+    restoreUnmatched(lines, before);
+}
+
+void RebuildExamLinks(std::vector<MoveLine>& lines) {
+    QHash<int, int> before;
+    for (const MoveLine& l : lines)
+        if (in(l.opant, "13L") && l.nregant != 0) before.insert(l.nreg, l.nregant);
+    for (MoveLine& l : lines)
+        if (in(l.op, "13L") || in(l.opant, "13L")) {
+            l.baixa.clear();
+            l.qtbaixa = 0;
+            l.nregant = 0;
+        }
+    const QHash<int, int> idx = indexOf(lines);
+    const int n = int(lines.size());
+    for (int k = 0; k < n; ++k) {
+        MoveLine& s = lines[k];
+        if (!in(s.opant, "13L")) continue;
+        if (s.op == QLatin1String("0")) {
+            const int q = -s.qtde;
+            for (int i = k - 1; i >= 0; --i) {
+                MoveLine& c = lines[i];
+                if (c.cliforn != s.cliforn || c.op != s.opant || c.nf != s.nfAnt || c.qtde != q) continue;
+                s.nregant = c.nreg;
+                c.baixa = QStringLiteral("0");
+                c.qtbaixa = q;
+                // A cancelled return or sale of exam goods gives the quantity back to its exam line.
+                if (in(c.op, "3L"))
+                    if (MoveLine* e = byNreg(lines, idx, c.nregant)) {
+                        e->baixa.clear();
+                        e->qtbaixa -= q;
+                    }
+                break;
+            }
+            continue;
+        }
+        int r = s.qtde;
+        for (int i = 0; i < n && r > 0; ++i) {
+            MoveLine& e = lines[i];
+            if (i == k) break;
+            if (e.op == QLatin1String("1") && blank(e.baixa) && e.cliforn == s.cliforn && e.nf == s.nfAnt) {
+                fill(e, r, s.op);
+                s.nregant = e.nreg;
+            }
+        }
+    }
+    restoreUnmatched(lines, before);
+}
+
 namespace {
 
 struct Marks {
@@ -181,21 +323,21 @@ struct Marks {
     int nregant;
 };
 
-// Streams the lines of a table grouped by product, repairs each group and returns the changed lines.
-int repairTable(core::AppContext& ctx, const QString& table, const QString& filial, const QDate& upTo,
-                const QString& nbook, const QHash<QString, QString>* sellers) {
+// Streams the lines of a table grouped by product (one product when nbook is given; every date when
+// upTo is null), lets `work` change each group and writes the lines whose marks changed.
+int relinkTable(core::AppContext& ctx, const QString& table, const QString& filial, const QDate& upTo, const QString& nbook,
+                const QString& order, const std::function<void(std::vector<MoveLine>&)>& work) {
     db::Connection& db = ctx.db();
-    const bool supplier = sellers == nullptr;
-    const QString order = supplier ? QStringLiteral("m.nbook, c.cliforn, c.dtped, c.nped, m.nreg")
-                                   : QStringLiteral("m.nbook, c.dtped, c.nped, m.nreg");
-    const QString sql =
-        QStringLiteral("SELECT m.nreg, m.nbook, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, m.nf, m.nf_ant, "
-                       "c.nped, c.dtped, c.op, c.cliforn, c.obs, c.vendedor, c.cgr FROM %1 m JOIN ctr c ON c.nped = m.nped "
-                       "WHERE m.filial = :f AND c.dtped <= :l%2 ORDER BY %3")
-            .arg(table, nbook.isEmpty() ? QString() : QStringLiteral(" AND m.nbook = :b"), order);
-    db::Query q(db, sql);
+    QString where = QStringLiteral("m.filial = :f");
+    if (upTo.isValid()) where += QStringLiteral(" AND c.dtped <= :l");
+    if (!nbook.isEmpty()) where += QStringLiteral(" AND m.nbook = :b");
+    db::Query q(db, QStringLiteral("SELECT m.nreg, m.nbook, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, m.nf, m.nf_ant, "
+                                   "c.nped, c.dtped, c.op, c.cliforn, c.obs, c.vendedor, c.cgr FROM %1 m JOIN ctr c ON "
+                                   "c.nped = m.nped WHERE %2 ORDER BY m.nbook, %3")
+                        .arg(table, where, order));
     q.raw().setForwardOnly(true);
-    q.bind(QStringLiteral(":f"), filial).bind(QStringLiteral(":l"), upTo);
+    q.bind(QStringLiteral(":f"), filial);
+    if (upTo.isValid()) q.bind(QStringLiteral(":l"), upTo);
     if (!nbook.isEmpty()) q.bind(QStringLiteral(":b"), nbook);
     q.exec();
 
@@ -205,10 +347,7 @@ int repairTable(core::AppContext& ctx, const QString& table, const QString& fili
     QString current;
     auto flush = [&] {
         if (group.empty()) return;
-        if (supplier)
-            RepairSupplierLinks(group);
-        else
-            RepairCustomerLinks(group, *sellers);
+        work(group);
         for (size_t i = 0; i < group.size(); ++i) {
             const MoveLine& l = group[i];
             const Marks& b = before[i];
@@ -263,8 +402,20 @@ int RepairSettlementLinks(core::AppContext& ctx, const QString& filial, const QD
     db::Query v(ctx.db(), QStringLiteral("SELECT codigo, cod_cliente FROM vendedor"));
     v.exec();
     while (v.next()) sellers.insert(v.str(QStringLiteral("codigo")), v.str(QStringLiteral("cod_cliente")));
-    return repairTable(ctx, QStringLiteral("movfor"), filial, upTo, nbook, nullptr) +
-           repairTable(ctx, QStringLiteral("movcli"), filial, upTo, nbook, &sellers);
+    return relinkTable(ctx, QStringLiteral("movfor"), filial, upTo, nbook, QStringLiteral("c.cliforn, c.dtped, c.nped, m.nreg"),
+                       [](std::vector<MoveLine>& g) { RepairSupplierLinks(g); }) +
+           relinkTable(ctx, QStringLiteral("movcli"), filial, upTo, nbook, QStringLiteral("c.dtped, c.nped, m.nreg"),
+                       [&](std::vector<MoveLine>& g) { RepairCustomerLinks(g, sellers); });
+}
+
+int RelinkConsignments(core::AppContext& ctx, const QString& filial, const QString& nbook) {
+    return relinkTable(ctx, QStringLiteral("movfor"), filial, {}, nbook, QStringLiteral("c.cliforn, c.nped, m.nreg"),
+                       [](std::vector<MoveLine>& g) { RebuildConsignmentLinks(g); });
+}
+
+int RelinkExams(core::AppContext& ctx, const QString& filial, const QString& nbook) {
+    return relinkTable(ctx, QStringLiteral("movcli"), filial, {}, nbook, QStringLiteral("c.nped, m.nreg"),
+                       [](std::vector<MoveLine>& g) { RebuildExamLinks(g); });
 }
 
 }  // namespace zc::stock

@@ -35,6 +35,17 @@ struct MoveLine {
 void RepairSupplierLinks(std::vector<MoveLine>& lines);
 void RepairCustomerLinks(std::vector<MoveLine>& lines, const QHash<QString, QString>& sellerAccounts);
 
+// The full relink of goods held outside the store, over every date: supplier returns and purchases of
+// consigned goods settle the consignments of the same supplier note, cancellations without a link
+// find their line by party, operation and quantity, symbolic returns take one consignment each
+// (supplier lines ordered by cliforn, nped, nreg); customer returns, sales and settlements of exam
+// goods settle the exam shipments of the note they refer to (customer lines ordered by nped, nreg).
+// A settling line that matches nothing keeps its link.
+void RebuildConsignmentLinks(std::vector<MoveLine>& lines);
+void RebuildExamLinks(std::vector<MoveLine>& lines);
+int RelinkConsignments(core::AppContext& ctx, const QString& filial, const QString& nbook);
+int RelinkExams(core::AppContext& ctx, const QString& filial, const QString& nbook);
+
 // Loads the supplier and customer lines of the branch dated up to upTo (of one product when nbook is
 // not empty), repairs their links and writes the changed marks. Runs inside the caller's transaction.
 // Returns the number of lines written.

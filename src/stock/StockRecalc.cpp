@@ -244,6 +244,34 @@ int StockRecalc::RecalcProducts(const QString& filial, const QDate& upTo, const 
     return n;
 }
 
+namespace {
+// The open quantity of the lines of one operation in the branch, every date, into one counter.
+void rewriteOutsideCounter(db::Connection& db, const QString& table, const QString& op, const QString& counter,
+                           const QString& nbook, const QString& filial) {
+    const int sum = db.scalar(QStringLiteral("SELECT COALESCE(SUM(m.qtde - COALESCE(m.qtbaixa, 0)), 0) FROM %1 m JOIN ctr c ON "
+                                             "c.nped = m.nped WHERE m.nbook = :b AND c.op = :op AND c.filial = :f")
+                                  .arg(table),
+                              {{QStringLiteral(":b"), nbook}, {QStringLiteral(":op"), op}, {QStringLiteral(":f"), filial}})
+                        .toInt();
+    db.execute(QStringLiteral("UPDATE estoque SET %1 = :v WHERE nbook = :b AND filial = :f").arg(counter),
+               {{QStringLiteral(":v"), sum}, {QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}});
+}
+}  // namespace
+
+void StockRecalc::RecalcConsig(const QString& nbook, const QString& filial) {
+    db::Transaction tx(m_ctx.db());
+    RelinkConsignments(m_ctx, filial, nbook);
+    rewriteOutsideCounter(m_ctx.db(), QStringLiteral("movfor"), QStringLiteral("5"), QStringLiteral("consig"), nbook, filial);
+    tx.commit();
+}
+
+void StockRecalc::RecalcExame(const QString& nbook, const QString& filial) {
+    db::Transaction tx(m_ctx.db());
+    RelinkExams(m_ctx, filial, nbook);
+    rewriteOutsideCounter(m_ctx.db(), QStringLiteral("movcli"), QStringLiteral("1"), QStringLiteral("exame"), nbook, filial);
+    tx.commit();
+}
+
 void StockRecalc::RecalcReserva(const QString& nbook, const QString& filial) {
     db::Connection& db = m_ctx.db();
     const db::Params p = {{QStringLiteral(":b1"), nbook}, {QStringLiteral(":f1"), filial}, {QStringLiteral(":b"), nbook},
@@ -344,7 +372,7 @@ QStringList StockRecalc::ProductSet(RecalcMode mode, const QString& filial, cons
 }
 
 int StockRecalc::RunMode(RecalcMode mode, const QString& filial, const QDate& upTo, const QString& key, const QDate& since,
-                         bool zeroAll) {
+                         bool zeroAll, bool relink) {
     db::Connection& db = m_ctx.db();
     db::Transaction tx(db);
     int n = 0;
@@ -406,7 +434,15 @@ int StockRecalc::RunMode(RecalcMode mode, const QString& filial, const QDate& up
             db.execute(QStringLiteral("UPDATE estoque SET %1 = 0 WHERE filial = :f AND nbook = :b").arg(counter),
                        {{QStringLiteral(":f"), filial}, {QStringLiteral(":b"), key}});
         const QStringList set = ProductSet(mode, filial, key);
-        n = set.isEmpty() ? 0 : RecalcProducts(filial, upTo, set);
+        if (relink)
+            each(set, [&](const QString& b) {
+                if (mode == RecalcMode::Consignments)
+                    RecalcConsig(b, filial);
+                else
+                    RecalcExame(b, filial);
+            });
+        else
+            n = set.isEmpty() ? 0 : RecalcProducts(filial, upTo, set);
         break;
     }
     default: {

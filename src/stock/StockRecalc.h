@@ -48,6 +48,11 @@ public:
     // set-based pass: links repaired, counters computed and written. Returns the number of products.
     int RecalcProducts(const QString& filial, const QDate& upTo, const QStringList& products = {});
 
+    // Relinks the consignments (exam shipments) of the product over every date and rewrites only the
+    // consigned (on exam) counter, in one transaction.
+    void RecalcConsig(const QString& nbook, const QString& filial);
+    void RecalcExame(const QString& nbook, const QString& filial);
+
     // Single counters without a date limit; the row is not created when missing.
     void RecalcReserva(const QString& nbook, const QString& filial);
     void RecalcPedFF(const QString& nbook, const QString& filial);
@@ -59,9 +64,11 @@ public:
 
     // Runs a mode: clears what the mode clears, then the routine of the mode on every product of the
     // set, all in one transaction. zeroAll (General) zeroes every counter of the branch first, keeping
-    // the rows and their shelf and outside-stock columns. Returns the number of products.
+    // the rows and their shelf and outside-stock columns; relink (Consignments, Exams) rebuilds the
+    // links of that kind and rewrites its one counter instead of the whole row. Returns the number of
+    // products.
     int RunMode(RecalcMode mode, const QString& filial, const QDate& upTo, const QString& key = {},
-                const QDate& since = {}, bool zeroAll = false);
+                const QDate& since = {}, bool zeroAll = false, bool relink = false);
 
     // Called after each product of a run (done, total); for the progress of a screen.
     std::function<void(int, int)> progress;

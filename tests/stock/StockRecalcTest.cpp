@@ -286,6 +286,75 @@ TEST_P(StockRecalcTest, CountersKeptByTheSaveEqualTheRecalculation) {
     }
 }
 
+}  // namespace
+
+namespace {
+
+MoveLine ML(int nreg, const char* op, const char* cliforn, int qtde, const char* opant = "", int nfAnt = 0, int nf = 0,
+            int nregant = 0) {
+    MoveLine l;
+    l.nreg = nreg;
+    l.op = QString::fromLatin1(op);
+    l.cliforn = QString::fromLatin1(cliforn);
+    l.qtde = qtde;
+    l.opant = QString::fromLatin1(opant);
+    l.nfAnt = nfAnt;
+    l.nf = nf;
+    l.nregant = nregant;
+    return l;
+}
+
+TEST(RelinkTest, ConsignmentsAreMatchedByTheSupplierNote) {
+    // A return of 10 over 6 + 8 of the same note; a purchase of consigned goods; a return of another note.
+    std::vector<MoveLine> s = {ML(1, "5", "F1", 6, "", 77), ML(2, "5", "F1", 8, "", 77), ML(3, "5", "F1", 5, "", 88),
+                               ML(4, "7", "F1", 10, "5", 77), ML(5, "M", "F1", 2, "5", 88), ML(6, "7", "F1", 1, "5", 99, 0, 42)};
+    RebuildConsignmentLinks(s);
+    EXPECT_EQ(s[0].baixa, "7");
+    EXPECT_EQ(s[0].qtbaixa, 6);
+    EXPECT_EQ(s[1].qtbaixa, 4);
+    EXPECT_EQ(s[3].nregant, 2);
+    EXPECT_EQ(s[2].qtbaixa, 2);
+    EXPECT_EQ(s[2].baixa, "");
+    EXPECT_EQ(s[4].nregant, 3);
+    EXPECT_EQ(s[5].nregant, 42);   // matched nothing: keeps its link
+
+    // Two symbolic returns take two different consignments; a bought consignment is marked "6".
+    std::vector<MoveLine> q = {ML(1, "5", "F1", 3), ML(2, "5", "F1", 3), ML(3, "Q", "F1", 3), ML(4, "Q", "F1", 3),
+                               ML(5, "5", "F1", 4, "", 5), ML(6, "M", "F1", 4, "5", 5)};
+    RebuildConsignmentLinks(q);
+    EXPECT_EQ(q[2].nregant, 1);
+    EXPECT_EQ(q[3].nregant, 2);
+    EXPECT_EQ(q[4].baixa, "6");
+}
+
+TEST(RelinkTest, CancelledExamSaleGivesItsQuantityBack) {
+    std::vector<MoveLine> c = {ML(1, "1", "C1", 5, "", 0, 300), ML(2, "L", "C1", 3, "1", 300, 301),
+                               ML(3, "0", "C1", -3, "L", 301)};
+    RebuildExamLinks(c);
+    EXPECT_EQ(c[1].nregant, 1);
+    EXPECT_EQ(c[1].baixa, "0");
+    EXPECT_EQ(c[2].nregant, 2);
+    EXPECT_EQ(c[0].qtbaixa, 0);
+    EXPECT_EQ(c[0].baixa, "");
+}
+
+}  // namespace
+
+namespace {
+TEST_P(StockRecalcTest, ConsignmentRelinkRewritesOnlyTheConsignedCounter) {
+    const Fixture f = movements();
+    conn().execute("UPDATE movfor SET nf_ant = 500 WHERE nreg IN (:a, :b, :c)", {{":a", f.c1}, {":b", f.c2}, {":c", f.ret}});
+    StockRecalc rc(ctx());
+    rc.RunMode(RecalcMode::General, "001", today());
+    conn().execute("UPDATE estoque SET consig = 99, disp = 1234");
+    conn().execute("UPDATE movfor SET qtbaixa = 0, baixa = NULL");
+    EXPECT_EQ(rc.RunMode(RecalcMode::Consignments, "001", today(), {}, {}, false, true), 1);
+    EXPECT_EQ(stored(kA).consig, 4);
+    EXPECT_EQ(stored(kA).disp, 1234);
+    EXPECT_EQ(marks("movfor", f.c1), "7/6/0");
+    EXPECT_EQ(marks("movfor", f.ret), QStringLiteral("/0/%1").arg(f.c2));
+}
+
 ZC_DB_TEST_SUITE(StockRecalcTest);
 
 }  // namespace

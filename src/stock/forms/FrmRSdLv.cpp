@@ -124,8 +124,6 @@ TFrmRSdLv::TFrmRSdLv(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ct
 
     RefazerLink = new QCheckBox(QStringLiteral("Refazer links"), content());
     RefazerLink->setObjectName(QStringLiteral("RefazerLink"));
-    // The note-matched relink of consignments and exams is not part of this build yet.
-    RefazerLink->setEnabled(false);
     DtFimMov = new core::DateEdit(content());
     DtFimMov->setObjectName(QStringLiteral("DtFimMov"));
     grid->addWidget(RefazerLink, 6, 0, 1, 2);
@@ -309,6 +307,11 @@ void TFrmRSdLv::Geral(int mode) {
     }
     const ModeText& t = kModes[mode];
     QString question = QString::fromUtf8(t.question);
+    const bool relink = (mode == 4 || mode == 5) && RefazerLink->isChecked();
+    if (relink)
+        question += QLatin1Char('\n') + (mode == 4 ? QStringLiteral("Todas as amarrações de Acerto de consignação e Devolução "
+                                                                    "Simbólica serão refeitas.")
+                                                   : QStringLiteral("Todas as amarrações de Devolução e Venda de Exame serão refeitas."));
     if (mode >= 3) question += QLatin1Char('\n') + kExtreme;
     if (!core::askYesNo(this, kCaption, question)) return;
     LblGeral->setText(QString::fromUtf8(t.running));
@@ -325,7 +328,7 @@ void TFrmRSdLv::Geral(int mode) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         const int n = rc.RunMode(kModeOf[mode], m_ctx.session().vFilial, limitDate(), key, DtLimite->date(),
-                                 mode == 8 && ZerarTudo->isChecked());
+                                 mode == 8 && ZerarTudo->isChecked(), relink);
         Qtde->setText(QStringLiteral("Qtde: %1").arg(n));
         Total->setText(QStringLiteral("Total: %1").arg(n));
         LblQtde->setText(QStringLiteral("Fim ") + m_ctx.clock().pegaDataHora().toString(QStringLiteral("hh:mm:ss")));
