@@ -1,6 +1,6 @@
 #pragma once
 // The menu entries of the stock screens: the recalculation of stock counters, the stock adjustments
-// and the product history card.
+// the product history card and the stock reports.
 
 #include <QStringList>
 

@@ -1,4 +1,5 @@
 #include "stock/forms/FrmAjest.h"
+#include "stock/forms/StockMessages.h"
 
 #include "stock/StockAdjustment.h"
 #include "stock/forms/ProductPick.h"
@@ -28,7 +29,6 @@ namespace zc::stock {
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção!");
 
 QLineEdit* upperEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);

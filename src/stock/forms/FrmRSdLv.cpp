@@ -1,4 +1,5 @@
 #include "stock/forms/FrmRSdLv.h"
+#include "stock/forms/StockMessages.h"
 
 #include "stock/RecalcLookups.h"
 #include "stock/StockRecalc.h"
@@ -27,7 +28,6 @@ namespace zc::stock {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Atenção!");
 const QString kExtreme = QStringLiteral("Esta rotina só deve ser usada em casos extremos. Continuar?");
 
 struct ModeText {
@@ -214,7 +214,7 @@ void TFrmRSdLv::BtnPesqClick() {
     const auto p = FindProduct(m_ctx, code);
     if (!p) {
         LblProduto->clear();
-        core::showMessage(this, core::MsgIcon::Warning, kCaption, QStringLiteral("Código não encontrado!"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Código não encontrado!"));
         return;
     }
     LblProduto->setText(QStringLiteral("%1  %2 - %3  Ed: %4  Ano: %5  R$ %6")
@@ -229,7 +229,7 @@ void TFrmRSdLv::BtnPesqPedClick() {
     m_orderFound = !name.isEmpty();
     if (!m_orderFound) {
         LblNome->clear();
-        core::showMessage(this, core::MsgIcon::Warning, kCaption, QStringLiteral("Nr de Pedido não encontrado!"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Nr de Pedido não encontrado!"));
         return;
     }
     LblNome->setText(name.trimmed());
@@ -243,7 +243,7 @@ void TFrmRSdLv::BtnPesqCgrClick() {
     const QString name = supplier ? SupplierNameOf(m_ctx, code) : EventName(m_ctx, code, m_ctx.session().vFilial);
     LblCongresso->setText(name);
     if (name.isEmpty())
-        core::showMessage(this, core::MsgIcon::Warning, kCaption,
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao,
                           supplier ? QStringLiteral("Fornecedor não encontrado!") : QStringLiteral("Congresso não encontrado!"));
 }
 
@@ -261,7 +261,7 @@ void TFrmRSdLv::runGuarded(const std::function<void()>& work) {
         work();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        core::showMessage(this, core::MsgIcon::Critical, kCaption, QString::fromUtf8(e.what()));
+        core::showMessage(this, core::MsgIcon::Critical, kAtencao, QString::fromUtf8(e.what()));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -282,7 +282,7 @@ void TFrmRSdLv::BtnOKClick() {
         LblRotina->setText(QStringLiteral("Recalculando"));
         rc.RecSdProduto(code, m_ctx.session().vFilial, limitDate());
         LblQtde->setText(QStringLiteral("Fim ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        core::showMessage(this, core::MsgIcon::Information, kCaption, QStringLiteral("Saldo recalculado com sucesso!"));
+        core::showMessage(this, core::MsgIcon::Information, kAtencao, QStringLiteral("Saldo recalculado com sucesso!"));
         NPRODUTO->clear();
         LblProduto->clear();
     });
@@ -313,7 +313,7 @@ void TFrmRSdLv::Geral(int mode) {
                                                                     "Simbólica serão refeitas.")
                                                    : QStringLiteral("Todas as amarrações de Devolução e Venda de Exame serão refeitas."));
     if (mode >= 3) question += QLatin1Char('\n') + kExtreme;
-    if (!core::askYesNo(this, kCaption, question)) return;
+    if (!core::askYesNo(this, kAtencao, question)) return;
     LblGeral->setText(QString::fromUtf8(t.running));
     runGuarded([&] {
         StockRecalc rc(m_ctx);
@@ -332,7 +332,7 @@ void TFrmRSdLv::Geral(int mode) {
         Qtde->setText(QStringLiteral("Qtde: %1").arg(n));
         Total->setText(QStringLiteral("Total: %1").arg(n));
         LblQtde->setText(QStringLiteral("Fim ") + m_ctx.clock().pegaDataHora().toString(QStringLiteral("hh:mm:ss")));
-        core::showMessage(this, core::MsgIcon::Warning, kCaption, QStringLiteral("Todos os saldos foram recalculados com sucesso!"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Todos os saldos foram recalculados com sucesso!"));
     });
 }
 
@@ -342,7 +342,7 @@ void TFrmRSdLv::BtnListaClick() {
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        core::showMessage(this, core::MsgIcon::Critical, kCaption, QStringLiteral("Não foi possível ler o arquivo ") + path);
+        core::showMessage(this, core::MsgIcon::Critical, kAtencao, QStringLiteral("Não foi possível ler o arquivo ") + path);
         return;
     }
     QStringList lines;
@@ -353,7 +353,7 @@ void TFrmRSdLv::BtnListaClick() {
     for (int i = 1; i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty()) products << lines[i].left(6).trimmed();
     if (products.isEmpty()) return;
-    if (!core::askYesNo(this, kCaption, QStringLiteral("Serão recalculados %1 produtos. Continuar?").arg(products.size()))) return;
+    if (!core::askYesNo(this, kAtencao, QStringLiteral("Serão recalculados %1 produtos. Continuar?").arg(products.size()))) return;
     runGuarded([&] {
         StockRecalc rc(m_ctx);
         Barra1->setVisible(true);
@@ -364,7 +364,7 @@ void TFrmRSdLv::BtnListaClick() {
         };
         rc.RecalcProducts(m_ctx.session().vFilial, limitDate(), products);
         LblQtde->setText(QStringLiteral("Fim ") + m_ctx.clock().pegaDataHora().toString(QStringLiteral("hh:mm:ss")));
-        core::showMessage(this, core::MsgIcon::Warning, kCaption, QStringLiteral("Todos os saldos foram recalculados com sucesso!"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Todos os saldos foram recalculados com sucesso!"));
     });
 }
 
