@@ -176,21 +176,29 @@ void RepairCustomerLinks(std::vector<MoveLine>& lines, const QHash<QString, QStr
 }
 
 // Settling lines that the rebuild could not match get back the link they had.
+// Opens and unlinks the lines the rebuild redoes; returns the links the settling lines had.
+static QHash<int, int> unlink(std::vector<MoveLine>& lines, const std::function<bool(const MoveLine&)>& redone,
+                              const std::function<bool(const MoveLine&)>& settling) {
+    QHash<int, int> before;
+    for (MoveLine& l : lines) {
+        if (settling(l) && l.nregant != 0) before.insert(l.nreg, l.nregant);
+        if (redone(l)) {
+            l.baixa.clear();
+            l.qtbaixa = 0;
+            l.nregant = 0;
+        }
+    }
+    return before;
+}
+
 static void restoreUnmatched(std::vector<MoveLine>& lines, const QHash<int, int>& before) {
     for (MoveLine& l : lines)
         if (l.nregant == 0 && before.value(l.nreg) != 0) l.nregant = before.value(l.nreg);
 }
 
 void RebuildConsignmentLinks(std::vector<MoveLine>& lines) {
-    QHash<int, int> before;
-    for (const MoveLine& l : lines)
-        if (in(l.op, "7QM") && l.nregant != 0) before.insert(l.nreg, l.nregant);
-    for (MoveLine& l : lines)
-        if (in(l.op, "57QM")) {
-            l.baixa.clear();
-            l.qtbaixa = 0;
-            l.nregant = 0;
-        }
+    const QHash<int, int> before =
+        unlink(lines, [](const MoveLine& l) { return in(l.op, "57QM"); }, [](const MoveLine& l) { return in(l.op, "7QM"); });
     const QHash<int, int> idx = indexOf(lines);
     const int n = int(lines.size());
     for (int k = 0; k < n; ++k) {
@@ -270,15 +278,9 @@ void RebuildConsignmentLinks(std::vector<MoveLine>& lines) {
 }
 
 void RebuildExamLinks(std::vector<MoveLine>& lines) {
-    QHash<int, int> before;
-    for (const MoveLine& l : lines)
-        if (in(l.opant, "13L") && l.nregant != 0) before.insert(l.nreg, l.nregant);
-    for (MoveLine& l : lines)
-        if (in(l.op, "13L") || in(l.opant, "13L")) {
-            l.baixa.clear();
-            l.qtbaixa = 0;
-            l.nregant = 0;
-        }
+    const QHash<int, int> before = unlink(
+        lines, [](const MoveLine& l) { return in(l.op, "13L") || in(l.opant, "13L"); },
+        [](const MoveLine& l) { return in(l.opant, "13L"); });
     const QHash<int, int> idx = indexOf(lines);
     const int n = int(lines.size());
     for (int k = 0; k < n; ++k) {

@@ -1,4 +1,5 @@
 // The adjustment screens driven offscreen, and what reached the database.
+#include "FormTestSupport.h"
 #include "SaveFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -12,18 +13,11 @@
 #include <QTest>
 
 using namespace zc;
+using zc::test::child;
 
 namespace {
 
-class FrmAjestTest : public zc::test::SaveTest {
-protected:
-    template <class T>
-    T* child(QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-};
+class FrmAjestTest : public zc::test::SaveTest {};
 
 TEST_P(FrmAjestTest, SearchThenPostAnExitAndRefuseAMissingReason) {
     core::MessageCapture msgs;

@@ -1,4 +1,5 @@
 // The product history card as a user drives it.
+#include "FormTestSupport.h"
 #include "SaveFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -13,18 +14,11 @@
 #include <QTest>
 
 using namespace zc;
+using zc::test::child;
 
 namespace {
 
-class FrmFichaLvTest : public zc::test::SaveTest {
-protected:
-    template <class T>
-    T* child(QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-};
+class FrmFichaLvTest : public zc::test::SaveTest {};
 
 TEST_P(FrmFichaLvTest, SearchLoadFilterByKindAndAPeriod) {
     auto doc = [&](int n, const char* op, const char* es, const char* cf, const char* tipo, QDate d, int q, const char* table) {

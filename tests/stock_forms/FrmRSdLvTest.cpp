@@ -1,4 +1,5 @@
 // The recalculation screen driven as a user drives it, and the counters checked in the database.
+#include "FormTestSupport.h"
 #include "SaveFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace zc;
+using zc::test::child;
 
 namespace {
 
@@ -32,12 +34,6 @@ protected:
     }
     int disp(const char* nbook) {
         return count("SELECT disp FROM estoque WHERE nbook = :b AND filial = '001'", {{":b", nbook}});
-    }
-    template <class T>
-    T* child(QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
 };
 

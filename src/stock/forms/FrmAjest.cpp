@@ -27,28 +27,12 @@
 
 namespace zc::stock {
 
-namespace {
-
-
-QLineEdit* upperEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-    return e;
-}
-
-}  // namespace
-
 TFrmAjest::TFrmAjest(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent) {
     setWindowTitle(QStringLiteral("Ajuste de Estoque"));
     auto* form = new QFormLayout(content());
-    EdtCod = upperEdit(content(), "EdtCod");
-    EdtTit = upperEdit(content(), "EdtTit");
-    EdtAutor = upperEdit(content(), "EdtAutor");
+    EdtCod = UpperCaseEdit(content(), "EdtCod");
+    EdtTit = UpperCaseEdit(content(), "EdtTit");
+    EdtAutor = UpperCaseEdit(content(), "EdtAutor");
     auto* pesq = new QPushButton(QStringLiteral("&Pesquisar"), content());
     pesq->setObjectName(QStringLiteral("BtnPesq"));
     pesq->setAutoDefault(false);
@@ -73,7 +57,7 @@ TFrmAjest::TFrmAjest(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ct
     EdtQtde->setRange(0, 999999);
     EdtQtde->setValue(1);
     form->addRow(QStringLiteral("Quantidade"), EdtQtde);
-    EdtObs = upperEdit(content(), "EdtObs");
+    EdtObs = UpperCaseEdit(content(), "EdtObs");
     EdtObs->setMaxLength(200);
     form->addRow(QStringLiteral("Descrição/Motivo"), EdtObs);
     BtnOK->setText(QStringLiteral("&OK"));

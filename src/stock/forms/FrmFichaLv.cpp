@@ -79,13 +79,7 @@ TFrmFichaLv::TFrmFichaLv(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
 
     auto* search = new QHBoxLayout;
     auto edit = [&](const char* name, const QString& caption) {
-        auto* e = new QLineEdit(host);
-        e->setObjectName(QLatin1String(name));
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        QLineEdit* e = UpperCaseEdit(host, name);
         search->addWidget(new QLabel(caption, host));
         search->addWidget(e);
         return e;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,17 @@ private:
 };
 
 }  // namespace
+
+QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
+    return e;
+}
 
 std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
                                                            const QString& author, const QString& title) {

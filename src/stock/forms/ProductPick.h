@@ -6,9 +6,13 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace zc::stock {
+
+// A search field that turns what is typed into upper case.
+QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName);
 
 // The product chosen, or nothing when the search found none or the choice was cancelled.
 std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
