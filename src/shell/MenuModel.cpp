@@ -503,6 +503,7 @@ QList<MenuEntry> describe() {
     // Utilitários.
     t.at(kUtil, kOper);
     t.add("aUtil_Usuarios", "MnuUsuarios", "Usuários", L{"usuario"});
+    t.add("aUtil_RSdLv", "MnuRSdLv", "Recálculo de Saldo", L{"admin"});
     t.add("aUtil_Suporte", "MnuSup", "Suporte", L{"sql_"});
     t.at(kUtil, kOper, QStringLiteral("Rotinas de Suporte"));
     t.add("aUtil_Sup_AjNeg", "MnuAjNeg", "Ajuste de Estoque Negativo", L{"admin"});

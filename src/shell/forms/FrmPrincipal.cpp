@@ -12,6 +12,7 @@
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/FinanceActions.h"
 #include "shell/forms/SlipActions.h"
+#include "shell/forms/StockActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
 #include "shell/forms/FrmDirUS.h"
@@ -82,6 +83,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterCatalogRegisterActions(*this);
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
+    RegisterStockActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

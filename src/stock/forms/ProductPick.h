@@ -1,0 +1,21 @@
+#pragma once
+// The product search of the stock screens: the shared search on code, author and title, its questions
+// and messages as boxes of the screen, and a choice list when more than one product is found.
+
+#include "core/ProductSearch.h"
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+namespace zc::stock {
+
+// A search field that turns what is typed into upper case.
+QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName);
+
+// The product chosen, or nothing when the search found none or the choice was cancelled.
+std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
+                                                           const QString& author, const QString& title);
+
+}  // namespace zc::stock
