@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <openssl/rsa.h>
 
 using namespace zc::fiscal::nfe;
 

@@ -10,13 +10,18 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <libxml/c14n.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <openssl/pkcs12.h>
+#include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/app.h>
 #include <xmlsec/keysmngr.h>
+#include <xmlsec/nodeset.h>
+#include <xmlsec/transforms.h>
 #include <xmlsec/openssl/evp.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
@@ -283,48 +288,87 @@ QByteArray TDFeSSL::Assinar(const QByteArray& xml, const QString& docElement, co
                             TSignature& assinatura)
 {
     CarregarCertificado();
-    const QByteArray fim = "</" + docElement.toUtf8() + ">";
-    const qsizetype pos = xml.lastIndexOf(fim);
-    if (pos < 0)
-        throw VEZIzURiZozuvoduv(docElement + QStringLiteral(" não encontrada no XML"));
-
-    // The template is the record's own Signature element with empty values, so the SignedInfo that is
-    // signed is exactly the one written back afterwards.
     assinatura.Clear();
-    QString motivo;
-    XmlDocPtr doc = ParseXmlSafely(xml, &motivo);
-    if (!doc) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
-    xmlNode* raiz = xmlDocGetRootElement(doc.get());
-    if (!raiz || QString::fromUtf8(reinterpret_cast<const char*>(raiz->name)) != docElement)
+    const QByteArray raiz = docElement.toUtf8();
+    const QByteArray grupo = infElement.toUtf8();
+    const qsizetype iniRaiz = xml.indexOf("<" + raiz);
+    const qsizetype fimRaiz = xml.lastIndexOf("</" + raiz + ">");
+    const qsizetype iniGrupo = xml.indexOf("<" + grupo + " ", iniRaiz);
+    const qsizetype fimGrupo = xml.indexOf("</" + grupo + ">", iniGrupo);
+    if (iniRaiz < 0 || fimRaiz < iniRaiz)
         throw VEZIzURiZozuvoduv(docElement + QStringLiteral(" não encontrada no XML"));
-    QString id;
-    xmlNode* assinado = RegistrarId(doc.get(), infElement, &id);
-    if (!assinado || id.isEmpty())
-        throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML (atributo Id)"));
-    assinatura.URI = QLatin1Char('#') + id;
-    assinatura.GerarXML();
-    {
-        const std::string& tpl = assinatura.Gerador().xml();
-        XmlDocPtr t = ParseXmlSafely(QByteArray::fromRawData(tpl.data(), qsizetype(tpl.size())));
-        if (!t) throw VEZIzURiZozuvoduv(QStringLiteral("Modelo de assinatura inválido."));
-        xmlNode* copia = xmlDocCopyNode(xmlDocGetRootElement(t.get()), doc.get(), 1);
-        xmlAddChild(raiz, copia);
-    }
-    xmlNode* sig = xmlSecFindNode(raiz, xmlSecNodeSignature, xmlSecDSigNs);
-    DSigCtx ctx;
-    ctx.ctx.signKey = xmlSecKeyDuplicate(m_impl->chave);
-    if (!ctx.ctx.signKey || xmlSecDSigCtxSign(&ctx.ctx, sig) < 0)
-        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
+    if (iniGrupo < 0 || fimGrupo < iniGrupo)
+        throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML"));
 
-    xmlNode* signedInfo = FilhoDsig(sig, "SignedInfo");
-    assinatura.DigestValue = TextoDoNo(FilhoDsig(FilhoDsig(signedInfo, "Reference"), "DigestValue"));
-    assinatura.SignatureValue = TextoDoNo(FilhoDsig(sig, "SignatureValue"));
+    // The signed group is canonicalised on its own, carrying the namespace declarations of the root
+    // it inherits them from: inclusive C14N renders in-scope namespaces on the apex element, so the
+    // result is the same as in the whole document, without visiting the rest of it.
+    const qsizetype fimTagRaiz = xml.indexOf('>', iniRaiz);
+    const qsizetype fimTagGrupo = xml.indexOf('>', iniGrupo);
+    const QString tagRaiz = QString::fromUtf8(xml.mid(iniRaiz, fimTagRaiz - iniRaiz));
+    const QString tagGrupo = QString::fromUtf8(xml.mid(iniGrupo, fimTagGrupo - iniGrupo));
+    QByteArray grupoSozinho = xml.mid(iniGrupo, fimGrupo + grupo.size() + 3 - iniGrupo);
+    static const QRegularExpression nsDecl(QStringLiteral("\\sxmlns(:[\\w.-]+)?\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    QByteArray herdados;
+    for (auto it = nsDecl.globalMatch(tagRaiz); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!tagGrupo.contains(QStringLiteral("xmlns") + m.captured(1) + QLatin1Char('=')))
+            herdados += m.captured(0).toUtf8();
+    }
+    grupoSozinho.insert(grupo.size() + 1, herdados);
+    static const QRegularExpression idAttr(QStringLiteral("\\sId\\s*=\\s*\"([^\"]*)\""));
+    const QString id = idAttr.match(tagGrupo).captured(1);
+    if (id.isEmpty()) throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML (atributo Id)"));
+
+    QString motivo;
+    XmlDocPtr docGrupo = ParseXmlSafely(grupoSozinho, &motivo);
+    if (!docGrupo) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
+    xmlChar* c14n = nullptr;
+    const int tam = xmlC14NDocDumpMemory(docGrupo.get(), nullptr, XML_C14N_1_0, nullptr, 0, &c14n);
+    if (tam < 0) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao canonicalizar o XML."));
+    unsigned char sha1[SHA_DIGEST_LENGTH];
+    SHA1(c14n, size_t(tam), sha1);
+    xmlFree(c14n);
+    assinatura.URI = QLatin1Char('#') + id;
+    assinatura.DigestValue = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha1), sizeof sha1).toBase64());
+    assinatura.GerarXML();
+
+    // SignedInfo is signed by xmlsec's C14N and RSA-SHA1 transforms over the record's own Signature
+    // element, so what is signed is exactly what is written back. Its only in-scope namespace is the
+    // XML-DSig default, declared on Signature itself.
+    const std::string& tpl = assinatura.Gerador().xml();
+    XmlDocPtr docSig = ParseXmlSafely(QByteArray::fromRawData(tpl.data(), qsizetype(tpl.size())));
+    if (!docSig) throw VEZIzURiZozuvoduv(QStringLiteral("Modelo de assinatura inválido."));
+    xmlNode* signedInfo = FilhoDsig(xmlDocGetRootElement(docSig.get()), "SignedInfo");
+    xmlSecTransformCtx tctx;
+    if (!signedInfo || xmlSecTransformCtxInitialize(&tctx) < 0)
+        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
+    QByteArray valor;
+    xmlSecNodeSetPtr nos = xmlSecNodeSetGetChildren(docSig.get(), signedInfo, 1, 0);
+    xmlSecTransformPtr c14nT = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformInclC14NId);
+    xmlSecTransformPtr rsa = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformRsaSha1Id);
+    bool ok = nos && c14nT && rsa;
+    if (ok) {
+        rsa->operation = xmlSecTransformOperationSign;
+        ok = xmlSecTransformSetKey(rsa, m_impl->chave) >= 0 && xmlSecTransformCtxXmlExecute(&tctx, nos) >= 0
+             && tctx.result;
+    }
+    if (ok)
+        valor = QByteArray(reinterpret_cast<const char*>(xmlSecBufferGetData(tctx.result)),
+                           qsizetype(xmlSecBufferGetSize(tctx.result)));
+    if (nos) xmlSecNodeSetDestroy(nos);
+    xmlSecTransformCtxFinalize(&tctx);
+    if (!ok || valor.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
+
+    assinatura.SignatureValue = QString::fromLatin1(valor.toBase64());
     assinatura.X509Certificate = m_impl->certificadoBase64;
     assinatura.GerarXML();
-    const std::string& s = assinatura.Gerador().xml();
+    const std::string& sig = assinatura.Gerador().xml();
     QByteArray saida;
-    saida.reserve(xml.size() + qsizetype(s.size()));
-    saida.append(xml.constData(), pos).append(s.data(), qsizetype(s.size())).append(xml.constData() + pos, xml.size() - pos);
+    saida.reserve(xml.size() + qsizetype(sig.size()));
+    saida.append(xml.constData(), fimRaiz)
+        .append(sig.data(), qsizetype(sig.size()))
+        .append(xml.constData() + fimRaiz, xml.size() - fimRaiz);
     return saida;
 }
 
