@@ -14,7 +14,7 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <openssl/pkcs12.h>
-#include <openssl/sha.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
@@ -45,22 +45,6 @@ void IniciarXmlSec()
         // Base64 values in one line: the layout's fields take no line breaks.
         xmlSecBase64SetDefaultLineSize(0);
     });
-}
-
-QString SemEspacos(const xmlChar* s)
-{
-    QString t = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    t.remove(QRegularExpression(QStringLiteral("\\s")));
-    return t;
-}
-
-QString TextoDoNo(xmlNode* node)
-{
-    if (!node) return {};
-    xmlChar* c = xmlNodeGetContent(node);
-    const QString t = SemEspacos(c);
-    xmlFree(c);
-    return t;
 }
 
 xmlNode* FilhoDsig(xmlNode* parent, const char* nome)
@@ -323,14 +307,24 @@ QByteArray TDFeSSL::Assinar(const QByteArray& xml, const QString& docElement, co
     QString motivo;
     XmlDocPtr docGrupo = ParseXmlSafely(grupoSozinho, &motivo);
     if (!docGrupo) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
-    xmlChar* c14n = nullptr;
-    const int tam = xmlC14NDocDumpMemory(docGrupo.get(), nullptr, XML_C14N_1_0, nullptr, 0, &c14n);
-    if (tam < 0) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao canonicalizar o XML."));
-    unsigned char sha1[SHA_DIGEST_LENGTH];
-    SHA1(c14n, size_t(tam), sha1);
-    xmlFree(c14n);
+    // The canonical form streams straight into the digest; it is never held whole.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha1(), nullptr) != 1)
+        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao calcular o resumo do XML."));
+    xmlOutputBufferPtr saidaC14n = xmlOutputBufferCreateIO(
+        [](void* ctx, const char* buf, int len) {
+            EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx), buf, size_t(len));
+            return len;
+        },
+        nullptr, sha.get(), nullptr);
+    const int c14nOk = saidaC14n ? xmlC14NDocSaveTo(docGrupo.get(), nullptr, XML_C14N_1_0, nullptr, 0, saidaC14n) : -1;
+    if (saidaC14n) xmlOutputBufferClose(saidaC14n);
+    if (c14nOk < 0) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao canonicalizar o XML."));
+    unsigned char sha1[EVP_MAX_MD_SIZE];
+    unsigned int tamSha1 = 0;
+    EVP_DigestFinal_ex(sha.get(), sha1, &tamSha1);
     assinatura.URI = QLatin1Char('#') + id;
-    assinatura.DigestValue = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha1), sizeof sha1).toBase64());
+    assinatura.DigestValue = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha1), int(tamSha1)).toBase64());
     assinatura.GerarXML();
 
     // SignedInfo is signed by xmlsec's C14N and RSA-SHA1 transforms over the record's own Signature
