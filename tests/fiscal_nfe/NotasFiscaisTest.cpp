@@ -272,3 +272,29 @@ TEST(NotasFiscaisTest, NomesDeArquivo)
     n.GerarXML();
     EXPECT_EQ(n.NomeArq(), QStringLiteral("/pasta/") + n.NumID() + QStringLiteral("-nfe.xml"));
 }
+
+// XMLOriginal is always UTF-8 with its declaration: a text declaring another encoding is taken in
+// the 8-bit code page and converted; only a text holding a signature becomes XMLAssinado.
+TEST(NotasFiscaisTest, XMLOriginalSempreEmUtf8)
+{
+    struct Caso { const char* nome; QByteArray entrada; QByteArray saida; bool assinado; };
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const Caso casos[] = {
+        {"utf-8", decl + "<NFe>ação</NFe>", decl + "<NFe>ação</NFe>", false},
+        {"sem declaração", "<NFe>ação</NFe>", decl + "<NFe>ação</NFe>", false},
+        {"iso-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NFe>a\xe7\xe3o</NFe>", decl + "<NFe>ação</NFe>", false},
+        {"assinado", decl + "<NFe><Signature/></NFe>", decl + "<NFe><Signature/></NFe>", true},
+    };
+    Componente comp;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        NotaFiscal& n = comp.nfe->NotasFiscais().Add();
+        n.setXMLOriginal(c.entrada);
+        EXPECT_EQ(n.XMLOriginal(), c.saida);
+        EXPECT_EQ(n.TemXMLAssinado(), c.assinado);
+    }
+    QString erros;
+    comp.nfe->NotasFiscais().Clear();
+    EXPECT_FALSE(comp.nfe->NotasFiscais().VerificarAssinatura(erros));
+    EXPECT_EQ(erros, QStringLiteral("Nenhuma NFe carregada"));
+}

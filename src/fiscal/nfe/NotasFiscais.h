@@ -36,6 +36,8 @@ public:
     // Signs the note first when it has no signed text yet.
     const QByteArray& XMLAssinado();
     void setXMLAssinado(const QByteArray& xml) { m_xmlAssinado = xml; }
+    // Whether a signed text is held, without signing.
+    bool TemXMLAssinado() const { return !m_xmlAssinado.isEmpty(); }
     const QString& Alertas() const { return m_alertas; }
     const QString& ErroValidacao() const { return m_erroValidacao; }
     const QString& ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
