@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <libxml/c14n.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <openssl/pkcs12.h>
@@ -132,7 +133,12 @@ struct KeysMngr {
 
 }  // namespace
 
+struct ParserDeleter {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+
 struct TDFeSSL::Impl {
+    std::unique_ptr<xmlParserCtxt, ParserDeleter> parser;
     xmlSecKeyPtr chave = nullptr;
     X509* certificado = nullptr;
     QString certificadoBase64;
@@ -304,9 +310,17 @@ QByteArray TDFeSSL::Assinar(const QByteArray& xml, const QString& docElement, co
     const QString id = idAttr.match(tagGrupo).captured(1);
     if (id.isEmpty()) throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML (atributo Id)"));
 
-    QString motivo;
-    XmlDocPtr docGrupo = ParseXmlSafely(grupoSozinho, &motivo);
-    if (!docGrupo) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
+    QString motivo = XmlSizeProblem(grupoSozinho);
+    if (!motivo.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
+    // One parser kept per certificate session: its dictionary and buffers are reused note after note.
+    // Same safe options as every outside text: no entities, DTD or network.
+    if (!m_impl->parser) m_impl->parser.reset(xmlNewParserCtxt());
+    else xmlCtxtReset(m_impl->parser.get());
+    XmlDocPtr docGrupo(xmlCtxtReadMemory(m_impl->parser.get(), grupoSozinho.constData(), int(grupoSozinho.size()),
+                                         nullptr, "UTF-8",
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
+    if (!docGrupo || !m_impl->parser->wellFormed)
+        throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar."));
     // The canonical form streams straight into the digest; it is never held whole.
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha1(), nullptr) != 1)
