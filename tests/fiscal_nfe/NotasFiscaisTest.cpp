@@ -298,3 +298,21 @@ TEST(NotasFiscaisTest, XMLOriginalSempreEmUtf8)
     EXPECT_FALSE(comp.nfe->NotasFiscais().VerificarAssinatura(erros));
     EXPECT_EQ(erros, QStringLiteral("Nenhuma NFe carregada"));
 }
+
+// Generating again a signed note of another company (an imported supplier note) whose content
+// changed must not sign it with our certificate.
+TEST(NotasFiscaisTest, RegerarNotaDeOutraEmpresaNaoAssinaComNossoCertificado)
+{
+    Componente outra(CertificadosDeTeste().outroCnpj);
+    TNFe modelo = nfewtest::NotaBase();
+    modelo.Emit.CNPJCPF = QStringLiteral("99888777000100");
+    NotaFiscal& origem = outra.Nota(modelo);
+    origem.Assinar();
+
+    Componente nossa;
+    ASSERT_TRUE(nossa.nfe->NotasFiscais().LoadFromString(origem.XMLAssinado()));
+    NotaFiscal& n = nossa.nfe->NotasFiscais().Items(0);
+    n.NFe.InfAdic.infCpl = QStringLiteral("alterada");
+    EXPECT_THROW(n.GerarXML(), VEZIzURiZozuvoduv);
+    EXPECT_EQ(n.XMLAssinado(), origem.XMLAssinado());
+}

@@ -70,7 +70,7 @@ Certificados Criar()
     const Emitido emitidos[] = {
         {&c.valido, "LIVRARIA TESTE LTDA:11222333000181", -30, 365},
         {&c.vencido, "LIVRARIA TESTE LTDA:11222333000181", -400, -1},
-        {&c.outroCnpj, "OUTRA EMPRESA SA:99888777000155", -30, 365},
+        {&c.outroCnpj, "OUTRA EMPRESA SA:99888777000100", -30, 365},
     };
     int i = 0;
     for (const Emitido& e : emitidos) {

@@ -11,7 +11,7 @@ struct Certificados {
     QString caPem;      // the test CA, for the independent verifier
     QString valido;     // CNPJ 11222333000181, valid now
     QString vencido;    // same CNPJ, expired yesterday
-    QString outroCnpj;  // CNPJ 99888777000155 (another company)
+    QString outroCnpj;  // CNPJ 99888777000100 (another company)
     QString senha = QStringLiteral("segredo");
 };
 

@@ -108,13 +108,23 @@ void NotaFiscal::Gerar()
 QByteArray NotaFiscal::GerarXML()
 {
     const QString idAnterior = NFe.infNFe.ID;
+    const QByteArray originalAntes = m_xmlOriginal;
     const QByteArray assinadoAntes = m_xmlAssinado;
+    const TSignature assinaturaAntes = NFe.signature;
     Gerar();
     // A signed note whose signed group came out different would carry a stale signature (rejections
-    // 297/298): it is signed again instead.
+    // 297/298): it is signed again instead. When it cannot be signed, its texts stay as they were.
     if (!NFe.signature.SignatureValue.isEmpty()
-        && (assinadoAntes.isEmpty() || GrupoInfNFe(assinadoAntes) != GrupoInfNFe(m_xmlOriginal)))
-        AssinarTexto();
+        && (assinadoAntes.isEmpty() || GrupoInfNFe(assinadoAntes) != GrupoInfNFe(m_xmlOriginal))) {
+        try {
+            AssinarTexto();
+        } catch (...) {
+            m_xmlOriginal = originalAntes;
+            m_xmlAssinado = assinadoAntes;
+            NFe.signature = assinaturaAntes;
+            throw;
+        }
+    }
     if (!m_nomeArq.isEmpty() && NFe.infNFe.ID != idAnterior)
         m_nomeArq = CalcularNomeArquivoCompleto(QString(), QFileInfo(m_nomeArq).path());
     return m_xmlOriginal;
@@ -122,6 +132,13 @@ QByteArray NotaFiscal::GerarXML()
 
 void NotaFiscal::AssinarTexto()
 {
+    // The certificate is opened and checked before anything is generated: a wrong password, an
+    // expired certificate or another company's certificate leaves the note as it was.
+    if (!m_owner.OnAntesDeAssinar) m_owner.SSL().ValidarCNPJCertificado(NFe.Emit.CNPJCPF);
+    else {
+        m_owner.OnAntesDeAssinar();
+        m_owner.SSL().CarregarCertificado();
+    }
     NFe.signature.Clear();
     Gerar();
     NFe.signature.Gerador().Opcoes().IdentarXML = m_owner.Configuracoes().Geral.IdentarXML;
@@ -133,13 +150,6 @@ void NotaFiscal::AssinarTexto()
 
 void NotaFiscal::Assinar()
 {
-    // The certificate is opened and checked before anything is generated: a wrong password, an
-    // expired certificate or another company's certificate leaves the note as it was.
-    if (!m_owner.OnAntesDeAssinar) m_owner.SSL().ValidarCNPJCertificado(NFe.Emit.CNPJCPF);
-    else {
-        m_owner.OnAntesDeAssinar();
-        m_owner.SSL().CarregarCertificado();
-    }
     AssinarTexto();
     const TArquivosConfNFe& a = m_owner.Configuracoes().Arquivos;
     if (a.Salvar && !a.SalvarApenasNFeProcessadas)
