@@ -16,8 +16,9 @@ PACKAGES=(
   # fonts: the reports name Liberation Sans; DejaVu is the screens' fallback
   fontconfig fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks (pdftotext reads printed PDFs, unzip reads written spreadsheets, zbarimg reads
-  # printed barcodes; MariaDB serves the web-catalogue tests, pyftpdlib the file-server tests)
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip zbar-tools postgresql xvfb xauth mariadb-server python3-pyftpdlib
+  # printed barcodes; MariaDB serves the web-catalogue tests, pyftpdlib the file-server tests, xmlsec1
+  # verifies signed notes independently)
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip zbar-tools postgresql xvfb xauth mariadb-server python3-pyftpdlib xmlsec1
   # database backup and restore of the server database (pg_dump, pg_restore)
   postgresql-client
   # per-state UTC offsets of fiscal documents come from the system time-zone database

@@ -1,0 +1,69 @@
+#include "fiscal/nfe/ConfiguracoesNFe.h"
+
+#include "fiscal/xml/FiscalCodes.h"
+#include "platform/crypto/SecretBox.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace zc::fiscal::nfe {
+
+double TGeralConfNFe::VersaoDFNumero() const
+{
+    switch (VersaoDF) {
+    case ve200: return 2.00;
+    case ve300: return 3.00;
+    case ve310: return 3.10;
+    case ve400: break;
+    }
+    return 4.00;
+}
+
+void TWebServicesConf::setUF(const QString& uf)
+{
+    for (int codigo = 11; codigo <= 53; ++codigo) {
+        if (CodigoUFToUF(codigo) == uf && !uf.isEmpty()) {
+            m_uf = uf;
+            m_ufCodigo = codigo;
+            return;
+        }
+    }
+}
+
+TCertificadosConf::TCertificadosConf(std::shared_ptr<const zc::crypto::SecretBox> box) : m_box(std::move(box)) {}
+
+void TCertificadosConf::setSenha(const QString& senha)
+{
+    if (!m_box) throw std::runtime_error("Chave da instalação não configurada para guardar a senha do certificado.");
+    if (!m_senhaSelada.isEmpty() && m_box->decrypt(m_senhaSelada) == senha) return;
+    m_senhaSelada = senha.isEmpty() ? QString() : m_box->encrypt(senha);
+    Alterado();
+}
+
+QString TCertificadosConf::SenhaAberta() const
+{
+    if (m_senhaSelada.isEmpty()) return {};
+    if (!m_box) throw std::runtime_error("Chave da instalação não configurada para abrir a senha do certificado.");
+    return m_box->decrypt(m_senhaSelada);
+}
+
+QString TArquivosConfNFe::GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const
+{
+    QString path = PathSalvar.trimmed();
+    if (path.isEmpty()) path = QDir::currentPath() + QStringLiteral("/Docs");
+    QStringList partes;
+    static const QRegularExpression naoDigito(QStringLiteral("\\D"));
+    if (SepararPorCNPJ) partes << QString(CNPJ).remove(naoDigito);
+    if (SepararPorIE) partes << QString(IE).remove(naoDigito);
+    if (SepararPorModelo) partes << (modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"));
+    if (SepararPorAno) partes << data.toString(QStringLiteral("yyyy"));
+    if (SepararPorMes) partes << data.toString(SepararPorAno ? QStringLiteral("MM") : QStringLiteral("yyyyMM"));
+    if (AdicionarLiteral) partes << QStringLiteral("NFe");
+    for (const QString& p : partes)
+        if (!p.isEmpty()) path += QLatin1Char('/') + p;
+    QDir().mkpath(path);
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    return path;
+}
+
+}  // namespace zc::fiscal::nfe

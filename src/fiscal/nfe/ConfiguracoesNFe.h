@@ -1,0 +1,118 @@
+#pragma once
+// Settings of the NF-e component: document model and layout, environment and state, the A1
+// certificate (PKCS#12 file and its password), document folders and the writer's options. The
+// invoicing service sets them before issuing; the notes container and the security layer read them.
+
+#include "fiscal/xml/FiscalCodes.h"
+#include "fiscal/xml/Gerador.h"
+#include "fiscal/xml/NFeConversoes.h"
+#include "fiscal/xml/StateTimeZone.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace zc::crypto {
+class SecretBox;
+}
+
+namespace zc::fiscal::nfe {
+
+using namespace zc::fiscal::xml;
+
+struct TGeralConfNFe {
+    TfscModeloDF ModeloDF = moNFe;
+    TfscVersaoDF VersaoDF = ve400;
+    TfscTipoEmissao FormaEmissao = teNormal;
+    bool ExibirErroSchema = true;
+    QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    bool RetirarAcentos = true;
+    bool RetirarEspacos = true;
+    bool IdentarXML = false;
+    bool CamposFatObrigatorios = true;
+    QString IdCSC;
+    QString CSC;
+
+    int ModeloDFCodigo() const { return ModeloDF == moNFCe ? 65 : 55; }
+    double VersaoDFNumero() const;
+    // "NFe" or "NFCe", as folders and messages name the model.
+    QString NomeModelo() const { return ModeloDF == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"); }
+};
+
+struct TWebServicesConf {
+    TfscTipoAmbiente Ambiente = taHomologacao;
+    QString QuebradeLinha = QStringLiteral("|");
+    TTimeZoneConf TimeZoneConf;
+
+    const QString& UF() const { return m_uf; }
+    int UFCodigo() const { return m_ufCodigo; }
+    // Only one of the 27 state abbreviations (upper case) is taken; anything else is ignored.
+    void setUF(const QString& uf);
+
+private:
+    QString m_uf = QStringLiteral("SP");
+    int m_ufCodigo = 35;
+};
+
+// The certificate password is kept sealed with the installation key: it never sits in memory or in
+// the settings as plain text, and is only opened to read the PKCS#12 file.
+class TCertificadosConf {
+public:
+    explicit TCertificadosConf(std::shared_ptr<const zc::crypto::SecretBox> box = {});
+
+    QString ArquivoPFX;
+    QByteArray DadosPFX;
+    bool VerificarValidade = true;
+
+    void setSenha(const QString& senha);
+    // The sealed form, as stored in the database.
+    const QString& SenhaSelada() const { return m_senhaSelada; }
+    void setSenhaSelada(const QString& selada) { m_senhaSelada = selada; }
+    // Opens the sealed password; only the security layer calls it.
+    QString SenhaAberta() const;
+    // Whether anything about the certificate changed since `versao` (lets the security layer keep
+    // its loaded key).
+    quint64 Versao() const { return m_versao; }
+    void Alterado() { ++m_versao; }
+
+private:
+    std::shared_ptr<const zc::crypto::SecretBox> m_box;
+    QString m_senhaSelada;
+    quint64 m_versao = 0;
+};
+
+struct TArquivosConfNFe {
+    QString PathSalvar;
+    QString PathSchemas;  // empty: the schema package of the installation
+    bool Salvar = true;
+    bool SalvarApenasNFeProcessadas = false;
+    bool EmissaoPathNFe = false;
+    bool AdicionarLiteral = false;
+    bool SepararPorCNPJ = false;
+    bool SepararPorIE = false;
+    bool SepararPorModelo = false;
+    bool SepararPorAno = false;
+    bool SepararPorMes = false;
+    bool NormatizarMunicipios = false;
+    QString PathArquivoMunicipios;
+
+    // Folder of the notes of one date and emitter, created when missing; ends with a delimiter.
+    QString GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const;
+};
+
+struct TRespTecConf {
+    int IdCSRT = 0;
+    QString CSRT;
+};
+
+class TConfiguracoesNFe {
+public:
+    explicit TConfiguracoesNFe(std::shared_ptr<const zc::crypto::SecretBox> box = {}) : Certificados(std::move(box)) {}
+    TGeralConfNFe Geral;
+    TWebServicesConf WebServices;
+    TCertificadosConf Certificados;
+    TArquivosConfNFe Arquivos;
+    TRespTecConf RespTec;
+};
+
+}  // namespace zc::fiscal::nfe

@@ -1,0 +1,93 @@
+#pragma once
+// The container of notes of the NF-e component. Each NotaFiscal keeps its document model and the
+// texts its road produces. The signed text is kept as bytes and is what is saved and sent: loading and
+// saving never re-encode it, and generating a signed note whose signed group changed signs it again,
+// so a note can never leave with a signature that does not match its content.
+
+#include "fiscal/nfe/RIRiNFe.h"
+#include "fiscal/xml/NFe.h"
+#include "fiscal/xml/NFeW.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace zc::fiscal::nfe {
+
+class NotaFiscal {
+public:
+    explicit NotaFiscal(TRIRiNFe& owner);
+    ~NotaFiscal();
+
+    TNFe NFe;
+
+    QByteArray GerarXML();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura();
+    bool LerXML(const QByteArray& AXML);
+    bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
+    QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
+    bool ValidarConcatChave() const;
+
+    const QByteArray& XMLOriginal() const { return m_xmlOriginal; }
+    void setXMLOriginal(const QByteArray& xml);
+    // Signs the note first when it has no signed text yet.
+    const QByteArray& XMLAssinado();
+    void setXMLAssinado(const QByteArray& xml) { m_xmlAssinado = xml; }
+    // Whether a signed text is held, without signing.
+    bool TemXMLAssinado() const { return !m_xmlAssinado.isEmpty(); }
+    const QString& Alertas() const { return m_alertas; }
+    const QString& ErroValidacao() const { return m_erroValidacao; }
+    const QString& ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
+    const QString& NomeArq() const { return m_nomeArq; }
+    void setNomeArq(const QString& n) { m_nomeArq = n; }
+    bool Confirmada() const { return TRIRiNFe::CstatConfirmada(NFe.procNFe.cStat); }
+    bool Processada() const { return TRIRiNFe::CstatProcessado(NFe.procNFe.cStat); }
+    bool Cancelada() const { return TRIRiNFe::CstatCancelada(NFe.procNFe.cStat); }
+    int cStat() const { return NFe.procNFe.cStat; }
+    QString Msg() const { return NFe.procNFe.xMotivo; }
+    QString NumID() const;
+
+private:
+    void Gerar();
+    void AssinarTexto();
+    QString CalcularNomeArquivo() const;
+    QString CalcularPathArquivo() const;
+    QByteArray TextoParaValidar() const;
+
+    TRIRiNFe& m_owner;
+    TNFeW m_writer;
+    QByteArray m_xmlOriginal;
+    QByteArray m_xmlAssinado;
+    QString m_alertas;
+    QString m_erroValidacao;
+    QString m_erroValidacaoCompleto;
+    QString m_nomeArq;
+};
+
+class TNotasFiscais {
+public:
+    explicit TNotasFiscais(TRIRiNFe& owner) : m_owner(owner) {}
+
+    NotaFiscal& Add();
+    NotaFiscal& Items(int index) { return *m_notas.at(size_t(index)); }
+    int Count() const { return int(m_notas.size()); }
+    void Clear() { m_notas.clear(); }
+
+    void GerarNFe();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura(QString& Erros);
+    bool GravarXML(const QString& APathNomeArquivo = {});
+
+    bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
+    bool LoadFromString(const QByteArray& AXMLString, bool AGerarNFe = false);
+
+private:
+    TRIRiNFe& m_owner;
+    std::vector<std::unique_ptr<NotaFiscal>> m_notas;
+};
+
+}  // namespace zc::fiscal::nfe

@@ -1,0 +1,21 @@
+#pragma once
+// A certificate chain made at test time with OpenSSL: a test CA and A1-like PKCS#12 files whose common
+// name carries "NAME:CNPJ" as ICP-Brasil e-CNPJ certificates do.
+
+#include <QString>
+
+namespace nfetest {
+
+struct Certificados {
+    QString pasta;
+    QString caPem;      // the test CA, for the independent verifier
+    QString valido;     // CNPJ 11222333000181, valid now
+    QString vencido;    // same CNPJ, expired yesterday
+    QString outroCnpj;  // CNPJ 99888777000100 (another company)
+    QString senha = QStringLiteral("segredo");
+};
+
+// Made once per run in a temporary folder.
+const Certificados& CertificadosDeTeste();
+
+}  // namespace nfetest
