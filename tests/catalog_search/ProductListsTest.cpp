@@ -1,3 +1,4 @@
+#include "common/PdfText.h"
 #include "SearchFixture.h"
 
 #include "catalog/ProductLists.h"
@@ -24,19 +25,6 @@
 using namespace zc;
 using namespace zc::catalog;
 
-namespace {
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-QString lineWith(const QString& text, const QString& needle) {
-    for (const QString& l : text.split(u'\n'))
-        if (l.contains(needle)) return l.simplified();
-    return {};
-}
-}  // namespace
 
 class ProductListsTest : public SearchDbTest {
 protected:
@@ -51,7 +39,7 @@ protected:
         });
         QTest::mouseClick(form.BtnVis, Qt::LeftButton);
         EXPECT_TRUE(exported);
-        return pdfText(path);
+        return zc::test::PdfText(path);
     }
     core::MessageCapture messages;
 };
@@ -64,14 +52,14 @@ TEST_P(ProductListsTest, PriceListPdfShowsEveryProductWithItsPrice) {
     const QString t = previewAsPdf(form);
     ASSERT_FALSE(t.isEmpty()) << "pdftotext gave no text";
     EXPECT_TRUE(t.contains(QStringLiteral("Editora: EDITORA UM")));
-    EXPECT_EQ(lineWith(t, "#Livro"), "#Livro Editora Descrição Ano St ISBN Preço R$");
+    EXPECT_EQ(zc::test::LineWith(t, "#Livro"), "#Livro Editora Descrição Ano St ISBN Preço R$");
     // Every marketable product of the publisher, the dollar price in reais.
-    EXPECT_EQ(lineWith(t, "000010"), "000010 EDUM O NOME DA ROSA 1 ED 2001 9780306406157 50,00");
-    EXPECT_EQ(lineWith(t, "000011"), "000011 EDUM NOME PROPRIO 1 ED 2001 9788535900002 40,00");
-    EXPECT_EQ(lineWith(t, "000014"), "000014 EDUM O NOME INATIVO 1 ED 2001 9788535900033 10,00");
-    EXPECT_EQ(lineWith(t, "000015"), "000015 EDUM NOME IMPORTADO 1 ED 2001 9788535900040 50,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000010"), "000010 EDUM O NOME DA ROSA 1 ED 2001 9780306406157 50,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000011"), "000011 EDUM NOME PROPRIO 1 ED 2001 9788535900002 40,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000014"), "000014 EDUM O NOME INATIVO 1 ED 2001 9788535900033 10,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000015"), "000015 EDUM NOME IMPORTADO 1 ED 2001 9788535900040 50,00");
     EXPECT_FALSE(t.contains(QStringLiteral("000012")));
-    EXPECT_EQ(lineWith(t, "Qtde de ítens:"), "Qtde de ítens: 4");
+    EXPECT_EQ(zc::test::LineWith(t, "Qtde de ítens:"), "Qtde de ítens: 4");
     EXPECT_TRUE(t.simplified().contains(QStringLiteral("Status: A - No Prelo X - Esgotado, fora de Catálogo")));
 
     // Promotions: "De:" the list price and "Por:" the sale price, whatever the status choice.
@@ -81,8 +69,8 @@ TEST_P(ProductListsTest, PriceListPdfShowsEveryProductWithItsPrice) {
     form.RBComStatus->setChecked(true);
     const QString promo = previewAsPdf(form);
     EXPECT_TRUE(promo.contains(QStringLiteral("PROMOÇÃO!")));
-    EXPECT_EQ(lineWith(promo, "#Livro"), "#Livro Editora Descrição Ano St ISBN De: Por:");
-    EXPECT_EQ(lineWith(promo, "000012"), "000012 EDDOIS A ROSA DO POVO 1 ED 2001 P 9788535900019 30,00 24,00");
+    EXPECT_EQ(zc::test::LineWith(promo, "#Livro"), "#Livro Editora Descrição Ano St ISBN De: Por:");
+    EXPECT_EQ(zc::test::LineWith(promo, "000012"), "000012 EDDOIS A ROSA DO POVO 1 ED 2001 P 9788535900019 30,00 24,00");
     EXPECT_FALSE(promo.contains(QStringLiteral("Status: A - No Prelo")));
 }
 
@@ -175,12 +163,12 @@ TEST_P(ProductListsTest, ResultsPrintOnlyTheMarkedProducts) {
     cons.toggleMark(0);
     cons.toggleMark(2);
     QTest::mouseClick(cons.BtnImprimir, Qt::LeftButton);
-    const QString t = pdfText(path);
+    const QString t = zc::test::PdfText(path);
     ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(lineWith(t, "000015"), "000015 BLAKE NOME IMPORTADO 1 2001 50,00");
-    EXPECT_EQ(lineWith(t, "000010"), "000010 ECO O NOME DA ROSA 1 2001 50,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000015"), "000015 BLAKE NOME IMPORTADO 1 2001 50,00");
+    EXPECT_EQ(zc::test::LineWith(t, "000010"), "000010 ECO O NOME DA ROSA 1 2001 50,00");
     EXPECT_FALSE(t.contains(QStringLiteral("000011")));
-    EXPECT_EQ(lineWith(t, "Qtde de Livros:"), "Qtde de Livros: 2");
+    EXPECT_EQ(zc::test::LineWith(t, "Qtde de Livros:"), "Qtde de Livros: 2");
     EXPECT_TRUE(t.contains(QStringLiteral("Os preços poderão sofrer alteração pelo câmbio ou pela editora")));
 }
 

@@ -1,6 +1,7 @@
 // The settlement screen driven as a user drives it: a 100,00 slip settled by three cheques, the rows
 // written, the receipt read back from its PDF; and a failure in the middle that leaves every table as
 // it was.
+#include "common/PdfText.h"
 #include "FinanceFixture.h"
 
 #include "core/widgets/DateEdit.h"
@@ -35,18 +36,7 @@ void typeInto(QLineEdit* e, const QString& text) {
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
-QString lineWith(const QString& text, const QString& needle, int nth = 0) {
-    for (const QString& l : text.split(QLatin1Char('\n')))
-        if (l.contains(needle) && nth-- == 0) return l.simplified();
-    return {};
-}
 
 }  // namespace
 
@@ -132,7 +122,7 @@ TEST_P(FrmBxTitCartTest, ThreeChequesSettleTheSlipAndPrintTheReceipt) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM recibos WHERE recibo = 1 AND dc = 'C' AND nf = 1").toInt(), 3);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM recibos WHERE recibo = 1 AND dc = 'D'").toInt(), 1);
 
-    const QString text = pdfText(pdf);
+    const QString text = zc::test::PdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext gave no text";
     if (qEnvironmentVariableIsSet("ZC_DUMP_PDF")) qInfo().noquote() << text;
     EXPECT_TRUE(text.contains("Recibo de Baixa de Títulos"));
@@ -140,13 +130,13 @@ TEST_P(FrmBxTitCartTest, ThreeChequesSettleTheSlipAndPrintTheReceipt) {
     EXPECT_TRUE(text.contains("000077 - ESCOLA ALFA"));
     EXPECT_TRUE(text.contains("Recebemos deste cliente os seguintes valores:"));
     EXPECT_TRUE(text.contains("para a quitação das notas fiscais/pedidos abaixo relacionados:"));
-    EXPECT_EQ(lineWith(text, "CH 100"), "CH 100 1 " + today.toString("dd/MM/yy") + " 33,34");
-    EXPECT_EQ(lineWith(text, "CH 101"), "CH 101 1 " + QDate(today.addMonths(1)).toString("dd/MM/yy") + " 33,33");
-    EXPECT_EQ(lineWith(text, "CH 102").section(' ', -1), "33,33");
-    EXPECT_EQ(lineWith(text, "BR 00012345678"),
+    EXPECT_EQ(zc::test::LineWith(text, "CH 100"), "CH 100 1 " + today.toString("dd/MM/yy") + " 33,34");
+    EXPECT_EQ(zc::test::LineWith(text, "CH 101"), "CH 101 1 " + QDate(today.addMonths(1)).toString("dd/MM/yy") + " 33,33");
+    EXPECT_EQ(zc::test::LineWith(text, "CH 102").section(' ', -1), "33,33");
+    EXPECT_EQ(zc::test::LineWith(text, "BR 00012345678"),
               "BR 00012345678 1234 " + today.addDays(-10).toString("dd/MM/yy") + " 100,00 100,00 0,00 100,00");
-    EXPECT_EQ(lineWith(text, "Total:", 0), "Total: 100,00");
-    EXPECT_EQ(lineWith(text, "Total:", 1), "Total: 100,00");
+    EXPECT_EQ(zc::test::LineWith(text, "Total:", 0), "Total: 100,00");
+    EXPECT_EQ(zc::test::LineWith(text, "Total:", 1), "Total: 100,00");
     EXPECT_TRUE(text.contains("LIVRARIA CENTRAL LTDA"));
     EXPECT_TRUE(text.contains("CNPJ: 11.222.333/0001-81"));
     EXPECT_TRUE(text.contains("Descrição: BAIXA ESCOLA"));

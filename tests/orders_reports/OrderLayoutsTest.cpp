@@ -1,3 +1,4 @@
+#include "common/PdfText.h"
 #include "common/DbFixture.h"
 #include "core/AppContext.h"
 #include "orders/reports/FrmRItSep.h"
@@ -15,9 +16,6 @@
 using namespace zc;
 using namespace zc::orders;
 
-namespace {
-
-}  // namespace
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,19 +23,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
-// The line of the text holding needle, with runs of blanks made single.
-QString lineWith(const QString& text, const QString& needle) {
-    for (const QString& l : text.split(u'\n'))
-        if (l.contains(needle)) return l.simplified();
-    return {};
-}
 
 class OrderLayoutsTest : public zc::test::DbTest {
 protected:
@@ -87,7 +73,7 @@ protected:
         rel.setOrder(d);
         const QString path = QDir(tempPath()).filePath(QStringLiteral("r.pdf"));
         rel.writePdf(path);
-        return pdfText(path);
+        return zc::test::PdfText(path);
     }
     template <class Layout>
     QStringList cutTexts(const OrderReportData& d) {
@@ -115,9 +101,9 @@ TEST_P(OrderLayoutsTest, OrderPrintsHeaderLinesAndTotals) {
                           "Endereço: Rua das Flores 10 Niterói RJ", "Contato: Ana", "Tel: 2122223333", "Fax: 2144445555",
                           "Observações:", "Entregar pela manhã", "Portaria 2"})
         EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
-    EXPECT_EQ(lineWith(t, "#Livro"), "#Livro Descrição Editora ISBN/CBarras Pr Unit Qtde Desc% Valor");
-    EXPECT_EQ(lineWith(t, "000010"), "000010 O CORTICO EDA 9788535900001 1.234,50 2 10,0 2.222,10");
-    EXPECT_EQ(lineWith(t, "Total Bruto:"), "Total Bruto: 2.342,10 Qtde: 5 Total Produtos : 2.342,10");
+    EXPECT_EQ(zc::test::LineWith(t, "#Livro"), "#Livro Descrição Editora ISBN/CBarras Pr Unit Qtde Desc% Valor");
+    EXPECT_EQ(zc::test::LineWith(t, "000010"), "000010 O CORTICO EDA 9788535900001 1.234,50 2 10,0 2.222,10");
+    EXPECT_EQ(zc::test::LineWith(t, "Total Bruto:"), "Total Bruto: 2.342,10 Qtde: 5 Total Produtos : 2.342,10");
 }
 
 TEST_P(OrderLayoutsTest, SecondTotalsRowOnlyWithOtherCosts) {
@@ -126,7 +112,7 @@ TEST_P(OrderLayoutsTest, SecondTotalsRowOnlyWithOtherCosts) {
         for (const QString& t : {print<TFrmRPed>(firm(c.frete)), print<TFrmRPed2>(firm(c.frete)), print<TFrmROrc>(firm(c.frete))}) {
             EXPECT_EQ(t.contains("Frete/Outros:"), c.secondRow) << t.toStdString();
             EXPECT_EQ(t.contains("Total do Pedido:"), c.secondRow);
-            if (c.secondRow) EXPECT_EQ(lineWith(t, "Frete/Outros:"), "Frete/Outros: 15,00 Total do Pedido: 2.357,10");
+            if (c.secondRow) EXPECT_EQ(zc::test::LineWith(t, "Frete/Outros:"), "Frete/Outros: 15,00 Total do Pedido: 2.357,10");
         }
     }
 }
@@ -136,18 +122,18 @@ TEST_P(OrderLayoutsTest, ShelfLocationReplacesPublisherWhenAsked) {
     for (const Case& c : {Case{false, "Editora", "EDA"}, Case{true, "Localiz", "A-12"}}) {
         setLocalizador(c.on);
         for (const QString& t : {print<TFrmRPed>(firm()), print<TFrmRPed2>(firm())}) {
-            EXPECT_TRUE(lineWith(t, "#Livro").contains(QString::fromLatin1(c.heading))) << t.toStdString();
-            EXPECT_TRUE(lineWith(t, "000010").contains(QString::fromLatin1(c.line10))) << t.toStdString();
-            EXPECT_EQ(lineWith(t, "000011").contains("B-03"), c.on);
+            EXPECT_TRUE(zc::test::LineWith(t, "#Livro").contains(QString::fromLatin1(c.heading))) << t.toStdString();
+            EXPECT_TRUE(zc::test::LineWith(t, "000010").contains(QString::fromLatin1(c.line10))) << t.toStdString();
+            EXPECT_EQ(zc::test::LineWith(t, "000011").contains("B-03"), c.on);
         }
     }
 }
 
 TEST_P(OrderLayoutsTest, SecondOrderLayoutShowsNetPricesAndTheBarcode) {
     const QString t = print<TFrmRPed2>(firm());
-    EXPECT_EQ(lineWith(t, "#Livro"), "#Livro Descrição Editora ISBN/CBarras Pr Unit Qtde Valor");
-    EXPECT_EQ(lineWith(t, "000010"), "000010 O CORTICO EDA 9788535900001 1.111,05 2 2.222,10");
-    EXPECT_EQ(lineWith(t, "Qtde ítens:"), "Qtde ítens: 5");
+    EXPECT_EQ(zc::test::LineWith(t, "#Livro"), "#Livro Descrição Editora ISBN/CBarras Pr Unit Qtde Valor");
+    EXPECT_EQ(zc::test::LineWith(t, "000010"), "000010 O CORTICO EDA 9788535900001 1.111,05 2 2.222,10");
+    EXPECT_EQ(zc::test::LineWith(t, "Qtde ítens:"), "Qtde ítens: 5");
     EXPECT_FALSE(t.contains("Total Bruto:"));
 }
 
@@ -159,11 +145,11 @@ TEST_P(OrderLayoutsTest, QuoteLinesReadTitleEditionYearAuthorAndPublisher) {
     rel.setOrder(*d);
     const QString path = QDir(tempPath()).filePath("orcamento.pdf");
     rel.CriaPDF(path);
-    const QString t = pdfText(path);
+    const QString t = zc::test::PdfText(path);
     EXPECT_TRUE(t.contains(QStringLiteral("Orçamento Nº: 900"))) << t.toStdString();
-    EXPECT_EQ(lineWith(t, "ISBN/CBarras"), "ISBN/CBarras Título Autor Editora Pr Unit Qtde Desc% Valor");
-    EXPECT_EQ(lineWith(t, "9788535900001"), "9788535900001 O CORTICO 2 Ed 2020 AZEVEDO Editora Lua 1.234,50 2 10,0 2.222,10");
-    EXPECT_EQ(lineWith(t, "9788535900002"), "9788535900002 DOM CASMURRO Machado de Assis Editora Lua 40,00 3 0,0 120,00");
+    EXPECT_EQ(zc::test::LineWith(t, "ISBN/CBarras"), "ISBN/CBarras Título Autor Editora Pr Unit Qtde Desc% Valor");
+    EXPECT_EQ(zc::test::LineWith(t, "9788535900001"), "9788535900001 O CORTICO 2 Ed 2020 AZEVEDO Editora Lua 1.234,50 2 10,0 2.222,10");
+    EXPECT_EQ(zc::test::LineWith(t, "9788535900002"), "9788535900002 DOM CASMURRO Machado de Assis Editora Lua 40,00 3 0,0 120,00");
 }
 
 TEST_P(OrderLayoutsTest, PickingListCountsOnlyWhatIsToSeparate) {
@@ -172,10 +158,10 @@ TEST_P(OrderLayoutsTest, PickingListCountsOnlyWhatIsToSeparate) {
     const QString t = print<TFrmRItSep>(*d);
     for (const char* s : {"Nº: 900", "Itens a Separar", "Vendedor: Carla", "T1 - Rapido Sul", "Separar hoje"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
-    EXPECT_EQ(lineWith(t, "#Livro"), "#Livro Editora Descrição ISBN/CBarras Qtde ASep Local");
-    EXPECT_EQ(lineWith(t, "000010"), "000010 EDA O CORTICO 9788535900001 2 A-12");  // nothing to separate: blank
-    EXPECT_EQ(lineWith(t, "000011"), "000011 EDA DOM CASMURRO 9788535900002 3 3 B-03");
-    EXPECT_EQ(lineWith(t, "Total:"), "Total: 5 3");
+    EXPECT_EQ(zc::test::LineWith(t, "#Livro"), "#Livro Editora Descrição ISBN/CBarras Qtde ASep Local");
+    EXPECT_EQ(zc::test::LineWith(t, "000010"), "000010 EDA O CORTICO 9788535900001 2 A-12");  // nothing to separate: blank
+    EXPECT_EQ(zc::test::LineWith(t, "000011"), "000011 EDA DOM CASMURRO 9788535900002 3 3 B-03");
+    EXPECT_EQ(zc::test::LineWith(t, "Total:"), "Total: 5 3");
 }
 
 // Every heading, and values as wide as an order line takes them, print whole in the report font.
@@ -221,8 +207,8 @@ TEST_P(OrderLayoutsTest, InMemoryLinesLeaveExcludedOnesOut) {
     d.titulo = "Pedido Nº: 7";
     d.lines = OrderReportService(*ctx).lines({a, gone});
     const QString t = print<TFrmRPed>(d);
-    EXPECT_EQ(lineWith(t, "000011"), "000011 DOM CASMURRO 9788535900002 40,00 4 0,0 160,00");
-    EXPECT_TRUE(lineWith(t, "000010").isEmpty());
+    EXPECT_EQ(zc::test::LineWith(t, "000011"), "000011 DOM CASMURRO 9788535900002 40,00 4 0,0 160,00");
+    EXPECT_TRUE(zc::test::LineWith(t, "000010").isEmpty());
 }
 
 ZC_DB_TEST_SUITE(OrderLayoutsTest);
