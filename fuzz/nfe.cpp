@@ -1,0 +1,44 @@
+// Property of the NF-e reader: a note it accepts is written back by the writer, and that text reads
+// again into the same model and writes again into the same text (the first write settles the forms
+// the writer normalises: widths, decimals, defaults).
+#include "FuzzSupport.h"
+
+#include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/NFeR.h"
+#include "fiscal/xml/NFeW.h"
+
+#include <string>
+
+using namespace zc::fiscal::xml;
+
+namespace {
+
+std::string Write(TNFe& nfe)
+{
+    TNFeW w(nfe);
+    w.TimeZoneConf.ModoDeteccao = tzManual;
+    w.TimeZoneConf.TimeZoneStr = QStringLiteral("-03:00");
+    w.GerarXml();
+    return w.Gerador().xml();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TNFe lida;
+    try {
+        TNFeR r(lida);
+        r.LerXml(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const ERIRiException&) {
+        return 0;  // refused with the reader's message
+    }
+    const std::string first = Write(lida);
+    TNFe segunda;
+    TNFeR(segunda).LerXml(first);
+    const std::string second = Write(segunda);
+    TNFe terceira;
+    TNFeR(terceira).LerXml(second);
+    if (second != first || !(terceira == segunda)) __builtin_trap();
+    return 0;
+}
