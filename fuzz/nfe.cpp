@@ -7,6 +7,7 @@
 #include "fiscal/xml/NFeR.h"
 #include "fiscal/xml/NFeW.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace zc::fiscal::xml;
@@ -20,6 +21,17 @@ std::string Write(TNFe& nfe)
     w.TimeZoneConf.TimeZoneStr = QStringLiteral("-03:00");
     w.GerarXml();
     return w.Gerador().xml();
+}
+
+// Shows where the two texts part, so a failure says what to look at.
+[[noreturn]] void Fail(const char* what, const std::string& a, const std::string& b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const size_t from = at > 120 ? at - 120 : 0;
+    fprintf(stderr, "%s at byte %zu\nfirst:  %s\nsecond: %s\n", what, at, a.substr(from, 240).c_str(),
+            b.substr(from, 240).c_str());
+    __builtin_trap();
 }
 
 }  // namespace
@@ -39,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string second = Write(segunda);
     TNFe terceira;
     TNFeR(terceira).LerXml(second);
-    if (second != first || !(terceira == segunda)) __builtin_trap();
+    if (second != first) Fail("the second write differs", first, second);
+    if (!(terceira == segunda)) Fail("the model read again differs", first, second);
     return 0;
 }
