@@ -12,11 +12,15 @@ namespace {
 const char* const kGroups[] = {"infProt", "protNFe", "retConsReciNFe", "infRec", "det", "ide", "a"};
 const char* const kFields[] = {"cStat", "xMotivo", "dhRecbto", "nProt", "tMed", "vProd", "dEmi", "b"};
 
-void ReadFields(TLeitor& l)
+// Each field is read as one type, taken in turn from the input's last byte, so every type is tried
+// over the corpus without reading every field as every type on each run.
+void ReadFields(TLeitor& l, uint8_t turn)
 {
-    for (const char* f : kFields)
-        for (int t = tcStr; t <= tcDatBol; ++t)
-            zcfuzz::RefusalsAllowed<ERIRiException>([&] { (void)l.rCampo(TfscTipoCampo(t), QString::fromLatin1(f)); });
+    int t = turn;
+    for (const char* f : kFields) {
+        const auto tipo = TfscTipoCampo(t++ % (tcDatBol + 1));
+        zcfuzz::RefusalsAllowed<ERIRiException>([&] { (void)l.rCampo(tipo, QString::fromLatin1(f)); });
+    }
     zcfuzz::RefusalsAllowed<ERIRiException>([&] { (void)l.rCampoCNPJCPF(); });
     (void)l.rAtributo(QStringLiteral("versao"));
     (void)l.rAtributo(QStringLiteral("Id"), QStringLiteral("infProt"));
@@ -27,16 +31,17 @@ void ReadFields(TLeitor& l)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TLeitor l;
-    l.FloatIsIntString = size > 0 && (data[0] & 1);
+    const uint8_t turn = size > 0 ? data[size - 1] : 0;
+    l.FloatIsIntString = turn & 0x80;
     zcfuzz::RefusalsAllowed<ERIRiException>([&] { l.CarregarArquivoDeTexto(zcfuzz::Bytes(data, size)); });
     l.Grupo = l.Arquivo;
-    ReadFields(l);
+    ReadFields(l, turn);
     for (const char* g : kGroups) {
         const QString tag = QString::fromLatin1(g);
         for (int item = 1; item <= 3 && !l.rExtrai(1, tag, QString(), item).isEmpty(); ++item) {
-            ReadFields(l);
+            ReadFields(l, turn);
             l.GroupStore();
-            if (!l.rExtrai(2, QStringLiteral("a")).isEmpty()) ReadFields(l);
+            if (!l.rExtrai(2, QStringLiteral("a")).isEmpty()) ReadFields(l, turn);
             l.GroupRestore();
         }
     }

@@ -8,6 +8,7 @@
 #include "fiscal/xml/NFeW.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace zc::fiscal::xml;
@@ -31,6 +32,14 @@ std::string Write(TNFe& nfe)
     const size_t from = at > 120 ? at - 120 : 0;
     fprintf(stderr, "%s at byte %zu\nfirst:  %s\nsecond: %s\n", what, at, a.substr(from, 240).c_str(),
             b.substr(from, 240).c_str());
+    // ZC_FUZZ_DUMP=<folder> keeps both texts for a closer look.
+    if (const char* dir = std::getenv("ZC_FUZZ_DUMP")) {
+        for (const auto& [name, text] : {std::pair{"/first.xml", &a}, std::pair{"/second.xml", &b}})
+            if (FILE* f = std::fopen((std::string(dir) + name).c_str(), "wb")) {
+                std::fwrite(text->data(), 1, text->size(), f);
+                std::fclose(f);
+            }
+    }
     __builtin_trap();
 }
 
