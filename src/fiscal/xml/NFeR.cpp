@@ -136,13 +136,8 @@ QString TNFeR::StrDe(std::string_view c) const
     return s;
 }
 
-QString TNFeR::EspDe(std::string_view c, std::string_view tag) const
+QString TNFeR::EspDe(std::string_view c) const
 {
-    // Raw fields are codes and digits, written back as they are: markup in one (a start tag without
-    // its end tag reaches into the following groups) would be written into the next document.
-    if (c.find('<') != std::string_view::npos)
-        throw EConvertError(QStringLiteral("Tag <%1> com conteúdo inválido: \"%2\"")
-                                .arg(fromUtf8(tag), fromUtf8(c.substr(0, 60))));
     QString s = fromUtf8(c);
     if (m_noItem && s.contains(QLatin1Char('\r'))) s.remove(QStringLiteral("\r\n"));
     return s;

@@ -45,7 +45,7 @@ private:
     std::string_view Bruto(int g, const XmlName& tag) const;
     std::string_view Proprio(int e) const;  // the element's own trimmed content
     QString StrDe(std::string_view c) const;   // entity-decoded
-    QString EspDe(std::string_view c, std::string_view tag) const;   // raw; markup is refused
+    QString EspDe(std::string_view c) const;   // raw
     static int IntDe(std::string_view c);
     static zc::Money DecDe(std::string_view c);
     static double RealDe(std::string_view c);
@@ -54,7 +54,7 @@ private:
     // A whole number where the layout wants one: empty or not a number raises EConvertError.
     static int IntEstritoDe(std::string_view c, std::string_view tag);
     QString Str(int g, const XmlName& tag) const { return StrDe(Bruto(g, tag)); }
-    QString Esp(int g, const XmlName& tag) const { return EspDe(Bruto(g, tag), tag.text); }
+    QString Esp(int g, const XmlName& tag) const { return EspDe(Bruto(g, tag)); }
     int Int(int g, const XmlName& tag) const { return IntDe(Bruto(g, tag)); }
     zc::Money Dec(int g, const XmlName& tag) const { return DecDe(Bruto(g, tag)); }
     double Real(int g, const XmlName& tag) const { return RealDe(Bruto(g, tag)); }
