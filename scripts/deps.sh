@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ cmake ninja-build ccache pkg-config
+  # fuzz targets of the readers (libFuzzer with ASan and UBSan; scripts/fuzz.sh)
+  clang-15 libfuzzer-15-dev
   # Qt 6 and its SQL drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libqt6sql6-mysql qt6-svg-dev qt6-translations-l10n
   # libraries of the areas

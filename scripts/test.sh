@@ -33,3 +33,4 @@ export ZC_PG_HOST=127.0.0.1 ZC_PG_PORT=$port ZC_PG_USER=zc ZC_PG_DB=zc_test
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "${ZC_JOBS:-$(nproc)}" --timeout 900 "$@"
+"$root/scripts/fuzz.sh" --regress

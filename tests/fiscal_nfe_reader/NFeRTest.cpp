@@ -258,3 +258,28 @@ TEST(NFeRTest, DocumentoHostilNaoExpandeEntidades)
     EXPECT_THROW(r.LerXml(enorme), ERIRiException);
     EXPECT_EQ(cortada.Ide.nNF, 77);
 }
+
+// Signature values are written back as they are; markup decoded from an entity in one broke the next
+// document.
+TEST(NFeRTest, MarcacaoNaAssinaturaERecusada)
+{
+    struct Caso { std::string xml; const char* mensagem; };
+    const Caso casos[] = {
+        {Doc("<ide/>") + "<Signature><SignedInfo/><SignatureValue>c3Nz&lt;c3Nz</SignatureValue></Signature>",
+         "Tag <SignatureValue> com conteúdo inválido"},
+        {Doc("<ide/>") + "<Signature><X509Certificate>Y2Nj&amp;Y2Nj</X509Certificate></Signature>",
+         "Tag <X509Certificate> com conteúdo inválido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.xml);
+        try {
+            Ler(c.xml);
+            ADD_FAILURE() << "sem erro";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
+        }
+    }
+    // Base64 values as the signer writes them still read.
+    const TNFe n = Ler(Doc("<ide/>") + "<Signature><DigestValue>AAAA+/8=</DigestValue></Signature>");
+    EXPECT_EQ(n.signature.DigestValue, QStringLiteral("AAAA+/8="));
+}

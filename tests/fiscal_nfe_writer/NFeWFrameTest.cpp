@@ -32,6 +32,26 @@ TEST(NFeWFrameTest, ChaveComCodigoAleatorioIdEDigito)
     EXPECT_EQ(e.w.ChaveNFe(), chave);
 }
 
+// A note read with a model whose keys carry a site digit (66) kept a code cut to seven digits while
+// its key had eight, so writing it again gave another key.
+TEST(NFeWFrameTest, CodigoDaChaveIgualAoCNFEmQualquerModelo)
+{
+    for (int modelo : {55, 65, 66, 99}) {
+        SCOPED_TRACE(modelo);
+        TNFe nfe = NotaBase();
+        nfe.Ide.modelo = modelo;
+        nfe.Ide.cNF = 59978259;
+        Escrita e(nfe);
+        const std::string xml = e.Gerar();
+        EXPECT_EQ(nfe.Ide.cNF, 59978259);
+        EXPECT_EQ(e.w.ChaveNFe().mid(35, 8), QStringLiteral("59978259"));
+        EXPECT_NE(xml.find("<cNF>59978259</cNF>"), std::string::npos);
+        const QString chave = e.w.ChaveNFe();
+        e.Gerar();
+        EXPECT_EQ(e.w.ChaveNFe(), chave);
+    }
+}
+
 // Rejection 897: the numeric code must not be the note's number (nor a code the authority refuses).
 // Codes come from the cryptographic generator, so they do not repeat across notes.
 TEST(NFeWFrameTest, CodigoNumericoNuncaIgualAoNumeroDaNota)

@@ -4,6 +4,8 @@
 
 #include "fiscal/xml/NFeR.h"
 
+#include "fiscal/xml/DFeException.h"
+
 namespace zc::fiscal::xml {
 
 void TNFeR::LerTotal()
@@ -265,9 +267,18 @@ void TNFeR::LerAssinatura()
     // Nothing is checked here: the values are taken from their first occurrences in the document.
     TSignature& s = m_nfe.signature;
     s.URI = Atributo(Grupo(-1, "Reference"), "URI");
-    s.DigestValue = Str(kDocumento, "DigestValue");
-    s.SignatureValue = Str(kDocumento, "SignatureValue");
-    s.X509Certificate = Str(kDocumento, "X509Certificate");
+    // The values are base64 and are written back unescaped: markup decoded from an entity would
+    // break the next document.
+    const auto base64 = [this](const XmlName& tag) {
+        QString v = Str(kDocumento, tag);
+        if (v.contains(QLatin1Char('<')) || v.contains(QLatin1Char('>')) || v.contains(QLatin1Char('&')))
+            throw EConvertError(QStringLiteral("Tag <%1> com conteúdo inválido")
+                                    .arg(QString::fromLatin1(tag.text.data(), qsizetype(tag.text.size()))));
+        return v;
+    };
+    s.DigestValue = base64("DigestValue");
+    s.SignatureValue = base64("SignatureValue");
+    s.X509Certificate = base64("X509Certificate");
 }
 
 void TNFeR::LerInfNFeSupl()

@@ -134,7 +134,9 @@ bool TNFeW::GerarXml()
                              codigo, ide.modelo);
     m_nfe.infNFe.ID = QStringLiteral("NFe") + m_chave;
     ide.cDV = ExtractCheckDigitFromAccessKey(m_chave);
-    ide.cNF = ExtractCodeFromAccessKey(m_chave);
+    // The key is built without a site digit, so its code is always the eight digits after tpEmis; the
+    // model-dependent reading would cut a digit off for models whose keys carry a site.
+    ide.cNF = QStringView(m_chave).mid(35, 8).toInt();
 
     // The TXT layout lines are not part of this build: asking for the TXT form is refused with an alert
     // rather than answered with an empty text.

@@ -44,7 +44,8 @@ public:
     }
     SlipText& append(std::string_view s) {
         const int n = int(s.size()) < kCapacidade - m_len ? int(s.size()) : kCapacidade - m_len;
-        std::memcpy(m_buf + m_len, s.data(), size_t(n));
+        // An empty view may carry a null pointer, which memcpy must not be given even for no bytes.
+        if (n > 0) std::memcpy(m_buf + m_len, s.data(), size_t(n));
         m_len = uint8_t(m_len + n);
         return *this;
     }
