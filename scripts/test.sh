@@ -33,4 +33,5 @@ export ZC_PG_HOST=127.0.0.1 ZC_PG_PORT=$port ZC_PG_USER=zc ZC_PG_DB=zc_test
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "${ZC_JOBS:-$(nproc)}" --timeout 900 "$@"
-"$root/scripts/fuzz.sh" --regress
+# The fuzz targets over their corpora, on a full run only (a filtered run is someone's quick check).
+if [ $# -eq 0 ]; then "$root/scripts/fuzz.sh" --regress; fi
