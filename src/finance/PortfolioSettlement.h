@@ -29,7 +29,7 @@ class Interaction;
 
 namespace zc::finance {
 
-// One open instalment (the original's AxRec list).
+// One open instalment (a row of the AxRec list).
 struct AxRecRow {
     int NREG = 0;
     int NPED = 0;
@@ -56,7 +56,7 @@ struct AxRecRow {
 // Operation kind of a payment line: forecast, realised, reconciled.
 enum class LineKind { Prever = 0, Realizar = 1, Conciliar = 2 };
 
-// One payment line (the original's Rec list).
+// One payment line (a row of the Rec list).
 struct RecLine {
     QString FPG;
     QString NDOCTO;

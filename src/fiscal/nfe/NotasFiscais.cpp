@@ -72,7 +72,7 @@ void NotaFiscal::setXMLOriginal(const QByteArray& xml)
     if (decl > 0 && DeclaraUtf8(xml)) {
         m_xmlOriginal = xml;
     } else if (decl > 0) {
-        // Another declared encoding is the 8-bit code page of the original program.
+        // Another declared encoding is taken as the 8-bit code page of older exchange files.
         QStringDecoder cp1252("windows-1252");
         const QString texto = cp1252(QByteArrayView(xml).sliced(decl));
         m_xmlOriginal = kDeclaracaoUtf8 + texto.toUtf8();
