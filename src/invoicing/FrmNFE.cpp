@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
+#include "orders/OrderEngine.h"
 #include "orders/OrderItemTaxes.h"
 #include "orders/TaxTables.h"
 #include "platform/crypto/SecretBox.h"
@@ -12,6 +13,17 @@
 namespace zc::invoicing {
 
 using namespace zc::fiscal::nfe;
+
+PedidoEmMemoria PedidoDoMotor(orders::OrderEngine& engine, core::AxPgto& pagamentos,
+                              const QList<orders::ImportDeclaration>* di)
+{
+    PedidoEmMemoria p;
+    p.AuxCtr = &engine.header();
+    for (const orders::AuxPed* l : engine.activeLines()) p.AuxPed.push_back(l);
+    p.AxPgto = &pagamentos;
+    p.DI = di;
+    return p;
+}
 
 TFrmNFE::TFrmNFE(core::AppContext& ctx) : m_ctx(ctx) {}
 

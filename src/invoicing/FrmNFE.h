@@ -26,6 +26,7 @@ class Interaction;
 }
 namespace zc::fiscal::nfe { class TRIRiNFe; }
 namespace zc::orders {
+class OrderEngine;
 class TaxTables;
 class OrderItemTaxes;
 }
@@ -71,6 +72,11 @@ struct PedidoEmMemoria {
     core::AxPgto* AxPgto = nullptr;                               // null or empty: closed work set
     const QList<orders::ImportDeclaration>* DI = nullptr;        // open only for import orders
 };
+
+// The order of an order engine as the front ends hold it: its header, its active lines in order and
+// the payment lines of the payment dialog.
+PedidoEmMemoria PedidoDoMotor(orders::OrderEngine& engine, core::AxPgto& pagamentos,
+                              const QList<orders::ImportDeclaration>* di = nullptr);
 
 // The arguments of the complementary-information text of an NF-e.
 struct OBSNFeArgs {

@@ -122,11 +122,11 @@ QString TFrmNFE::CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core
     try {
         b.nota->GravarXML(QString(), caminhoXML);
         const QString arquivo = b.nota->NomeArq();
-        if (!QFileInfo::exists(arquivo)) return QStringLiteral("Erro ao salvar XML da Nota Fiscal");
-        return arquivo;
+        if (QFileInfo::exists(arquivo)) return arquivo;
     } catch (const std::exception&) {
-        return QStringLiteral("Erro ao salvar XML da Nota Fiscal");
     }
+    descartarNota(b);
+    return QStringLiteral("Erro ao salvar XML da Nota Fiscal");
 }
 
 void TFrmNFE::descartarNota(Build& b)

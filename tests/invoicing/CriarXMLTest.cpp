@@ -95,7 +95,7 @@ TEST_P(CriarXMLTest, VendaGravadaPeloBalcaoViraNotaValidaComOsValoresDasLinhas)
     orders::OrderSaver saver(ctx(), ui);
     saver.onNumbered = [&](int nped) {
         p.args.Nped = nped;
-        arquivo = nfe().CriarXML(p.args, p.emMemoria(), ui);
+        arquivo = nfe().CriarXML(p.args, invoicing::PedidoDoMotor(*engine, pagos), ui);
         if (arquivo.startsWith(QLatin1String("Erro"))) throw std::runtime_error(arquivo.toStdString());
     };
     orders::SaveOrderArgs args;
@@ -370,6 +370,21 @@ TEST_P(CriarXMLTest, RecusasDaoAMensagemENaoGravamArquivo)
         EXPECT_EQ(arquivosXml(), QStringList());
         EXPECT_EQ(nfe().RIRiNFe().NotasFiscais().Count(), 0);
     }
+}
+
+// A notes folder that cannot be made (a file stands in its way): the build reports it and leaves no
+// note behind.
+TEST_P(CriarXMLTest, PastaImpossivelDaErroAoSalvar)
+{
+    const QString bloqueio = tempPath() + QStringLiteral("/arquivo");
+    QFile f(bloqueio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    conn().execute(QStringLiteral("UPDATE empresa SET dirnfe = :d"), {{QStringLiteral(":d"), bloqueio + QStringLiteral("/NFE")}});
+    PedidoTeste p = venda(QStringLiteral("000100"));
+    p.linha(QStringLiteral("000011"), 1, 50, 50, QStringLiteral("41"), QStringLiteral("5102"));
+    EXPECT_EQ(criar(p), QStringLiteral("Erro ao salvar XML da Nota Fiscal"));
+    EXPECT_EQ(nfe().RIRiNFe().NotasFiscais().Count(), 0);
 }
 
 ZC_DB_TEST_SUITE(CriarXMLTest);
