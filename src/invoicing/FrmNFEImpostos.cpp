@@ -138,7 +138,7 @@ void TFrmNFE::montarImpostos(Build& b, int index)
     }
     if (comIPI) {
         TIPI& ipi = imp.IPI;
-        ipi.cEnq = b.exterior ? QStringLiteral("001") : QStringLiteral("999");
+        if (b.exterior) ipi.cEnq = QStringLiteral("001");
         ipi.CST = AchaCSTIPI(l.CSTIPI);
         ipi.vBC = c2(l.BASEIPI);
         ipi.vIPI = c2(l.VIPI);
