@@ -167,6 +167,66 @@ TEST_P(NFeRegrasTest, DestinoInformacoesAdicionaisETransferencia)
     }
 }
 
+// Emission forms of the company's contingency settings, the delivery place, the accountant's download
+// and a web-shop sale through an intermediary; every note still validates.
+TEST_P(NFeRegrasTest, ContingenciaEntregaContadorEIntermediador)
+{
+    struct Caso {
+        const char* nome;
+        int contingencia, contNfce;
+        QString tpnf;
+        TfscTipoEmissao esperado;
+        QString justificativa;
+    };
+    const Caso casos[] = {
+        {"NF-e normal", 0, 0, QStringLiteral("NE"), teNormal, QString()},
+        {"NF-e em SVC de SP", 1, 0, QStringLiteral("NE"), teSVCAN,
+         QStringLiteral("INTERNET INSTAVEL OU SITE DA RECEITA EM CONTIGENCIA")},
+        {"NF-e em FS-DA", 2, 0, QStringLiteral("NE"), teFSDA,
+         QStringLiteral("INTERNET INSTAVEL OU SITE DA RECEITA EM CONTIGENCIA")},
+        {"NFC-e off-line", 0, 1, QStringLiteral("NC"), teOffLine, QStringLiteral("ERRO ACESSO WEBSERVICE")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn().execute(QStringLiteral("UPDATE empresa SET contingencia = :c, cont_nfce = :n"),
+                       {{QStringLiteral(":c"), c.contingencia}, {QStringLiteral(":n"), c.contNfce}});
+        PedidoTeste p = venda(c.tpnf == QLatin1String("NC") ? QStringLiteral("000001") : QStringLiteral("000100"));
+        p.args.TPNF = c.tpnf;
+        p.linha(QStringLiteral("000011"), 1, 50, 50, QStringLiteral("41"), QStringLiteral("5102"));
+        const QString arquivo = criar(p);
+        ASSERT_FALSE(arquivo.startsWith(QLatin1String("Erro"))) << arquivo.toStdString();
+        EXPECT_EQ(assinarEValidar(arquivo), "");
+        const TNFe n = lerNota(arquivo);
+        EXPECT_EQ(n.Ide.tpEmis, c.esperado);
+        EXPECT_EQ(n.Ide.xJust, c.justificativa);
+        EXPECT_EQ(n.Ide.dhCont.isValid(), !c.justificativa.isEmpty());
+    }
+    conn().execute(QStringLiteral("UPDATE empresa SET contingencia = 0, cont_nfce = 0"));
+
+    conn().execute(QStringLiteral("INSERT INTO contador (codigo, nome, cgc, autxml) VALUES ('1', 'Contábil', "
+                                  "'23000000000197', 1)"));
+    conn().execute(QStringLiteral("INSERT INTO entrega (tipo, codigo, contatoe, ende, nume, bairroe, cide, ufe, codmune, "
+                                  "cepe) VALUES ('C', '000100', 'Portaria', 'Rua B', '20', 'Centro', 'Campinas', 'SP', "
+                                  "3509502, '13010-000')"));
+    conn().execute(QStringLiteral("UPDATE fpg SET tpag = '18', cnpj_intermediadora = '11444777000161' WHERE codigo = 'CL'"));
+    PedidoTeste p = venda(QStringLiteral("000100"));
+    p.args.vEntrega = conn().scalar(QStringLiteral("SELECT MAX(nreg) FROM entrega")).toInt();
+    p.args.NSite = 345;
+    p.args.FPG = QStringLiteral("CL");
+    p.linha(QStringLiteral("000011"), 1, 50, 50, QStringLiteral("41"), QStringLiteral("5102"));
+    const QString arquivo = criar(p);
+    ASSERT_FALSE(arquivo.startsWith(QLatin1String("Erro"))) << arquivo.toStdString();
+    EXPECT_EQ(assinarEValidar(arquivo), "");
+    const TNFe n = lerNota(arquivo);
+    ASSERT_EQ(n.autXML.Count(), 1);
+    EXPECT_EQ(n.autXML[0].CNPJCPF, QStringLiteral("23000000000197"));
+    EXPECT_EQ(n.Entrega.xLgr, QStringLiteral("Rua B"));
+    EXPECT_EQ(n.Entrega.CEP, 13010000);
+    EXPECT_EQ(n.Ide.indPres, pcInternet);
+    EXPECT_EQ(n.Ide.indIntermed, iiOperacaoComIntermediador);
+    EXPECT_EQ(n.infIntermed.CNPJ, QStringLiteral("11444777000161"));
+}
+
 TEST_P(NFeRegrasTest, PastaDasNotasVaziaPassaAPastaDeDadosEFicaNaEmpresa)
 {
     conn().execute(QStringLiteral("UPDATE empresa SET dirnfe = NULL"));
