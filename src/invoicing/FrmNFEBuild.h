@@ -39,6 +39,7 @@ struct TipoProdutoNFe {
 bool BuildOpIn(const QString& op, const char* codes);
 
 struct TFrmNFE::Build {
+    Build(const CriarXMLArgs& a, PedidoEmMemoria p) : args(a), pedido(std::move(p)) {}
     const CriarXMLArgs& args;
     PedidoEmMemoria pedido;
     QString passo;                 // the step named in a failure message

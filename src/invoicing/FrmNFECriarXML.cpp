@@ -45,12 +45,12 @@ bool BuildOpIn(const QString& op, const char* codes) { return opIn(op, codes); }
 
 QString TFrmNFE::CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core::Interaction& ui)
 {
-    Build b{args, pedido};
+    Build b(args, std::move(pedido));
     m_taxas.reset();
     m_tabelas.reset();
     b.passo = QStringLiteral("Configuração NFe");
     try {
-        if (!pedido.AuxCtr) throw std::runtime_error("no order header");
+        if (!b.pedido.AuxCtr) throw std::runtime_error("no order header");
         ConfiguraNFe(args.TPNF, QStringLiteral("Nota"), args.DtEmissao);
         if (!m_empr.found) throw std::runtime_error("no company row");
         b.nfce = args.TPNF == QLatin1String("NC");
@@ -60,7 +60,7 @@ QString TFrmNFE::CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core
             b.layout = m_empr.PADRAO_DESCRICAO_NFE;
         b.ft = args.NaturezaOperacao.contains(QLatin1String("(FT)"));
         const QString tipo = !args.TipoCF.isEmpty()             ? args.TipoCF
-                             : !pedido.AuxCtr->TIPO.isEmpty() ? pedido.AuxCtr->TIPO
+                             : !b.pedido.AuxCtr->TIPO.isEmpty() ? b.pedido.AuxCtr->TIPO
                                                               : QStringLiteral("C");
         auto party = core::OpenPartyByCode(m_ctx.db(), tipo, args.ClienteFornecedor);
         if (!party) throw std::runtime_error("no party row");
