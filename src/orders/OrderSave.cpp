@@ -33,6 +33,18 @@ struct StepFailed : std::runtime_error {
 
 }  // namespace
 
+QString SaveFailureMessage(const db::Connection& db, const std::exception& e, const QString& step) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    const QString what =
+        dbe && dbe->kind() == db::DbError::Kind::Busy
+            ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
+                             "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
+                  .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
+            : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
+    return kSaveFailedPrefix + step + QStringLiteral("\r\n\r\n") + what +
+           QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
+}
+
 OrderSaver::OrderSaver(core::AppContext& ctx, core::Interaction& ui) : m_ctx(ctx), m_ui(ui), m_cache(ctx.db()) {}
 
 void OrderSaver::reach(const QString& step) {
@@ -365,15 +377,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     } catch (const std::exception& e) {
         vNPED = 0;
         s.vNPED = 0;
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        const QString what =
-            dbe && dbe->kind() == db::DbError::Kind::Busy
-                ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
-                                 "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
-                      .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
-                : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
-        lastMessage = kSaveFailedPrefix + failedStep + QStringLiteral("\r\n\r\n") + what +
-                      QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
+        lastMessage = SaveFailureMessage(db, e, failedStep);
         m_ui.inform(QStringLiteral("Atenção!"), lastMessage, core::Interaction::Icon::Error);
         qWarning("order save failed at %s: %s", qPrintable(failedStep), e.what());
         return false;
