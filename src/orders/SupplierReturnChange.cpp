@@ -78,26 +78,21 @@ bool SupplierReturnChange::SaveSupplierReturnChanges(OrderEngine& engine, const 
         db::Transaction tx(db);
 
         // 1. Header.
-        const int changed = db.execute(
-            QStringLiteral("UPDATE ctr SET vlped = :vlped, transp = :transp, fretecta = :fretecta, qtcompl = :qtcompl, "
-                           "especie = :especie, peso = :peso, pliq = :pliq, rastreamento = :rast, npedcli = :npedcli, "
-                           "obs = :obs, obsnf = :obsnf, vlfrete = :vlfrete, vlseg = :vlseg, vlacess = :vlacess, "
-                           "atualizar = 'S' WHERE nped = :n"),
+        db::Params header = HeaderShippingParams(h);
+        header.insert(header.end(),
             {{QStringLiteral(":vlped"), MoneyValue(h.TOTALNF)},
-             {QStringLiteral(":transp"), NullIfEmpty(h.TRANSP)},
-             {QStringLiteral(":fretecta"), NullIfEmpty(h.FRETECTA)},
-             {QStringLiteral(":qtcompl"), h.QTCOMPL},
-             {QStringLiteral(":especie"), NullIfEmpty(h.ESPECIE)},
-             {QStringLiteral(":peso"), NullIfEmpty(h.PESO)},
-             {QStringLiteral(":pliq"), NullIfEmpty(h.PLIQ)},
-             {QStringLiteral(":rast"), NullIfEmpty(h.RASTREAMENTO)},
-             {QStringLiteral(":npedcli"), NullIfEmpty(h.NPEDCLI)},
              {QStringLiteral(":obs"), NullIfEmpty(h.OBS)},
              {QStringLiteral(":obsnf"), NullIfEmpty(h.OBSNF)},
              {QStringLiteral(":vlfrete"), MoneyValue(h.VLFRETE)},
              {QStringLiteral(":vlseg"), MoneyValue(h.VLSEG)},
              {QStringLiteral(":vlacess"), MoneyValue(h.VLACESS)},
              {QStringLiteral(":n"), nped}});
+        const int changed = db.execute(
+            QStringLiteral("UPDATE ctr SET vlped = :vlped, transp = :transp, fretecta = :fretecta, qtcompl = :qtcompl, "
+                           "especie = :especie, peso = :peso, pliq = :pliq, rastreamento = :rast, npedcli = :npedcli, "
+                           "obs = :obs, obsnf = :obsnf, vlfrete = :vlfrete, vlseg = :vlseg, vlacess = :vlacess, "
+                           "atualizar = 'S' WHERE nped = :n"),
+            header);
         if (changed != 1) throw OrderError(QStringLiteral("Pedido %1 não encontrado").arg(nped));
         QString op, party, tipo;
         int nf = 0;
@@ -127,24 +122,8 @@ bool SupplierReturnChange::SaveSupplierReturnChanges(OrderEngine& engine, const 
                     c = l.QTDE;
                     if (devMode) SettleReturnedLine(op, l.NREGANT, c);
                     db::Query ins(db, insertSql);
-                    ins.bind({{QStringLiteral(":nped"), nped},
-                              {QStringLiteral(":nbook"), l.NBOOK},
-                              {QStringLiteral(":di"), NullIfEmpty(l.DI)},
-                              {QStringLiteral(":tpprod"), NullIfEmpty(l.TPPROD)},
-                              {QStringLiteral(":prcusto"), MoneyValue(l.PRCUSTO)},
-                              {QStringLiteral(":nregant"), l.NREGANT},
-                              {QStringLiteral(":opant"), NullIfEmpty(l.OPANT)},
-                              {QStringLiteral(":nfant"), l.NF_ANT},
-                              {QStringLiteral(":qtde"), l.QTDE},
-                              {QStringLiteral(":prlista"), MoneyValue(l.PRLISTA)},
-                              {QStringLiteral(":prunit"), MoneyValue(l.PRUNIT)},
-                              {QStringLiteral(":vlvenda"), MoneyValue(l.VALOR)},
-                              {QStringLiteral(":desconto"), l.DESCONTO},
-                              {QStringLiteral(":shortn"), NullIfEmpty(l.SHORTN)},
-                              {QStringLiteral(":fil"), s.vFilial},
-                              {QStringLiteral(":vfrete"), MoneyValue(l.VFRETE)},
-                              {QStringLiteral(":vseg"), MoneyValue(l.VSEG)},
-                              {QStringLiteral(":voutro"), MoneyValue(l.VOUTRO)}})
+                    ins.bind({{QStringLiteral(":nped"), nped}, {QStringLiteral(":fil"), s.vFilial}})
+                        .bind(LineSaveParams(l))
                         .exec();
                     inserted.emplace_back(&l, ins.next() ? ins.value(0).toInt() : 0);
                 }
