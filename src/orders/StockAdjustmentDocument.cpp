@@ -33,7 +33,7 @@ Money StockAdjustmentDocument::PostStockAdjustmentItem(const QString& product, c
         throw OrderError(QStringLiteral("Quantidade negativa (%1) para o produto %2").arg(quantity).arg(product));
     db::Connection& db = m_ctx.db();
     const QString& filial = m_ctx.session().vFilial;
-    Line l;
+    AdjustmentLine l;
     l.nbook = product;
     {
         db::Query p(db, QStringLiteral("SELECT di, tpprod, sellpr, list, prcusto FROM livros WHERE nbook = :b"));
@@ -72,27 +72,40 @@ Money StockAdjustmentDocument::PostStockAdjustmentItem(const QString& product, c
 
 int StockAdjustmentDocument::CloseStockAdjustmentHeader(Money total) {
     if (!m_tx) throw std::logic_error("stock-adjustment document not open");
-    db::Connection& db = m_ctx.db();
-    const core::Session& s = m_ctx.session();
+    const int nped = WriteBranchStockDocument(m_ctx, QStringLiteral("G"), QStringLiteral("E"), m_note, total, m_opened, m_lines);
+    m_tx->commit();
+    m_tx.reset();
+    m_lines.clear();
+    return nped;
+}
+
+int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QString& es, const QString& obs, Money vlped,
+                             const QDateTime& when, const std::vector<AdjustmentLine>& lines) {
+    db::Connection& db = ctx.db();
+    const core::Session& s = ctx.session();
+    // Taken inside the transaction, so two workstations never post the same number.
     const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
     db.execute(QStringLiteral("INSERT INTO ctr (nped, op, es, cliforn, tipo, usuario, hora, dtped, dt_docto, obs, filial, "
-                              "vlped) VALUES (:n, 'G', 'E', :cf, 'X', :u, :h, :d, :dd, :obs, :f, :v)"),
+                              "vlped) VALUES (:n, :op, :es, :cf, 'X', :u, :h, :d, :dd, :obs, :f, :v)"),
                {{QStringLiteral(":n"), nped},
+                {QStringLiteral(":op"), op},
+                {QStringLiteral(":es"), es},
                 {QStringLiteral(":cf"), s.vFilial},
                 {QStringLiteral(":u"), s.vUsuario},
-                {QStringLiteral(":h"), m_opened.time().toString(QStringLiteral("hh:mm"))},
-                {QStringLiteral(":d"), m_opened.date()},
-                {QStringLiteral(":dd"), m_opened.date()},
-                {QStringLiteral(":obs"), NullIfEmpty(m_note)},
+                {QStringLiteral(":h"), when.time().toString(QStringLiteral("hh:mm"))},
+                {QStringLiteral(":d"), when.date()},
+                {QStringLiteral(":dd"), when},
+                {QStringLiteral(":obs"), NullIfEmpty(obs)},
                 {QStringLiteral(":f"), s.vFilial},
-                {QStringLiteral(":v"), MoneyValue(total)}});
-    db::Query ins(db, QStringLiteral("INSERT INTO movfil (nped, nbook, di, tpprod, qtde, qtbaixa, prlista, prcusto, prunit, "
-                                     "vlvenda, filial) VALUES (:n, :b, :di, :tp, :q, 0, :pl, :pc, :pu, :vv, :f)"));
-    for (const Line& l : m_lines) {
+                {QStringLiteral(":v"), MoneyValue(vlped)}});
+    db::Query ins(db, QStringLiteral("INSERT INTO movfil (nped, nbook, di, tpprod, shortn, qtde, qtbaixa, prlista, prcusto, "
+                                     "prunit, vlvenda, filial) VALUES (:n, :b, :di, :tp, :sn, :q, 0, :pl, :pc, :pu, :vv, :f)"));
+    for (const AdjustmentLine& l : lines) {
         ins.bind({{QStringLiteral(":n"), nped},
                   {QStringLiteral(":b"), l.nbook},
                   {QStringLiteral(":di"), NullIfEmpty(l.di)},
                   {QStringLiteral(":tp"), NullIfEmpty(l.tpprod)},
+                  {QStringLiteral(":sn"), NullIfEmpty(l.shortn)},
                   {QStringLiteral(":q"), l.qtde},
                   {QStringLiteral(":pl"), MoneyValue(l.prlista)},
                   {QStringLiteral(":pc"), MoneyValue(l.prcusto)},
@@ -102,9 +115,6 @@ int StockAdjustmentDocument::CloseStockAdjustmentHeader(Money total) {
             .exec();
     }
     ins.raw().finish();
-    m_tx->commit();
-    m_tx.reset();
-    m_lines.clear();
     return nped;
 }
 

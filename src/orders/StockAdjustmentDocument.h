@@ -29,6 +29,20 @@ namespace zc::db { class Transaction; }
 
 namespace zc::orders {
 
+// One line of a branch stock document.
+struct AdjustmentLine {
+    QString nbook, di, tpprod, shortn;
+    int qtde = 0;
+    Money prlista, prcusto, prunit, vlvenda;
+};
+
+// Writes a branch stock document (adjustments "G"/"H", the negative-stock entry "B", bulk entries):
+// the header of the current branch as its own party (kind "X") with the session's user, dated when,
+// and its movfil lines. Runs in the caller's transaction (the number is taken from the counter, which
+// needs one) and returns the document number.
+int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QString& es, const QString& obs, Money vlped,
+                             const QDateTime& when, const std::vector<AdjustmentLine>& lines);
+
 class StockAdjustmentDocument {
 public:
     explicit StockAdjustmentDocument(core::AppContext& ctx);
@@ -52,17 +66,12 @@ public:
     bool temSincRawe = false;
 
 private:
-    struct Line {
-        QString nbook, di, tpprod;
-        int qtde = 0;
-        Money prlista, prcusto, prunit, vlvenda;
-    };
     core::AppContext& m_ctx;
     std::unique_ptr<db::Transaction> m_tx;
     QString m_note;
     QDateTime m_opened;
     QStringList m_portals;
-    std::vector<Line> m_lines;
+    std::vector<AdjustmentLine> m_lines;
 };
 
 // Columns of a product's stock row that an import may set besides the counters.
