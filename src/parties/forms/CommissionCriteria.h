@@ -1,0 +1,27 @@
+#pragma once
+// The criteria the commission forms share: the period (both days preset to the server date) and the
+// basis choice "Tipo de relatório".
+
+#include <QString>
+
+class QFormLayout;
+class QRadioButton;
+class QWidget;
+
+namespace zc::core {
+class AppContext;
+class DateEdit;
+}
+
+namespace zc::parties {
+
+struct CommissionCriteriaWidgets {
+    core::DateEdit *start, *end;
+    QRadioButton *recebimento, *faturamento, *emissao;
+};
+
+// Adds the period and the basis choice; emissaoCaption: "Emissão NF" or "Dt Emissão NF".
+CommissionCriteriaWidgets AddCommissionCriteria(core::AppContext& ctx, QWidget* parent, QFormLayout* form,
+                                                const QString& emissaoCaption);
+
+}  // namespace zc::parties
