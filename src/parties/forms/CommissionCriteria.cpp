@@ -1,12 +1,15 @@
 #include "parties/forms/CommissionCriteria.h"
 
 #include "core/AppContext.h"
+#include "core/DataModule.h"
 #include "core/widgets/DateEdit.h"
 #include "parties/forms/FormParts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace zc::parties {
@@ -30,6 +33,24 @@ CommissionCriteriaWidgets AddCommissionCriteria(core::AppContext& ctx, QWidget* 
     auto* lay = new QHBoxLayout(box);
     for (QRadioButton* r : {w.recebimento, w.faturamento, w.emissao}) lay->addWidget(r);
     form->addRow(box);
+    return w;
+}
+
+SellerChoiceWidgets AddSellerChoice(core::AppContext& ctx, QWidget* parent, QFormLayout* form) {
+    SellerChoiceWidgets w;
+    w.combo = new QComboBox(parent);
+    w.combo->setObjectName(QStringLiteral("CbVendedor"));
+    w.combo->addItem(QString(), QString());
+    core::TDM dm(ctx);
+    for (const core::Vendedor& v : dm.AbreVendedor(true)) w.combo->addItem(v.codigo, v.nome);
+    w.name = new QLabel(parent);
+    auto* row = new QHBoxLayout;
+    row->addWidget(w.combo);
+    row->addWidget(w.name, 1);
+    form->addRow(QStringLiteral("Vendedor"), row);
+    QLabel* name = w.name;
+    QComboBox* combo = w.combo;
+    QObject::connect(combo, &QComboBox::currentIndexChanged, name, [combo, name] { name->setText(combo->currentData().toString()); });
     return w;
 }
 

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QComboBox;
 class QFormLayout;
+class QLabel;
 class QRadioButton;
 class QWidget;
 
@@ -23,5 +25,13 @@ struct CommissionCriteriaWidgets {
 // Adds the period and the basis choice; emissaoCaption: "Emissão NF" or "Dt Emissão NF".
 CommissionCriteriaWidgets AddCommissionCriteria(core::AppContext& ctx, QWidget* parent, QFormLayout* form,
                                                 const QString& emissaoCaption);
+
+// The seller combo of the seller reports (the branch's active sellers, the code shown, the name as
+// its data) with the name label beside it, added as the "Vendedor" row.
+struct SellerChoiceWidgets {
+    QComboBox* combo;
+    QLabel* name;
+};
+SellerChoiceWidgets AddSellerChoice(core::AppContext& ctx, QWidget* parent, QFormLayout* form);
 
 }  // namespace zc::parties

@@ -1,6 +1,5 @@
 #include "parties/forms/FrmCDComis.h"
 
-#include "core/DataModule.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "parties/forms/CommissionCriteria.h"
@@ -17,17 +16,9 @@ namespace zc::parties {
 TFrmCDComis::TFrmCDComis(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
     setObjectName(QStringLiteral("FrmCDComis"));
     setWindowTitle(QStringLiteral("Comissão por Vendedor"));
-    CbVendedor = new QComboBox(this);
-    CbVendedor->setObjectName(QStringLiteral("CbVendedor"));
-    CbVendedor->addItem(QString(), QString());
-    core::TDM dm(ctx);
-    for (const core::Vendedor& v : dm.AbreVendedor(true)) CbVendedor->addItem(v.codigo, v.nome);
-    LblNome = new QLabel(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(CbVendedor);
-    row->addWidget(LblNome, 1);
-    criteria()->addRow(QStringLiteral("Vendedor"), row);
-    connect(CbVendedor, &QComboBox::currentIndexChanged, this, [this] { LblNome->setText(CbVendedor->currentData().toString()); });
+    const SellerChoiceWidgets seller = AddSellerChoice(ctx, this, criteria());
+    CbVendedor = seller.combo;
+    LblNome = seller.name;
     const CommissionCriteriaWidgets w = AddCommissionCriteria(ctx, this, criteria(), QStringLiteral("Dt Emissão NF"));
     DtInicio = w.start;
     DtFim = w.end;
