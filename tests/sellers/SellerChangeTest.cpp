@@ -81,6 +81,14 @@ TEST_P(SellerChangeTest, SaleMovesWithItsInstalmentsAndTheReturnThatSettledIt) {
     EXPECT_EQ(textOf("SELECT vendedor FROM ctr WHERE nped = 22"), "V1");
     // The per-line rates are not recomputed.
     EXPECT_TRUE(conn().scalar("SELECT comissaovd FROM movcli WHERE nped = 20 AND nbook = '000011'").isNull());
+
+    // A cancelled sale takes its cancellation along.
+    const int first = addOrder(23, "2", "000100", "V1", {{"000011", 1, 1}}, 30).first();
+    conn().execute("UPDATE movcli SET baixa = '0' WHERE nreg = :r", {{":r", first}});
+    addOrder(24, "0", "000100", "V1", {{"000011", -1, 0}}, 30);
+    conn().execute("UPDATE movcli SET nregant = :r WHERE nped = 24", {{":r", first}});
+    ASSERT_TRUE(ApplySellerChange(*ctx, ui, change(23, "V2", 4, "")));
+    EXPECT_EQ(textOf("SELECT vendedor FROM ctr WHERE nped = 24"), "V2");
 }
 
 TEST_P(SellerChangeTest, CreditSaleMovesItsExamLinksRowByRow) {

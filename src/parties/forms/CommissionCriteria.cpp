@@ -14,17 +14,31 @@
 
 namespace zc::parties {
 
-CommissionCriteriaWidgets AddCommissionCriteria(core::AppContext& ctx, QWidget* parent, QFormLayout* form,
-                                                const QString& emissaoCaption) {
-    CommissionCriteriaWidgets w;
+PeriodWidgets AddPeriod(core::AppContext& ctx, QWidget* parent, QFormLayout* form, int daysBack) {
+    PeriodWidgets w;
     w.start = new core::DateEdit(parent);
     w.start->setObjectName(QStringLiteral("DtInicio"));
     w.end = new core::DateEdit(parent);
     w.end->setObjectName(QStringLiteral("DtFim"));
     const QDate today = ctx.clock().pegaDataHora().date();
-    w.start->setDate(today);
+    w.start->setDate(today.addDays(-daysBack));
     w.end->setDate(today);
     form->addRow(QStringLiteral("Período"), PeriodRow(parent, w.start, w.end));
+    return w;
+}
+
+CommissionBasis CommissionCriteriaWidgets::basis() const {
+    return faturamento->isChecked() ? CommissionBasis::Faturamento
+           : emissao->isChecked()   ? CommissionBasis::EmissaoNF
+                                    : CommissionBasis::Recebimento;
+}
+
+CommissionCriteriaWidgets AddCommissionCriteria(core::AppContext& ctx, QWidget* parent, QFormLayout* form,
+                                                const QString& emissaoCaption) {
+    CommissionCriteriaWidgets w;
+    const PeriodWidgets period = AddPeriod(ctx, parent, form);
+    w.start = period.start;
+    w.end = period.end;
     auto* box = new QGroupBox(QStringLiteral("Tipo de relatório"), parent);
     w.recebimento = new QRadioButton(QStringLiteral("Recebimento"), box);
     w.faturamento = new QRadioButton(QStringLiteral("Faturamento"), box);

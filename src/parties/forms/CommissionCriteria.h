@@ -2,6 +2,8 @@
 // The criteria the commission forms share: the period (both days preset to the server date) and the
 // basis choice "Tipo de relatório".
 
+#include "parties/CommissionReports.h"
+
 #include <QString>
 
 class QComboBox;
@@ -17,9 +19,16 @@ class DateEdit;
 
 namespace zc::parties {
 
+// The period row "Período": two day boxes preset to the server date, the first daysBack days earlier.
+struct PeriodWidgets {
+    core::DateEdit *start, *end;
+};
+PeriodWidgets AddPeriod(core::AppContext& ctx, QWidget* parent, QFormLayout* form, int daysBack = 0);
+
 struct CommissionCriteriaWidgets {
     core::DateEdit *start, *end;
     QRadioButton *recebimento, *faturamento, *emissao;
+    CommissionBasis basis() const;
 };
 
 // Adds the period and the basis choice; emissaoCaption: "Emissão NF" or "Dt Emissão NF".

@@ -13,19 +13,15 @@ namespace zc::parties {
 TFrmCComiss::TFrmCComiss(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
     setObjectName(QStringLiteral("FrmCComiss"));
     setWindowTitle(QStringLiteral("Resumo de Comissão"));
-    const CommissionCriteriaWidgets w = AddCommissionCriteria(ctx, this, criteria(), QStringLiteral("Emissão NF"));
-    DtInicio = w.start;
-    DtFim = w.end;
-    RbRecebimento = w.recebimento;
-    RbFaturamento = w.faturamento;
-    RbEmissao = w.emissao;
+    m_criteria = AddCommissionCriteria(ctx, this, criteria(), QStringLiteral("Emissão NF"));
+    DtInicio = m_criteria.start;
+    DtFim = m_criteria.end;
+    RbRecebimento = m_criteria.recebimento;
+    RbFaturamento = m_criteria.faturamento;
+    RbEmissao = m_criteria.emissao;
 }
 
-CommissionBasis TFrmCComiss::basis() const {
-    return RbFaturamento->isChecked() ? CommissionBasis::Faturamento
-           : RbEmissao->isChecked()   ? CommissionBasis::EmissaoNF
-                                      : CommissionBasis::Recebimento;
-}
+CommissionBasis TFrmCComiss::basis() const { return m_criteria.basis(); }
 
 std::unique_ptr<core::TFrmModRel> TFrmCComiss::makeReport() {
     if (!DtInicio->isValid() || !DtFim->isValid()) {

@@ -3,7 +3,7 @@
 // dated in the period or orders with a fiscal document.
 
 #include "core/forms/FrmModFiltro.h"
-#include "parties/CommissionReports.h"
+#include "parties/forms/CommissionCriteria.h"
 
 class QRadioButton;
 
@@ -22,6 +22,9 @@ public:
 
     core::DateEdit *DtInicio, *DtFim;
     QRadioButton *RbRecebimento, *RbFaturamento, *RbEmissao;
+
+private:
+    CommissionCriteriaWidgets m_criteria{};
 };
 
 }  // namespace zc::parties

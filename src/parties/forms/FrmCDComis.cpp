@@ -19,19 +19,15 @@ TFrmCDComis::TFrmCDComis(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
     const SellerChoiceWidgets seller = AddSellerChoice(ctx, this, criteria());
     CbVendedor = seller.combo;
     LblNome = seller.name;
-    const CommissionCriteriaWidgets w = AddCommissionCriteria(ctx, this, criteria(), QStringLiteral("Dt Emissão NF"));
-    DtInicio = w.start;
-    DtFim = w.end;
-    RbRecebimento = w.recebimento;
-    RbFaturamento = w.faturamento;
-    RbEmissao = w.emissao;
+    m_criteria = AddCommissionCriteria(ctx, this, criteria(), QStringLiteral("Dt Emissão NF"));
+    DtInicio = m_criteria.start;
+    DtFim = m_criteria.end;
+    RbRecebimento = m_criteria.recebimento;
+    RbFaturamento = m_criteria.faturamento;
+    RbEmissao = m_criteria.emissao;
 }
 
-CommissionBasis TFrmCDComis::basis() const {
-    return RbFaturamento->isChecked() ? CommissionBasis::Faturamento
-           : RbEmissao->isChecked()   ? CommissionBasis::EmissaoNF
-                                      : CommissionBasis::Recebimento;
-}
+CommissionBasis TFrmCDComis::basis() const { return m_criteria.basis(); }
 
 std::unique_ptr<core::TFrmModRel> TFrmCDComis::makeReport() {
     const QString seller = CbVendedor->currentText().trimmed();

@@ -3,7 +3,7 @@
 // on money received, orders dated in the period or fiscal documents issued in it.
 
 #include "core/forms/FrmModFiltro.h"
-#include "parties/CommissionReports.h"
+#include "parties/forms/CommissionCriteria.h"
 
 class QComboBox;
 class QLabel;
@@ -26,6 +26,9 @@ public:
     QLabel* LblNome;
     core::DateEdit *DtInicio, *DtFim;
     QRadioButton *RbRecebimento, *RbFaturamento, *RbEmissao;
+
+private:
+    CommissionCriteriaWidgets m_criteria{};
 };
 
 }  // namespace zc::parties

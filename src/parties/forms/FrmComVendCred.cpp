@@ -20,12 +20,9 @@ TFrmComVendCred::TFrmComVendCred(core::AppContext& ctx, QWidget* parent) : core:
     const SellerChoiceWidgets seller = AddSellerChoice(ctx, this, criteria());
     CbVendedor = seller.combo;
     LblNome = seller.name;
-    DtInicio = new core::DateEdit(this);
-    DtFim = new core::DateEdit(this);
-    const QDate today = ctx.clock().pegaDataHora().date();
-    DtInicio->setDate(today);
-    DtFim->setDate(today);
-    criteria()->addRow(QStringLiteral("Período"), PeriodRow(this, DtInicio, DtFim));
+    const PeriodWidgets period = AddPeriod(ctx, this, criteria());
+    DtInicio = period.start;
+    DtFim = period.end;
 }
 
 std::unique_ptr<core::TFrmModRel> TFrmComVendCred::makeReport() {

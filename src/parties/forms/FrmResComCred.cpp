@@ -5,6 +5,7 @@
 #include "core/widgets/Messages.h"
 #include "parties/CreditCommission.h"
 #include "parties/forms/CommissionLayouts.h"
+#include "parties/forms/CommissionCriteria.h"
 #include "parties/forms/FormParts.h"
 
 #include <QFormLayout>
@@ -14,12 +15,9 @@ namespace zc::parties {
 TFrmResComCred::TFrmResComCred(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
     setObjectName(QStringLiteral("FrmResComCred"));
     setWindowTitle(QStringLiteral("Resumo de Comissão por vendedor"));
-    DtInicio = new core::DateEdit(this);
-    DtFim = new core::DateEdit(this);
-    const QDate today = ctx.clock().pegaDataHora().date();
-    DtInicio->setDate(today.addDays(-30));
-    DtFim->setDate(today);
-    criteria()->addRow(QStringLiteral("Período"), PeriodRow(this, DtInicio, DtFim));
+    const PeriodWidgets period = AddPeriod(ctx, this, criteria(), 30);
+    DtInicio = period.start;
+    DtFim = period.end;
 }
 
 std::unique_ptr<core::TFrmModRel> TFrmResComCred::makeReport() {

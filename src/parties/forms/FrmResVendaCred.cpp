@@ -4,6 +4,7 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "parties/SellerSalesReports.h"
+#include "parties/forms/CommissionCriteria.h"
 #include "parties/forms/FormParts.h"
 #include "parties/forms/SellerSalesLayouts.h"
 
@@ -14,12 +15,9 @@ namespace zc::parties {
 TFrmResVendaCred::TFrmResVendaCred(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
     setObjectName(QStringLiteral("FrmResVendaCred"));
     setWindowTitle(QStringLiteral("Resumo de Vendas - Faturamento"));
-    DtInicio = new core::DateEdit(this);
-    DtFim = new core::DateEdit(this);
-    const QDate today = ctx.clock().pegaDataHora().date();
-    DtInicio->setDate(today);
-    DtFim->setDate(today);
-    criteria()->addRow(QStringLiteral("Período"), PeriodRow(this, DtInicio, DtFim));
+    const PeriodWidgets period = AddPeriod(ctx, this, criteria());
+    DtInicio = period.start;
+    DtFim = period.end;
 }
 
 std::unique_ptr<core::TFrmModRel> TFrmResVendaCred::makeReport() {

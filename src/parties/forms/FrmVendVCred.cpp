@@ -25,12 +25,9 @@ TFrmVendVCred::TFrmVendVCred(core::AppContext& ctx, QWidget* parent) : core::TFr
     setObjectName(QStringLiteral("FrmVendVCred"));
     setWindowTitle(QStringLiteral("Relatório de vendas - Faturamento"));
     setToolTip(windowTitle());
-    DtInicio = new core::DateEdit(this);
-    DtFim = new core::DateEdit(this);
-    const QDate today = ctx.clock().pegaDataHora().date();
-    DtInicio->setDate(today);
-    DtFim->setDate(today);
-    criteria()->addRow(QStringLiteral("Período"), PeriodRow(this, DtInicio, DtFim));
+    const PeriodWidgets period = AddPeriod(ctx, this, criteria());
+    DtInicio = period.start;
+    DtFim = period.end;
     const SellerChoiceWidgets seller = AddSellerChoice(ctx, this, criteria());
     CbVendedor = seller.combo;
     LblNomeVend = seller.name;
