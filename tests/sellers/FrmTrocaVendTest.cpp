@@ -2,11 +2,15 @@
 #include "SellersFixture.h"
 
 #include "parties/forms/FrmTrocaVend.h"
+#include "parties/forms/FrmVend.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QApplication>
 
 using namespace zc;
 using namespace zc::parties;
@@ -58,6 +62,30 @@ TEST_P(FrmTrocaVendTest, CreditSaleNeedsASchool) {
     EXPECT_EQ(messages.lastText(), QStringLiteral("Troca efetuada com sucesso!"));
     EXPECT_EQ(value("SELECT instituicao FROM ctr WHERE nped = 30").toString().trimmed(), "000900");
     EXPECT_EQ(value("SELECT qtbaixa FROM movcli WHERE nreg = :e", {{":e", exam}}).toInt(), 0);
+}
+
+// Chosen through the register, the seller keeps the rate shown.
+TEST_P(FrmTrocaVendTest, SellerPickedInTheRegisterKeepsTheRateShown) {
+    addOrder(20, "2", "000100", "V1", {{"000011", 1, 0}}, 30);
+    TFrmTrocaVend f(*ctx);
+    f.show();
+    type(f.EdtPedido, "20");
+    bool includeAllowed = true;
+    QTimer::singleShot(0, [&includeAllowed] {
+        auto* reg = qobject_cast<TFrmVend*>(QApplication::activeModalWidget());
+        if (!reg) return;
+        includeAllowed = reg->BtnIncluir->isEnabled();
+        reg->setCurrentRow(reg->Tabela()->findByKey({{"codigo", "V2"}}));
+        reg->BtnSelecionar->click();
+    });
+    QTest::mouseClick(f.BtnV, Qt::LeftButton);
+    EXPECT_FALSE(includeAllowed);
+    EXPECT_EQ(f.CbVendedor->currentData().toString(), "V2");
+    EXPECT_EQ(f.LblNomeVend->text(), "VITOR");
+    EXPECT_DOUBLE_EQ(f.EdtComissao->value(), 2);
+    QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(value("SELECT comissao FROM ctr WHERE nped = 20").toDouble(), 2);
+    EXPECT_EQ(value("SELECT vendedor FROM ctr WHERE nped = 20").toString().trimmed(), "V2");
 }
 
 ZC_DB_TEST_SUITE(FrmTrocaVendTest);
