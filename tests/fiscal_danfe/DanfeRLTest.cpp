@@ -319,3 +319,39 @@ TEST(DanfeRLTest, RotinasDeLeiaute) {
     EXPECT_DOUBLE_EQ(TDFeReportFortes::DiminuirFonteSeNecessario(QStringLiteral("curto"), 200, f, 4), 8.0);
     EXPECT_DOUBLE_EQ(TDFeReportFortes::DiminuirFonteSeNecessario(QString(300, u'W'), 10, f, 0), 1.0);
 }
+
+namespace {
+// The preview step replaced: keeps what would have been shown.
+class DanfeCapturado : public TRIRiNFeDANFeRL {
+public:
+    std::vector<zc::report::ReportDocument> mostrados;
+
+protected:
+    void mostrarPreview(const zc::report::ReportDocument& doc) override { mostrados.push_back(doc); }
+};
+}  // namespace
+
+TEST(DanfeRLTest, VisualizacaoEImpressora) {
+    zc::fiscal::nfe::TRIRiNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(t::LerFixture("nfe-autorizada.xml") + t::LerFixture("nfe-autorizada.xml")));
+    DanfeCapturado danfe;
+    danfe.setRIRiNFe(&nfe);
+    danfe.ImprimirDANFE();
+    ASSERT_EQ(danfe.mostrados.size(), 1u) << "one preview for every loaded note";
+    const zc::report::ReportDocument& job = danfe.mostrados[0];
+    ASSERT_EQ(job.pageCount(), 2);
+    EXPECT_TRUE(job.pageTexts(1).contains(QStringLiteral("fl. 1/1"))) << "each note numbered from page 1";
+
+    danfe.ImprimirDANFECancelado(&nfe.NotasFiscais().Items(0).NFe);
+    EXPECT_TRUE(danfe.mostrados.back().pageTexts(0).contains(QStringLiteral("NF-e CANCELADA")));
+    EXPECT_FALSE(danfe.Cancelada);
+
+    danfe.MostraPreview = false;
+    danfe.Impressora = QStringLiteral("IMPRESSORA-QUE-NAO-EXISTE");
+    try {
+        danfe.ImprimirDANFE();
+        ADD_FAILURE() << "no error";
+    } catch (const zc::fiscal::nfe::ERIRiNFeException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impressora \"IMPRESSORA-QUE-NAO-EXISTE\" não encontrada."));
+    }
+}

@@ -61,10 +61,7 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
     v.tamanhoEndereco = Fonte.TamanhoFonteEndereco > 0 ? Fonte.TamanhoFonteEndereco : 7;
     v.alturaLinha = AltLinhaComun;
     v.alturaItem = EspacoEntreProdutos >= 13 ? EspacoEntreProdutos : 12;
-    v.margemSuperior = MmParaUnidades(MargemSuperior);
-    v.margemInferior = MmParaUnidades(MargemInferior);
-    v.margemEsquerda = MmParaUnidades(MargemEsquerda);
-    v.margemDireita = MmParaUnidades(MargemDireita);
+    AplicarMargens(v, *this);
     v.titulo = SoDigitos(n.infNFe.ID);
     v.logo = FormularioContinuo ? QImage() : TDFeReportFortes::CarregarLogo(Logo);
     if (!MarcadAgua.isEmpty() && QFileInfo::exists(MarcadAgua)) v.marcaDagua.load(MarcadAgua);
@@ -405,10 +402,7 @@ report::ReportDocument TRIRiNFeDANFeRL::PaginasEvento(const TEventoImpresso& ev,
     EventoView v;
     v.fontePadrao = Fonte.Familia();
     v.valoresNegrito = Fonte.Negrito;
-    v.margemSuperior = MmParaUnidades(MargemSuperior);
-    v.margemInferior = MmParaUnidades(MargemInferior);
-    v.margemEsquerda = MmParaUnidades(MargemEsquerda);
-    v.margemDireita = MmParaUnidades(MargemDireita);
+    AplicarMargens(v, *this);
     v.logo = TDFeReportFortes::CarregarLogo(Logo);
     if (!MarcadAgua.isEmpty() && QFileInfo::exists(MarcadAgua)) v.marcaDagua.load(MarcadAgua);
     const TInfEventoImpresso& i = ev.InfEvento;
@@ -542,10 +536,7 @@ void TRIRiNFeDANFeRL::ImprimirEVENTOPDF(QIODevice* AStream, const TNFe* ANFe) {
 report::ReportDocument TRIRiNFeDANFeRL::PaginasInutilizacao(const TNFe* nota) const {
     InutilizacaoView v;
     v.fontePadrao = Fonte.Familia();
-    v.margemSuperior = MmParaUnidades(MargemSuperior);
-    v.margemInferior = MmParaUnidades(MargemInferior);
-    v.margemEsquerda = MmParaUnidades(MargemEsquerda);
-    v.margemDireita = MmParaUnidades(MargemDireita);
+    AplicarMargens(v, *this);
     const TRetInutNFeImpressa& r = InutNFe.RetInutNFe;
     v.tituloDocumento = QStringLiteral("Inutilização");
     v.linhas = {{{QStringLiteral("ORGÃO"), QString::number(r.cUF), 120},

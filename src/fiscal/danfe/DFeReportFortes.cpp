@@ -1,5 +1,7 @@
 #include "fiscal/danfe/DFeReportFortes.h"
 
+#include "fiscal/danfe/DanfeDesenho.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -26,16 +28,7 @@ QRectF TDFeReportFortes::AjustarLogo(const QRectF& area, const TExpandeLogoMarca
 }
 
 double TDFeReportFortes::LarguraTexto(const QString& texto, const report::FontSpec& fonte) {
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(96 / 0.0254));
-        img.setDotsPerMeterY(qRound(96 / 0.0254));
-        return img;
-    }();
-    QFont f(fonte.family);
-    f.setPointSizeF(fonte.size);
-    f.setBold(fonte.bold);
-    return QFontMetricsF(f, &device).horizontalAdvance(QString(texto).replace(u'\n', u' '));
+    return MetricasDaFonte(fonte).horizontalAdvance(QString(texto).replace(u'\n', u' '));
 }
 
 double TDFeReportFortes::DiminuirFonteSeNecessario(const QString& texto, double largura, report::FontSpec fonte, int menor) {

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <memory>
-#include <qrencode.h>
 #include <zint.h>
 
 namespace zc::fiscal::danfe {
@@ -19,8 +18,8 @@ QString TextoMemo(QString texto) {
     return texto;
 }
 
-double AlturaTexto(const QString& texto, double largura, const FontSpec& fonte) {
-    if (texto.isEmpty()) return 0;
+QFontMetricsF MetricasDaFonte(const FontSpec& fonte) {
+    // A 96-dpi device: layout units, as the pages are laid out.
     static const QImage device = [] {
         QImage img(1, 1, QImage::Format_RGB32);
         img.setDotsPerMeterX(qRound(96 / 0.0254));
@@ -30,7 +29,12 @@ double AlturaTexto(const QString& texto, double largura, const FontSpec& fonte) 
     QFont f(fonte.family);
     f.setPointSizeF(fonte.size);
     f.setBold(fonte.bold);
-    const QFontMetricsF fm(f, &device);
+    return QFontMetricsF(f, &device);
+}
+
+double AlturaTexto(const QString& texto, double largura, const FontSpec& fonte) {
+    if (texto.isEmpty()) return 0;
+    const QFontMetricsF fm = MetricasDaFonte(fonte);
     return fm.boundingRect(QRectF(0, 0, largura, 1e7), Qt::TextWordWrap | Qt::AlignLeft, TextoMemo(texto)).height();
 }
 
@@ -61,22 +65,6 @@ void DesenharCode128C(BandPainter& p, const QRectF& area, const QString& digitos
         const double x = area.left() + ((r->x - minimo) / total) * area.width() + largura / 2;
         p.line(x, area.top() + largura / 2, x, area.bottom() - largura / 2, largura);
     }
-}
-
-QImage ImagemQRCode(const QString& texto) {
-    const QByteArray dados = texto.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString(dados.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
-                                                 QRcode_free);
-    if (!qr) throw nfe::ERIRiNFeException(QStringLiteral("Não foi possível gerar o QR Code."));
-    const int n = qr->width;
-    QImage img(n + 2, n + 2, QImage::Format_Mono);
-    img.setColor(0, qRgb(255, 255, 255));
-    img.setColor(1, qRgb(0, 0, 0));
-    img.fill(0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            if (qr->data[y * n + x] & 1) img.setPixel(x + 1, y + 1, 1);
-    return img;
 }
 
 void DesenharLinhaDeCelulas(BandPainter& bp, double top, double left, double largura, double h,
@@ -163,6 +151,8 @@ private:
     // A row of captioned cells inside a box of height h; returns nothing, draws frames.
     void linhaDeCelulas(BandPainter& bp, double top, double left, double largura, double h,
                         const std::vector<DanfeCelula>& celulas);
+    void tituloDoBloco(BandPainter& bp, const QString& titulo, const QString& rotacionado, double altura, double& left,
+                       double& top, double& largura);
     double alturaBloco(const DanfeBloco& b) const;
     void bloco(const DanfeBloco& b);
     double alturaGrade(const DanfeGrade& g) const;
@@ -195,6 +185,22 @@ void Desenhista::linhaDeCelulas(BandPainter& bp, double top, double left, double
     DesenharLinhaDeCelulas(bp, top, left, largura, h, celulas, m_rot, m_val, m_p.largura / (m_v.paisagem ? 997.0 : 740.0));
 }
 
+void Desenhista::tituloDoBloco(BandPainter& bp, const QString& titulo, const QString& rotacionado, double altura, double& left,
+                               double& top, double& largura) {
+    // Portrait: the title above the box. Landscape: rotated in a 32-unit column at the box's left.
+    if (m_v.paisagem) {
+        FontSpec f = m_tit;
+        f.rotation = 90;
+        bp.rect(QRectF(0, 0, 32, altura));
+        bp.text(QRectF(1, 1, 30, altura - 2), rotacionado.isEmpty() ? titulo : rotacionado, Qt::AlignCenter | Qt::TextWordWrap, &f);
+        left = 32;
+        largura -= 32;
+    } else {
+        bp.text(0, 0, largura, 11, titulo, Qt::AlignLeft | Qt::AlignVCenter, &m_tit);
+        top = 11;
+    }
+}
+
 double Desenhista::alturaBloco(const DanfeBloco& b) const {
     const double titulo = m_v.paisagem ? 0 : 11;
     return titulo + m_H * double(b.linhas.size()) + 3;
@@ -204,19 +210,7 @@ void Desenhista::bloco(const DanfeBloco& b) {
     const double h = alturaBloco(b);
     BandPainter bp = m_p.banda(h);
     double left = 0, top = 0, largura = m_p.largura;
-    if (m_v.paisagem) {
-        FontSpec f = m_tit;
-        f.rotation = 90;
-        const double altura = m_H * double(b.linhas.size());
-        bp.rect(QRectF(0, 0, 32, altura));
-        bp.text(QRectF(1, 1, 30, altura - 2), b.tituloRotacionado.isEmpty() ? b.titulo : b.tituloRotacionado,
-                Qt::AlignCenter | Qt::TextWordWrap, &f);
-        left = 32;
-        largura -= 32;
-    } else {
-        bp.text(0, 0, largura, 11, b.titulo, Qt::AlignLeft | Qt::AlignVCenter, &m_tit);
-        top = 11;
-    }
+    tituloDoBloco(bp, b.titulo, b.tituloRotacionado, m_H * double(b.linhas.size()), left, top, largura);
     for (const auto& linha : b.linhas) {
         linhaDeCelulas(bp, top, left, largura, m_H, linha);
         top += m_H;
@@ -234,18 +228,7 @@ void Desenhista::grade(const DanfeGrade& g) {
     const double h = alturaGrade(g);
     BandPainter bp = m_p.banda(h);
     double left = 0, top = 0, largura = m_p.largura;
-    if (m_v.paisagem) {
-        FontSpec f = m_tit;
-        f.rotation = 90;
-        bp.rect(QRectF(0, 0, 32, h - 3));
-        bp.text(QRectF(1, 1, 30, h - 5), g.tituloRotacionado.isEmpty() ? g.titulo : g.tituloRotacionado,
-                Qt::AlignCenter | Qt::TextWordWrap, &f);
-        left = 32;
-        largura -= 32;
-    } else {
-        bp.text(0, 0, largura, 11, g.titulo, Qt::AlignLeft | Qt::AlignVCenter, &m_tit);
-        top = 11;
-    }
+    tituloDoBloco(bp, g.titulo, g.tituloRotacionado, h - 3, left, top, largura);
     const double caixa = h - top - 3;
     bp.rect(QRectF(left, top, largura, caixa));
     bp.fillRect(QRectF(left + 0.5, top + 0.5, largura - 1, 11), kCinza);
@@ -466,7 +449,7 @@ void Desenhista::cabecalhoItens(bool continuacao) {
 double Desenhista::alturaItem(const DanfeItem& it) const {
     double h = m_v.alturaItem;
     // Code, description, unit, quantity and unit value wrap and make the row taller.
-    for (size_t c = 0; c < it.celulas.size() && c < m_larguras.size(); ++c) {
+    for (size_t c = 0; c < size_t(it.celulas.size()) && c < m_larguras.size(); ++c) {
         const QString& s = it.celulas[c];
         if (s.isEmpty()) continue;
         h = std::max(h, AlturaTexto(s, m_larguras[c] - 3, m_item) + 2);

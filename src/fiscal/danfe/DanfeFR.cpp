@@ -37,6 +37,22 @@ namespace {
 QString fmtDinheiro(const zc::Money& v) { return FormatarValor(v.toDouble()); }
 const QString kCRLF = QStringLiteral("\r\n");
 
+// The address fields the issuer, recipient and place tables share (they differ only in cPais).
+template <class E>
+void gravarEndereco(TDanfeTabela& t, const E& e, bool comPais) {
+    t.Set(QStringLiteral("XLgr"), e.xLgr);
+    t.Set(QStringLiteral("Nro"), e.nro);
+    t.Set(QStringLiteral("XCpl"), e.xCpl);
+    t.Set(QStringLiteral("XBairro"), e.xBairro);
+    t.Set(QStringLiteral("UF"), e.UF);
+    t.Set(QStringLiteral("XPais"), e.xPais);
+    t.Set(QStringLiteral("CMun"), QString::number(e.cMun));
+    if (comPais) t.Set(QStringLiteral("CPais"), QString::number(e.cPais));
+    t.Set(QStringLiteral("XMun"), TextoMunicipio(e.xMun));
+    t.Set(QStringLiteral("CEP"), FormatarCEP(e.CEP));
+    t.Set(QStringLiteral("Fone"), FormatarFone(e.fone));
+}
+
 bool cancelamento(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
 bool denegacao(int cStat) { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
 
@@ -242,34 +258,16 @@ void TRIRiNFeFRClass::carregaEmitente() {
     t.Set(QStringLiteral("IM"), n.Emit.IM);
     t.Set(QStringLiteral("IEST"), n.Emit.IEST);
     t.Set(QStringLiteral("CRT"), CRTToStr(n.Emit.CRT));
-    t.Set(QStringLiteral("XLgr"), e.xLgr);
-    t.Set(QStringLiteral("Nro"), e.nro);
-    t.Set(QStringLiteral("XCpl"), e.xCpl);
-    t.Set(QStringLiteral("XBairro"), e.xBairro);
-    t.Set(QStringLiteral("UF"), e.UF);
-    t.Set(QStringLiteral("XPais"), e.xPais);
-    t.Set(QStringLiteral("CMun"), QString::number(e.cMun));
-    t.Set(QStringLiteral("CPais"), QString::number(e.cPais));
-    t.Set(QStringLiteral("XMun"), TextoMunicipio(e.xMun));
-    t.Set(QStringLiteral("CEP"), FormatarCEP(e.CEP));
-    t.Set(QStringLiteral("Fone"), FormatarFone(e.fone));
+    gravarEndereco(t, e, true);
     const bool sn = n.Emit.CRT == crtSimplesNacional || n.Emit.CRT == crtMEI;
     t.Set(QStringLiteral("DESCR_CST"), sn ? QStringLiteral("CSOSN / CST") : QStringLiteral("CST"));
-    t.Post();
-    const auto c = [&](const char* f) { return t.Texto(0, QString::fromLatin1(f)).trimmed(); };
-    QString end = c("XLgr") + QStringLiteral(", ") + c("Nro");
-    if (!c("XCpl").isEmpty()) end += QStringLiteral(", ") + c("XCpl");
-    end += QStringLiteral(" - ") + c("XBairro") + QStringLiteral(" - ") + c("XMun") + QStringLiteral(" - ") + c("UF") +
-           QStringLiteral(" - CEP: ") + c("CEP") + QStringLiteral("\r Fone: ") + c("Fone");
+    QString end = e.xLgr.trimmed() + QStringLiteral(", ") + e.nro.trimmed();
+    if (!e.xCpl.trimmed().isEmpty()) end += QStringLiteral(", ") + e.xCpl.trimmed();
+    end += QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - ") + TextoMunicipio(e.xMun).trimmed() +
+           QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - CEP: ") + FormatarCEP(e.CEP) + QStringLiteral("\r Fone: ") +
+           FormatarFone(e.fone);
     if (!m_owner->Site.trimmed().isEmpty()) end += u'\r' + m_owner->Site.trimmed();
     if (!m_owner->Email.trimmed().isEmpty()) end += u'\r' + m_owner->Email.trimmed();
-    // The address block is computed from the posted row, so the row is rewritten with it.
-    const auto valores = t.NomesDosCampos();
-    std::vector<QVariant> linha;
-    for (const QString& f : valores) linha.push_back(t.Valor(0, f));
-    t.Esvaziar();
-    t.Append();
-    for (int i = 0; i < valores.size(); ++i) t.Set(valores[i], linha[size_t(i)]);
     t.Set(QStringLiteral("DADOS_ENDERECO"), end);
     t.Post();
 }
@@ -284,17 +282,7 @@ void TRIRiNFeFRClass::carregaDestinatario() {
     t.Set(QStringLiteral("CNPJCPF"), doc);
     t.Set(QStringLiteral("IE"), n.Dest.IE);
     t.Set(QStringLiteral("XNome"), n.Dest.xNome);
-    t.Set(QStringLiteral("XLgr"), e.xLgr);
-    t.Set(QStringLiteral("Nro"), e.nro);
-    t.Set(QStringLiteral("XCpl"), e.xCpl);
-    t.Set(QStringLiteral("XBairro"), e.xBairro);
-    t.Set(QStringLiteral("UF"), e.UF);
-    t.Set(QStringLiteral("XPais"), e.xPais);
-    t.Set(QStringLiteral("CMun"), QString::number(e.cMun));
-    t.Set(QStringLiteral("CPais"), QString::number(e.cPais));
-    t.Set(QStringLiteral("XMun"), TextoMunicipio(e.xMun));
-    t.Set(QStringLiteral("CEP"), FormatarCEP(e.CEP));
-    t.Set(QStringLiteral("Fone"), FormatarFone(e.fone));
+    gravarEndereco(t, e, true);
     QString consumidor;
     if (m_ds.Identificacao.Texto(0, QStringLiteral("Mod_")) == QLatin1String("65")) {
         const QString nome = n.Dest.xNome.trimmed();
@@ -465,23 +453,14 @@ void TRIRiNFeFRClass::carregaDuplicatas() {
 }
 
 void TRIRiNFeFRClass::carregaLocais() {
-    const auto local = [this](TDanfeTabela& t, const auto& l) {
+    const auto local = [](TDanfeTabela& t, const auto& l) {
         t.Esvaziar();
         if (l.xLgr.isEmpty()) return;
         t.Append();
         t.Set(QStringLiteral("CNPJ"), MascaraCNPJCPF(l.CNPJCPF));
-        t.Set(QStringLiteral("XLgr"), l.xLgr);
-        t.Set(QStringLiteral("Nro"), l.nro);
-        t.Set(QStringLiteral("XCpl"), l.xCpl);
-        t.Set(QStringLiteral("XBairro"), l.xBairro);
-        t.Set(QStringLiteral("UF"), l.UF);
         t.Set(QStringLiteral("XNome"), l.xNome);
-        t.Set(QStringLiteral("XPais"), l.xPais);
         t.Set(QStringLiteral("IE"), l.IE);
-        t.Set(QStringLiteral("CMun"), QString::number(l.cMun));
-        t.Set(QStringLiteral("XMun"), TextoMunicipio(l.xMun));
-        t.Set(QStringLiteral("CEP"), FormatarCEP(l.CEP));
-        t.Set(QStringLiteral("Fone"), FormatarFone(l.fone));
+        gravarEndereco(t, l, false);
         t.Post();
     };
     local(m_ds.LocalRetirada, m_nfe->Retirada);

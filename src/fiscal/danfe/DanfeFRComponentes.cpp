@@ -64,7 +64,7 @@ void TRIRiNFeDANFEFR::ImprimirEVENTO(const TNFe*) {
 }
 
 void TRIRiNFeDANFEFR::ImprimirEVENTOPDF(const TNFe* ANFe) {
-    if (!RIRiNFe() && !ANFe && EventoNFe.empty()) throw ERIRiNFeDANFEFR(QStringLiteral("Evento não foi assinalado."));
+    if (EventoNFe.empty()) throw ERIRiNFeDANFEFR(QStringLiteral("Evento não foi assinalado."));
     FPArquivoPDF.clear();
     for (int i = 1; i <= int(EventoNFe.size()); ++i) {
         FIndexImpressaoIndividual = -1;

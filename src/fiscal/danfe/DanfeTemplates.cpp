@@ -15,13 +15,6 @@ namespace {
 QString dinheiroT(const QVariant& v) { return FormatarValor(v.toDouble()); }
 QString pesoT(double v) { return v > 0 ? FormatarComMascara(v, QStringLiteral(",0.000")) : QString(); }
 
-void margens(DanfeView& v, const TRIRiDFeDANFeReport& o) {
-    v.margemSuperior = MmParaUnidades(o.MargemSuperior);
-    v.margemInferior = MmParaUnidades(o.MargemInferior);
-    v.margemEsquerda = MmParaUnidades(o.MargemEsquerda);
-    v.margemDireita = MmParaUnidades(o.MargemDireita);
-}
-
 QString linhaDeImpressao(const QString& usuario) {
     return QStringLiteral("DATA / HORA DA IMPRESSÃO: ") + FormatarDataHora(QDateTime::currentDateTime()) + usuario;
 }
@@ -31,7 +24,7 @@ QString linhaDeImpressao(const QString& usuario) {
 DanfeView ModeloDanfeRetrato(TDanfeDatasets& ds, const TRIRiDFeDANFeReport& owner) {
     DanfeView v;
     v.fontePadrao = report::reportFontFamily();
-    margens(v, owner);
+    AplicarMargens(v, owner);
     TDanfeTabela &id = ds.Identificacao, &em = ds.Emitente, &de = ds.Destinatario, &pa = ds.Parametros,
                  &ci = ds.CalculoImposto;
     const auto* nfeOwner = dynamic_cast<const TRIRiNFeDANFEClass*>(&owner);
@@ -165,10 +158,7 @@ DanfeView ModeloDanfeRetrato(TDanfeDatasets& ds, const TRIRiDFeDANFeReport& owne
 EventoView ModeloEventos(TDanfeDatasets& ds, bool possuiNFe, const TRIRiDFeDANFeReport& owner) {
     EventoView v;
     v.fontePadrao = report::reportFontFamily();
-    v.margemSuperior = MmParaUnidades(owner.MargemSuperior);
-    v.margemInferior = MmParaUnidades(owner.MargemInferior);
-    v.margemEsquerda = MmParaUnidades(owner.MargemEsquerda);
-    v.margemDireita = MmParaUnidades(owner.MargemDireita);
+    AplicarMargens(v, owner);
     TDanfeTabela& e = ds.Eventos;
     const auto c = [&](const char* f) { return e.Texto(0, QString::fromLatin1(f)); };
     v.logo = TDFeReportFortes::CarregarLogo(owner.Logo);
@@ -218,10 +208,7 @@ EventoView ModeloEventos(TDanfeDatasets& ds, bool possuiNFe, const TRIRiDFeDANFe
 InutilizacaoView ModeloInutilizacao(TDanfeDatasets& ds, const TRIRiDFeDANFeReport& owner) {
     InutilizacaoView v;
     v.fontePadrao = report::reportFontFamily();
-    v.margemSuperior = MmParaUnidades(owner.MargemSuperior);
-    v.margemInferior = MmParaUnidades(owner.MargemInferior);
-    v.margemEsquerda = MmParaUnidades(owner.MargemEsquerda);
-    v.margemDireita = MmParaUnidades(owner.MargemDireita);
+    AplicarMargens(v, owner);
     TDanfeTabela& t = ds.Inutilizacao;
     const auto c = [&](const char* f) { return t.Texto(0, QString::fromLatin1(f)); };
     v.tituloDocumento = QStringLiteral("Inutilização");
