@@ -62,6 +62,19 @@ TEST(DanfeModeloPdfTest, NotaAutorizadaEmPdf) {
     EXPECT_TRUE(bytes.startsWith("%PDF"));
 }
 
+TEST(DanfeModeloPdfTest, NFCeEmPdf) {
+    Componentes c;
+    TNFe& nfce = c.nfe.NotasFiscais().Items(0).NFe;
+    nfce.Ide.modelo = 65;
+    nfce.Dest.CNPJCPF.clear();
+    nfce.infNFeSupl.urlChave = QStringLiteral("www.fazenda.sp.gov.br/nfce/consulta");
+    c.danfe.ImprimirDANFEPDF();
+    EXPECT_TRUE(c.danfe.ArquivoPDF().endsWith(QString::fromLatin1(t::kChave) + QStringLiteral("-nfe.pdf")));
+    EXPECT_EQ(c.danfe.Engine().Datasets().Identificacao.Texto(0, QStringLiteral("URL")), QStringLiteral("www.fazenda.sp.gov.br/nfce/consulta"));
+    EXPECT_TRUE(t::TextoDoPdf(c.danfe.ArquivoPDF()).contains(QStringLiteral("DISTRIBUIDORA DE LIVROS ALFA S/A")));
+    EXPECT_TRUE(t::Executar(QStringLiteral("pdfinfo"), {c.danfe.ArquivoPDF()}).contains(QStringLiteral("Nota Fiscal Eletrônica")));
+}
+
 TEST(DanfeModeloPdfTest, VariasNotasENomeDoDocumento) {
     Componentes c;
     ASSERT_TRUE(c.nfe.NotasFiscais().LoadFromString(t::LerFixture("nfe-autorizada.xml")));

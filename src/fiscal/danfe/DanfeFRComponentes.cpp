@@ -7,6 +7,15 @@ namespace zc::fiscal::danfe {
 
 using namespace zc::fiscal::xml;
 
+namespace {
+// The pages with the PDF title the template DANFE gives each kind of document.
+report::ReportDocument comTitulo(const report::ReportDocument& doc, const char* titulo) {
+    report::ReportDocument d = doc;
+    d.title = QString::fromUtf8(titulo);
+    return d;
+}
+}  // namespace
+
 TRIRiNFeDANFEFR::TRIRiNFeDANFEFR() : m_engine(std::make_unique<TRIRiNFeFRClass>(this)) {}
 TRIRiNFeDANFEFR::~TRIRiNFeDANFEFR() = default;
 
@@ -34,11 +43,12 @@ void TRIRiNFeDANFEFR::ImprimirDANFEPDF(QIODevice* AStream, const TNFe* ANFe) {
                 if (!AStream) FPArquivoPDF.clear();
                 continue;
             }
+            const report::ReportDocument doc = comTitulo(m_engine->Pages(), "Nota Fiscal Eletrônica");
             if (AStream) {
-                GravarPDF(m_engine->Pages(), AStream);
+                GravarPDF(doc, AStream);
             } else {
                 const QString nome = NomeArquivoPDF(SoDigitos(m_engine->NFe()->infNFe.ID) + QStringLiteral("-nfe.pdf"));
-                GravarPDF(m_engine->Pages(), nome);
+                GravarPDF(doc, nome);
                 FPArquivoPDF = AjustarArquivoPDF(nome);
             }
         }
@@ -72,7 +82,7 @@ void TRIRiNFeDANFEFR::ImprimirEVENTOPDF(const TNFe* ANFe) {
         if (!m_engine->PrepareReportEvento(ANFe)) continue;
         const QString nome =
             NomeArquivoPDF(SoDigitos(EventoNFe[size_t(i - 1)].InfEvento.ID) + QStringLiteral("-procEventoNFe.pdf"));
-        GravarPDF(m_engine->Pages(), nome);
+        GravarPDF(comTitulo(m_engine->Pages(), "Eventos Nota Fiscal Eletrônica"), nome);
         FPArquivoPDF = AjustarArquivoPDF(nome);
     }
     FIndexImpressaoIndividual = 0;
@@ -83,7 +93,7 @@ void TRIRiNFeDANFEFR::ImprimirEVENTOPDF(QIODevice* AStream, const TNFe* ANFe) {
     for (int i = 1; i <= int(EventoNFe.size()); ++i) {
         FIndexImpressaoIndividual = -1;
         FIndexImpressaoEventosIndividual = i;
-        if (m_engine->PrepareReportEvento(ANFe)) GravarPDF(m_engine->Pages(), AStream);
+        if (m_engine->PrepareReportEvento(ANFe)) GravarPDF(comTitulo(m_engine->Pages(), "Eventos Nota Fiscal Eletrônica"), AStream);
     }
     FIndexImpressaoIndividual = 0;
 }
@@ -100,13 +110,13 @@ void TRIRiNFeDANFEFR::ImprimirINUTILIZACAOPDF(const TNFe*) {
     const QString nome = pasta + (NomeDocumento().trimmed().isEmpty()
                                       ? SoDigitos(InutNFe.RetInutNFe.Id) + QStringLiteral("-procInutNFe.pdf")
                                       : NomeDocumento().trimmed());
-    GravarPDF(m_engine->Pages(), nome);
+    GravarPDF(comTitulo(m_engine->Pages(), "Inutilização de Numeração"), nome);
     FPArquivoPDF = AjustarArquivoPDF(nome);
 }
 
 void TRIRiNFeDANFEFR::ImprimirINUTILIZACAOPDF(QIODevice* AStream, const TNFe*) {
     if (!AStream) throw nfe::ERIRiNFeException(QStringLiteral("AStream precisa estar definido"));
-    if (m_engine->PrepareReportInutilizacao()) GravarPDF(m_engine->Pages(), AStream);
+    if (m_engine->PrepareReportInutilizacao()) GravarPDF(comTitulo(m_engine->Pages(), "Inutilização de Numeração"), AStream);
 }
 
 TRIRiNFeDANFCEFR::TRIRiNFeDANFCEFR() : m_engine(std::make_unique<TRIRiNFeFRClass>(this)) {}
