@@ -10,6 +10,7 @@
 #include "fiscal_danfe/DanfeTestSupport.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 using namespace zc::fiscal::danfe;
@@ -354,4 +355,56 @@ TEST(DanfeRLTest, VisualizacaoEImpressora) {
     } catch (const zc::fiscal::nfe::ERIRiNFeException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Impressora \"IMPRESSORA-QUE-NAO-EXISTE\" não encontrada."));
     }
+}
+
+TEST(DanfeRLTest, CanhotoPorPosicaoELeiaute) {
+    const TNFe nota = t::NotaFixture();
+    const auto posicao = [](const QStringList& textos, const QString& prefixo) {
+        for (int i = 0; i < textos.size(); ++i)
+            if (textos[i].startsWith(prefixo)) return i;
+        return -1;
+    };
+    TRIRiNFeDANFeRL danfe;
+    QStringList textos = danfe.PaginasDANFE(nota).pageTexts(0);
+    EXPECT_LT(posicao(textos, QStringLiteral("RECEBEMOS DE LIVRARIA MODELO LTDA")), posicao(textos, QStringLiteral("DANFE")));
+    EXPECT_GE(posicao(textos, QStringLiteral("EMISSÃO: 17/05/2024  -  DEST. / REM.: DISTRIBUIDORA")), 0);
+
+    danfe.PosCanhoto = prRodape;
+    textos = danfe.PaginasDANFE(nota).pageTexts(0);
+    EXPECT_GT(posicao(textos, QStringLiteral("RECEBEMOS DE")), posicao(textos, QStringLiteral("DADOS ADICIONAIS"))) << "at the foot";
+
+    danfe.ExibeResumoCanhoto = false;
+    textos = danfe.PaginasDANFE(nota).pageTexts(0);
+    EXPECT_LT(posicao(textos, QStringLiteral("EMISSÃO:")), 0);
+
+    // The bar stub carries the key as a second barcode.
+    QTemporaryDir pasta;
+    danfe.PosCanhoto = prCabecalho;
+    danfe.PosCanhotoLayout = prlBarra;
+    danfe.setPathPDF(pasta.path());
+    danfe.ImprimirDANFEPDF(&nota);
+    t::CodigosDoPdf(danfe.ArquivoPDF(), t::PastaArtefatos(), QStringLiteral("retrato-canhoto-barra"));
+    // zbarimg reports equal symbols of one image once: the stub is read alone from the top of the page.
+    const QImage pagina(t::PastaArtefatos() + QStringLiteral("/retrato-canhoto-barra-1.png"));
+    ASSERT_FALSE(pagina.isNull());
+    const QString topo = t::PastaArtefatos() + QStringLiteral("/retrato-canhoto-barra-topo.png");
+    ASSERT_TRUE(pagina.copy(0, 0, pagina.width(), int(pagina.height() * 0.088)).save(topo));
+    EXPECT_EQ(t::Executar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), topo}).trimmed(),
+              QStringLiteral("CODE-128:") + QString::fromLatin1(t::kChave));
+
+    // Events and voidings of the built-in component are named by their ids.
+    TEventoImpresso ev;
+    ev.InfEvento.ID = QStringLiteral("ID110111") + QString::fromLatin1(t::kChave) + QStringLiteral("01");
+    ev.InfEvento.chNFe = QString::fromLatin1(t::kChave);
+    ev.InfEvento.tpEvento = teCancelamento;
+    danfe.EventoNFe = {ev};
+    danfe.ImprimirEVENTOPDF(&nota);
+    EXPECT_EQ(danfe.ArquivoPDF(), pasta.path() + QStringLiteral("/110111") + QString::fromLatin1(t::kChave) + QStringLiteral("01-procEventoNFe.pdf"));
+    EXPECT_EQ(danfe.TituloPDF, QStringLiteral("Evento - Nota fiscal nº 000.001.234"));
+    danfe.TemInutilizacao = true;
+    danfe.InutNFe.ID = QStringLiteral("ID35241122233300018155001000000010000000015");
+    danfe.ImprimirINUTILIZACAOPDF(&nota);
+    EXPECT_EQ(danfe.ArquivoPDF(), pasta.path() + QStringLiteral("/35241122233300018155001000000010000000015-procInutNFe.pdf"));
+    EXPECT_EQ(danfe.TituloPDF, QStringLiteral("Inutilização - Nota fiscal nº 000.001.234"));
+    EXPECT_FALSE(danfe.PalavrasChavePDF.contains(QStringLiteral("Valor total")));
 }

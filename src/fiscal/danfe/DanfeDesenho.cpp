@@ -264,7 +264,8 @@ void Desenhista::canhoto(double top) {
     const FontSpec frase = m_p.fonte(6);
     if (m_v.layoutCanhoto == xml::prlBarra) {
         const double linhaY = m_v.canhotoResumo.isEmpty() ? 20 : 35;
-        bp.text(QRectF(3, 1, escala(440), 14), m_v.canhotoFrase, Qt::AlignLeft | Qt::TextWordWrap, &frase);
+        const FontSpec fraseBarra = m_p.fonte(5.5);
+        bp.text(QRectF(3, 1, escala(440), 14), m_v.canhotoFrase, Qt::AlignLeft | Qt::TextWordWrap, &fraseBarra);
         if (!m_v.canhotoResumo.isEmpty())
             bp.text(QRectF(3, 16, escala(440), 14), m_v.canhotoResumo, Qt::AlignLeft | Qt::TextWordWrap, &frase);
         bp.line(0, linhaY, w, linhaY);
@@ -279,7 +280,8 @@ void Desenhista::canhoto(double top) {
         bp.text(escala(490), yTopo, escala(110), 14, m_v.numero, Qt::AlignLeft | Qt::AlignVCenter, &nfe);
         bp.text(escala(600), yTopo, escala(130), 14, m_v.serie, Qt::AlignLeft | Qt::AlignVCenter, &nfe);
         if (!m_v.chaveDigitos.isEmpty())
-            DesenharCode128C(bp, QRectF(escala(454), linhaY + 3, w - escala(454) - 10, h - linhaY - 6), m_v.chaveDigitos);
+            // Kept clear of the frame and the divider: the reader needs a quiet zone on both sides.
+            DesenharCode128C(bp, QRectF(escala(454) + 14, linhaY + 3, w - escala(454) - 28, h - linhaY - 6), m_v.chaveDigitos);
         return;
     }
     const double linhaY = m_v.canhotoResumo.isEmpty() ? 15 : 25;
