@@ -180,3 +180,42 @@ TEST(DanfeModeloPdfTest, ErrosDeModeloEDestino) {
         EXPECT_EQ(e.message(), QStringLiteral("Erro ao gerar PDF. Diretório: %1/arquivo/sub não pode ser criado").arg(c.pasta.path()));
     }
 }
+
+namespace {
+class ModeloCapturado : public TRIRiNFeDANFEFR {
+public:
+    std::vector<zc::report::ReportDocument> mostrados;
+
+protected:
+    void mostrarPreview(const zc::report::ReportDocument& doc) override { mostrados.push_back(doc); }
+};
+}  // namespace
+
+TEST(DanfeModeloPdfTest, VisualizacaoReuneNotasEEventos) {
+    zc::fiscal::nfe::TRIRiNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(t::LerFixture("nfe-autorizada.xml") + t::LerFixture("nfe-autorizada.xml")));
+    ModeloCapturado danfe;
+    danfe.setRIRiNFe(&nfe);
+    danfe.setFastFile(QStringLiteral("report/DANFeRetrato_Basic.fr3"));
+    danfe.setFastFileEvento(QStringLiteral("report/EVENTOS.fr3"));
+    danfe.ImprimirDANFE();
+    ASSERT_EQ(danfe.mostrados.size(), 1u);
+    EXPECT_EQ(danfe.mostrados[0].pageCount(), 2) << "every loaded note in one preview";
+
+    danfe.ImprimirEVENTO();
+    EXPECT_EQ(danfe.mostrados.size(), 1u) << "no events: nothing shown";
+    TEventoImpresso ev;
+    ev.InfEvento.ID = QStringLiteral("ID110111") + QString::fromLatin1(t::kChave) + QStringLiteral("01");
+    ev.InfEvento.chNFe = QString::fromLatin1(t::kChave);
+    ev.InfEvento.tpEvento = teCancelamento;
+    TEventoImpresso outro = ev;
+    outro.InfEvento.chNFe = QStringLiteral("35240511222333000181550010000099991202405170");
+    outro.InfEvento.ID = QStringLiteral("ID110111") + outro.InfEvento.chNFe + QStringLiteral("01");
+    danfe.EventoNFe = {ev, outro};
+    danfe.ImprimirEVENTO();
+    ASSERT_EQ(danfe.mostrados.size(), 2u);
+    const zc::report::ReportDocument& eventos = danfe.mostrados[1];
+    ASSERT_EQ(eventos.pageCount(), 2) << "both events in one report";
+    EXPECT_TRUE(eventos.pageTexts(0).contains(QStringLiteral("EMITENTE"))) << "its note is loaded";
+    EXPECT_FALSE(eventos.pageTexts(1).contains(QStringLiteral("EMITENTE"))) << "no note for the second event";
+}

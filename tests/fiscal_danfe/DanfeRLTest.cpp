@@ -186,6 +186,18 @@ TEST(DanfeRLTest, BlocosDaNota) {
     EXPECT_FALSE(paisagem.ExibeEAN());
     paisagem.SetExibeEAN(true);
     EXPECT_FALSE(paisagem.ExibeEAN()) << "never in portrait";
+
+    // Fonts: Courier prints one point smaller; the families are the metric twins of the named fonts.
+    TRIRiNFeDANFeRL fontes;
+    fontes.Fonte.Nome = nfCourierNew;
+    fontes.Fonte.Negrito = true;
+    const DanfeView vc = fontes.MontarDanfe(t::NotaFixture(), false);
+    EXPECT_EQ(vc.fontePadrao, QStringLiteral("Liberation Mono"));
+    EXPECT_DOUBLE_EQ(vc.tamanhoValores, 7.0);
+    EXPECT_TRUE(vc.valoresNegrito);
+    EXPECT_DOUBLE_EQ(vc.tamanhoEndereco, 7.0);
+    fontes.Fonte.Nome = nfArial;
+    EXPECT_EQ(fontes.MontarDanfe(t::NotaFixture(), false).fontePadrao, QStringLiteral("Liberation Sans"));
 }
 
 TEST(DanfeRLTest, ContinuacaoDosDadosAdicionais) {
@@ -372,6 +384,18 @@ TEST(DanfeRLTest, CanhotoPorPosicaoELeiaute) {
     danfe.PosCanhoto = prRodape;
     textos = danfe.PaginasDANFE(nota).pageTexts(0);
     EXPECT_GT(posicao(textos, QStringLiteral("RECEBEMOS DE")), posicao(textos, QStringLiteral("DADOS ADICIONAIS"))) << "at the foot";
+
+    // Landscape: the stub panel stands at the right edge of page 1.
+    danfe.SetTipoDANFE(tiPaisagem);
+    const zc::report::ReportDocument paisagem = danfe.PaginasDANFE(nota);
+    double xNFe = 0, xDanfe = 0;
+    for (const zc::report::DrawItem& it : paisagem.pages[0]) {
+        if (it.text == QStringLiteral("NF-e")) xNFe = it.rect.left();
+        if (it.text == QStringLiteral("DANFE")) xDanfe = it.rect.left();
+    }
+    EXPECT_GT(xNFe, 1000);
+    EXPECT_LT(xDanfe, 1000);
+    danfe.SetTipoDANFE(tiRetrato);
 
     danfe.ExibeResumoCanhoto = false;
     textos = danfe.PaginasDANFE(nota).pageTexts(0);

@@ -302,8 +302,12 @@ void Desenhista::canhoto(double top) {
 
 void Desenhista::painelCanhotoPaisagem() {
     // Landscape stub: a vertical panel at the left of the first page, its texts rotated.
+    // At the left edge of the page, or at the right one when the stub goes to the foot.
+    const bool direita = m_v.posCanhoto == xml::prRodape;
+    const double xPainel = direita ? m_doc.pageSize.width() - m_v.margemDireita - 57 : m_v.margemEsquerda + 0;
+    const double xCorte = direita ? xPainel - 16 : m_v.margemEsquerda + 57;
     const double top = m_v.margemSuperior, h = m_p.limite() - top;
-    BandPainter bp = m_p.em(m_v.margemEsquerda, top, 57, h);
+    BandPainter bp = m_p.em(xPainel, top, 57, h);
     bp.rect(QRectF(0, 0, 57, h));
     FontSpec f = m_p.fonte(8, true);
     f.rotation = 90;
@@ -325,7 +329,7 @@ void Desenhista::painelCanhotoPaisagem() {
     bp.text(QRectF(divisao + 3, (h - 138) / 2 + 2, 57 - divisao - 4, (h - 138) / 2 - 4), QStringLiteral("DATA DE RECEBIMENTO"),
             Qt::AlignLeft | Qt::AlignVCenter, &fc);
     // Cut line.
-    BandPainter corte = m_p.em(m_v.margemEsquerda + 57, top, 16, h);
+    BandPainter corte = m_p.em(xCorte, top, 16, h);
     for (double yy = 0; yy < h; yy += 6) corte.line(8, yy, 8, std::min(h, yy + 3), 0.5);
 }
 
@@ -587,7 +591,7 @@ void Desenhista::desenhar() {
 
     if (m_v.paisagem && m_v.canhoto) {
         painelCanhotoPaisagem();
-        m_p.x += deslocamentoPaisagem;
+        if (m_v.posCanhoto != xml::prRodape) m_p.x += deslocamentoPaisagem;
         m_p.largura -= deslocamentoPaisagem;
     }
     marcaDagua();
