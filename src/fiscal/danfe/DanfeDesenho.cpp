@@ -191,6 +191,14 @@ void Desenhista::tituloDoBloco(BandPainter& bp, const QString& titulo, const QSt
     if (m_v.paisagem) {
         FontSpec f = m_tit;
         f.rotation = 90;
+        // A short box gets a smaller title rather than a cut one.
+        const QStringList linhas = (rotacionado.isEmpty() ? titulo : rotacionado).split(u'\n');
+        const auto maisLonga = [&] {
+            double maior = 0;
+            for (const QString& l : linhas) maior = std::max(maior, MetricasDaFonte(f).horizontalAdvance(l));
+            return maior;
+        };
+        while (f.size > 4 && maisLonga() > altura - 4) f.size -= 0.5;
         bp.rect(QRectF(0, 0, 32, altura));
         bp.text(QRectF(1, 1, 30, altura - 2), rotacionado.isEmpty() ? titulo : rotacionado, Qt::AlignCenter | Qt::TextWordWrap, &f);
         left = 32;
@@ -507,13 +515,22 @@ void Desenhista::rodape() {
         y += 11 + m_H + 3;
     }
     BandPainter bp = m_p.em(m_p.x, y, w, 11 + m_alturaInf + 16);
-    bp.text(0, 0, w, 11, QStringLiteral("DADOS ADICIONAIS"), Qt::AlignLeft | Qt::AlignVCenter, &m_tit);
     const double wInf = escala(m_v.paisagem ? 715 : 470);
-    bp.rect(QRectF(0, 11, wInf, m_alturaInf));
+    // Landscape: the title rotated in a column at the box's left; portrait: above the box.
+    const double esq = m_v.paisagem ? 32 : 0;
+    if (m_v.paisagem) {
+        FontSpec f = m_tit;
+        f.rotation = 90;
+        bp.rect(QRectF(0, 11, esq, m_alturaInf));
+        bp.text(QRectF(1, 12, esq - 2, m_alturaInf - 2), QStringLiteral("DADOS\nADICIONAIS"), Qt::AlignCenter, &f);
+    } else {
+        bp.text(0, 0, w, 11, QStringLiteral("DADOS ADICIONAIS"), Qt::AlignLeft | Qt::AlignVCenter, &m_tit);
+    }
+    bp.rect(QRectF(esq, 11, wInf - esq, m_alturaInf));
     bp.rect(QRectF(wInf, 11, w - wInf, m_alturaInf));
-    bp.text(3, 12, wInf - 6, 8, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
+    bp.text(esq + 3, 12, wInf - esq - 6, 8, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
     bp.text(wInf + 3, 12, w - wInf - 6, 8, QStringLiteral("RESERVADO AO FISCO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
-    bp.text(QRectF(4, 21, wInf - 8, m_alturaInf - 11), TextoMemo(m_infVisivel), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, &m_memo);
+    bp.text(QRectF(esq + 4, 21, wInf - esq - 8, m_alturaInf - 11), TextoMemo(m_infVisivel), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, &m_memo);
     bp.text(QRectF(wInf + 4, 21, w - wInf - 8, m_alturaInf - 11), TextoMemo(m_v.reservadoFisco),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, &m_memo);
     if (!m_v.marcaHomologacao.isEmpty()) {
@@ -563,8 +580,14 @@ void Desenhista::desenhar() {
     const double deslocamentoPaisagem = m_v.paisagem && m_v.canhoto ? 57 + 16 : 0;
     if (m_v.paisagem) m_alturaInf = 92;
 
+    if (m_v.paisagem && m_v.canhoto) {
+        painelCanhotoPaisagem();
+        if (m_v.posCanhoto != xml::prRodape) m_p.x += deslocamentoPaisagem;
+        m_p.largura -= deslocamentoPaisagem;
+    }
     // Additional information: what fits the page-1 box, the rest continues after the items.
-    const double wInf = escala(m_v.paisagem ? 715 : 470) - 8 - (m_v.paisagem ? escala(0) : 0);
+    // The page-1 memo's width, as the footer draws it (landscape keeps a title column at its left).
+    const double wInf = escala(m_v.paisagem ? 715 : 470) - 8 - (m_v.paisagem ? 32 : 0);
     const double disponivel = m_alturaInf - 11;
     m_infVisivel = m_v.infComplementares;
     if (m_v.expandirDadosAdicionais) {
@@ -589,11 +612,6 @@ void Desenhista::desenhar() {
         m_infVisivel = m_infVisivel.left(corte);
     }
 
-    if (m_v.paisagem && m_v.canhoto) {
-        painelCanhotoPaisagem();
-        if (m_v.posCanhoto != xml::prRodape) m_p.x += deslocamentoPaisagem;
-        m_p.largura -= deslocamentoPaisagem;
-    }
     marcaDagua();
 
     if (m_v.canhoto && !m_v.paisagem && m_v.posCanhoto != xml::prRodape) {
