@@ -77,7 +77,21 @@ void ReportDocument::renderPage(QPainter& p, int page) const {
         case DrawItem::Kind::Text: {
             const QFont font = deviceFont(it.font, p.device());
             p.setFont(font);
-            p.setPen(Qt::black);
+            p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
+            if (it.font.rotation != 0) {
+                // The box is given as placed on the page; the text runs along its long side.
+                p.save();
+                p.translate(it.rect.center());
+                p.rotate(-it.font.rotation);
+                const bool quarter = (it.font.rotation / 90) % 2 != 0;
+                const QSizeF sz = quarter ? QSizeF(it.rect.height(), it.rect.width()) : it.rect.size();
+                const QRectF r(QPointF(-sz.width() / 2, -sz.height() / 2), sz);
+                DrawItem rotated = it;
+                rotated.rect = r;
+                p.drawText(r, it.flags, fittedText(resolvedText(it, page), rotated, font, p.device()));
+                p.restore();
+                break;
+            }
             p.drawText(it.rect, it.flags, fittedText(resolvedText(it, page), it, font, p.device()));
             break;
         }
@@ -86,6 +100,10 @@ void ReportDocument::renderPage(QPainter& p, int page) const {
             p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             break;
         case DrawItem::Kind::Rect:
+            if (it.fill.isValid()) {
+                p.fillRect(it.rect, it.fill);
+                if (it.pen <= 0) break;
+            }
             p.setPen(QPen(Qt::black, it.pen));
             p.drawRect(it.rect);
             break;
@@ -160,6 +178,15 @@ void BandPainter::rect(const QRectF& r, double pen) {
     it.kind = DrawItem::Kind::Rect;
     it.rect = r.translated(m_origin);
     it.pen = pen;
+    m_page.push_back(std::move(it));
+}
+
+void BandPainter::fillRect(const QRectF& r, const QColor& color) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Rect;
+    it.rect = r.translated(m_origin);
+    it.pen = 0;
+    it.fill = color;
     m_page.push_back(std::move(it));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportFont.h"
 #include "platform/report/ValueFormat.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -23,6 +24,8 @@ struct FontSpec {
     double size = 9;  // points
     bool bold = false;
     bool italic = false;
+    QColor color;       // invalid: black
+    int rotation = 0;   // degrees counter-clockwise; the text is laid out along the rotated box
 };
 
 struct DrawItem {
@@ -33,6 +36,7 @@ struct DrawItem {
     int flags = 0;            // Qt::Alignment and text flags
     FontSpec font;
     double pen = 0.5;
+    QColor fill;              // Rect: filled with this colour (no outline when pen is 0)
     int image = -1;           // index into ReportDocument::images
     bool pageTokens = false;  // text holds %PAGE% / %PAGES%
 };
@@ -92,6 +96,8 @@ public:
     }
     void line(double x1, double y1, double x2, double y2, double pen = 0.5);
     void rect(const QRectF& r, double pen = 0.5);
+    // A filled area without outline (grey caption rows, shaded strips).
+    void fillRect(const QRectF& r, const QColor& color);
     void image(const QRectF& r, const QImage& img);
     // Adds a text item whose %PAGE% and %PAGES% are filled in when drawn.
     void pageText(const QRectF& r, const QString& s, int flags, const FontSpec& font);

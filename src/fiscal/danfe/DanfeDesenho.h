@@ -1,0 +1,49 @@
+#pragma once
+// Lays a DANFE view out on pages of the report layer, and the two symbols the fiscal prints carry:
+// the Code 128 (set C) barcode of a key and the QR code of an NFC-e.
+
+#include "fiscal/danfe/DanfeView.h"
+#include "fiscal/danfe/DFeReport.h"
+#include "platform/report/ReportDocument.h"
+
+#include <QFontMetricsF>
+
+namespace zc::fiscal::danfe {
+
+report::ReportDocument DesenharDanfe(const DanfeView& v);
+
+// Draws the digits as a Code 128 barcode in set C (vector bars filling the area). Odd digit counts
+// and non-digits raise ERIRiNFeException.
+void DesenharCode128C(report::BandPainter& p, const QRectF& area, const QString& digitos);
+
+// Metrics of a font in layout units.
+QFontMetricsF MetricasDaFonte(const report::FontSpec& fonte);
+// Height of a text wrapped at the width in the given font (layout units).
+double AlturaTexto(const QString& texto, double largura, const report::FontSpec& fonte);
+// Memo text: CR LF and lone CR become line feeds.
+QString TextoMemo(QString texto);
+// Millimetres to layout units (96 per inch).
+inline double MmParaUnidades(double mm) { return mm * 96.0 / 25.4; }
+// The component's four margins into a view.
+template <class V>
+void AplicarMargens(V& v, const TRIRiDFeReport& o) {
+    v.margemSuperior = MmParaUnidades(o.MargemSuperior);
+    v.margemInferior = MmParaUnidades(o.MargemInferior);
+    v.margemEsquerda = MmParaUnidades(o.MargemEsquerda);
+    v.margemDireita = MmParaUnidades(o.MargemDireita);
+}
+
+}  // namespace zc::fiscal::danfe
+
+namespace zc::fiscal::danfe {
+report::ReportDocument DesenharEvento(const EventoView& v);
+report::ReportDocument DesenharInutilizacao(const InutilizacaoView& v);
+}  // namespace zc::fiscal::danfe
+
+namespace zc::fiscal::danfe {
+// A row of boxes, each with its caption at the top and its value on the bottom line. Widths are in
+// design units times the scale; cells of width 0 share what is left, the last one reaches the end.
+void DesenharLinhaDeCelulas(report::BandPainter& bp, double top, double left, double largura, double h,
+                            const std::vector<DanfeCelula>& celulas, const report::FontSpec& rotulo,
+                            const report::FontSpec& valor, double escala);
+}  // namespace zc::fiscal::danfe

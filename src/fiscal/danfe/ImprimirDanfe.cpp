@@ -1,0 +1,66 @@
+#include "fiscal/danfe/ImprimirDanfe.h"
+
+#include "fiscal/danfe/DANFeRL.h"
+#include "fiscal/danfe/DanfeFRComponentes.h"
+#include "fiscal/nfe/RIRiNFe.h"
+#include "fiscal/xml/DFeException.h"
+
+namespace zc::fiscal::danfe {
+
+std::unique_ptr<TRIRiNFeDANFEClass> CriarComponenteDanfe(const DanfeImpressao& o) {
+    std::unique_ptr<TRIRiNFeDANFEClass> c;
+    if (o.leiaute == DanfeImpressao::Leiaute::Modelo) {
+        auto fr = std::make_unique<TRIRiNFeDANFEFR>();
+        fr->setFastFile(QStringLiteral("report/DANFeRetrato_Basic.fr3"));
+        fr->setFastFileEvento(QStringLiteral("report/EVENTOS.fr3"));
+        fr->setFastFileInutilizacao(QStringLiteral("report/INUTILIZACAO.fr3"));
+        c = std::move(fr);
+    } else {
+        auto rl = std::make_unique<TRIRiNFeDANFeRL>();
+        rl->SetTipoDANFE(o.leiaute == DanfeImpressao::Leiaute::Paisagem ? xml::tiPaisagem : xml::tiRetrato);
+        rl->ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = true;
+        c = std::move(rl);
+    }
+    // The settings the invoicing service has always given its DANFE.
+    c->MostraSetup = true;
+    c->ImprimeTributos = trbNenhum;
+    c->ImprimeDescPorPercentual = false;
+    c->ImprimeDetalhamentoEspecifico = false;
+    c->ImprimeTotalLiquido = true;
+    c->CasasDecimais.setvUnCom(o.casasValorUnitario);
+    c->MostraPreview = o.preview;
+    c->Impressora = o.impressora;
+    c->Logo = o.logo;
+    c->Sistema = o.sistema;
+    c->Usuario = o.usuario;
+    if (!o.site.trimmed().isEmpty()) c->Site = QStringLiteral(" Site: ") + o.site.trimmed();
+    if (!o.email.trimmed().isEmpty()) c->Email = QStringLiteral("Email: ") + o.email.trimmed();
+    if (!o.pastaPDF.isEmpty()) c->setPathPDF(o.pastaPDF);
+    c->Cancelada = o.cancelada;
+    return c;
+}
+
+xml::TNFe LerNotaParaDanfe(const QByteArray& conteudo) {
+    xml::TNFe n;
+    try {
+        n.SetXMLString(QString::fromUtf8(conteudo));
+    } catch (const xml::ERIRiException& e) {
+        throw nfe::ERIRiNFeException(QStringLiteral("O arquivo não é uma NF-e que possa ser impressa: %1").arg(e.message()));
+    }
+    if (n.infNFe.ID.isEmpty() || n.Ide.nNF <= 0)
+        throw nfe::ERIRiNFeException(QStringLiteral("O arquivo não é uma NF-e que possa ser impressa."));
+    return n;
+}
+
+QString GerarPdfDanfe(const xml::TNFe& nota, const DanfeImpressao& opcoes) {
+    auto c = CriarComponenteDanfe(opcoes);
+    c->ImprimirDANFEPDF(&nota);
+    return c->ArquivoPDF();
+}
+
+void ImprimirDanfe(const xml::TNFe& nota, const DanfeImpressao& opcoes) {
+    auto c = CriarComponenteDanfe(opcoes);
+    c->ImprimirDANFE(&nota);
+}
+
+}  // namespace zc::fiscal::danfe

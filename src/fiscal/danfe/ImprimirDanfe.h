@@ -1,0 +1,40 @@
+#pragma once
+// The entry the invoicing service and the screens use to print a note: the DANFE of a processed NF-e
+// (or NFC-e) written as "<key>-nfe.pdf", shown in the preview or sent to the printer, through the
+// template DANFE (the default) or the built-in portrait or landscape form.
+
+#include "fiscal/danfe/DANFEClass.h"
+#include "fiscal/xml/NFe.h"
+
+#include <QByteArray>
+#include <memory>
+
+namespace zc::fiscal::danfe {
+
+struct DanfeImpressao {
+    enum class Leiaute { Modelo, Retrato, Paisagem };
+    Leiaute leiaute = Leiaute::Modelo;
+    QString pastaPDF;             // folder of the PDF (empty: the program's "pdf" folder)
+    QString logo;                 // picture file of the company's logo
+    QString sistema = QStringLiteral("Zelcora");
+    QString usuario;
+    QString site, email;
+    bool cancelada = false;       // print the cancelled mark
+    int casasValorUnitario = 2;
+    QString impressora;           // empty: the system's printer
+    bool preview = true;          // ImprimirDanfe: preview instead of printing directly
+};
+
+// The component the settings ask for, ready to print.
+std::unique_ptr<TRIRiNFeDANFEClass> CriarComponenteDanfe(const DanfeImpressao& opcoes);
+
+// The note of a processed XML (nfeProc) or a bare NF-e; a text that is no NF-e raises
+// nfe::ERIRiNFeException with a message for the user.
+xml::TNFe LerNotaParaDanfe(const QByteArray& xml);
+
+// Writes the DANFE PDF and returns its full name.
+QString GerarPdfDanfe(const xml::TNFe& nota, const DanfeImpressao& opcoes);
+// Preview or printer, as the settings say.
+void ImprimirDanfe(const xml::TNFe& nota, const DanfeImpressao& opcoes);
+
+}  // namespace zc::fiscal::danfe
