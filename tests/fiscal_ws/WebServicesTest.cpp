@@ -1,0 +1,382 @@
+// The NF-e web services against the local tax-authority server: status, synchronous NFC-e,
+// asynchronous NF-e with receipt retries, rejections, recovery of a lost reply by consult, the faults
+// a peer can cause, the improper-consumption lock and a note changed after signing.
+
+#include "SefazLocal.h"
+
+#include "fiscal/nfe/AutorizacaoNFe.h"
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/nfe/TabelaServicos.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zc::fiscal::nfe;
+using namespace zc::fiscal::xml;
+using namespace wstest;
+
+namespace {
+
+QByteArray LerArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST(WebServicesTest, StatusDoServicoRespondeEmOperacaoESalvaAsMensagens)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.nfe->Configuracoes().Geral.Salvar = true;
+    e.nfe->Configuracoes().WebServices.Salvar = true;
+    e.nfe->Configuracoes().WebServices.AjustaAguardaConsultaRet = true;
+    std::vector<TStatusRIRiNFe> estados;
+    e.nfe->OnStatusChange = [&](TRIRiNFe& c) { estados.push_back(c.Status()); };
+
+    TNFeStatusServico& s = e.nfe->WebServices().StatusServico();
+    ASSERT_TRUE(s.Executar()) << s.Msg().toStdString();
+    EXPECT_EQ(s.cStat, 107);
+    EXPECT_EQ(s.xMotivo, QStringLiteral("Serviço em Operação"));
+    EXPECT_EQ(s.cUF, 35);
+    EXPECT_TRUE(s.dhRecbto.isValid());
+    EXPECT_TRUE(s.Msg().contains(QStringLiteral("\r\n")));
+    EXPECT_EQ(e.nfe->Configuracoes().WebServices.AguardarConsultaRet, 1000);
+    EXPECT_EQ(estados, (std::vector<TStatusRIRiNFe>{stNFeStatusServico, stIdle}));
+    // Layout 4.00: the envelope has no SOAP header; the redirection of SP reached the local authoriser.
+    EXPECT_FALSE(s.EnvelopeSoap().contains(QStringLiteral("Header")));
+    EXPECT_TRUE(s.EnvelopeSoap().contains(QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                                         "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ>")));
+    EXPECT_EQ(s.Servico(), QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"));
+    EXPECT_EQ(s.SoapAction(), s.Servico() + QStringLiteral("/nfeStatusServicoNF"));
+
+    // Request and reply saved, payloads and envelopes.
+    const QStringList arquivos = QDir(e.nfe->Configuracoes().Arquivos.PathSalvar).entryList(QDir::Files);
+    QStringList sufixos;
+    for (const QString& a : arquivos) sufixos << a.section(QLatin1Char('-'), 1);
+    sufixos.sort();
+    EXPECT_EQ(sufixos, (QStringList{QStringLiteral("ped-sta-soap.xml"), QStringLiteral("ped-sta.xml"),
+                                    QStringLiteral("sta-soap.xml"), QStringLiteral("sta.xml")}));
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consStatServ")), 1);
+
+    // Layout 3.10 carries the header with the state and the version.
+    e.nfe->Configuracoes().Geral.VersaoDF = ve310;
+    s.Executar();
+    EXPECT_TRUE(s.EnvelopeSoap().contains(QStringLiteral("<soap12:Header><nfeCabecMsg")));
+    EXPECT_TRUE(s.EnvelopeSoap().contains(QStringLiteral("<cUF>35</cUF><versaoDados>")));
+}
+
+TEST(WebServicesTest, NFCeAutorizadaDeFormaSincrona)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz, moNFCe);
+    e.nfe->Configuracoes().Arquivos.SalvarApenasNFeProcessadas = true;
+    NotaFiscal& n = e.NovaNota();
+    // Asked asynchronously, an NFC-e still goes synchronously.
+    ASSERT_TRUE(e.nfe->Enviar(QStringLiteral("1"), false, false));
+    TNFeRecepcao& env = e.nfe->WebServices().Enviar();
+    EXPECT_TRUE(env.Sincrono);
+    EXPECT_TRUE(env.DadosMsg().contains(QStringLiteral("<idLote>1</idLote><indSinc>1</indSinc><NFe xmlns=")));
+    EXPECT_EQ(n.cStat(), 100);
+    EXPECT_EQ(n.NFe.procNFe.nProt.size(), 15);
+    EXPECT_EQ(env.Protocolo, n.NFe.procNFe.nProt);
+    EXPECT_EQ(n.NFe.procNFe.digVal, n.NFe.signature.DigestValue);
+    // The processed note (nfeProc) became the note's text and was saved under its key.
+    EXPECT_TRUE(n.XMLOriginal().contains("<nfeProc versao=\"4.00\""));
+    EXPECT_TRUE(n.XMLOriginal().contains("<protNFe"));
+    EXPECT_EQ(LerArquivo(n.CalcularNomeArquivoCompleto()), n.XMLOriginal());
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 1);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consReciNFe")), 0);
+}
+
+TEST(WebServicesTest, NFeAutorizadaPorReciboDepoisDeLoteEmProcessamento)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.Servicos({{QStringLiteral("NfeRetAutorizacao"), QStringLiteral("proc=1")}});
+    const QByteArray assinada = e.NotaAssinada();
+
+    QElapsedTimer t;
+    t.start();
+    const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, assinada, QStringLiteral("20240510103000"));
+    ASSERT_TRUE(r.Autorizada) << r.Erro.toStdString();
+    EXPECT_FALSE(r.Recuperada);
+    EXPECT_EQ(r.cStat, 100);
+    EXPECT_EQ(r.xMotivo, QStringLiteral("Autorizado o uso da NF-e"));
+    EXPECT_TRUE(r.XMLProcessado.contains("<nProt>" + r.nProt.toUtf8() + "</nProt>"));
+    // 103 at the send, 105 at the first query, 104 at the second, one interval (at least 1 s) between.
+    EXPECT_EQ(e.nfe->WebServices().Enviar().cStat, 103);
+    EXPECT_EQ(e.nfe->WebServices().Retorno().Consultas, 2);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 1);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consReciNFe")), 2);
+    EXPECT_EQ(e.nfe->Status(), stIdle);
+}
+
+TEST(WebServicesTest, ReciboSempreEmProcessamentoEsgotaAsTentativas)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.Servicos({{QStringLiteral("NfeRetAutorizacao"), QStringLiteral("proc=9")}});
+    e.nfe->Configuracoes().WebServices.Tentativas = 1;
+    e.nfe->Configuracoes().WebServices.IntervaloTentativas = 200;  // read as 1000
+    NotaFiscal& n = e.NovaNota();
+    try {
+        e.nfe->Enviar(QStringLiteral("7"));
+        FAIL() << "lote em processamento aceito como autorizado";
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_EQ(ex.message(), QStringLiteral("Lote em processamento"));
+    }
+    EXPECT_EQ(e.nfe->WebServices().Retorno().Consultas, 2);
+    EXPECT_FALSE(n.Confirmada());
+}
+
+// Rejections come back with their code and text stored on the note, and the send reports them.
+TEST(WebServicesTest, RejeicoesFicamGuardadasNaNotaComOMotivo)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    const QByteArray original = e.NotaAssinada(500);
+    ASSERT_TRUE(AutorizarNFe(*e.nfe, original, QStringLiteral("1")).Autorizada);
+
+    struct Caso {
+        const char* nome;
+        QByteArray xml;
+        int cStat;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"mesma chave", original, 204, QStringLiteral("Rejeição: Duplicidade de NF-e [nProt:")},
+        // Same number, another numeric code: another key for a number already used.
+        {"mesmo número", e.NotaAssinada(500), 539, QStringLiteral("Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, c.xml, QStringLiteral("2"));
+        EXPECT_FALSE(r.Autorizada);
+        EXPECT_TRUE(r.Enviada);
+        EXPECT_EQ(r.cStat, c.cStat);
+        EXPECT_TRUE(r.xMotivo.startsWith(c.motivo)) << r.xMotivo.toStdString();
+        NotaFiscal& n = e.nfe->NotasFiscais().Items(0);
+        EXPECT_EQ(n.cStat(), c.cStat);
+        EXPECT_EQ(n.Msg(), r.xMotivo);
+        EXPECT_TRUE(n.NFe.procNFe.nProt.isEmpty());
+        EXPECT_FALSE(n.XMLOriginal().contains("<nfeProc"));
+        EXPECT_EQ(r.Erro, QStringLiteral("Nota(s) não confirmadas:\r\n500->%1-%2\r\n").arg(c.cStat).arg(r.xMotivo));
+    }
+    // A rejection is final: no consult follows it.
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consSitNFe")), 0);
+}
+
+TEST(WebServicesTest, ConexaoDerrubadaDepoisDoEnvioRecuperaPelaConsultaSemReenviar)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz, moNFCe);
+    e.Servicos({{QStringLiteral("NfeAutorizacao"), QStringLiteral("queda")}});
+    const QByteArray assinada = e.NotaAssinada();
+
+    const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, assinada, QStringLiteral("3"));
+    ASSERT_TRUE(r.Autorizada) << r.Erro.toStdString();
+    EXPECT_TRUE(r.Recuperada);
+    EXPECT_EQ(r.cStat, 100);
+    EXPECT_EQ(r.nProt.size(), 15);
+    EXPECT_TRUE(r.XMLProcessado.contains("<nfeProc"));
+    EXPECT_EQ(e.nfe->WebServices().Consulta().Protocolo, r.nProt);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 1);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consSitNFe")), 1);
+
+    // A consult of a key the authority does not know is not an authorisation.
+    NotaFiscal& outra = e.NovaNota(77);
+    outra.Assinar();
+    EXPECT_NO_THROW(e.nfe->Consultar());
+    EXPECT_EQ(e.nfe->WebServices().Consulta().cStat, 217);
+    EXPECT_FALSE(e.nfe->NotasFiscais().Items(1).Confirmada());
+}
+
+// Every fault a peer can cause ends as a failure with a message, never as an authorisation.
+TEST(WebServicesTest, FalhasDoServidorSaoRelatadasComoFalha)
+{
+    SefazLocal sefaz;
+    struct Caso {
+        const char* nome;
+        QString modo;
+        bool semCertificado = false;
+        bool portaFechada = false;
+    };
+    const Caso casos[] = {
+        {"resposta mal formada", QStringLiteral("malformado")},
+        {"demora além do tempo limite", QStringLiteral("lento=4000")},
+        {"serviço recusa", QStringLiteral("recusa")},
+        {"conexão derrubada", QStringLiteral("queda")},
+        {"sem certificado do cliente", QString(), true},
+        {"porta fechada", QString(), false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Emissor e(sefaz);
+        e.nfe->Configuracoes().WebServices.TimeOut = 1500;
+        e.Servicos({{QStringLiteral("NfeStatusServico"), c.modo}, {QStringLiteral("NfeAutorizacao"), c.modo},
+                    {QStringLiteral("NfeConsultaProtocolo"), c.modo}});
+        if (c.portaFechada) {
+            QFile f(e.nfe->Configuracoes().Arquivos.IniServicos);
+            f.open(QIODevice::ReadOnly);
+            const QString ini = QString::fromUtf8(f.readAll()).replace(QStringLiteral(":%1/").arg(sefaz.porta()), QStringLiteral(":1/"));
+            e.nfe->TabelaServicos().Carregar(ini, QStringLiteral("RIRiNFeServicos"));
+        }
+        if (c.semCertificado) {
+            e.nfe->Configuracoes().Certificados.ArquivoPFX.clear();
+            e.nfe->Configuracoes().Certificados.Alterado();
+        }
+        TNFeStatusServico& s = e.nfe->WebServices().StatusServico();
+        bool ok = true;
+        try {
+            ok = s.Executar();
+            ADD_FAILURE() << "sem exceção; cStat " << s.cStat;
+        } catch (const ERIRiNFeException& ex) {
+            ok = false;
+            EXPECT_TRUE(ex.message().startsWith(QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante")))
+                << ex.message().toStdString();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(s.cStat, 107);
+        EXPECT_TRUE(e.log.filter(QStringLiteral("ERRO: ")).size() >= 1);
+
+        // The send: whatever the fault, the note is not authorised and the caller learns why.
+        if (c.semCertificado) continue;  // the note could not be signed either
+        const QByteArray assinada = e.NotaAssinada(600 + int(&c - casos));
+        const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, assinada, QStringLiteral("4"));
+        EXPECT_FALSE(r.Autorizada);
+        EXPECT_FALSE(r.Erro.isEmpty());
+        EXPECT_FALSE(e.nfe->NotasFiscais().Items(0).Confirmada());
+    }
+}
+
+TEST(WebServicesTest, ConsumoIndevidoBloqueiaAsChamadasPorUmaHora)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    QDateTime agora = QDateTime::currentDateTime();
+    e.nfe->BloqueioConsumo.Agora = [&] { return agora; };
+    e.Servicos({{QStringLiteral("NfeStatusServico"), QStringLiteral("consumo")}});
+    TNFeStatusServico& s = e.nfe->WebServices().StatusServico();
+    EXPECT_FALSE(s.Executar());
+    EXPECT_EQ(s.cStat, 656);
+    EXPECT_EQ(e.nfe->BloqueioConsumo.Ate(), agora.addSecs(3600));
+
+    // The authority answers normally again, but nothing is called during the hour.
+    e.Servicos();
+    agora = agora.addSecs(59 * 60);
+    try {
+        s.Executar();
+        FAIL() << "chamada feita durante o bloqueio";
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_TRUE(ex.message().startsWith(QStringLiteral("Bloqueio por consumo indevido. Aguarde até ")));
+    }
+    const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, e.NotaAssinada(), QStringLiteral("5"));
+    EXPECT_FALSE(r.Autorizada);
+    EXPECT_FALSE(r.Enviada);
+    EXPECT_TRUE(r.Erro.startsWith(QStringLiteral("Bloqueio por consumo indevido")));
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consStatServ")), 1);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 0);
+
+    // After the hour the calls go out again.
+    agora = agora.addSecs(61);
+    EXPECT_TRUE(s.Executar());
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consStatServ")), 2);
+}
+
+TEST(WebServicesTest, NotaAlteradaDepoisDeAssinadaNuncaEEnviadaEOServidorARecusa)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    QByteArray alterada = e.NotaAssinada(900);
+    const qsizetype pos = alterada.indexOf("<vProd>");
+    ASSERT_GT(pos, 0);
+    alterada[pos + 7] = alterada[pos + 7] == '9' ? '8' : '9';
+
+    // The system checks the signature first and refuses to send.
+    const TResultadoAutorizacao r = AutorizarNFe(*e.nfe, alterada, QStringLiteral("6"));
+    EXPECT_FALSE(r.Autorizada);
+    EXPECT_FALSE(r.Enviada);
+    EXPECT_TRUE(r.Erro.contains(QStringLiteral("assinatura"), Qt::CaseInsensitive)) << r.Erro.toStdString();
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 0);
+
+    // Sent anyway by going round the checks, the authority refuses it with 297.
+    e.nfe->NotasFiscais().Clear();
+    e.nfe->NotasFiscais().LoadFromString(alterada);
+    EXPECT_THROW(e.nfe->WebServices().Envia(QStringLiteral("8")), ERIRiNFeException);
+    NotaFiscal& n = e.nfe->NotasFiscais().Items(0);
+    EXPECT_EQ(n.cStat(), 297);
+    EXPECT_EQ(n.Msg(), QStringLiteral("Rejeição: Assinatura difere do calculado"));
+}
+
+TEST(WebServicesTest, LimitesDoLoteRecusadosAntesDeEnviar)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz, moNFCe);
+    e.NovaNota(1);
+    e.NovaNota(2);
+    try {
+        e.nfe->WebServices().Envia(QStringLiteral("9"), true);
+        FAIL();
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_EQ(ex.message(), QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2"));
+    }
+    Emissor vazio(sefaz);
+    try {
+        vazio.nfe->Enviar(QStringLiteral("9"));
+        FAIL();
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_EQ(ex.message(), QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    }
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 0);
+}
+
+// The service table: redirections, the version fall-back and the errors of the lookup.
+TEST(TabelaServicosTest, RedirecionamentosVersoesEErros)
+{
+    TTabelaServicos t;
+    t.Carregar(QStringLiteral("[NFe_SP_P]\nUsar=NFe_XX_P\nNfeConsultaProtocolo_4.00=https://sp/consulta\n"
+                              "[NFe_XX_P]\nNfeStatusServico_3.10=https://xx/310\nNfeStatusServico_2.00=https://xx/200\n"
+                              "WSDL=WSDL_X\nSoapAction=SOAP_X\n"
+                              "[WSDL_X]\nNfeStatusServico_3.10=urn:ns310\n[SOAP_X]\nNfeStatusServico_3.10=*\n"
+                              "[NFe_AA_P]\nUsar=NFe_BB_P\n[NFe_BB_P]\nUsar=NFe_AA_P\n[NFe_CC_P]\nx=1\n"),
+               QStringLiteral("RIRiNFeServicos"));
+    double v = 4.00;
+    QString url, ns, acao;
+    t.LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("SP"), taProducao, QStringLiteral("NfeStatusServico"), v, url, ns, acao);
+    EXPECT_EQ(url, QStringLiteral("https://xx/310"));
+    EXPECT_DOUBLE_EQ(v, 3.10);
+    EXPECT_EQ(ns, QStringLiteral("urn:ns310"));
+    EXPECT_EQ(acao, QStringLiteral("*"));
+    // A key of the state's own section is used without following "Usar".
+    v = 4.00;
+    t.LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("SP"), taProducao, QStringLiteral("NfeConsultaProtocolo"), v, url, ns, acao);
+    EXPECT_EQ(url, QStringLiteral("https://sp/consulta"));
+
+    const struct {
+        const char* uf;
+        QString erro;
+    } erros[] = {
+        {"AA", QStringLiteral("Redirecionamento circular detectado: Sessão \"NFe_AA_P\" no arquivo \"RIRiNFeServicos\"")},
+        {"ZZ", QStringLiteral("Sessão \"NFe_ZZ_P\", não encontrada no arquivo \"RIRiNFeServicos\"")},
+        {"CC", QStringLiteral("URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_CC_P\" no arquivo \"RIRiNFeServicos\"")},
+        {"", QStringLiteral("UF não pode ser vazia")},
+    };
+    for (const auto& c : erros) {
+        SCOPED_TRACE(c.uf);
+        try {
+            v = 4.00;
+            t.LerServicoDeParams(QStringLiteral("NFe"), QLatin1String(c.uf), taProducao, QStringLiteral("NfeStatusServico"), v, url, ns, acao);
+            ADD_FAILURE();
+        } catch (const VEZIzURiZozuvoduv& ex) {
+            EXPECT_EQ(ex.message(), c.erro);
+        }
+    }
+}
