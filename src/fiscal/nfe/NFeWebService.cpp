@@ -440,9 +440,57 @@ bool TNFeConsulta::TratarResposta()
             AplicarProtocolo(nota, p, true);
             nota.NFe.procNFe.Versao = versao;
         }
-        break;
+        // The note and its events in one text.
+        const qsizetype iniEv = FRetWS.indexOf(QLatin1String("<procEventoNFe"));
+        const qsizetype fimEv = FRetWS.indexOf(QLatin1String("</retConsSitNFe"));
+        const QString parte = iniEv >= 0 && fimEv > iniEv ? FRetWS.mid(iniEv, fimEv - iniEv) : QString();
+        if (!parte.isEmpty()) {
+            const QString x = QString::fromUtf8(nota.XMLOriginal());
+            const qsizetype a = x.indexOf(QLatin1String("<nfeProc"));
+            const qsizetype b = a < 0 ? -1 : x.indexOf(QLatin1Char('>'), a);
+            const qsizetype c = x.lastIndexOf(QLatin1String("</nfeProc>"));
+            const QString interno = b >= 0 && c > b ? x.mid(b + 1, c - b - 1) : QString();
+            RetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + versao
+                        + QStringLiteral("\">") + interno + QStringLiteral("</procNFe><procEventoNFe versao=\"") + versao
+                        + QStringLiteral("\">") + parte + QStringLiteral("</procEventoNFe></NFeDFe>");
+        }
+        if (FPConfiguracoesNFe.Arquivos.Salvar && atualizar) {
+            const QString pasta = QFileInfo(nota.CalcularNomeArquivoCompleto()).path();
+            if (!RetNFeDFe.isEmpty()) FOwner.Gravar(pasta + QLatin1Char('/') + FNFeChave + QStringLiteral("-NFeDFe.xml"), RetNFeDFe.toUtf8());
+            if (ExtrairEventos) GravarEventosConsulta(parte, pasta);
+        }
+        return true;
+    }
+    if (ExtrairEventos && FPConfiguracoesNFe.Arquivos.Salvar && FRetWS.contains(QLatin1String("<procEventoNFe"))) {
+        const qsizetype iniEv = FRetWS.indexOf(QLatin1String("<procEventoNFe"));
+        const qsizetype fimEv = FRetWS.indexOf(QLatin1String("</retConsSitNFe"));
+        const QString cnpj = ExtractIssuerDocumentFromAccessKey(FNFeChave);
+        GravarEventosConsulta(FRetWS.mid(iniEv, fimEv > iniEv ? fimEv - iniEv : -1),
+                              FPConfiguracoesNFe.Arquivos.GetPathNFe(QDateTime::currentDateTime(), cnpj, QString(),
+                                                                     ModeloDaChave(FNFeChave) == moNFCe ? 65 : 55));
     }
     return true;
+}
+
+void TNFeConsulta::GravarEventosConsulta(QString parte, const QString& pasta)
+{
+    static const QString fecho = QStringLiteral("</procEventoNFe>");
+    for (;;) {
+        const qsizetype ini = parte.indexOf(QLatin1String("<procEventoNFe"));
+        const qsizetype fim = ini < 0 ? -1 : parte.indexOf(fecho, ini);
+        if (fim < 0) break;
+        const QString evento = parte.mid(ini, fim + fecho.size() - ini);
+        parte.remove(0, fim + fecho.size());
+        const qsizetype fimTag = evento.indexOf(QLatin1Char('>'));
+        const QString conteudo = evento.mid(fimTag + 1, evento.size() - fecho.size() - fimTag - 1);
+        const QString texto = QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + NsNFe()
+                              + QStringLiteral("\">") + conteudo + fecho;
+        // The name comes from the reply: only the 52 digits of code, key and sequence are taken.
+        const qsizetype id = texto.indexOf(QLatin1String("Id="));
+        QString nome = id >= 0 ? texto.mid(id + 6, 52) : QString();
+        if (nome.size() != 52 || !IsDigitsOnly(nome)) nome = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        FOwner.Gravar(pasta + QLatin1Char('/') + nome + QStringLiteral("-procEventoNFe.xml"), texto.toUtf8());
+    }
 }
 
 QString TNFeConsulta::BuildLogMessage()

@@ -200,6 +200,8 @@ protected:
     QString FileNamePrefix() override;
 
 private:
+    // Saves each processed event of the text under its event code, key and sequence.
+    void GravarEventosConsulta(QString parte, const QString& pasta);
     TNotasFiscais& FNotasFiscais;
     QString FNFeChave;
     zc::fiscal::xml::TfscTipoAmbiente FAmbiente{};

@@ -40,10 +40,10 @@ QString AtributoRet(const TRIRiXmlNode* n, const char* nome)
     return n ? XmlAttributeContent(n->Attributes().Items(QLatin1String(nome))) : QString();
 }
 
-void LerInfEventoRet(const TRIRiXmlNode* e, TInfEventoLido& ev)
+void LerInfEventoRet(const TRIRiXmlNode* e, TInfEvento& ev)
 {
     ev.id = AtributoRet(e, "Id");
-    ev.cOrgao = InteiroRet(e, "cOrgao");
+    ev.setcOrgao(InteiroRet(e, "cOrgao"));
     ev.tpAmb = AmbienteRet(TextoRet(e, "tpAmb"));
     ev.CNPJ = XmlNodeContent(e->Childrens().Find(QStringLiteral("CNPJ")), ftText).toString();
     if (ev.CNPJ.isEmpty()) ev.CNPJ = XmlNodeContent(e->Childrens().Find(QStringLiteral("CPF")), ftText).toString();
@@ -52,13 +52,27 @@ void LerInfEventoRet(const TRIRiXmlNode* e, TInfEventoLido& ev)
     ev.tpEvento = TipoEventoRet(TextoRet(e, "tpEvento"));
     ev.nSeqEvento = InteiroRet(e, "nSeqEvento");
     ev.versaoEvento = TextoRet(e, "verEvento");
-    if (const TRIRiXmlNode* d = FilhoRet(e, "detEvento")) {
-        ev.descEvento = TextoRet(d, "descEvento");
-        ev.xCorrecao = TextoRet(d, "xCorrecao");
-        ev.xCondUso = TextoRet(d, "xCondUso");
-        ev.nProt = TextoRet(d, "nProt");
-        ev.xJust = TextoRet(d, "xJust");
-    }
+    TDetEvento& d = ev.detEvento;
+    const TRIRiXmlNode* n = FilhoRet(e, "detEvento");
+    d.setxCondUso(n ? TextoRet(n, "xCondUso") : QString());
+    if (!n) return;
+    d.descEvento = TextoRet(n, "descEvento");
+    d.xCorrecao = TextoRet(n, "xCorrecao");
+    d.nProt = TextoRet(n, "nProt");
+    d.xJust = TextoRet(n, "xJust");
+    d.cOrgaoAutor = InteiroRet(n, "cOrgaoAutor");
+    bool ok = true;
+    const TfscTipoAutor autor = StrToTipoAutor(ok, TextoRet(n, "tpAutor"));
+    if (ok) d.tpAutor = autor;
+    d.verAplic = TextoRet(n, "verAplic");
+    d.dhEntrega = DataHoraRet(n, "dhEntrega");
+    d.nDoc = TextoRet(n, "nDoc");
+    d.xNome = TextoRet(n, "xNome");
+    d.latGPS = XmlNodeContent(FilhoRet(n, "latGPS"), ftDec6).toDouble();
+    d.longGPS = XmlNodeContent(FilhoRet(n, "longGPS"), ftDec6).toDouble();
+    d.hashComprovante = TextoRet(n, "hashComprovante");
+    d.dhHashComprovante = DataHoraRet(n, "dhHashComprovante");
+    d.nProtEvento = TextoRet(n, "nProtEvento");
 }
 
 void LerLoteEventoRet(const TRIRiXmlNode* r, TRetEventoNFe& ret)
@@ -186,6 +200,7 @@ bool TRetEventoNFe::LerXml()
         } else if (raiz == QLatin1String("evento")) {
             if (const TRIRiXmlNode* inf = FilhoRet(r, "infEvento")) LerInfEventoRet(inf, InfEvento);
         }
+        if (const TRIRiXmlNode* sig = r->Childrens().Find(QStringLiteral("Signature"))) XmlReadSignature(sig, signature);
         return true;
     } catch (const std::exception&) {
         return false;

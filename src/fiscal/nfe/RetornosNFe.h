@@ -5,6 +5,7 @@
 // processed events themselves. Replies come from outside: they are parsed without entities, DTD or
 // network, and a reply that does not parse makes LerXml answer false, never a half-read success.
 
+#include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/xml/EventTypes.h"
 #include "fiscal/xml/FiscalCodes.h"
 #include "fiscal/xml/Leitor.h"
@@ -75,42 +76,6 @@ private:
     QString FtagGrupoMsg;
 };
 
-// The authority's answer for one event.
-struct TRetInfEvento {
-    QString Id;
-    TfscTipoAmbiente tpAmb = zc::fiscal::xml::taHomologacao;
-    QString verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
-    QString chNFe;
-    TfscTpEvento tpEvento = zc::fiscal::xml::teNaoMapeado;
-    QString xEvento;
-    int nSeqEvento = 0;
-    QString CNPJDest;
-    QString emailDest;
-    int cOrgaoAutor = 0;
-    QDateTime dhRegEvento;
-    QString nProt;
-    QStringList chNFePend;
-    QString XML;
-    QString NomeArquivo;
-};
-
-// The event as the reply or a processed-event file carries it (the fields the consult copies).
-struct TInfEventoLido {
-    QString id;
-    int cOrgao = 0;
-    TfscTipoAmbiente tpAmb = zc::fiscal::xml::taHomologacao;
-    QString CNPJ;
-    QString chNFe;
-    QDateTime dhEvento;
-    TfscTpEvento tpEvento = zc::fiscal::xml::teNaoMapeado;
-    int nSeqEvento = 0;
-    QString versaoEvento;
-    QString descEvento, xCorrecao, xCondUso, nProt, xJust;
-};
-
 // Reader of retEnvEvento, procEventoNFe, envEvento and a bare evento.
 class TRetEventoNFe {
 public:
@@ -121,7 +86,8 @@ public:
     int cOrgao = 0;
     int cStat = 0;
     QString xMotivo;
-    TInfEventoLido InfEvento;
+    TInfEvento InfEvento;
+    zc::fiscal::xml::TSignature signature;
     std::vector<TRetInfEvento> retEvento;
     QString XML;
     QString XmlRetorno;
