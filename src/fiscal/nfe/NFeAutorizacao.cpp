@@ -22,11 +22,6 @@ namespace {
 
 const QString kCRLFAut = QStringLiteral("\r\n");
 
-QString LinhaLogAut(const QString& rotulo, const QString& valor)
-{
-    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" ") + kCRLFAut;
-}
-
 TfscVersaoDF VersaoDoLote(TNotasFiscais* notas, const TConfiguracoesNFe& conf)
 {
     if (!notas || notas->Count() == 0) return conf.Geral.VersaoDF;
@@ -100,10 +95,7 @@ TNFeRecepcao::TNFeRecepcao(TRIRiNFe& owner, TNotasFiscais& notas) : TNFeWebServi
 void TNFeRecepcao::Clear()
 {
     TNFeWebService::Clear();
-    FPStatus = stNFeRecepcao;
-    FPLayout = LayNfeRecepcao;
-    FArqEnv = QStringLiteral("env-lot");
-    FArqResp = QStringLiteral("rec");
+    Identificar(stNFeRecepcao, LayNfeRecepcao, QStringLiteral("env-lot"), QStringLiteral("rec"));
     versao.clear();
     verAplic.clear();
     xMotivo.clear();
@@ -249,18 +241,10 @@ bool TNFeRecepcao::TratarResposta()
     for (int i = 0; i < FNotasFiscais.Count(); ++i) {
         NotaFiscal& nota = FNotasFiscais.Items(i);
         if (nota.NumID() != chave) continue;
-        TProtDFeCollectionItem p;
+        // The environment and application version are the reply's.
+        TProtDFeCollectionItem p = ProtocoloDe(r);
         p.tpAmb = r.tpAmb;
         p.verAplic = r.verAplic;
-        p.chDFe = r.protNFe.chDFe;
-        p.dhRecbto = r.protNFe.dhRecbto;
-        p.nProt = r.protNFe.nProt;
-        p.digVal = r.protNFe.digVal;
-        p.cStat = r.protNFe.cStat;
-        p.xMotivo = r.protNFe.xMotivo;
-        p.cMSg = r.protNFe.cMsg;
-        p.xMsg = r.protNFe.xMsg;
-        p.XMLprotDFe = r.XMLprotNFe;
         AplicarProtocolo(nota, p, true);
         return true;
     }
@@ -272,19 +256,12 @@ bool TNFeRecepcao::TratarResposta()
 QString TNFeRecepcao::BuildLogMessage()
 {
     if (LeituraSincrona())
-        return LinhaLogAut(QStringLiteral("Versão Layout"), versao) + LinhaLogAut(QStringLiteral("Ambiente"), TipoAmbienteToStr(TpAmb))
-               + LinhaLogAut(QStringLiteral("Versão Aplicativo"), verAplic)
-               + LinhaLogAut(QStringLiteral("Status Código"), QString::number(cStat))
-               + LinhaLogAut(QStringLiteral("Status Descrição"), xMotivo) + LinhaLogAut(QStringLiteral("UF"), CodigoUFToUF(cUF))
-               + LinhaLogAut(QStringLiteral("dhRecbto"), dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString())
-               + LinhaLogAut(QStringLiteral("chNFe"), FNotasFiscais.Count() ? FNotasFiscais.Items(0).NumID() : QString());
-    return LinhaLogAut(QStringLiteral("Versão Layout"), versao) + LinhaLogAut(QStringLiteral("Ambiente"), TipoAmbienteToStr(TpAmb))
-           + LinhaLogAut(QStringLiteral("Versão Aplicativo"), verAplic)
-           + LinhaLogAut(QStringLiteral("Status Código"), QString::number(cStat))
-           + LinhaLogAut(QStringLiteral("Status Descrição"), xMotivo) + LinhaLogAut(QStringLiteral("UF"), CodigoUFToUF(cUF))
-           + LinhaLogAut(QStringLiteral("Recibo"), Recibo())
-           + LinhaLogAut(QStringLiteral("Recebimento"), dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString())
-           + LinhaLogAut(QStringLiteral("Tempo Médio"), QString::number(TMed));
+        return LogCabecalho(versao, TpAmb, verAplic) + LogStatus(cStat, xMotivo, cUF)
+               + LinhaLog(QStringLiteral("dhRecbto"), dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString())
+               + LinhaLog(QStringLiteral("chNFe"), FNotasFiscais.Count() ? FNotasFiscais.Items(0).NumID() : QString());
+    return LogCabecalho(versao, TpAmb, verAplic) + LogStatus(cStat, xMotivo, cUF) + LinhaLog(QStringLiteral("Recibo"), Recibo())
+           + LinhaLog(QStringLiteral("Recebimento"), dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString())
+           + LinhaLog(QStringLiteral("Tempo Médio"), QString::number(TMed));
 }
 
 QString TNFeRecepcao::FileNamePrefix()
@@ -310,10 +287,8 @@ TNFeRetRecepcao::TNFeRetRecepcao(TRIRiNFe& owner, TNotasFiscais* notas) : TNFeWe
 void TNFeRetRecepcao::Clear()
 {
     TNFeWebService::Clear();
-    FPStatus = FNotasFiscais ? stNFeRetRecepcao : stNFeRecibo;
-    FPLayout = LayNfeRetRecepcao;
-    FArqEnv = QStringLiteral("ped-rec");
-    FArqResp = QStringLiteral("pro-rec");
+    Identificar(FNotasFiscais ? stNFeRetRecepcao : stNFeRecibo, LayNfeRetRecepcao, QStringLiteral("ped-rec"),
+                QStringLiteral("pro-rec"));
     verAplic.clear();
     xMotivo.clear();
     versao.clear();
@@ -473,11 +448,8 @@ bool TNFeRetRecepcao::AplicarProtocolos()
 
 QString TNFeRetRecepcao::BuildLogMessage()
 {
-    QString s = LinhaLogAut(QStringLiteral("Versão Layout"), versao) + LinhaLogAut(QStringLiteral("Ambiente"), TipoAmbienteToStr(TpAmb))
-                + LinhaLogAut(QStringLiteral("Versão Aplicativo"), verAplic) + LinhaLogAut(QStringLiteral("Recibo"), Recibo)
-                + LinhaLogAut(QStringLiteral("Status Código"), QString::number(cStat))
-                + LinhaLogAut(QStringLiteral("Status Descrição"), xMotivo) + LinhaLogAut(QStringLiteral("UF"), CodigoUFToUF(cUF));
-    if (FNotasFiscais) s += LinhaLogAut(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLogAut(QStringLiteral("xMsg"), xMsg);
+    QString s = LogCabecalho(versao, TpAmb, verAplic) + LinhaLog(QStringLiteral("Recibo"), Recibo) + LogStatus(cStat, xMotivo, cUF);
+    if (FNotasFiscais) s += LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLog(QStringLiteral("xMsg"), xMsg);
     return s;
 }
 

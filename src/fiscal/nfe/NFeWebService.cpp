@@ -28,11 +28,6 @@ QString DataHoraLog(const QDateTime& d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-QString LinhaLog(const QString& rotulo, const QString& valor)
-{
-    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" ") + kCRLF;
-}
-
 // Brazilian summer time as the date utilities knew it (third Sunday of October to the third Sunday of
 // February; none since 2019).
 bool HorarioDeVeraoWS(const QDateTime& d, const QString& uf)
@@ -203,16 +198,55 @@ void TNFeWebService::AplicarProtocolo(NotaFiscal& nota, const TProtDFeCollection
     }
 }
 
+void TNFeWebService::Identificar(TStatusRIRiNFe status, TLayOut layout, const QString& arqEnv, const QString& arqResp)
+{
+    FPStatus = status;
+    FPLayout = layout;
+    FArqEnv = arqEnv;
+    FArqResp = arqResp;
+}
+
+TProtDFeCollectionItem TNFeWebService::ProtocoloDe(const TRetConsSitNFe& r)
+{
+    TProtDFeCollectionItem p;
+    p.tpAmb = r.protNFe.tpAmb;
+    p.verAplic = r.protNFe.verAplic;
+    p.chDFe = r.protNFe.chDFe;
+    p.dhRecbto = r.protNFe.dhRecbto;
+    p.nProt = r.protNFe.nProt;
+    p.digVal = r.protNFe.digVal;
+    p.cStat = r.protNFe.cStat;
+    p.xMotivo = r.protNFe.xMotivo;
+    p.cMSg = r.protNFe.cMsg;
+    p.xMsg = r.protNFe.xMsg;
+    p.XMLprotDFe = r.XMLprotNFe;
+    return p;
+}
+
+QString TNFeWebService::LinhaLog(const QString& rotulo, const QString& valor)
+{
+    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" ") + kCRLF;
+}
+
+QString TNFeWebService::LogCabecalho(const QString& versao, TfscTipoAmbiente amb, const QString& verAplic)
+{
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) + LinhaLog(QStringLiteral("Ambiente"), TipoAmbienteToStr(amb))
+           + LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic);
+}
+
+QString TNFeWebService::LogStatus(int cStat, const QString& xMotivo, int cUF)
+{
+    return LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) + LinhaLog(QStringLiteral("Status Descrição"), xMotivo)
+           + LinhaLog(QStringLiteral("UF"), CodigoUFToUF(cUF));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Status
 
 void TNFeStatusServico::Clear()
 {
     TNFeWebService::Clear();
-    FPStatus = stNFeStatusServico;
-    FPLayout = LayNfeStatusServico;
-    FArqEnv = QStringLiteral("ped-sta");
-    FArqResp = QStringLiteral("sta");
+    Identificar(stNFeStatusServico, LayNfeStatusServico, QStringLiteral("ped-sta"), QStringLiteral("sta"));
     versao.clear();
     verAplic.clear();
     xMotivo.clear();
@@ -280,10 +314,7 @@ bool TNFeStatusServico::TratarResposta()
 
 QString TNFeStatusServico::BuildLogMessage()
 {
-    return LinhaLog(QStringLiteral("Versão Layout"), versao) + LinhaLog(QStringLiteral("Ambiente"), TipoAmbienteToStr(tpAmb))
-           + LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic)
-           + LinhaLog(QStringLiteral("Status Código"), QString::number(cStat))
-           + LinhaLog(QStringLiteral("Status Descrição"), xMotivo) + LinhaLog(QStringLiteral("UF"), CodigoUFToUF(cUF))
+    return LogCabecalho(versao, tpAmb, verAplic) + LogStatus(cStat, xMotivo, cUF)
            + LinhaLog(QStringLiteral("Recebimento"), DataHoraLog(dhRecbto))
            + LinhaLog(QStringLiteral("Tempo Médio"), QString::number(TMed))
            + LinhaLog(QStringLiteral("Retorno"), DataHoraLog(dhRetorno)) + LinhaLog(QStringLiteral("Observação"), xObs);
@@ -314,10 +345,7 @@ void TNFeConsulta::setNFeChave(const QString& chave)
 void TNFeConsulta::Clear()
 {
     TNFeWebService::Clear();
-    FPStatus = stNFeConsulta;
-    FPLayout = LayNfeConsulta;
-    FArqEnv = QStringLiteral("ped-sit");
-    FArqResp = QStringLiteral("sit");
+    Identificar(stNFeConsulta, LayNfeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     verAplic.clear();
     XMotivo.clear();
     Protocolo.clear();
@@ -418,18 +446,8 @@ bool TNFeConsulta::TratarResposta()
             throw ERIRiNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() + QStringLiteral(" não confere."));
         nota.NFe.procNFe.cStat = cStat;
         if (atualizar) {
-            TProtDFeCollectionItem p;
-            p.tpAmb = r.protNFe.tpAmb;
-            p.verAplic = r.protNFe.verAplic;
-            p.chDFe = r.protNFe.chDFe;
-            p.dhRecbto = r.protNFe.dhRecbto;
-            p.nProt = r.protNFe.nProt;
-            p.digVal = r.protNFe.digVal;
-            p.cStat = r.protNFe.cStat;
-            p.xMotivo = r.protNFe.xMotivo;
-            p.cMSg = r.protNFe.cMsg;
-            p.xMsg = r.protNFe.xMsg;
-            p.XMLprotDFe = QString(r.XMLprotNFe).replace(QLatin1Char('\''), QLatin1Char('"'));
+            TProtDFeCollectionItem p = ProtocoloDe(r);
+            p.XMLprotDFe.replace(QLatin1Char('\''), QLatin1Char('"'));
             if (cancelada && FPConfiguracoesNFe.Geral.AtualizarXMLCancelado) {
                 p.dhRecbto = DhRecbto;
                 p.nProt = Protocolo;
@@ -496,11 +514,8 @@ void TNFeConsulta::GravarEventosConsulta(QString parte, const QString& pasta)
 QString TNFeConsulta::BuildLogMessage()
 {
     return LinhaLog(QStringLiteral("Versão Layout"), versao) + LinhaLog(QStringLiteral("Identificador"), FNFeChave)
-           + LinhaLog(QStringLiteral("Ambiente"), TipoAmbienteToStr(TpAmb))
-           + LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic)
-           + LinhaLog(QStringLiteral("Status Código"), QString::number(cStat))
-           + LinhaLog(QStringLiteral("Status Descrição"), XMotivo) + LinhaLog(QStringLiteral("UF"), CodigoUFToUF(cUF))
-           + LinhaLog(QStringLiteral("Chave Acesso"), FNFeChave) + LinhaLog(QStringLiteral("Recebimento"), DataHoraLog(DhRecbto))
+           + LinhaLog(QStringLiteral("Ambiente"), TipoAmbienteToStr(TpAmb)) + LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic)
+           + LogStatus(cStat, XMotivo, cUF) + LinhaLog(QStringLiteral("Chave Acesso"), FNFeChave) + LinhaLog(QStringLiteral("Recebimento"), DataHoraLog(DhRecbto))
            + LinhaLog(QStringLiteral("Protocolo"), Protocolo) + LinhaLog(QStringLiteral("Digest Value"), protNFe.digVal);
 }
 

@@ -49,6 +49,14 @@ protected:
     void DefinirServicoV4(const QString& palavra, const QString& operacao);
     // Applies an authorisation protocol to a note: digest check, procNFe fields, processed XML and files.
     void AplicarProtocolo(class NotaFiscal& nota, const TProtDFeCollectionItem& p, bool gerarProcessada);
+    // What a service sets when it is cleared: its status, layout and the suffixes of its files.
+    void Identificar(TStatusRIRiNFe status, TLayOut layout, const QString& arqEnv, const QString& arqResp);
+    // The protocol of a consult-form reply, as a receipt reply lists it.
+    static TProtDFeCollectionItem ProtocoloDe(const TRetConsSitNFe& r);
+    // The lines every service logs first after a reply ("label: value" each).
+    static QString LinhaLog(const QString& rotulo, const QString& valor);
+    static QString LogCabecalho(const QString& versao, zc::fiscal::xml::TfscTipoAmbiente amb, const QString& verAplic);
+    static QString LogStatus(int cStat, const QString& xMotivo, int cUF);
 
     QString FOldHeaderElement;
     TStatusRIRiNFe FPStatus = zc::fiscal::xml::stIdle;

@@ -111,6 +111,19 @@ void LerLoteEventoRet(const TRIRiXmlNode* r, TRetEventoNFe& ret)
     }
 }
 
+// The fields every reply of the authority opens with.
+template <class Retorno>
+void LerCabecalhoRet(const TRIRiXmlNode* r, Retorno& x)
+{
+    x.versao = AtributoRet(r, "versao");
+    x.tpAmb = AmbienteRet(TextoRet(r, "tpAmb"));
+    x.verAplic = TextoRet(r, "verAplic");
+    x.cStat = InteiroRet(r, "cStat");
+    x.xMotivo = TextoRet(r, "xMotivo");
+    x.cUF = InteiroRet(r, "cUF");
+    x.dhRecbto = DataHoraRet(r, "dhRecbto");
+}
+
 }  // namespace
 
 bool TRetConsStatServ::LerXml()
@@ -121,13 +134,7 @@ bool TRetConsStatServ::LerXml()
         doc.LoadFromXml(XmlRetorno);
         const TRIRiXmlNode* r = doc.Root();
         if (!r) return false;
-        versao = AtributoRet(r, "versao");
-        tpAmb = AmbienteRet(TextoRet(r, "tpAmb"));
-        verAplic = TextoRet(r, "verAplic");
-        cStat = InteiroRet(r, "cStat");
-        xMotivo = TextoRet(r, "xMotivo");
-        cUF = InteiroRet(r, "cUF");
-        dhRecbto = DataHoraRet(r, "dhRecbto");
+        LerCabecalhoRet(r, *this);
         tMed = InteiroRet(r, "tMed");
         dhRetorno = DataHoraRet(r, "dhRetorno");
         xObs = TextoRet(r, "xObs");
@@ -215,14 +222,8 @@ bool TRetConsSitNFe::LerXml()
         doc.LoadFromXml(XmlRetorno);
         const TRIRiXmlNode* r = doc.Root();
         if (!r) return false;
-        versao = AtributoRet(r, "versao");
-        verAplic = TextoRet(r, "verAplic");
-        tpAmb = AmbienteRet(TextoRet(r, "tpAmb"));
-        cUF = InteiroRet(r, "cUF");
+        LerCabecalhoRet(r, *this);
         nRec = TextoRet(r, "nRec");
-        cStat = InteiroRet(r, "cStat");
-        xMotivo = TextoRet(r, "xMotivo");
-        dhRecbto = DataHoraRet(r, "dhRecbto");
         chNfe = TextoRet(r, "chNFe");
         static const int comProtocolo[] = {100, 101, 104, 150, 151, 155};
         if (std::find(std::begin(comProtocolo), std::end(comProtocolo), cStat) != std::end(comProtocolo)) {
