@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace zc::fiscal::nfe;
 using namespace zc::fiscal::xml;
@@ -379,4 +380,55 @@ TEST(TabelaServicosTest, RedirecionamentosVersoesEErros)
             EXPECT_EQ(ex.message(), c.erro);
         }
     }
+}
+
+// The transmission-error hook decides: one retry posts again, a handled error leaves the call without
+// a reply, which is reported, never taken as an answer.
+TEST(WebServicesTest, GanchoDeErroDeTransmissaoRepeteOuTrata)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.Servicos({{QStringLiteral("NfeStatusServico"), QStringLiteral("recusa")}});
+    int chamadas = 0;
+    e.nfe->OnTransmitError = [&](int http, int, const QString&, const QString&, const QString&, bool& retentar, bool& tratado) {
+        EXPECT_EQ(http, 503);
+        retentar = ++chamadas == 1;
+        tratado = !retentar;
+    };
+    TNFeStatusServico& s = e.nfe->WebServices().StatusServico();
+    try {
+        s.Executar();
+        FAIL();
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_TRUE(ex.message().contains(QStringLiteral("Erro ao obter resposta do webservice."))) << ex.message().toStdString();
+    }
+    EXPECT_EQ(chamadas, 2);
+    EXPECT_EQ(sefaz.registro().filter(QStringLiteral("recusa")).size(), 2);
+}
+
+// The compressed batch: gzip with modification time 0 and system 255, in Base64, in the zip element.
+TEST(WebServicesTest, LoteCompactadoEmGzip)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.NovaNota().Assinar();
+    EXPECT_THROW(e.nfe->WebServices().Envia(QStringLiteral("11"), false, true), ERIRiNFeException);
+    const TNFeRecepcao& env = e.nfe->WebServices().Enviar();
+    EXPECT_EQ(env.BodyElement(), QStringLiteral("nfeDadosMsgZip"));
+    EXPECT_TRUE(env.SoapAction().endsWith(QStringLiteral("nfeAutorizacaoLoteZIP")));
+    const QByteArray gz = QByteArray::fromBase64(env.DadosMsg().toLatin1());
+    ASSERT_GT(gz.size(), 18);
+    EXPECT_EQ(gz.left(10), QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10));
+    QByteArray texto(1 << 20, Qt::Uninitialized);
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, 16 + 15), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
+    z.avail_in = uInt(gz.size());
+    z.next_out = reinterpret_cast<Bytef*>(texto.data());
+    z.avail_out = uInt(texto.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    texto.truncate(qsizetype(z.total_out));
+    inflateEnd(&z);
+    EXPECT_TRUE(texto.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><enviNFe xmlns="));
+    EXPECT_TRUE(texto.contains("<idLote>11</idLote><indSinc>0</indSinc><NFe xmlns="));
 }
