@@ -307,6 +307,12 @@ TEST(WebServicesTest, NotaAlteradaDepoisDeAssinadaNuncaEEnviadaEOServidorARecusa
     EXPECT_FALSE(r.Enviada);
     EXPECT_TRUE(r.Erro.contains(QStringLiteral("assinatura"), Qt::CaseInsensitive)) << r.Erro.toStdString();
     EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 0);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("consSitNFe")), 0);
+    // The component's own send refuses it too.
+    e.nfe->NotasFiscais().Clear();
+    e.nfe->NotasFiscais().LoadFromString(alterada);
+    EXPECT_THROW(e.nfe->Enviar(QStringLiteral("6")), ERIRiNFeException);
+    EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 0);
 
     // Sent anyway by going round the checks, the authority refuses it with 297.
     e.nfe->NotasFiscais().Clear();

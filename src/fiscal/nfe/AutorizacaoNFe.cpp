@@ -43,6 +43,17 @@ TResultadoAutorizacao AutorizarNFe(TRIRiNFe& componente, const QByteArray& xmlAs
         r.Erro = QStringLiteral("A nota não está assinada.");
         return r;
     }
+    // Refused here, the note never left: nothing to consult afterwards.
+    if (!nota.VerificarAssinatura()) {
+        r.Erro = nota.ErroValidacao();
+        return r;
+    }
+    try {
+        nota.Validar();
+    } catch (const ERIRiException& e) {
+        r.Erro = e.message();
+        return r;
+    }
     if (!componente.BloqueioConsumo.Livre()) {
         r.Erro = QStringLiteral("Bloqueio por consumo indevido. Aguarde até ")
                  + componente.BloqueioConsumo.Ate().toString(QStringLiteral("dd/MM/yy HH:mm:ss"))
