@@ -410,6 +410,17 @@ TEST(WebServicesTest, GanchoDeErroDeTransmissaoRepeteOuTrata)
     }
     EXPECT_EQ(chamadas, 2);
     EXPECT_EQ(sefaz.registro().filter(QStringLiteral("recusa")).size(), 2);
+
+    // A log handler that takes the errors turns them into a false result, with the error logged.
+    Emissor quieto(sefaz);
+    quieto.Servicos({{QStringLiteral("NfeStatusServico"), QStringLiteral("recusa")}});
+    quieto.nfe->OnGerarLog = [&](const QString& linha, bool& tratado) {
+        quieto.log << linha;
+        tratado = linha.startsWith(QStringLiteral("ERRO: "));
+    };
+    EXPECT_FALSE(quieto.nfe->WebServices().StatusServico().Executar());
+    EXPECT_EQ(quieto.log.filter(QStringLiteral("ERRO: WebService Consulta Status serviço:")).size(), 1);
+    EXPECT_EQ(quieto.nfe->Status(), stIdle);
 }
 
 // The compressed batch: gzip with modification time 0 and system 255, in Base64, in the zip element.
