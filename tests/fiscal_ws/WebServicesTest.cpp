@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -448,4 +449,45 @@ TEST(WebServicesTest, LoteCompactadoEmGzip)
     inflateEnd(&z);
     EXPECT_TRUE(texto.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><enviNFe xmlns="));
     EXPECT_TRUE(texto.contains("<idLote>11</idLote><indSinc>0</indSinc><NFe xmlns="));
+}
+
+// A consult of a cancelled note: the protocol reported is the cancellation event's, the note and its
+// events are saved together, and each event under its code, key and sequence only.
+TEST(WebServicesTest, ConsultaDeNotaCanceladaGuardaOsEventos)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    const QByteArray assinada = e.NotaAssinada(321);
+    const TResultadoAutorizacao autorizada = AutorizarNFe(*e.nfe, assinada, QStringLiteral("1"));
+    ASSERT_TRUE(autorizada.Autorizada) << autorizada.Erro.toStdString();
+    const QString chave = autorizada.Chave;
+
+    for (const QString modo : {QStringLiteral("cancelada"), QStringLiteral("cancelada/idruim")}) {
+        SCOPED_TRACE(modo.toStdString());
+        e.Servicos({{QStringLiteral("NfeConsultaProtocolo"), modo}});
+        e.nfe->NotasFiscais().Clear();
+        e.nfe->NotasFiscais().LoadFromString(assinada);
+        ASSERT_TRUE(e.nfe->Consultar(QString(), true));
+        TNFeConsulta& c = e.nfe->WebServices().Consulta();
+        EXPECT_EQ(c.cStat, 101);
+        EXPECT_EQ(c.Protocolo, QStringLiteral("135") + autorizada.nProt.mid(3));
+        EXPECT_EQ(c.protNFe.nProt, autorizada.nProt);
+        ASSERT_EQ(c.procEventoNFe.size(), 1u);
+        NotaFiscal& n = e.nfe->NotasFiscais().Items(0);
+        // The authorisation protocol rebuilds the processed note, which stays cancelled.
+        EXPECT_EQ(n.cStat(), 101);
+        EXPECT_TRUE(n.Cancelada());
+        EXPECT_FALSE(n.Confirmada());
+        EXPECT_TRUE(n.XMLOriginal().contains("<nfeProc"));
+        EXPECT_TRUE(c.RetNFeDFe.contains(QStringLiteral("<NFeDFe><procNFe versao=\"4.00\"><NFe xmlns=")));
+        const QString pasta = QFileInfo(n.CalcularNomeArquivoCompleto()).path();
+        EXPECT_TRUE(QFileInfo::exists(pasta + QLatin1Char('/') + chave + QStringLiteral("-NFeDFe.xml")));
+        const QStringList eventos = QDir(pasta).entryList({QStringLiteral("*-procEventoNFe.xml")}, QDir::Files);
+        if (modo == QLatin1String("cancelada")) {
+            EXPECT_TRUE(eventos.contains(QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml"))) << eventos.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(eventos.size(), 2);  // the second under the date-time, inside the folder
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evento-fora-da-pasta-xxxxxxxxxxxxxxxxxxxxxxx-procEventoNFe.xml")));
+        }
+    }
 }

@@ -457,6 +457,9 @@ bool TNFeConsulta::TratarResposta()
             if (FVersaoServico.isEmpty()) FVersaoServico = versao;
             AplicarProtocolo(nota, p, true);
             nota.NFe.procNFe.Versao = versao;
+            // A cancelled note keeps the reply's status: its authorisation protocol only rebuilds
+            // the processed XML, it must not make the note look authorised.
+            if (cancelada) nota.NFe.procNFe.cStat = cStat;
         }
         // The note and its events in one text.
         const qsizetype iniEv = FRetWS.indexOf(QLatin1String("<procEventoNFe"));

@@ -7,7 +7,8 @@
 // The path of the address tells the server how to misbehave, one word per segment before the
 // service name:  lento=MS (answer after MS ms), queda (process the request, then drop the connection
 // without answering), malformado (answer broken XML), recusa (HTTP 503), consumo (answer 656),
-// proc=N (a receipt answers 105 for its first N queries).
+// proc=N (a receipt answers 105 for its first N queries), cancelada (a consult finds the authorised
+// note cancelled by an event), idruim (that event's Id tries to lead its file out of the folder).
 //
 //   zc_sefaz_server --cert servidor.pem --chave servidor.key --ca ca.pem --esquemas DIR --log FILE
 // prints "PORTA <n>" once it listens on 127.0.0.1.
@@ -256,6 +257,24 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
                                          + QStringLiteral("<dhRecbto>") + Agora() + QStringLiteral("</dhRecbto><chNFe>") + chave
                                          + QStringLiteral("</chNFe>"));
     const Autorizada& a = g.porChave[chave];
+    if (modos.contains(QStringLiteral("cancelada"))) {
+        // The note was cancelled afterwards: the authorisation protocol and the cancellation event.
+        const QString id = modos.contains(QStringLiteral("idruim")) ? QStringLiteral("ID../../../../tmp/evento-fora-da-pasta-xxxxxxxxxxxxxxxxxxxxxxx")
+                                                                    : QStringLiteral("ID110111") + chave + QStringLiteral("01");
+        const QString evento =
+            QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"%1\"><cOrgao>35</cOrgao>"
+                           "<tpAmb>2</tpAmb><CNPJ>%2</CNPJ><chNFe>%3</chNFe><dhEvento>%4</dhEvento><tpEvento>110111</tpEvento>"
+                           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento"
+                           "</descEvento><nProt>%5</nProt><xJust>Pedido cancelado pelo cliente</xJust></detEvento></infEvento>"
+                           "</evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SEFAZ-LOCAL-1.0</verAplic>"
+                           "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+                           "<chNFe>%3</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>%4</dhRegEvento>"
+                           "<nProt>%6</nProt></infEvento></retEvento></procEventoNFe>")
+                .arg(id, chave.mid(6, 14), chave, Agora(), a.nProt, QStringLiteral("135") + a.nProt.mid(3));
+        return Raiz("retConsSitNFe", Cabecalho(101, QStringLiteral("Cancelamento de NF-e homologado")) + QStringLiteral("<dhRecbto>")
+                                         + Agora() + QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>")
+                                         + ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), a.nProt, a.digVal) + evento);
+    }
     return Raiz("retConsSitNFe", Cabecalho(100, QStringLiteral("Autorizado o uso da NF-e")) + QStringLiteral("<dhRecbto>") + Agora()
                                      + QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>")
                                      + ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), a.nProt, a.digVal));
