@@ -124,24 +124,33 @@ void LerCabecalhoRet(const TRIRiXmlNode* r, Retorno& x)
     x.dhRecbto = DataHoraRet(r, "dhRecbto");
 }
 
+// Parses a reply and hands its root to `ler`; an empty or broken text, or a failure while reading,
+// gives false. A document without root gives `semRaiz`.
+template <class Leitura>
+bool LerDocumentoRet(const QString& texto, bool semRaiz, Leitura&& ler)
+{
+    if (texto.isEmpty()) return false;
+    try {
+        TRIRiXmlDocument doc;
+        doc.LoadFromXml(texto);
+        const TRIRiXmlNode* r = doc.Root();
+        return r ? ler(r) : semRaiz;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool TRetConsStatServ::LerXml()
 {
-    if (XmlRetorno.isEmpty()) return false;
-    try {
-        TRIRiXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TRIRiXmlNode* r = doc.Root();
-        if (!r) return false;
+    return LerDocumentoRet(XmlRetorno, false, [this](const TRIRiXmlNode* r) {
         LerCabecalhoRet(r, *this);
         tMed = InteiroRet(r, "tMed");
         dhRetorno = DataHoraRet(r, "dhRetorno");
         xObs = TextoRet(r, "xObs");
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool TRetConsReciDFe::LerXML()
@@ -188,12 +197,7 @@ bool TRetConsReciDFe::LerXML()
 
 bool TRetEventoNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty()) return false;
-    try {
-        TRIRiXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TRIRiXmlNode* r = doc.Root();
-        if (!r) return true;
+    return LerDocumentoRet(XmlRetorno, true, [this](const TRIRiXmlNode* r) {
         const QString raiz = r->LocalName();
         if (raiz == QLatin1String("procEventoNFe") || raiz == QLatin1String("envEvento")) {
             versao = AtributoRet(r, "versao");
@@ -209,19 +213,12 @@ bool TRetEventoNFe::LerXml()
         }
         if (const TRIRiXmlNode* sig = r->Childrens().Find(QStringLiteral("Signature"))) XmlReadSignature(sig, signature);
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool TRetConsSitNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty()) return false;
-    try {
-        TRIRiXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TRIRiXmlNode* r = doc.Root();
-        if (!r) return false;
+    return LerDocumentoRet(XmlRetorno, false, [this](const TRIRiXmlNode* r) {
         LerCabecalhoRet(r, *this);
         nRec = TextoRet(r, "nRec");
         chNfe = TextoRet(r, "chNFe");
@@ -265,9 +262,7 @@ bool TRetConsSitNFe::LerXml()
             procEventoNFe.push_back(std::move(ev));
         }
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace zc::fiscal::nfe
