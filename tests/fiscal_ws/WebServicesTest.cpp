@@ -212,7 +212,8 @@ TEST(WebServicesTest, FalhasDoServidorSaoRelatadasComoFalha)
         bool portaFechada = false;
     };
     const Caso casos[] = {
-        {"resposta mal formada", QStringLiteral("malformado")},
+        {"resposta cortada", QStringLiteral("malformado")},
+        {"mensagem mal formada", QStringLiteral("xmlruim")},
         {"demora além do tempo limite", QStringLiteral("lento=4000")},
         {"serviço recusa", QStringLiteral("recusa")},
         {"conexão derrubada", QStringLiteral("queda")},
@@ -244,6 +245,8 @@ TEST(WebServicesTest, FalhasDoServidorSaoRelatadasComoFalha)
             ok = false;
             EXPECT_TRUE(ex.message().startsWith(QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante")))
                 << ex.message().toStdString();
+            if (c.modo == QLatin1String("xmlruim"))
+                EXPECT_TRUE(ex.message().contains(QStringLiteral("Resposta do webservice em formato inválido.")));
         }
         EXPECT_FALSE(ok);
         EXPECT_NE(s.cStat, 107);

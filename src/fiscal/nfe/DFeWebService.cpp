@@ -249,6 +249,11 @@ void TDFeWebService::CheckReply()
     throw VEZIzURiZozuvoduv(texto);
 }
 
+void TDFeWebService::RespostaInvalida() const
+{
+    throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.\r\n") + FRetWS.left(500));
+}
+
 void TDFeWebService::ExtrairRetorno(const QStringList& elementos)
 {
     FRetWS.clear();

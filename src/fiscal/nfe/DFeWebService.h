@@ -69,6 +69,8 @@ protected:
     virtual QString GerarUFSoap();
     virtual QString FileNamePrefix();
 
+    // A reply message that could not be read: raised, so it is never taken for an answer.
+    [[noreturn]] void RespostaInvalida() const;
     // Signs an element of `conteudo` (by its Id) into DadosMsg.
     void SignXml(const QString& conteudo, const QString& docElement, const QString& infElement, const QString& erroMsg);
     // RetWS := the trimmed inner text of the first of the named elements that is not empty (any

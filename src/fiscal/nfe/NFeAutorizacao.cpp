@@ -200,8 +200,7 @@ bool TNFeRecepcao::TratarResposta()
     if (!LeituraSincrona()) {
         TretEnvNFe r;
         r.Leitor.Arquivo = DecodeXmlEntities(FRetWS);
-        if (!r.LerXml())
-            throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.") + kCRLFAut + FRetWS.left(500));
+        if (!r.LerXml()) RespostaInvalida();
         versao = r.versao;
         TpAmb = r.tpAmb;
         verAplic = r.verAplic;
@@ -222,8 +221,7 @@ bool TNFeRecepcao::TratarResposta()
     else texto.replace(reci, QStringLiteral("retConsSitNFe"));
     TRetConsSitNFe r;
     r.XmlRetorno = texto;
-    if (!r.LerXml())
-        throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.") + kCRLFAut + FRetWS.left(500));
+    if (!r.LerXml()) RespostaInvalida();
     versao = r.versao;
     TpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -362,8 +360,7 @@ bool TNFeRetRecepcao::TratarResposta()
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     CheckReply();
     FNFeRetorno->Leitor.Arquivo = DecodeXmlEntities(FRetWS);
-    if (!FNFeRetorno->LerXML())
-        throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.") + kCRLFAut + FRetWS.left(500));
+    if (!FNFeRetorno->LerXML()) RespostaInvalida();
     versao = FNFeRetorno->versao;
     TpAmb = FNFeRetorno->tpAmb;
     verAplic = FNFeRetorno->verAplic;

@@ -289,8 +289,7 @@ bool TNFeStatusServico::TratarResposta()
     CheckReply();
     TRetConsStatServ r;
     r.XmlRetorno = FRetWS;
-    if (!r.LerXml())
-        throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.") + kCRLF + FRetWS.left(500));
+    if (!r.LerXml()) RespostaInvalida();
     versao = r.versao;
     tpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -397,8 +396,7 @@ bool TNFeConsulta::TratarResposta()
     CheckReply();
     TRetConsSitNFe r;
     r.XmlRetorno = FRetWS;
-    if (!r.LerXml())
-        throw VEZIzURiZozuvoduv(QStringLiteral("Resposta do webservice em formato inválido.") + kCRLF + FRetWS.left(500));
+    if (!r.LerXml()) RespostaInvalida();
     versao = r.versao;
     TpAmb = r.tpAmb;
     verAplic = r.verAplic;

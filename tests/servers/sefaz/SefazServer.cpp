@@ -6,7 +6,8 @@
 //
 // The path of the address tells the server how to misbehave, one word per segment before the
 // service name:  lento=MS (answer after MS ms), queda (process the request, then drop the connection
-// without answering), malformado (answer broken XML), recusa (HTTP 503), consumo (answer 656),
+// without answering), malformado (answer a cut envelope), xmlruim (a whole envelope whose
+// message is broken), recusa (HTTP 503), consumo (answer 656),
 // proc=N (a receipt answers 105 for its first N queries), cancelada (a consult finds the authorised
 // note cancelled by an event), idruim (that event's Id tries to lead its file out of the folder).
 //
@@ -332,6 +333,7 @@ private:
                                .toUtf8();
             }
             if (partes.contains(QStringLiteral("malformado"))) resposta = resposta.left(resposta.size() * 2 / 3);
+            if (partes.contains(QStringLiteral("xmlruim"))) resposta.replace("</cStat>", "</cSta>");
             if (partes.contains(QStringLiteral("queda"))) {
                 m_s->abort();
                 return;
