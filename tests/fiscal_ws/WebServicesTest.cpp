@@ -119,6 +119,14 @@ TEST(WebServicesTest, NFeAutorizadaPorReciboDepoisDeLoteEmProcessamento)
     EXPECT_EQ(sefaz.contar(QStringLiteral("enviNFe")), 1);
     EXPECT_EQ(sefaz.contar(QStringLiteral("consReciNFe")), 2);
     EXPECT_EQ(e.nfe->Status(), stIdle);
+
+    // The stand-alone receipt query only reports the answer.
+    TNFeRetRecepcao& recibo = e.nfe->WebServices().Recibo();
+    recibo.Recibo = e.nfe->WebServices().Enviar().Recibo();
+    EXPECT_TRUE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat, 104);
+    ASSERT_EQ(recibo.NFeRetorno().ProtDFe.size(), 1u);
+    EXPECT_EQ(recibo.NFeRetorno().ProtDFe[0].nProt, r.nProt);
 }
 
 TEST(WebServicesTest, ReciboSempreEmProcessamentoEsgotaAsTentativas)
@@ -339,6 +347,15 @@ TEST(WebServicesTest, LimitesDoLoteRecusadosAntesDeEnviar)
     } catch (const ERIRiNFeException& ex) {
         EXPECT_EQ(ex.message(), QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2"));
     }
+    Emissor muitas(sefaz);
+    for (int i = 1; i <= 51; ++i) muitas.NovaNota(i);
+    try {
+        muitas.nfe->Enviar(QStringLiteral("9"));
+        FAIL();
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_EQ(ex.message(), QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+    }
+    EXPECT_FALSE(muitas.nfe->NotasFiscais().Items(0).TemXMLAssinado());
     Emissor vazio(sefaz);
     try {
         vazio.nfe->Enviar(QStringLiteral("9"));
