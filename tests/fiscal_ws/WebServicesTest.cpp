@@ -182,6 +182,20 @@ TEST(WebServicesTest, RejeicoesFicamGuardadasNaNotaComOMotivo)
     }
     // A rejection is final: no consult follows it.
     EXPECT_EQ(sefaz.contar(QStringLiteral("consSitNFe")), 0);
+
+    // A batch outside the schema is refused whole (sent past the container's own check).
+    e.nfe->NotasFiscais().Clear();
+    NotaFiscal& semNome = e.NovaNota(501);
+    semNome.NFe.Emit.xNome.clear();
+    semNome.Assinar();
+    try {
+        e.nfe->WebServices().Envia(QStringLiteral("3"));
+        ADD_FAILURE();
+    } catch (const ERIRiNFeException& ex) {
+        EXPECT_EQ(ex.message(), QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe"));
+    }
+    EXPECT_EQ(e.nfe->WebServices().Enviar().cStat, 225);
+    EXPECT_FALSE(semNome.Confirmada());
 }
 
 TEST(WebServicesTest, ConexaoDerrubadaDepoisDoEnvioRecuperaPelaConsultaSemReenviar)
