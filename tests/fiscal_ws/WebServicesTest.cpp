@@ -267,8 +267,9 @@ TEST(WebServicesTest, FalhasDoServidorSaoRelatadasComoFalha)
             ok = false;
             EXPECT_TRUE(ex.message().startsWith(QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante")))
                 << ex.message().toStdString();
-            if (c.modo == QLatin1String("xmlruim"))
+            if (c.modo == QLatin1String("xmlruim")) {
                 EXPECT_TRUE(ex.message().contains(QStringLiteral("Resposta do webservice em formato inválido.")));
+            }
         }
         EXPECT_FALSE(ok);
         EXPECT_NE(s.cStat, 107);
@@ -496,7 +497,7 @@ TEST(WebServicesTest, ConsultaDeNotaCanceladaGuardaOsEventos)
     ASSERT_TRUE(autorizada.Autorizada) << autorizada.Erro.toStdString();
     const QString chave = autorizada.Chave;
 
-    for (const QString modo : {QStringLiteral("cancelada"), QStringLiteral("cancelada/idruim")}) {
+    for (const QString& modo : {QStringLiteral("cancelada"), QStringLiteral("cancelada/idruim")}) {
         SCOPED_TRACE(modo.toStdString());
         e.Servicos({{QStringLiteral("NfeConsultaProtocolo"), modo}});
         e.nfe->NotasFiscais().Clear();
