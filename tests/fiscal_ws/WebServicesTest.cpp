@@ -526,3 +526,21 @@ TEST(WebServicesTest, ConsultaDeNotaCanceladaGuardaOsEventos)
         }
     }
 }
+
+// The virtual authoriser's clock an hour ahead is corrected for its addresses only.
+TEST(WebServicesTest, HoraAdiantadaDoAutorizadorVirtualCorrigida)
+{
+    SefazLocal sefaz;
+    Emissor e(sefaz);
+    e.Servicos({{QStringLiteral("NfeStatusServico"), QStringLiteral("adiantado")}});
+    TNFeStatusServico& s = e.nfe->WebServices().StatusServico();
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("svrs.rs.gov.br")}) {
+        SCOPED_TRACE(host.toStdString());
+        e.nfe->Configuracoes().WebServices.HostSVRS = host;
+        const QDateTime agora = QDateTime::currentDateTime();
+        ASSERT_TRUE(s.Executar());
+        const qint64 diferenca = agora.secsTo(s.dhRecbto);
+        if (host == QLatin1String("127.0.0.1")) EXPECT_LT(std::abs(diferenca), 120) << diferenca;
+        else EXPECT_GT(diferenca, 3400) << diferenca;
+    }
+}

@@ -66,6 +66,8 @@ struct TWebServicesConf {
     QString ResourceName = QStringLiteral("RIRiNFeServicos");
     // Extra CA bundle trusted for the tax authority's servers; empty: the system store only.
     QString ArquivoCA;
+    // Host part of the virtual authoriser SVRS's addresses, whose reception time the status query corrects.
+    QString HostSVRS = QStringLiteral("svrs.rs.gov.br");
 
     const QString& UF() const { return m_uf; }
     int UFCodigo() const { return m_ufCodigo; }

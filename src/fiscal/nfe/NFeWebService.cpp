@@ -298,7 +298,8 @@ bool TNFeStatusServico::TratarResposta()
     cUF = r.cUF;
     // The virtual authoriser's clock ran an hour ahead outside summer time.
     const QDateTime agora = QDateTime::currentDateTime();
-    if (FURL.contains(QLatin1String("svrs.rs.gov.br"), Qt::CaseInsensitive) && r.dhRecbto.isValid()
+    const QString& svrs = FPConfiguracoesNFe.WebServices.HostSVRS;
+    if (!svrs.isEmpty() && FURL.contains(svrs, Qt::CaseInsensitive) && r.dhRecbto.isValid()
         && std::abs(r.dhRecbto.secsTo(agora)) > 50 * 60 && !HorarioDeVeraoWS(r.dhRecbto, CodigoUFToUF(r.cUF)))
         dhRecbto = r.dhRecbto.addSecs(-3600);
     else

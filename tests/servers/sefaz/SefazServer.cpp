@@ -7,7 +7,7 @@
 // The path of the address tells the server how to misbehave, one word per segment before the
 // service name:  lento=MS (answer after MS ms), queda (process the request, then drop the connection
 // without answering), malformado (answer a cut envelope), xmlruim (a whole envelope whose
-// message is broken), recusa (HTTP 503), consumo (answer 656),
+// message is broken), recusa (HTTP 503), consumo (answer 656), adiantado (a status reply an hour ahead),
 // proc=N (a receipt answers 105 for its first N queries), cancelada (a consult finds the authorised
 // note cancelled by an event), idruim (that event's Id tries to lead its file out of the folder).
 //
@@ -204,8 +204,12 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
         if (!ValidarEsquema(msg, QStringLiteral("consStatServ_v4.00.xsd")))
             return Raiz("retConsStatServ", Cabecalho(215, QStringLiteral("Rejeição: Falha no schema XML")));
         if (consumo) return Raiz("retConsStatServ", Cabecalho(656, consumoTexto));
+        // adiantado: a clock an hour ahead, as one virtual authoriser's ran.
+        const QString hora = modos.contains(QStringLiteral("adiantado"))
+                                 ? QDateTime::currentDateTime().addSecs(3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00")
+                                 : Agora();
         return Raiz("retConsStatServ", Cabecalho(107, QStringLiteral("Serviço em Operação")) + QStringLiteral("<dhRecbto>")
-                                           + Agora() + QStringLiteral("</dhRecbto><tMed>1</tMed>"));
+                                           + hora + QStringLiteral("</dhRecbto><tMed>1</tMed>"));
     }
     if (raiz == QLatin1String("enviNFe")) {
         if (!ValidarEsquema(msg, QStringLiteral("enviNFe_v4.00.xsd")))
