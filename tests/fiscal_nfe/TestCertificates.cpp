@@ -81,6 +81,26 @@ Certificados Criar()
         X509_free(x);
         EVP_PKEY_free(k);
     }
+    {
+        EVP_PKEY* k = NovaChave();
+        X509* x = NovoCertificado("127.0.0.1", k, ca, caKey, -30, 365);
+        X509V3_CTX ctx;
+        X509V3_set_ctx(&ctx, ca, x, nullptr, nullptr, 0);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        X509_add_ext(x, san, -1);
+        X509_EXTENSION_free(san);
+        X509_sign(x, caKey, EVP_sha256());
+        c.servidorPem = c.pasta + QStringLiteral("/servidor.pem");
+        c.servidorChave = c.pasta + QStringLiteral("/servidor.key");
+        FILE* fc = fopen(c.servidorPem.toLocal8Bit().constData(), "w");
+        PEM_write_X509(fc, x);
+        fclose(fc);
+        FILE* fk = fopen(c.servidorChave.toLocal8Bit().constData(), "w");
+        PEM_write_PrivateKey(fk, k, nullptr, nullptr, 0, nullptr, nullptr);
+        fclose(fk);
+        X509_free(x);
+        EVP_PKEY_free(k);
+    }
     X509_free(ca);
     EVP_PKEY_free(caKey);
     return c;

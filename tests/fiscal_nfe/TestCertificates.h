@@ -12,6 +12,8 @@ struct Certificados {
     QString valido;     // CNPJ 11222333000181, valid now
     QString vencido;    // same CNPJ, expired yesterday
     QString outroCnpj;  // CNPJ 99888777000100 (another company)
+    QString servidorPem;    // a TLS server certificate for 127.0.0.1 issued by the test CA
+    QString servidorChave;  // its private key (PEM, no password)
     QString senha = QStringLiteral("segredo");
 };
 

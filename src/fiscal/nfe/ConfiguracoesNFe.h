@@ -32,6 +32,12 @@ struct TGeralConfNFe {
     bool CamposFatObrigatorios = true;
     QString IdCSC;
     QString CSC;
+    // Web-service calls save their request and reply messages (the system keeps it off).
+    bool Salvar = false;
+    // A protocol's digest must equal the signed note's.
+    bool ValidarDigest = true;
+    // A consult that finds the note cancelled updates the note's protocol and XML only when set.
+    bool AtualizarXMLCancelado = false;
 
     int ModeloDFCodigo() const { return ModeloDF == moNFCe ? 65 : 55; }
     double VersaoDFNumero() const;
@@ -43,6 +49,25 @@ struct TWebServicesConf {
     TfscTipoAmbiente Ambiente = taHomologacao;
     QString QuebradeLinha = QStringLiteral("|");
     TTimeZoneConf TimeZoneConf;
+    // Log lines meant for the user that no log handler took are shown.
+    bool Visualizar = false;
+    // Receipt query: pause before the first query, number of retries and pause between them (ms);
+    // the retries read 5 for a value not above 0 and the pause is never under 1000 ms.
+    int AguardarConsultaRet = 0;
+    int Tentativas = 5;
+    int IntervaloTentativas = 1000;
+    // A status reply's average time sets AguardarConsultaRet.
+    bool AjustaAguardaConsultaRet = false;
+    // The calls also save the SOAP envelopes.
+    bool Salvar = false;
+    // Transport time-out in milliseconds.
+    int TimeOut = 5000;
+    // Name of the built-in service-address table and base name of the file that replaces it.
+    QString ResourceName = QStringLiteral("RIRiNFeServicos");
+    // Extra CA bundle trusted for the tax authority's servers; empty: the system store only.
+    QString ArquivoCA;
+    // Host part of the virtual authoriser SVRS's addresses, whose reception time the status query corrects.
+    QString HostSVRS = QStringLiteral("svrs.rs.gov.br");
 
     const QString& UF() const { return m_uf; }
     int UFCodigo() const { return m_ufCodigo; }
@@ -95,6 +120,9 @@ struct TArquivosConfNFe {
     bool SepararPorMes = false;
     bool NormatizarMunicipios = false;
     QString PathArquivoMunicipios;
+    // File that replaces the built-in service-address table when it exists; empty: the program
+    // folder + ResourceName + ".ini".
+    QString IniServicos;
 
     // Folder of the notes of one date and emitter, created when missing; ends with a delimiter.
     QString GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const;

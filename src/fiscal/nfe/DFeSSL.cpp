@@ -5,6 +5,7 @@
 #include "fiscal/xml/Gerador.h"
 #include "fiscal/xml/SafeXml.h"
 #include "fiscal/xml/XmlSchemaValidator.h"
+#include "platform/net/HttpClient.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -445,6 +446,50 @@ bool TDFeSSL::Validar(const QByteArray& xml, const QString& schemaFile, QString&
     }
     erro = mensagens.join(QStringLiteral("\r\n"));
     return false;
+}
+
+QByteArray TDFeSSL::Enviar(const QByteArray& conteudo, const QString& url, const QString& soapAction,
+                          const QString& mimeType, const QString& authorizationHeader, bool validarCodigo)
+{
+    m_httpResultCode = 0;
+    m_internalErrorCode = 0;
+    zc::net::HttpRequest req;
+    req.method = "POST";
+    req.url = url;
+    req.body = conteudo;
+    req.timeoutMs = TimeOut > 0 ? TimeOut : 5000;
+    req.caFile = ArquivoCA;
+    QByteArray tipo = mimeType.isEmpty() ? QByteArrayLiteral("application/soap+xml; charset=utf-8") : mimeType.toUtf8();
+    if (mimeType.isEmpty() && !soapAction.isEmpty()) tipo += "; action=\"" + soapAction.toUtf8() + '"';
+    req.headers.append({"Content-Type", tipo});
+    if (!authorizationHeader.isEmpty()) req.headers.append({"Authorization", authorizationHeader.toUtf8()});
+
+    // The client certificate goes to the transport from memory; its password is opened only here.
+    QByteArray pfx = m_conf.DadosPFX;
+    if (pfx.isEmpty() && !m_conf.ArquivoPFX.trimmed().isEmpty()) {
+        QFile f(m_conf.ArquivoPFX);
+        if (!f.open(QIODevice::ReadOnly))
+            throw VEZIzURiZozuvoduv(QStringLiteral("Arquivo do certificado não encontrado: ") + m_conf.ArquivoPFX);
+        pfx = f.readAll();
+    }
+    if (!pfx.isEmpty()) {
+        req.clientCertBlob = pfx;
+        req.clientCertType = "P12";
+        req.clientKeyPassword = m_conf.SenhaAberta().toUtf8();
+    }
+    zc::net::HttpResponse resp;
+    try {
+        resp = zc::net::HttpClient().send(req);
+    } catch (const zc::net::NetError& e) {
+        req.clientKeyPassword.fill('\0');
+        m_internalErrorCode = -1;
+        throw VEZIzURiZozuvoduv(e.message());
+    }
+    req.clientKeyPassword.fill('\0');
+    m_httpResultCode = resp.status;
+    if (validarCodigo && (resp.status < 200 || resp.status > 299))
+        throw VEZIzURiZozuvoduv(QStringLiteral("Erro HTTP %1 ao acessar %2").arg(resp.status).arg(url.section(QLatin1Char('?'), 0, 0)));
+    return resp.body;
 }
 
 }  // namespace zc::fiscal::nfe

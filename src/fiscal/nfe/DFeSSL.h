@@ -45,10 +45,23 @@ public:
     // Schema validation (schemas parsed once per file); the validator's messages go to `erro`.
     static bool Validar(const QByteArray& xml, const QString& schemaFile, QString& erro);
 
+    // HTTPS post of a SOAP message with the certificate as the client's (mutual TLS). The reply body
+    // comes back; a transport failure, or with `validarCodigo` an HTTP status outside 2xx, raises
+    // VEZIzURiZozuvoduv. HTTPResultCode and InternalErrorCode describe the last post (the latter is
+    // 0 when the transport worked).
+    QByteArray Enviar(const QByteArray& conteudo, const QString& url, const QString& soapAction,
+                      const QString& mimeType, const QString& authorizationHeader, bool validarCodigo);
+    int HTTPResultCode() const { return m_httpResultCode; }
+    int InternalErrorCode() const { return m_internalErrorCode; }
+    int TimeOut = 5000;   // milliseconds
+    QString ArquivoCA;    // extra trusted CA bundle; empty: the system store
+
 private:
     struct Impl;
     const TCertificadosConf& m_conf;
     std::unique_ptr<Impl> m_impl;
+    int m_httpResultCode = 0;
+    int m_internalErrorCode = 0;
 };
 
 }  // namespace zc::fiscal::nfe

@@ -5,13 +5,42 @@
 #include "fiscal/nfe/ConfiguracoesNFe.h"
 #include "fiscal/nfe/DFeSSL.h"
 #include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/NFeLayOut.h"
 
+#include <QDateTime>
 #include <functional>
 #include <memory>
 
 namespace zc::fiscal::nfe {
 
 class TNotasFiscais;
+class TWebServices;
+class TTabelaServicos;
+
+// Lock after an improper-consumption rejection (656): no call reaches the tax authority until it
+// ends. Kept in memory by default; the invoicing service binds Ler/Gravar to its numbering row so
+// every workstation of the branch sees it, and Agora to the server clock.
+struct TBloqueioConsumo {
+    std::function<QDateTime()> Agora;
+    std::function<QDateTime()> Ler;
+    std::function<void(const QDateTime&)> Gravar;
+    int Minutos = 60;
+    QDateTime EmMemoria;
+
+    QDateTime AgoraOuRelogio() const { return Agora ? Agora() : QDateTime::currentDateTime(); }
+    QDateTime Ate() const { return Ler ? Ler() : EmMemoria; }
+    bool Livre() const
+    {
+        const QDateTime ate = Ate();
+        return !ate.isValid() || AgoraOuRelogio() >= ate;
+    }
+    void Registrar()
+    {
+        const QDateTime ate = AgoraOuRelogio().addSecs(qint64(Minutos) * 60);
+        if (Gravar) Gravar(ate);
+        else EmMemoria = ate;
+    }
+};
 
 class ERIRiNFeException : public VEZIzURiZozuvoduv {
 public:
@@ -40,10 +69,57 @@ public:
     // Writes the bytes as they are, creating the folders; raises "Erro ao salvar." with the cause.
     bool Gravar(const QString& nomeArquivo, const QByteArray& conteudo);
 
+    // Web services.
+    TWebServices& WebServices() { return *m_webServices; }
+    zc::fiscal::xml::TStatusRIRiNFe Status() const { return m_status; }
+    void SetStatus(zc::fiscal::xml::TStatusRIRiNFe novo);
+    std::function<void(TRIRiNFe&)> OnStatusChange;
+    // Receives every log line; setting `tratado` takes the line over (an error is then not raised).
+    std::function<void(const QString& linha, bool& tratado)> OnGerarLog;
+    // Shows a line to the user when WebServices.Visualizar is set and no log handler took it.
+    std::function<void(const QString& linha)> OnVisualizar;
+    // Transport failure: may ask for the post to run again (`retentar`) or drop the error (`tratado`).
+    std::function<void(int httpErro, int erroInterno, const QString& url, const QString& dados,
+                       const QString& soapAction, bool& retentar, bool& tratado)>
+        OnTransmitError;
+    TBloqueioConsumo BloqueioConsumo;
+
+    void FazerLog(const QString& msg, bool& tratado);
+    // Logs "ERRO: " + the text (+ CR LF + the cause) and raises it unless the log handler took it.
+    void GerarException(const QString& msg, const std::exception* e = nullptr);
+
+    QString GetNomeModeloDFe() const;
+    static QString GetNameSpaceURI();
+    static bool EhAutorizacao(zc::fiscal::xml::TfscVersaoDF versao, zc::fiscal::xml::TfscModeloDF modelo, int uf);
+    // The service table, from the file Arquivos.IniServicos when it exists, else the built-in one.
+    TTabelaServicos& TabelaServicos();
+    // Address, namespace and action of a service (the table lookup, then the installed schema's version).
+    void LerServicoDeParams(const QString& modelo, const QString& uf, zc::fiscal::xml::TfscTipoAmbiente ambiente,
+                            const QString& servico, double& versao, QString& url, QString& servicoNs,
+                            QString& soapAction);
+    void LerServicoDeParams(zc::fiscal::xml::TLayOut layout, double& versao, QString& url, QString& servicoNs,
+                            QString& soapAction);
+    QString LerVersaoDeParams(zc::fiscal::xml::TLayOut layout);
+    // Full path of a schema file of the folder for a name and version (the highest version not above
+    // the one asked for when the exact file is missing; version 0 when none).
+    QString LocalizarArqSchema(const QString& nome, double& versao);
+
+    // Signs and validates the loaded notes and sends them as one batch (Part of the issuing road).
+    bool Enviar(const QString& ALote, bool Imprimir = false, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(qint64 ALote, bool Imprimir = false, bool Sincrono = false, bool Zipado = false)
+    {
+        return Enviar(QString::number(ALote), Imprimir, Sincrono, Zipado);
+    }
+    // Consults one key (emptying the loaded notes first) or every loaded note.
+    bool Consultar(const QString& AChave = {}, bool AExtrairEventos = false);
+
 private:
     TConfiguracoesNFe m_conf;
     TDFeSSL m_ssl;
     std::unique_ptr<TNotasFiscais> m_notas;
+    std::unique_ptr<TTabelaServicos> m_tabela;
+    std::unique_ptr<TWebServices> m_webServices;
+    zc::fiscal::xml::TStatusRIRiNFe m_status = zc::fiscal::xml::stIdle;
 };
 
 }  // namespace zc::fiscal::nfe

@@ -55,7 +55,8 @@ HttpResponse HttpClient::send(const HttpRequest& req) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(req.timeoutSeconds));
+    if (req.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(req.timeoutMs));
+    else curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(req.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -71,6 +72,13 @@ HttpResponse HttpClient::send(const HttpRequest& req) {
         if (!req.clientKeyPassword.isEmpty()) curl_easy_setopt(curl, CURLOPT_KEYPASSWD, req.clientKeyPassword.constData());
     }
     if (!key.isEmpty()) curl_easy_setopt(curl, CURLOPT_SSLKEY, key.constData());
+    if (!req.clientCertBlob.isEmpty()) {
+        curl_blob blob{const_cast<char*>(req.clientCertBlob.constData()), size_t(req.clientCertBlob.size()),
+                       CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &blob);
+        curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, req.clientCertType.isEmpty() ? "P12" : req.clientCertType.constData());
+        if (!req.clientKeyPassword.isEmpty()) curl_easy_setopt(curl, CURLOPT_KEYPASSWD, req.clientKeyPassword.constData());
+    }
     if (!req.user.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resp.body);

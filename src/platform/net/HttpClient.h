@@ -26,10 +26,12 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int timeoutSeconds = 60;
+    int timeoutMs = 0;           // when above 0, replaces timeoutSeconds
     QString caFile;              // extra CA bundle; empty: the system store
     QString clientCertFile;      // PEM or P12 client certificate (mutual TLS)
     QByteArray clientCertType;   // "PEM" or "P12"
     QString clientKeyFile;
+    QByteArray clientCertBlob;   // the client certificate in memory (type clientCertType), never on disk
     QByteArray clientKeyPassword;
     QString user, password;      // basic authentication when user is not empty
 };
