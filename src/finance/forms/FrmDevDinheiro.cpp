@@ -80,9 +80,17 @@ TFrmDevDinheiro::TFrmDevDinheiro(core::AppContext& ctx, QWidget* parent) : core:
 
     connect(RGTipoVenda, &QRadioButton::toggled, this, [this] { RGTipoClick(); });
     connect(BtnPesqDoc, &QToolButton::clicked, this, [this] { BtnPesqDocClick(); });
-    connect(NDoc, &QLineEdit::returnPressed, this, [this] { BtnPesqDocClick(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     RGTipoClick();
+}
+
+bool TFrmDevDinheiro::eventFilter(QObject* obj, QEvent* e) {
+    // Enter in the number searches before it moves on, as the search button does.
+    if (obj == NDoc && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) BtnPesqDocClick();
+    }
+    return core::TFrmPerg::eventFilter(obj, e);
 }
 
 void TFrmDevDinheiro::RGTipoClick() {

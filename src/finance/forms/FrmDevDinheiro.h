@@ -34,6 +34,9 @@ public:
     core::MoneyEdit* EdtValor;
     QLabel* LblDisponivel;
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     CreditDocument m_doc;
 };
