@@ -5,6 +5,7 @@
 #include "finance/forms/FrmCFCx.h"
 #include "finance/forms/FrmCheques.h"
 #include "finance/forms/FrmDevDinheiro.h"
+#include "finance/forms/FrmFilial.h"
 #include "finance/forms/FrmSgrSup.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void RegisterCashScreens(const CashEntryRegistrar& add, core::AppContext& ctx) {
     add(QStringLiteral("aRel_Auditoria"), [c](QWidget* p) { TFrmAuditoria(*c, p).exec(); });
     add(QStringLiteral("aUtil_Sup_AudSdCli"), [c](QWidget* p) { TFrmAudSdCli(*c, p).exec(); });
     add(QStringLiteral("aRel_Fin_SaldoCli"), [c](QWidget* p) { TFrmCSdCli(*c, p).exec(); });
+    add(QStringLiteral("aCadFil"), [c](QWidget* p) { TFrmFilial(*c, p).exec(); });
 }
 
 }  // namespace zc::finance

@@ -1,5 +1,6 @@
 #pragma once
-// The menu entries of the cash register and its reports, each with the screen it opens modally.
+// The menu entries of the cash register, its reports and the branch register, each with the screen it
+// opens modally.
 
 #include <QString>
 #include <functional>
