@@ -7,6 +7,7 @@
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/CashRegister.h"
+#include "finance/forms/FrmAudSdCli.h"
 #include "finance/forms/FrmCFCx.h"
 #include "finance/forms/FrmDevDinheiro.h"
 #include "finance/forms/FrmSgrSup.h"
@@ -225,6 +226,32 @@ TEST_P(CashScreensTest, CashReportsFromTheirEntries) {
     QTest::mouseClick(res.BtnVis, Qt::LeftButton);
     ASSERT_EQ(receipts, 1);
     EXPECT_TRUE(receipt.join('\n').contains("Total:                                     50,00"));
+}
+
+// The balance audit finds the customer whose cash book and receivables differ; the balance listing
+// needs open receivables in its period.
+TEST_P(CashScreensTest, CustomerBalanceScreens) {
+    TFrmAudSdCli audit(ctx());
+    audit.show();
+    QTest::mouseClick(audit.BtnNovoRel, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Não foram encontradas diferenças de saldo");
+    conn().execute("INSERT INTO caixa (dc, data, valor, cliforn, filial) VALUES ('D', :d, 60, '000100', '001')",
+                   {{":d", ctx().clock().pegaData()}});
+    messages.clear();
+    QTest::mouseClick(audit.BtnNovoRel, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(audit.LblContador->text(), "1");
+    const QString pdf = tempPath() + "/saldo.pdf";
+    audit.Output.onReport = [&](core::TFrmModRel& r, bool) { report::writePdf(r.prepare(), pdf); };
+    QTest::mouseClick(audit.BtnVis, Qt::LeftButton);
+    const QString text = test::PdfText(pdf);
+    EXPECT_TRUE(text.contains("José da Silva")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Quantidade de clientes: 1")) << text.toStdString();
+
+    TFrmCSdCli balance(ctx());
+    balance.show();
+    QTest::mouseClick(balance.BtnVis, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Não existem valores em aberto neste período");
 }
 
 }  // namespace
