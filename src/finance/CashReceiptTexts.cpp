@@ -31,6 +31,12 @@ void rtHeading(QStringList& L, int W, const QString& company, const QString& tit
     L << QString() << rtRule(u'=', W) << CashCompanyLine(company, W) << rtRule(u'=', W) << core::PadCenter(title, W);
     if (subtitleAlways || !subtitle.isEmpty()) L << core::PadCenter(subtitle, W);
 }
+// The heading of a listing: company, title, subtitle when given, and its column line between rules.
+void rtListHeading(QStringList& L, int W, const QString& company, const QString& title, const QString& subtitle,
+                   const QString& columns) {
+    rtHeading(L, W, company, title, subtitle, false);
+    L << rtRule(u'-', W) << columns << rtRule(u'-', W);
+}
 // The document a line refers to: the invoice, else the order, else the quote.
 QString rtDocument(const report::RowSet& rows, int r) {
     if (rtText(rows, r, "nf").toInt() > 0) return rtText(rows, r, "nf");
@@ -137,13 +143,11 @@ QStringList ImpMiniResumo(const QString& companyName, const QString& title, cons
 QStringList ImpMiniCheques(int W, const QString& companyName, const QString& title, const QString& subtitle,
                            const report::RowSet& rows) {
     QStringList L;
-    rtHeading(L, W, companyName, title, subtitle, false);
     // A narrow printer drops the customer's name before anything else.
     const int nameWidth = std::max(0, 16 - rtShrink(W));
-    L << rtRule(u'-', W)
-      << QStringLiteral("Vencto   Código   ") + (nameWidth ? rtLeft(QStringLiteral("Cliente"), nameWidth + 1) : QString()) +
-             QStringLiteral("NF/Ped  Bco Cheque      Valor")
-      << rtRule(u'-', W);
+    rtListHeading(L, W, companyName, title, subtitle,
+                  QStringLiteral("Vencto   Código   ") + (nameWidth ? rtLeft(QStringLiteral("Cliente"), nameWidth + 1) : QString()) +
+                      QStringLiteral("NF/Ped  Bco Cheque      Valor"));
     Money running;
     for (int r = 0; r < rows.rowCount();) {
         const QString due = rtDate(rows, r, "dtpgto");
@@ -168,12 +172,10 @@ QStringList ImpMiniCheques(int W, const QString& companyName, const QString& tit
 QStringList ImpMiniAuditoria(int W, const QString& companyName, const QString& title, const QString& subtitle,
                              const report::RowSet& rows) {
     QStringList L;
-    rtHeading(L, W, companyName, title, subtitle, false);
     const int nameWidth = std::max(0, 21 - rtShrink(W));
-    L << rtRule(u'-', W)
-      << QStringLiteral("Data/Hora      Ped/NF  ") + rtLeft(QStringLiteral("Cliente/Fornecedor").left(nameWidth), nameWidth + 1) +
-             QStringLiteral("Evento     Operador")
-      << rtRule(u'-', W);
+    rtListHeading(L, W, companyName, title, subtitle,
+                  QStringLiteral("Data/Hora      Ped/NF  ") + rtLeft(QStringLiteral("Cliente/Fornecedor").left(nameWidth), nameWidth + 1) +
+                      QStringLiteral("Evento     Operador"));
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString tpev = rtText(rows, r, "tpev");
         L << db::Query::toDateTime(rows.value(r, QStringLiteral("dtev"))).toString(QStringLiteral("dd/MM/yy HH:mm")) + u' ' +

@@ -12,6 +12,12 @@ namespace {
 
 const QString kRpSalesOps = QStringLiteral("('2', 'I', 'L', '4', 'N', '0')");
 
+// A statement over a period (:a to :b) of the session's branch (:f).
+report::RowSet rpPeriodRows(core::AppContext& ctx, const QString& sql, const QDate& from, const QDate& to) {
+    return report::RowSet::fromSql(ctx.db(), sql,
+                                   {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}, {QStringLiteral(":f"), ctx.session().vFilial}});
+}
+
 void rpAdd(QString* sql, db::Params* p, const QString& fragment, const QString& name, const QVariant& value) {
     *sql += fragment;
     p->emplace_back(name, value);
@@ -50,12 +56,12 @@ SalesMap MapaVendas(core::AppContext& ctx, const QDate& date, const QString& cai
 }
 
 report::RowSet ResumoMovimento(core::AppContext& ctx, const QDate& from, const QDate& to) {
-    return report::RowSet::fromSql(
-        ctx.db(),
-        QStringLiteral("SELECT dtlcto, SUM(vlpgto) AS valor FROM movfin WHERE dtlcto >= :a AND dtlcto <= :b AND dc = 'C' "
-                       "AND COALESCE(baixa, '') <> 'E' AND filial = :f AND fpg NOT IN ('BR', 'RR', 'DC', 'BS', 'BX') "
-                       "AND (vlpgto > 0 OR fpg <> 'CL') GROUP BY dtlcto ORDER BY dtlcto"),
-        {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}, {QStringLiteral(":f"), ctx.session().vFilial}});
+    return rpPeriodRows(ctx,
+                        QStringLiteral("SELECT dtlcto, SUM(vlpgto) AS valor FROM movfin WHERE dtlcto >= :a AND dtlcto <= :b "
+                                       "AND dc = 'C' AND COALESCE(baixa, '') <> 'E' AND filial = :f "
+                                       "AND fpg NOT IN ('BR', 'RR', 'DC', 'BS', 'BX') AND (vlpgto > 0 OR fpg <> 'CL') "
+                                       "GROUP BY dtlcto ORDER BY dtlcto"),
+                        from, to);
 }
 
 report::RowSet ChequeRows(core::AppContext& ctx, const ChequeFilter& f) {
@@ -205,12 +211,12 @@ report::RowSet BalanceAuditRows(core::AppContext& ctx) {
 }
 
 report::RowSet BalancePerCustomer(core::AppContext& ctx, const QDate& from, const QDate& to) {
-    return report::RowSet::fromSql(
-        ctx.db(),
-        QStringLiteral("SELECT k.codigo, k.nome, SUM(m.vlpgto) AS valor FROM movfin m JOIN cliforn k ON k.codigo = m.cliforn "
-                       "AND k.tipo = 'C' WHERE m.dtpgto >= :a AND m.dtpgto <= :b AND m.filial = :f AND m.baixa = 'N' "
-                       "AND m.nominal IS NULL AND m.fpg IN ('BR', 'DC', 'RR') GROUP BY k.codigo, k.nome ORDER BY k.nome"),
-        {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}, {QStringLiteral(":f"), ctx.session().vFilial}});
+    return rpPeriodRows(ctx,
+                        QStringLiteral("SELECT k.codigo, k.nome, SUM(m.vlpgto) AS valor FROM movfin m JOIN cliforn k "
+                                       "ON k.codigo = m.cliforn AND k.tipo = 'C' WHERE m.dtpgto >= :a AND m.dtpgto <= :b "
+                                       "AND m.filial = :f AND m.baixa = 'N' AND m.nominal IS NULL "
+                                       "AND m.fpg IN ('BR', 'DC', 'RR') GROUP BY k.codigo, k.nome ORDER BY k.nome"),
+                        from, to);
 }
 
 }  // namespace zc::finance

@@ -10,12 +10,22 @@
 #include "orders/OrderSave.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 
 inline zc::Money Cm(const char* text) {
     zc::Money m;
     zc::Money::parse(QString::fromLatin1(text), &m);
     return m;
+}
+
+// Types into an edit as a user does, then Enter.
+inline void TypeIn(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
 }
 
 // The text of a refusal, or "" when the call went through.

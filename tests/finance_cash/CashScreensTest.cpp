@@ -27,13 +27,6 @@ using namespace zc::finance;
 
 namespace {
 
-void typeIn(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
 class CashScreensTest : public CashTest {
 protected:
     core::MessageCapture messages;
@@ -63,13 +56,13 @@ TEST_P(CashScreensTest, WithdrawalDialogRefusesMoreThanTheRegisterHolds) {
     };
     QTest::mouseClick(f.BtnOK, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Digite um valor!");
-    typeIn(f.EdValor, "80,01");
+    TypeIn(f.EdValor, "80,01");
     QTest::mouseClick(f.BtnOK, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Valor maior do que o disponível no caixa para a forma de pagamento.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sgrsup"), 0);
     EXPECT_TRUE(f.isVisible());
 
-    typeIn(f.EdValor, "80,00");
+    TypeIn(f.EdValor, "80,00");
     f.MemoOBS->setPlainText("Deposito no banco");
     messages.answers.push_back(true);   // "Imprimir Cupom?"
     QTest::mouseClick(f.BtnOK, Qt::LeftButton);
@@ -88,18 +81,18 @@ TEST_P(CashScreensTest, RefundDialogFindsTheDocumentAndPaysItBack) {
     TFrmDevDinheiro f(ctx());
     f.show();
     EXPECT_FALSE(f.DBFpg->isEnabled());   // a returned sale is paid back in cash
-    typeIn(f.NDoc, "611");
+    TypeIn(f.NDoc, "611");
     EXPECT_EQ(messages.lastText(), "Não existe documento de crédito em aberto com este número");
-    typeIn(f.NDoc, "610");
+    TypeIn(f.NDoc, "610");
     EXPECT_EQ(f.LblValorDoc->text(), "90,00");
     EXPECT_EQ(f.LblCliente->text(), "José da Silva");
     EXPECT_EQ(f.LblDisponivel->text(), "60,00");
     EXPECT_EQ(f.EdtValor->value(), Cm("60"));
-    typeIn(f.EdtValor, "60,02");
+    TypeIn(f.EdtValor, "60,02");
     QTest::mouseClick(f.BtnOK, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "O valor a ser devolvido não pode ser maior que o saldo disponível");
     EXPECT_EQ(count("SELECT COUNT(*) FROM caixa"), 0);
-    typeIn(f.EdtValor, "45,00");
+    TypeIn(f.EdtValor, "45,00");
     QTest::mouseClick(f.BtnOK, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Valor estornado. O cliente deve assinar o documento de crédito como recebido");
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -187,15 +180,15 @@ TEST_P(CashScreensTest, CashReportsFromTheirEntries) {
     ASSERT_GE(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[messages.shown.size() - 2].text, "Digite o número do caixa");
     EXPECT_EQ(messages.lastText(), "Digite o número do fechamento");
-    typeIn(rel.EdCaixa, "01");
-    typeIn(rel.EdNFecha, "7");
+    TypeIn(rel.EdCaixa, "01");
+    TypeIn(rel.EdNFecha, "7");
     QTest::mouseClick(rel.BtnVis, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Não existe fechamento com este número");
 
     TFrmCFCx mov(ctx(), CashEntry::MovDiario);
     mov.show();
     EXPECT_TRUE(mov.EdNFecha->isHidden());
-    typeIn(mov.EdCaixa, "01");
+    TypeIn(mov.EdCaixa, "01");
     const QString pdf = tempPath() + "/movimento.pdf";
     mov.Output.onReport = [&](core::TFrmModRel& r, bool) { report::writePdf(r.prepare(), pdf); };
     QTest::mouseClick(mov.BtnVis, Qt::LeftButton);
@@ -213,7 +206,7 @@ TEST_P(CashScreensTest, CashReportsFromTheirEntries) {
     EXPECT_FALSE(receipt.join('\n').contains("Cx  Pedido"));   // only the totals per method
 
     // Another register's day has nothing to show.
-    typeIn(mov.EdCaixa, "05");
+    TypeIn(mov.EdCaixa, "05");
     QTest::mouseClick(mov.BtnVis, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Não há movimento nas condições informadas. Verifique!");
 

@@ -26,11 +26,6 @@ protected:
                        "(3509502, 'SP', 35, 'CAMPINAS')");
         conn().execute("UPDATE us SET editafil = 1 WHERE nome = 'ANA'");
     }
-    void type(QLineEdit* e, const QString& t) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, t);
-    }
     core::MessageCapture messages;
 };
 
@@ -39,8 +34,8 @@ TEST_P(FrmFilialTest, NewBranchPassesItsChecksBeforeItIsSaved) {
     f.show();
     QTest::mouseClick(f.BtnIncluir, Qt::LeftButton);
     ASSERT_TRUE(f.DBCodigo->isEnabled());
-    type(f.DBCodigo, "005");
-    type(f.DBNome, "loja centro");
+    TypeIn(f.DBCodigo, "005");
+    TypeIn(f.DBNome, "loja centro");
     const struct {
         const char* uf;
         const char* city;
@@ -58,14 +53,14 @@ TEST_P(FrmFilialTest, NewBranchPassesItsChecksBeforeItIsSaved) {
         f.DBEstado->setCurrentText(s.uf);
         if (*s.uf) f.DBEstadoChange();
         f.DBCidade->setCurrentText(s.city);
-        type(f.DBCgc, s.cgc);
-        type(f.DBInscr, s.ie);
+        TypeIn(f.DBCgc, s.cgc);
+        TypeIn(f.DBInscr, s.ie);
         QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
         if (s.message) EXPECT_EQ(messages.lastText(), QString::fromUtf8(s.message));
         else EXPECT_TRUE(messages.lastText().contains("Inscrição Estadual")) << messages.lastText().toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM cliforn WHERE codigo = '005'"), 0);
     }
-    type(f.DBInscr, "110.042.490.114");
+    TypeIn(f.DBInscr, "110.042.490.114");
     QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
     db::Query q(conn(), "SELECT tipo, nome, cgc, codmun, cidade, cadlocal, ativo, fj, contribuinte FROM cliforn WHERE codigo = '005'");
     q.exec();

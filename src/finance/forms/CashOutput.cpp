@@ -3,10 +3,13 @@
 #include "core/AppContext.h"
 #include "core/forms/FrmModRel.h"
 #include "core/forms/FrmStatus.h"
+#include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmVisCupom.h"
 #include "platform/report/ReportError.h"
+
+#include <QFormLayout>
 
 namespace zc::finance {
 
@@ -42,6 +45,17 @@ void CashOutput::report(QWidget* parent, core::TFrmModRel& rel, bool preview) {
     } catch (const report::ReportError& e) {
         core::showMessage(parent, core::MsgIcon::Warning, QStringLiteral("Atenção"), QString::fromUtf8(e.what()));
     }
+}
+
+void AddPeriodRows(QFormLayout* criteria, QWidget* parent, const QDate& day, core::DateEdit** from, core::DateEdit** to) {
+    *from = new core::DateEdit(parent);
+    (*from)->setObjectName(QStringLiteral("EdtInicio"));
+    *to = new core::DateEdit(parent);
+    (*to)->setObjectName(QStringLiteral("EdtFim"));
+    (*from)->setDate(day);
+    (*to)->setDate(day);
+    criteria->addRow(QStringLiteral("Período"), *from);
+    criteria->addRow(QStringLiteral("até"), *to);
 }
 
 }  // namespace zc::finance

@@ -3,13 +3,15 @@
 // "Mini Impressora", a banded report otherwise. "Vis" shows the text in the receipt viewer (or previews
 // the report), "Imp" prints at once. Tests set the two hooks to take what would be shown or printed.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QFormLayout;
 class QWidget;
 
-namespace zc::core { class AppContext; class TFrmModRel; }
+namespace zc::core { class AppContext; class DateEdit; class TFrmModRel; }
 
 namespace zc::finance {
 
@@ -32,5 +34,8 @@ public:
 private:
     core::AppContext& m_ctx;
 };
+
+// The "Período" "até" rows of a report screen, both dates set to day.
+void AddPeriodRows(QFormLayout* criteria, QWidget* parent, const QDate& day, core::DateEdit** from, core::DateEdit** to);
 
 }  // namespace zc::finance

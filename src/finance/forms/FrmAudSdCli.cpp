@@ -70,14 +70,7 @@ TFrmCSdCli::TFrmCSdCli(core::AppContext& ctx, QWidget* parent) : core::TFrmModFi
     setObjectName(QStringLiteral("FrmCSdCli"));
     setWindowTitle(QStringLiteral("Saldo por Cliente"));
     LblProcesso->setText(QStringLiteral("Saldo por Cliente"));
-    EdtInicio = new core::DateEdit(this);
-    EdtInicio->setObjectName(QStringLiteral("EdtInicio"));
-    EdtFim = new core::DateEdit(this);
-    EdtFim->setObjectName(QStringLiteral("EdtFim"));
-    EdtInicio->setDate(ctx.clock().pegaData());
-    EdtFim->setDate(ctx.clock().pegaData());
-    criteria()->addRow(QStringLiteral("Período"), EdtInicio);
-    criteria()->addRow(QStringLiteral("até"), EdtFim);
+    AddPeriodRows(criteria(), this, ctx.clock().pegaData(), &EdtInicio, &EdtFim);
 }
 
 void TFrmCSdCli::Relatorio(bool preview) {

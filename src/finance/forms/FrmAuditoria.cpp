@@ -16,14 +16,7 @@ TFrmAuditoria::TFrmAuditoria(core::AppContext& ctx, QWidget* parent) : core::TFr
     setObjectName(QStringLiteral("FrmAuditoria"));
     setWindowTitle(QStringLiteral("Auditoria"));
     LblProcesso->setText(QStringLiteral("Auditoria"));
-    EdtInicio = new core::DateEdit(this);
-    EdtInicio->setObjectName(QStringLiteral("EdtInicio"));
-    EdtFim = new core::DateEdit(this);
-    EdtFim->setObjectName(QStringLiteral("EdtFim"));
-    EdtInicio->setDate(ctx.clock().pegaData());
-    EdtFim->setDate(ctx.clock().pegaData());
-    criteria()->addRow(QStringLiteral("Período"), EdtInicio);
-    criteria()->addRow(QStringLiteral("até"), EdtFim);
+    AddPeriodRows(criteria(), this, ctx.clock().pegaData(), &EdtInicio, &EdtFim);
     CmbEvento = new QComboBox(this);
     CmbEvento->setObjectName(QStringLiteral("CmbEvento"));
     for (const auto& e : AuditEvents()) CmbEvento->addItem(e.first, e.second);
