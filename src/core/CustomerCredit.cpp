@@ -31,7 +31,7 @@ Money CustomerOpenReceivables(AppContext& ctx, const QString& customer) {
 
 Money OrderTotalWithExamItems(Money totalNF, const QList<AxExameRow>& examRows) {
     Money total = totalNF;
-    for (const AxExameRow& r : examRows) total += Money::fromDouble(r.prunit) * int64_t(r.qtde);
+    for (const AxExameRow& r : examRows) total += r.prunit * int64_t(r.qtde);
     return total;
 }
 

@@ -30,12 +30,12 @@ public:
             p.edition = m_q.str("edition");
             p.ano = m_q.str("ano");
             p.di = m_q.str("di");
-            p.sellpr = m_q.toDouble("sellpr");
+            p.sellpr = m_q.money("sellpr");
             p.tpprod = m_q.str("tpprod");
-            p.prcusto = m_q.toDouble("prcusto");
+            p.prcusto = m_q.money("prcusto");
             p.isbn1 = m_q.str("isbn1");
             p.moeda = m_q.str("moeda");
-            p.list = m_q.toDouble("list");
+            p.list = m_q.money("list");
             p.publisher = m_q.str("publisher");
         }
         return *m_cache.insert(nbook, p);
@@ -104,9 +104,9 @@ QList<AxExameRow> PreencheAxExame(AppContext& ctx, const QList<ExamHeader>& head
             r.filial = h.filial;
             r.nbook = nbook;
             r.qtde = qtde;
-            r.prunit = items.toDouble("prunit");
+            r.prunit = items.money("prunit");
             r.nreg = items.toInt("nreg");
-            r.prlista = items.toDouble("prlista");
+            r.prlista = items.money("prlista");
             r.shortn = items.str("shortn");
             r.disp = disp;
             out.append(r);
@@ -179,8 +179,8 @@ QList<AxReservaRow> FillAxReserva(AppContext& ctx, const QList<PendingHeader>& h
             r.nreg = q->toInt("nreg");
             r.shortn = q->str("shortn");
             r.qtde = q->toInt("qtde");
-            r.prunit = q->toDouble("prunit");
-            r.prlista = q->toDouble("prlista");
+            r.prunit = q->money("prunit");
+            r.prlista = q->money("prlista");
             out.append(r);
         }
     }
@@ -202,7 +202,7 @@ QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers)
             AxDevFFRow r;
             static_cast<WorkSetProduct&>(r) = products.get(nbook);
             // The line's own cost overrides the product's.
-            r.prcusto = items.toDouble("prcusto");
+            r.prcusto = items.money("prcusto");
             stock.bind(QStringLiteral(":b"), nbook).bind(QStringLiteral(":f"), h.filial);
             r.disp = singleInt(stock);
             r.dtped = h.dtped;
@@ -212,11 +212,11 @@ QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers)
             r.filial = h.filial;
             r.nbook = nbook;
             r.qtde = items.toInt("qtde");
-            r.prunit = items.toDouble("prunit");
-            r.prlista = items.toDouble("prlista");
+            r.prunit = items.money("prunit");
+            r.prlista = items.money("prlista");
             r.nreg = items.toInt("nreg");
             r.shortn = items.str("shortn");
-            r.vlvenda = items.toDouble("vlvenda");
+            r.vlvenda = items.money("vlvenda");
             r.desconto = items.toDouble("desconto");
             out.append(r);
         }
@@ -224,9 +224,10 @@ QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers)
     return out;
 }
 
-AuxListaCalc AuxListaCalcFields(int qtde, double prunit, double prlista) {
-    if (prlista <= 0) return {};
-    return {std::abs(qtde * prunit), (1.0 - prunit / prlista) * 100.0};
+AuxListaCalc AuxListaCalcFields(int qtde, Money prunit, Money prlista) {
+    if (prlista <= Money()) return {};
+    const Money value = prunit * int64_t(qtde);
+    return {value < Money() ? -value : value, (1.0 - prunit.ratio(prlista)) * 100.0};
 }
 
 }  // namespace zc::core

@@ -3,6 +3,8 @@
 // reservations and orders, branch movements and supplier consignments. Each filler reads the open
 // lines of the given headers with their product and stock and returns plain rows.
 
+#include "platform/types/Money.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -15,7 +17,7 @@ class Interaction;
 // Product columns shared by the work-set rows.
 struct WorkSetProduct {
     QString title, author, edition, ano, di, tpprod, isbn1, moeda, publisher;
-    double sellpr = 0, prcusto = 0, list = 0;
+    Money sellpr, prcusto, list;
 };
 
 struct ExamHeader {
@@ -28,7 +30,7 @@ struct ExamHeader {
 struct AxExameRow : WorkSetProduct {
     QDateTime dtped;
     QString nbook, op, vendedor, filial, shortn;
-    double prunit = 0, prlista = 0;
+    Money prunit, prlista;
     int qtde = 0, disp = 0, NPED = 0, nreg = 0, NF = 0;
 };
 
@@ -46,7 +48,7 @@ struct PendingHeader {
 struct AxReservaRow : WorkSetProduct {
     QDateTime dtped;
     QString nbook, op, filial, shortn;
-    double prunit = 0, prlista = 0;
+    Money prunit, prlista;
     int qtde = 0, disp = 0, NPED = 0, nreg = 0;
     bool travapr = false;
 };
@@ -58,7 +60,8 @@ QList<AxReservaRow> FillAxReserva(AppContext& ctx, const QList<PendingHeader>& h
                                   Interaction* ui);
 
 struct AxDevFFRow : AxExameRow {
-    double vlvenda = 0, desconto = 0;
+    Money vlvenda;
+    double desconto = 0;   // percentage
 };
 
 // Consignments received from suppliers: every open movfor line of the given headers.
@@ -67,8 +70,9 @@ QList<AxDevFFRow> FillAxDevFF(AppContext& ctx, const QList<ExamHeader>& headers)
 // Calculated columns of a school-list line: value and discount percentage; both 0 when the list price
 // is zero or less (no division by it).
 struct AuxListaCalc {
-    double VALOR = 0, DESCTO = 0;
+    Money VALOR;
+    double DESCTO = 0;   // percentage
 };
-AuxListaCalc AuxListaCalcFields(int qtde, double prunit, double prlista);
+AuxListaCalc AuxListaCalcFields(int qtde, Money prunit, Money prlista);
 
 }  // namespace zc::core

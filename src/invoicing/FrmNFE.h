@@ -1,18 +1,147 @@
 #pragma once
 // The invoicing service: builds, issues, prints, mails and cancels the fiscal documents of orders for
-// every order front end. One instance lives for the whole run, created at start-up.
+// every order front end. One instance lives for the whole run, created at start-up. It owns the NF-e
+// component; every operation configures it first (ConfiguraNFe), so nothing carries over between
+// operations but the plain state fields below.
+//
+// CriarXML turns the order held in memory into an unsigned NF-e (model 55) or NFC-e (model 65) in the
+// month folder of its emission date and returns the file's path, or a message beginning with "Erro"
+// (callers test those four characters and stop the invoicing). A failed build writes no file.
 
-namespace zc::core { class AppContext; }
+#include "core/PaymentWorkSet.h"
+#include "invoicing/InvoicingSettings.h"
+#include "orders/OrderToSave.h"
+#include "orders/OrderTypes.h"
+#include "platform/types/Money.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace zc::core {
+class AppContext;
+class Interaction;
+}
+namespace zc::fiscal::nfe { class TRIRiNFe; }
+namespace zc::orders {
+class OrderEngine;
+class TaxTables;
+class OrderItemTaxes;
+}
 
 namespace zc::invoicing {
+
+// The arguments of CriarXML, by the names the front ends use.
+struct CriarXMLArgs {
+    QString Op;                 // operation code of the order
+    QString NaturezaOperacao;   // "(FT)" in it: the payment lines carry descriptions
+    QString CFOP;               // CFOP of the order
+    QString ClienteFornecedor;  // party code; "000001" is the anonymous consumer
+    QString TipoCF;             // party kind of cliforn (C, F, X); empty: the order header's, else "C"
+    QString Vendedor;
+    QString Transportadora;     // carrier code, empty when none
+    QString FreteCta;           // "1" issuer, "2" recipient, "3" third party
+    QString Especie;
+    QString Peso, PLiq;         // gross and net weight as typed
+    QString ObsNF;
+    QString FPGRed;             // short text of the payment terms
+    QString FPG;                // payment method code
+    QString UFEmb, LocEmb;      // state and place of shipment of an export
+    QString NPedCli;            // the customer's order number
+    QString ObsFisco;
+    int NF = 0;
+    int Serie = 0;
+    int QtCompl = 0;            // volumes
+    int vEntrega = 0;           // delivery address row, 0 when none
+    int Parcelas = 0;
+    int Nped = 0;
+    int NSite = 0;
+    QDateTime DtEmissao, DtSaida;
+    QString TPNF;               // "NE" NF-e or "NC" NFC-e
+    QString CupomRef, nECFRef;  // a referenced fiscal coupon
+    QString cChaveEstorno;      // access key of a note this one adjusts
+    QString Rastreamento;
+};
+
+// The order in memory as the builder reads it.
+struct PedidoEmMemoria {
+    const orders::AuxCtr* AuxCtr = nullptr;
+    std::vector<const orders::AuxPed*> AuxPed;                    // the visible lines, in order
+    core::AxPgto* AxPgto = nullptr;                               // null or empty: closed work set
+    const QList<orders::ImportDeclaration>* DI = nullptr;        // open only for import orders
+};
+
+// The order of an order engine as the front ends hold it: its header, its active lines in order and
+// the payment lines of the payment dialog.
+PedidoEmMemoria PedidoDoMotor(orders::OrderEngine& engine, core::AxPgto& pagamentos,
+                              const QList<orders::ImportDeclaration>* di = nullptr);
+
+// The arguments of the complementary-information text of an NF-e.
+struct OBSNFeArgs {
+    QString vcf, op, vVendedor, vFPGRed, FPG, NPedCli, vObsNF, Rastreamento;
+    int vEntrega = 0, vNSite = 0, vNPed = 0;
+    Money vlBaseICMSProprio, vlICMSProprio, vlSTDevSimples, vlIPIDevSimples;
+    QString transportadora;      // carrier of the remote-sale line
+    QString partyCgc;            // the party's CNPJ or CPF
+    const core::AxPgto* AxPgto = nullptr;
+};
 
 class TFrmNFE {
 public:
     explicit TFrmNFE(core::AppContext& ctx);
+    ~TFrmNFE();
     core::AppContext& context() { return m_ctx; }
 
+    // The NF-e component, created on the first configuration.
+    fiscal::nfe::TRIRiNFe& RIRiNFe();
+
+    // Run first by every operation: empties the notes container and sets model, environment, state,
+    // emission form, certificate, CSC (NFC-e) and the month folder of vData.
+    void ConfiguraNFe(const QString& TpNF, const QString& Operacao, const QDateTime& vData);
+    // The month folder of vData under the company's DIRNFE (set to the data folder + "NFE" when empty).
+    void DefineCaminho(const QDateTime& vData);
+
+    QString CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core::Interaction& ui);
+
+    QString OBSNFe(const OBSNFeArgs& a);
+    QString OBSNFCe(const QString& vVendedor, int vNPed);
+
+    // State of the last operation.
+    QString caminhoXML;
+    QString NFiscal;
+    QString MsgMotivo;
+    QString MsgRetorno;
+    QString OBSXML;
+    Money TotalProd, vImpostos, vlDesc;
+    bool MostraMsg = true;
+
+    // Installation settings that have no column: the maker's technical-responsible data written in
+    // notes of Paraná, and the installation codes whose notes state the IRPJ/CSLL retention.
+    RespTecSettings respTec;
+    QStringList irpjInstalacoes;
+
 private:
+    struct Build;
+    void montarIde(Build& b);
+    void montarPagamento(Build& b);
+    void montarEmitente(Build& b);
+    void montarDestinatario(Build& b);
+    void montarEntrega(Build& b);
+    void montarItens(Build& b);
+    void montarImpostos(Build& b, int index);
+    void montarTotais(Build& b);
+    void montarTransporte(Build& b);
+    void montarInfAdic(Build& b);
+    void descartarNota(Build& b);
+
     core::AppContext& m_ctx;
+    std::unique_ptr<fiscal::nfe::TRIRiNFe> m_nfe;
+    EmprNFe m_empr;
+    // Rates of the states, loaded once per build when a note shares ICMS with the destination.
+    std::unique_ptr<orders::TaxTables> m_tabelas;
+    std::unique_ptr<orders::OrderItemTaxes> m_taxas;
 };
 
 }  // namespace zc::invoicing

@@ -105,11 +105,11 @@ AuxPed LineFromHeld(core::AppContext& ctx, const core::AxExameRow& held, int qtd
     l.SHORTN = held.shortn;
     l.TPPROD = held.tpprod;
     l.DI = held.di;
-    l.PRCUSTO = Money::fromDouble(held.prcusto);
-    l.PRLISTA = Money::fromDouble(held.prlista);
-    l.PRUNIT = Money::fromDouble(held.prunit);
+    l.PRCUSTO = held.prcusto;
+    l.PRLISTA = held.prlista;
+    l.PRUNIT = held.prunit;
     // A zero list price has no discount.
-    l.DESCONTO = held.prlista > 0 ? (1.0 - held.prunit / held.prlista) * 100.0 : 0.0;
+    l.DESCONTO = held.prlista > Money() ? (1.0 - held.prunit.ratio(held.prlista)) * 100.0 : 0.0;
     l.QTDE = qtde;
     l.VALOR = OrderEngine::lineValue(l.PRUNIT, l.QTDE);
     l.OPANT = held.op;

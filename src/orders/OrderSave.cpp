@@ -33,6 +33,18 @@ struct StepFailed : std::runtime_error {
 
 }  // namespace
 
+QString SaveFailureMessage(const db::Connection& db, const std::exception& e, const QString& step) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    const QString what =
+        dbe && dbe->kind() == db::DbError::Kind::Busy
+            ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
+                             "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
+                  .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
+            : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
+    return kSaveFailedPrefix + step + QStringLiteral("\r\n\r\n") + what +
+           QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
+}
+
 OrderSaver::OrderSaver(core::AppContext& ctx, core::Interaction& ui) : m_ctx(ctx), m_ui(ui), m_cache(ctx.db()) {}
 
 void OrderSaver::reach(const QString& step) {
@@ -136,14 +148,6 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                   {QStringLiteral(":inst"), NullIfEmpty(instituicao)},
                   {QStringLiteral(":aluno"), h.ALUNO},
                   {QStringLiteral(":vlped"), MoneyValue(h.TOTALNF)},
-                  {QStringLiteral(":transp"), NullIfEmpty(h.TRANSP)},
-                  {QStringLiteral(":fretecta"), NullIfEmpty(h.FRETECTA)},
-                  {QStringLiteral(":qtcompl"), h.QTCOMPL},
-                  {QStringLiteral(":especie"), NullIfEmpty(h.ESPECIE)},
-                  {QStringLiteral(":peso"), NullIfEmpty(h.PESO)},
-                  {QStringLiteral(":pliq"), NullIfEmpty(h.PLIQ)},
-                  {QStringLiteral(":rast"), NullIfEmpty(h.RASTREAMENTO)},
-                  {QStringLiteral(":npedcli"), NullIfEmpty(h.NPEDCLI)},
                   {QStringLiteral(":nsite"), h.NSITE > 0 ? QVariant(h.NSITE) : QVariant()},
                   {QStringLiteral(":obs"), obs},
                   {QStringLiteral(":obsnf"), NullIfEmpty(h.OBSNF)},
@@ -162,6 +166,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                   {QStringLiteral(":serie"), withNote ? NullIfEmpty(h.SERIE) : QVariant()},
                   {QStringLiteral(":cpfcnpj"), withNote ? NullIfEmpty(h.CPFCNPJ) : QVariant()},
                   {QStringLiteral(":cgr"), NullIfEmpty(h.CGR)}})
+            .bind(HeaderShippingParams(h))
             .exec();
         vNPED = nped;
         if (onNumbered) onNumbered(nped);
@@ -209,23 +214,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                 // Finished before the line's other steps: SQLite opens no savepoint while a write is unfinished.
                 Stmt lq(db, &m_cache, lineInsert);
                 lq->bind({{QStringLiteral(":nped"), nped},
-                          {QStringLiteral(":nbook"), l.NBOOK},
-                          {QStringLiteral(":di"), NullIfEmpty(l.DI)},
-                          {QStringLiteral(":tpprod"), NullIfEmpty(l.TPPROD)},
-                          {QStringLiteral(":prcusto"), MoneyValue(l.PRCUSTO)},
-                          {QStringLiteral(":nregant"), l.NREGANT},
-                          {QStringLiteral(":prlista"), MoneyValue(l.PRLISTA)},
-                          {QStringLiteral(":prunit"), MoneyValue(l.PRUNIT)},
-                          {QStringLiteral(":shortn"), NullIfEmpty(l.SHORTN)},
-                          {QStringLiteral(":opant"), NullIfEmpty(l.OPANT)},
-                          {QStringLiteral(":nfant"), l.NF_ANT},
-                          {QStringLiteral(":qtde"), l.QTDE},
-                          {QStringLiteral(":vlvenda"), MoneyValue(l.VALOR)},
-                          {QStringLiteral(":desconto"), l.DESCONTO},
                           {QStringLiteral(":fil"), s.vFilial},
-                          {QStringLiteral(":vfrete"), MoneyValue(l.VFRETE)},
-                          {QStringLiteral(":vseg"), MoneyValue(l.VSEG)},
-                          {QStringLiteral(":voutro"), MoneyValue(l.VOUTRO)},
                           {QStringLiteral(":un"), tax(NullIfEmpty(l.UN))},
                           {QStringLiteral(":ncm"), tax(NullIfEmpty(l.NCM))},
                           {QStringLiteral(":orig"), tax(NullIfEmpty(l.ORIG))},
@@ -248,6 +237,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                           {QStringLiteral(":cstcofins"), tax(NullIfEmpty(l.CSTCOFINS))},
                           {QStringLiteral(":cofins"), tax(MoneyValue(l.COFINS))},
                           {QStringLiteral(":vcofins"), tax(MoneyValue(l.VCOFINS))}})
+                    .bind(LineSaveParams(l))
                     .exec();
                 nreg = lq->next() ? lq->value(0).toInt() : 0;
             }
@@ -365,15 +355,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     } catch (const std::exception& e) {
         vNPED = 0;
         s.vNPED = 0;
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        const QString what =
-            dbe && dbe->kind() == db::DbError::Kind::Busy
-                ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
-                                 "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
-                      .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
-                : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
-        lastMessage = kSaveFailedPrefix + failedStep + QStringLiteral("\r\n\r\n") + what +
-                      QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
+        lastMessage = SaveFailureMessage(db, e, failedStep);
         m_ui.inform(QStringLiteral("Atenção!"), lastMessage, core::Interaction::Icon::Error);
         qWarning("order save failed at %s: %s", qPrintable(failedStep), e.what());
         return false;

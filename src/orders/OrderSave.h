@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace zc::core {
 class AppContext;
@@ -38,6 +39,10 @@ inline const QString Commit = QStringLiteral("CONFIRMAÇÃO DA GRAVAÇÃO (COMMI
 }  // namespace SaveStep
 
 inline const QString kSaveFailedPrefix = QStringLiteral("Não foi possível gravar o pedido na operação: ");
+
+// The message of a save that failed at step: the prefix, the step and what to do (wait and save again
+// when another workstation held the rows past the lock timeout, otherwise check the data).
+QString SaveFailureMessage(const db::Connection& db, const std::exception& e, const QString& step);
 
 struct SaveOrderArgs {
     QString op;                  // operation code

@@ -10,29 +10,37 @@ namespace zc::orders {
 
 using core::Stmt;
 
+const std::array<CommissionRuleTable, 4>& CommissionRuleTables() {
+    static const std::array<CommissionRuleTable, 4> kTables = {{
+        {"comprod", "nbook", "Produto", "SELECT title FROM livros WHERE nbook = :k", 6},
+        {"comeditora", "editora", "Editora", "SELECT nome FROM cliforn WHERE codigo = :k AND tipo = 'F'", 6},
+        {"comsecao", "secao", "Seção", "SELECT nome FROM secao WHERE codigo = :k", 3},
+        {"comcli", "cliente", "Cliente", "SELECT nome FROM cliforn WHERE codigo = :k AND tipo = 'C'", 8},
+    }};
+    return kTables;
+}
+
 double LineDiscountPercent(double prlista, double prunit) {
     if (prlista == 0) return 0;
     // Six decimals keep a discount of exactly 10 % at 10, so inclusive band edges match.
     return std::round((prlista - prunit) / prlista * 100.0 * 1e6) / 1e6;
 }
 
-double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, double defaultRate, const QString& nbook,
-                            const QString& publisher, const QString& secao, const QString& customer, double discount,
+double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, double defaultRate, const CommissionLine& line,
                             core::StatementCache* cache) {
-    struct Level { const char* table; const char* key; const QString* value; };
-    const Level levels[] = {{"comprod", "nbook", &nbook},
-                            {"comeditora", "editora", &publisher},
-                            {"comsecao", "secao", &secao},
-                            {"comcli", "cliente", &customer}};
-    for (const Level& l : levels) {
+    const QString* keys[] = {&line.nbook, &line.publisher, &line.secao, &line.customer};
+    int i = 0;
+    for (const CommissionRuleTable& t : CommissionRuleTables()) {
+        const QString& key = *keys[i++];
+        if (key.trimmed().isEmpty()) continue;
         Stmt q(ctx.db(), cache,
                QStringLiteral("SELECT comissao FROM %1 WHERE vendedor = :v AND %2 = :k AND descmin <= :d1 AND descmax >= :d2 "
                               "LIMIT 2")
-                   .arg(QLatin1String(l.table), QLatin1String(l.key)));
+                   .arg(QLatin1String(t.table), QLatin1String(t.keyColumn)));
         q->bind({{QStringLiteral(":v"), vendedor},
-                 {QStringLiteral(":k"), *l.value},
-                 {QStringLiteral(":d1"), discount},
-                 {QStringLiteral(":d2"), discount}})
+                 {QStringLiteral(":k"), key.trimmed()},
+                 {QStringLiteral(":d1"), line.discount},
+                 {QStringLiteral(":d2"), line.discount}})
             .exec();
         if (!q->next()) continue;
         const double rate = q->value(0).toDouble();
@@ -49,10 +57,13 @@ void ComputeSellerCommission(core::AppContext& ctx, int nped, const QString& ven
                                              "WHERE m.nped = :n ORDER BY m.nreg"));
     lines.bind(QStringLiteral(":n"), nped).exec();
     while (lines.next()) {
-        const double d = LineDiscountPercent(lines.toDouble(QStringLiteral("prlista")), lines.toDouble(QStringLiteral("prunit")));
-        const double rate = SellerCommissionRate(ctx, vendedor, defaultRate, lines.str(QStringLiteral("nbook")),
-                                                 lines.str(QStringLiteral("publisher")), lines.str(QStringLiteral("cst")),
-                                                 customer, d, cache);
+        CommissionLine l;
+        l.nbook = lines.str(QStringLiteral("nbook"));
+        l.publisher = lines.str(QStringLiteral("publisher"));
+        l.secao = lines.str(QStringLiteral("cst"));
+        l.customer = customer;
+        l.discount = LineDiscountPercent(lines.toDouble(QStringLiteral("prlista")), lines.toDouble(QStringLiteral("prunit")));
+        const double rate = SellerCommissionRate(ctx, vendedor, defaultRate, l, cache);
         if (rate > 0) {
             Stmt up(ctx.db(), cache, QStringLiteral("UPDATE movcli SET comissaovd = :r WHERE nreg = :n"));
             up->bind({{QStringLiteral(":r"), rate}, {QStringLiteral(":n"), lines.toInt(QStringLiteral("nreg"))}}).exec();

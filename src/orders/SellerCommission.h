@@ -1,9 +1,10 @@
 #pragma once
-// Commission per order line for sellers paid by rules (vendedor.tpcomissao 1): the rate of the most
-// specific rule whose discount band holds the line's discount (product, publisher, section, customer),
-// else the seller's default rate.
+// Commission of sellers paid by rules (vendedor.tpcomissao 1). The four rule tables give a rate per
+// discount band for a product, a publisher, a section or a customer; the seller register keeps them
+// and the order save reads them here, through the one lookup below.
 
 #include <QString>
+#include <array>
 
 namespace zc::core {
 class AppContext;
@@ -12,16 +13,35 @@ class StatementCache;
 
 namespace zc::orders {
 
+// One rule table: its key column, the table its key names, and the captions of the register's tab.
+struct CommissionRuleTable {
+    const char* table;        // comprod, comeditora, comsecao, comcli
+    const char* keyColumn;    // nbook, editora, secao, cliente
+    const char* what;         // "Produto", "Editora", "Seção", "Cliente"
+    const char* nameSql;      // the name shown beside a key (bound :k)
+    int keyWidth;
+};
+
+// In the order the lookup tries them: product, publisher, section, customer.
+const std::array<CommissionRuleTable, 4>& CommissionRuleTables();
+
 // Discount % of a line; a list price of 0 means no discount rather than a division by zero.
 double LineDiscountPercent(double prlista, double prunit);
 
-// The rate for one line, trying the rule tables in order; a level with none or several matching bands
-// passes on to the next.
-double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, double defaultRate, const QString& nbook,
-                            const QString& publisher, const QString& secao, const QString& customer, double discount,
+// What a line is sold as, for the lookup.
+struct CommissionLine {
+    QString nbook, publisher, secao, customer;
+    double discount = 0;   // percent
+};
+
+// The rate for one line: the first level (product, publisher, section, customer) where exactly one
+// band holds the discount, both limits included; none or several overlapping bands pass on to the
+// next level; at the end the seller's general rate.
+double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, double defaultRate, const CommissionLine& line,
                             core::StatementCache* cache = nullptr);
 
-// Stores the rate on each customer line of the order (movcli.comissaovd) when it is above 0.
+// The save step: stores the rate on each customer line of the order (movcli.comissaovd) when it is
+// above 0.
 void ComputeSellerCommission(core::AppContext& ctx, int nped, const QString& vendedor, double defaultRate,
                              const QString& customer, core::StatementCache* cache = nullptr);
 

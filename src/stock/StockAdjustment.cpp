@@ -2,10 +2,10 @@
 
 #include "core/AppContext.h"
 #include "core/CurrencyRates.h"
-#include "core/NumberCounter.h"
 #include "core/PartyLookups.h"
 #include "core/StockRows.h"
 #include "core/UserMessageError.h"
+#include "orders/StockAdjustmentDocument.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -16,40 +16,19 @@ namespace zc::stock {
 
 namespace {
 
-struct AdjustLine {
-    QString nbook, di, tpprod, shortn;
-    int qtde = 0;
-    Money prlista, prcusto;
-};
+using AdjustLine = orders::AdjustmentLine;
 
-// The header and its lines, in the caller's transaction; the header's value is the sum of the lines.
+// The header and its lines, in the caller's transaction; the header's value is the sum of the lines,
+// each the quantity at the line's list price, cut to cents.
 int writeDocument(core::AppContext& ctx, const QString& op, const QString& es, const QString& obs,
-                  const std::vector<AdjustLine>& lines) {
-    db::Connection& db = ctx.db();
-    const core::Session& s = ctx.session();
-    // Taken inside the transaction, so two workstations never post the same number.
-    const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
-    const QDateTime now = ctx.clock().pegaDataHora();
+                  std::vector<AdjustLine> lines) {
     Money total;
-    for (const AdjustLine& l : lines) total += (l.prlista * int64_t(l.qtde)).truncated(2);
-    db.execute(QStringLiteral("INSERT INTO ctr (nped, op, es, cliforn, tipo, filial, usuario, hora, dtped, dt_docto, vlped, obs) "
-                              "VALUES (:n, :op, :es, :cf, 'X', :f, :u, :h, :d, :dd, :v, :obs)"),
-               {{QStringLiteral(":n"), nped}, {QStringLiteral(":op"), op}, {QStringLiteral(":es"), es},
-                {QStringLiteral(":cf"), s.vFilial}, {QStringLiteral(":f"), s.vFilial}, {QStringLiteral(":u"), s.vUsuario},
-                {QStringLiteral(":h"), now.time().toString(QStringLiteral("hh:mm"))}, {QStringLiteral(":d"), now.date()},
-                {QStringLiteral(":dd"), now}, {QStringLiteral(":v"), QVariant::fromValue(total)}, {QStringLiteral(":obs"), obs}});
-    db::Query ins(db, QStringLiteral("INSERT INTO movfil (nped, nbook, di, tpprod, shortn, qtde, qtbaixa, prlista, prcusto, prunit, "
-                                     "vlvenda, filial) VALUES (:n, :b, :di, :tp, :sn, :q, 0, :pl, :pc, :pu, :vv, :f)"));
-    for (const AdjustLine& l : lines) {
-        ins.bind({{QStringLiteral(":n"), nped}, {QStringLiteral(":b"), l.nbook}, {QStringLiteral(":di"), l.di},
-                  {QStringLiteral(":tp"), l.tpprod}, {QStringLiteral(":sn"), l.shortn}, {QStringLiteral(":q"), l.qtde},
-                  {QStringLiteral(":pl"), QVariant::fromValue(l.prlista)}, {QStringLiteral(":pc"), QVariant::fromValue(l.prcusto)},
-                  {QStringLiteral(":pu"), QVariant::fromValue(l.prlista)},
-                  {QStringLiteral(":vv"), QVariant::fromValue((l.prlista * int64_t(l.qtde)).truncated(2))},
-                  {QStringLiteral(":f"), s.vFilial}})
-            .exec();
+    for (AdjustLine& l : lines) {
+        l.prunit = l.prlista;
+        l.vlvenda = (l.prlista * int64_t(l.qtde)).truncated(2);
+        total += l.vlvenda;
     }
-    return nped;
+    return orders::WriteBranchStockDocument(ctx, op, es, obs, total, ctx.clock().pegaDataHora(), lines);
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ TEST_P(WorkSetsTest, PendingLinesAskBeforeLoadingMoreThanFiftyHeaders) {
 ZC_DB_TEST_SUITE(WorkSetsTest);
 
 TEST(WorkSets, SchoolListLineValueAndDiscount) {
-    const auto zero = core::AuxListaCalcFields(3, 10, 0);
-    EXPECT_EQ(zero.VALOR, 0);
+    const auto zero = core::AuxListaCalcFields(3, Money::fromUnits(10), Money());
+    EXPECT_TRUE(zero.VALOR.isZero());
     EXPECT_EQ(zero.DESCTO, 0);
-    const auto r = core::AuxListaCalcFields(-2, 10, 20);
-    EXPECT_DOUBLE_EQ(r.VALOR, 20);
+    const auto r = core::AuxListaCalcFields(-2, Money::fromUnits(10), Money::fromUnits(20));
+    EXPECT_EQ(r.VALOR, Money::fromUnits(20));
     EXPECT_DOUBLE_EQ(r.DESCTO, 50);
 }

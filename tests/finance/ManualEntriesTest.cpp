@@ -7,9 +7,13 @@
 #include "core/widgets/MoneyEdit.h"
 #include "finance/forms/FrmAltVct.h"
 #include "finance/forms/FrmIncFin.h"
+#include "parties/forms/FrmCliforn.h"
 #include "platform/db/Query.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +107,25 @@ TEST_P(ManualEntriesTest, NewDueDatesAreWrittenOnlyForChangedRows) {
     typeIn(none.EdtCF->codeEdit(), "000001");
     QTest::mouseClick(none.BtnFiltrar, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Não existem valores a receber deste cliente");
+}
+
+TEST_P(ManualEntriesTest, CustomerButtonPicksFromTheCustomerRegister) {
+    TFrmIncFin f(*ctx);
+    f.show();
+    EXPECT_EQ(f.EdtCF->searchButton()->text(), QStringLiteral("&C"));
+    bool picked = false;
+    QTimer::singleShot(0, [&picked] {
+        auto* picker = qobject_cast<parties::TFrmCliforn*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->BtnSelecionar->isVisible());
+        picker->EdtPesquisa->setText("ESCOLA ALFA");
+        QTest::keyClick(picker->EdtPesquisa, Qt::Key_Return);   // one hit: chosen at once
+        picked = true;
+    });
+    QTest::mouseClick(f.EdtCF->searchButton(), Qt::LeftButton);
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(f.EdtCF->code(), QStringLiteral("000077"));
+    EXPECT_EQ(f.EdtCF->name(), QStringLiteral("ESCOLA ALFA"));
 }
 
 ZC_DB_TEST_SUITE(ManualEntriesTest);

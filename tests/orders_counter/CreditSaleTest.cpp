@@ -29,6 +29,12 @@ protected:
         conn().execute("UPDATE base SET obs = '6'");
         conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, tipo_cli, vendedor) "
                        "VALUES ('000900', 'C', 'ESCOLA ALFA', 'RJ', 'I', 'V01')");
+        // The seller's goods on exam, under the seller's own customer account.
+        conn().execute("UPDATE vendedor SET cod_cliente = 'CV01' WHERE codigo = 'V01'");
+        conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('CV01', 'C', 'VERA EXAME', 'RJ')");
+        conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, vendedor) VALUES (900, '1', 'CV01', 'C', 'V01')");
+        conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES "
+                       "(900, '000010', 2, 0, 50, 50), (900, '000030', 1, 0, 40, 40)");
     }
     void openCredit(std::function<void(TFrmPedCred*)> fn) {
         QAction* a = main->menus()->action(QStringLiteral("aVendaCred"));
@@ -102,6 +108,24 @@ TEST_P(CreditSaleTest, CreditSaleSavedAndTheFormClearedForTheNext) {
     EXPECT_GE(count("SELECT COUNT(*) FROM caixa WHERE nped = :n", n), 1);
     // The goods left the shelf when the seller took them: a credit sale does not move the branch's stock.
     EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000010' AND filial = '001'"), 10);
+    // Each line settled the seller's exam line of its product.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movcli s JOIN movcli e ON e.nreg = s.nregant "
+                    "WHERE s.nped = :n AND s.opant = '1' AND e.nped = 900 AND e.nbook = s.nbook", n), 2);
+    EXPECT_EQ(count("SELECT SUM(qtbaixa) FROM movcli WHERE nped = 900"), 3);
+}
+
+TEST_P(CreditSaleTest, GoodsTheSellerDoesNotHoldOnExamStopTheSale) {
+    logIn();
+    openCredit([this](TFrmPedCred* f) {
+        typeInto(f->MECPFCNPJ, QStringLiteral("52998224725"));
+        f->DBVendedor->setCurrentIndex(f->DBVendedor->findData(QStringLiteral("V01")));
+        f->DBInstituicao->setCurrentIndex(f->DBInstituicao->findData(QStringLiteral("000900")));
+        search(f, f->EdtCod, "9788500000010", 3);   // the seller holds 2
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("O vendedor não dispõe do produto 000010 em exame para atender esta operação."));
+        EXPECT_EQ(f->Grid->rowCount(), 1);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE op = 'N'"), 0);
 }
 
 ZC_DB_TEST_SUITE(CreditSaleTest);

@@ -1,5 +1,6 @@
 #include "finance/forms/FrmAltVct.h"
 
+#include "parties/forms/CustomerLookup.h"
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
@@ -28,7 +29,7 @@ TFrmAltVct::TFrmAltVct(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(
     setWindowTitle(QStringLiteral("Altera Data de Vencimento de Títulos"));
     auto* lay = new QVBoxLayout(content());
     auto* row = new QHBoxLayout;
-    EdtCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), content());
+    EdtCF = new parties::CustomerLookup(m_ctx, content());
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->searchButton()->setText(QStringLiteral("&C"));
     row->addWidget(EdtCF, 1);

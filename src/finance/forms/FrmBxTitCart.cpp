@@ -1,5 +1,6 @@
 #include "finance/forms/FrmBxTitCart.h"
 
+#include "parties/forms/CustomerLookup.h"
 #include "core/AppContext.h"
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/DateEdit.h"
@@ -65,7 +66,7 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     // Top panel.
     auto* head = new QFormLayout;
-    EdtCF = new core::PartyLookup(db, QStringLiteral("C"), this);
+    EdtCF = new parties::CustomerLookup(m_ctx, this);
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->searchButton()->setText(QStringLiteral("&C"));
     LbSPC = new QLabel(QStringLiteral("SPC/SERASA"), this);

@@ -1,5 +1,6 @@
 #include "finance/forms/FrmCredCL.h"
 
+#include "parties/forms/CustomerLookup.h"
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
@@ -44,7 +45,7 @@ TFrmCredCL::TFrmCredCL(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     period->addWidget(EdtFim);
     period->addStretch();
     filter->addRow(QStringLiteral("Período:"), period);
-    DBCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    DBCF = new parties::CustomerLookup(m_ctx, this);
     DBCF->setObjectName(QStringLiteral("DBCF"));
     DBCF->searchButton()->setText(QStringLiteral("&C"));
     filter->addRow(QStringLiteral("Cliente:"), DBCF);

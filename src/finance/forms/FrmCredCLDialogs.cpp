@@ -1,5 +1,6 @@
 #include "finance/forms/FrmCredCLDialogs.h"
 
+#include "parties/forms/CustomerLookup.h"
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
@@ -24,7 +25,7 @@ TFrmCredCL3::TFrmCredCL3(core::AppContext& ctx, bool change, QWidget* parent) : 
     setObjectName(QStringLiteral("FrmCredCL3"));
     setWindowTitle(change ? QStringLiteral("Crédito de Cliente - ALTERAÇÃO") : QStringLiteral("Crédito de Cliente - INCLUSÃO"));
     auto* form = new QFormLayout(content());
-    EdtCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), content());
+    EdtCF = new parties::CustomerLookup(m_ctx, content());
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->searchButton()->setText(QStringLiteral("&C"));
     EdtCF->searchButton()->setToolTip(QStringLiteral("Seleção/Inclusão de Cliente"));

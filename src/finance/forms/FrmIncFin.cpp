@@ -1,5 +1,6 @@
 #include "finance/forms/FrmIncFin.h"
 
+#include "parties/forms/CustomerLookup.h"
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
@@ -26,7 +27,7 @@ TFrmIncFin::TFrmIncFin(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Inclusão de Movimentação Financeira"));
     auto* top = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    EdtCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    EdtCF = new parties::CustomerLookup(m_ctx, this);
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->searchButton()->setText(QStringLiteral("&C"));
     form->addRow(QStringLiteral("Cliente:"), EdtCF);

@@ -51,7 +51,7 @@ void TFrmAuxER::fill() {
     for (int r = 0; r < m_rows.size(); ++r) {
         const core::AxExameRow& x = m_rows[r];
         const QString texts[] = {QString::number(x.NPED), x.dtped.date().toString(QStringLiteral("dd/MM/yy")), x.nbook,
-                                 x.title, br.toString(x.qtde), Money::fromDouble(x.prunit).toDisplay()};
+                                 x.title, br.toString(x.qtde), x.prunit.toDisplay()};
         for (int c = 0; c < 6; ++c) Grid->setItem(r, c, new QTableWidgetItem(texts[c]));
     }
     if (!m_rows.isEmpty()) {

@@ -22,7 +22,8 @@ TFrmCPFCupom::TFrmCPFCupom(core::AppContext& ctx, const QString& nome, QWidget* 
     ChkDadosCompletos->hide();
     auto* lay = new QVBoxLayout(content());
     lay->addWidget(LblNome);
-    lay->addWidget(new QLabel(QStringLiteral("Deseja utilizar CPF/CNPJ na Nota Fiscal?"), content()));
+    LblPergunta = new QLabel(QStringLiteral("Deseja utilizar CPF/CNPJ na Nota Fiscal?"), content());
+    lay->addWidget(LblPergunta);
     lay->addWidget(NDOCTO);
     lay->addWidget(ChkDadosCompletos);
     BtnOK->setText(QStringLiteral("&Sim"));

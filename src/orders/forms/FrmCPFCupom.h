@@ -22,6 +22,7 @@ public:
     void BtnOKClick();
 
     QLabel* LblNome;
+    QLabel* LblPergunta;
     QLineEdit* NDOCTO;
     QCheckBox* ChkDadosCompletos;
 

@@ -1,4 +1,5 @@
 #include "orders/forms/FrmPedCred.h"
+#include "orders/SellerExamStock.h"
 
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
@@ -537,6 +538,8 @@ bool TFrmPedCred::ValidaPedCred(const QString& acao) {
         MECPFCNPJ->setFocus();
         return false;
     }
+    if (!CheckSellerExamStock(m_ctx, *m_ui, windowTitle(), SellerExamAccount(m_ctx, DBVendedor->currentData().toString()), *m_engine))
+        return false;
     if (!Faturamento()) return false;
     if ((vFPG == QLatin1String("OU") || vFPG == QLatin1String("CL")) &&
         !core::CheckCreditPaymentCovered(AxPgto, vCredCliente, *m_ui))
@@ -548,6 +551,7 @@ bool TFrmPedCred::ValidaPedCred(const QString& acao) {
 }
 
 bool TFrmPedCred::GravarPedCred(int& nped) {
+    LinkItemsToSellerExam(m_ctx, *m_engine, SellerExamAccount(m_ctx, DBVendedor->currentData().toString()), QStringLiteral("Venda"));
     CreditSaleData data;
     data.dtDocto = DtDocto->date();
     data.comissao = m_comissao;

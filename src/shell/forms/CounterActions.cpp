@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
+#include "orders/forms/FrmCabONF.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
@@ -99,6 +100,22 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     };
 }
 
+// "Entrada Produtos Manual" and "Saída de Produtos": the fiscal header first, then the counter form.
+void OpenOtherOperations(core::AppContext& ctx, const QString& actionId, QWidget* parent,
+                         const std::function<void(orders::TFrmPed&)>& wire) {
+    if (!PrepareCounterSession(ctx.session(), actionId)) return;
+    orders::TFrmCabONF dlg(ctx, parent);
+    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) {
+        orders::TFrmPed form(ctx, &dlg);
+        orders::WireCounterDialogs(form);
+        connectPickers(ctx, form);
+        if (wire) wire(form);
+        prepare(form);
+        form.exec();
+    };
+    dlg.exec();
+}
+
 const CounterEntry* findEntry(const QString& actionId) {
     for (const CounterEntry& e : kCounterEntries)
         if (actionId == QLatin1String(e.id)) return &e;
@@ -141,6 +158,8 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
                             std::function<void(orders::TFrmPedCred&)> wireCredit) {
     for (const QString& id : CounterActionIds())
         main.setHandler(id, [&main, id, wire] { OpenCounterForm(main.context(), id, &main, wire); });
+    for (const QString id : {QStringLiteral("aAdm_EntManual"), QStringLiteral("aAdm_SaidaProd")})
+        main.setHandler(id, [&main, id, wire] { OpenOtherOperations(main.context(), id, &main, wire); });
     main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
         core::Session& s = main.context().session();
         s.vTipoCF = QStringLiteral("CL");

@@ -10,6 +10,7 @@
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
+#include "shell/forms/SellerActions.h"
 #include "shell/forms/FinanceActions.h"
 #include "shell/forms/SlipActions.h"
 #include "shell/forms/StockActions.h"
@@ -79,6 +80,7 @@ void TFrmPrincipal::registerShellHandlers() {
     });
     RegisterCounterActions(*this);
     RegisterPartiesActions(*this);
+    RegisterSellerActions(*this);
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
     RegisterFinanceActions(*this);

@@ -17,7 +17,7 @@ public:
     QString MontarCampoCodigoCedente(TRIRiTitulo& titulo) override;
 
 protected:
-    double FvTotalTitulos = 0;
+    zc::Money FvTotalTitulos;
 
 private:
     SlipText campoNossoNumero(TRIRiTitulo& titulo);

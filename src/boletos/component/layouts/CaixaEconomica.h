@@ -31,7 +31,7 @@ public:
     static char DigitoModulo11Caixa(std::string_view digitos);
 
 protected:
-    double fValorTotalDocs = 0;
+    zc::Money fValorTotalDocs;
     int fQtRegLote = 0;
 };
 
