@@ -371,7 +371,11 @@ QList<MenuEntry> describe() {
 
     // Adm/Financeiro.
     t.at(kAdm, kOper);
-    t.add("aAdm_Caixa", "MnuRotCaixa", "Rotinas Caixa", L{"rotcx"});
+    t.at(kAdm, kOper, QStringLiteral("Rotinas Caixa"));
+    t.add("aAdm_Cx_Fecha", "MnuFechaCaixa", "Fechamento de Caixa", L{"rotcx"});
+    t.add("aAdm_Cx_Sangria", "mnuSangria", "Sangria", L{"rotcx"});
+    t.add("aAdm_Cx_Suprimento", "mnuSuprimento", "Suprimento", L{"rotcx"});
+    t.add("aAdm_Cx_DevDinheiro", "MnuDevDinheiro", "Estorno/Dev Dinheiro", L{"rotcx"});
     t.at(kAdm, kOper, QStringLiteral("Rotinas Financeiras"));
     t.add("aAdm_Fin_BxCart", "MnuFinBx", "Baixa Títulos em Carteira", L{"fin"});
     t.add("aAdm_Fin_IncFin", "MnuFinInc", "Inclusão Mov Financeira", L{"fin"});
@@ -508,6 +512,7 @@ QList<MenuEntry> describe() {
     t.at(kUtil, kOper, QStringLiteral("Rotinas de Suporte"));
     t.add("aUtil_Sup_AjNeg", "MnuAjNeg", "Ajuste de Estoque Negativo", L{"admin"});
     t.add("aUtil_Sup_IncEscola", "MnuInc_Escola", "Pedidos sem Escola/Aluno", {}, escola);
+    t.add("aUtil_Sup_AudSdCli", "MnuAudSdCli", "Auditoria Saldos Cliente", L{"admin"});
     // Support routines: governed by the support and administrator rights, never by an account name.
     t.add("aUtil_Sup_AtSchemas", "mntAtualizarSchemaseReport", "Atualiza Schemas/Report", L{"sql_", "admin"});
     t.add("aUtil_Sup_RecNF", "AlteraNFe", "Recalcula NFe", L{"sql_", "admin"});

@@ -18,7 +18,8 @@ class FinanceMenuTest : public test::ShellDbTest {};
 
 TEST_P(FinanceMenuTest, EntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
-    addUser("ANA", "pw", {"admfin", "fin", "dolar", "cadastros", "fpgto", "contas"});
+    addUser("ANA", "pw", {"admfin", "fin", "dolar", "cadastros", "fpgto", "contas", "rotcx", "fcx", "resd", "movd", "sangria",
+                          "crec", "sdocli", "auditoria", "util", "admin", "sql_"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
     Login login(main.context());
@@ -27,7 +28,12 @@ TEST_P(FinanceMenuTest, EntriesOpenTheirScreens) {
     const std::pair<const char*, const char*> entries[] = {
         {"aAdm_Fin_BxCart", "FrmBxTitCart"}, {"aAdm_Fin_IncFin", "FrmIncFin"}, {"aAdm_Fin_AltVct", "FrmAltVct"},
         {"aAdm_Fin_CredCl", "FrmCredCL"},    {"aCad_Fpg", "FrmFPG"},           {"aAdm_Moedas", "FrmDolar"},
-        {"aCad_Conta", "FrmConta"}};
+        {"aCad_Conta", "FrmConta"},          {"aAdm_Cx_Fecha", "FrmCFCx"},     {"aAdm_Cx_Sangria", "FrmSgrSup"},
+        {"aAdm_Cx_Suprimento", "FrmSgrSup"}, {"aAdm_Cx_DevDinheiro", "FrmDevDinheiro"},
+        {"aRel_Cx_Fechamento", "FrmCFCx"},   {"aRel_Cx_MovDiario", "FrmCFCx"}, {"aRel_Cx_MapaVd", "FrmCFCx"},
+        {"aRel_Cx_Cheques", "FrmCFCx"},      {"aRel_Cx_Auditoria", "FrmCFCx"}, {"aRel_Cx_ResMovDiario", "FrmCFCx"},
+        {"aRel_Auditoria", "FrmAuditoria"},  {"aRel_Fin_ChequesPre", "FrmCheques"},
+        {"aRel_Fin_SaldoCli", "FrmCSdCli"},  {"aUtil_Sup_AudSdCli", "FrmAudSdCli"}};
     core::MessageCapture messages;
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);

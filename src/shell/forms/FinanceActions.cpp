@@ -6,6 +6,7 @@
 #include "finance/forms/FrmCredCL.h"
 #include "finance/forms/FrmDolar.h"
 #include "finance/forms/FrmAltVct.h"
+#include "finance/forms/CashScreens.h"
 #include "finance/forms/FrmFPG.h"
 #include "finance/forms/FrmIncFin.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -30,6 +31,9 @@ void RegisterFinanceActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aCad_Fpg"), [&main] { openModal<finance::TFrmFPG>(main); });
     main.setHandler(QStringLiteral("aAdm_Moedas"), [&main] { openModal<finance::TFrmDolar>(main); });
     main.setHandler(QStringLiteral("aCad_Conta"), [&main] { openModal<finance::TFrmConta>(main); });
+    finance::RegisterCashScreens([&main](const QString& id, std::function<void(QWidget*)> open) {
+        main.setHandler(id, [&main, open] { open(&main); });
+    }, main.context());
 }
 
 }  // namespace zc::shell
