@@ -174,6 +174,13 @@ TEST_P(ScreensTest, FirstScreensShowEveryTextWhole) {
         }
         EXPECT_EQ(f->Grid->rowCount(), 10);
         check(f, QStringLiteral("balcao"));
+        // Escape with lines on the form asks, as "Sair" does; "Não" keeps the lines.
+        messages.clear();
+        messages.answers.push_back(false);
+        QTest::keyClick(f->Grid, Qt::Key_Escape);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8("Abandonar esta operação sem gravar?"));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->Grid->rowCount(), 10);
     });
 
     {
