@@ -62,7 +62,7 @@ TFrmSenha::TFrmSenha(core::AppContext& ctx, Login::Clock clock, QWidget* parent)
     buttons->addWidget(BtCancela);
 
     // Room for a whole name and password, with the picture of the login beside them.
-    const int boxWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16;
+    const int boxWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 22;
     EdtUsuario->setMinimumWidth(boxWidth);
     EdtSenha->setMinimumWidth(boxWidth);
     auto* head = new QHBoxLayout;

@@ -115,6 +115,7 @@ void RibbonGroup::arrange(Size s) {
     if (collapsed) {
         m_grid->addWidget(m_collapsed, 0, 0, kRowsOfSmall, 1);
         for (QToolButton* b : m_buttons) b->hide();
+        updateGeometry();
         return;
     }
     for (int i = 0; i < m_buttons.size(); ++i) {
@@ -133,6 +134,7 @@ void RibbonGroup::arrange(Size s) {
         }
         b->show();
     }
+    updateGeometry();
 }
 
 void RibbonGroup::setSize(Size s) {
@@ -146,9 +148,10 @@ int RibbonGroup::widthFor(Size s) {
     if (cached >= 0) return cached;
     const Size was = m_size;
     arrange(s);
+    // The grid's own hint, taken afresh from its buttons (the frame's hint may still be the old one).
     m_grid->invalidate();
-    layout()->invalidate();
-    cached = std::max(sizeHint().width(), s == Size::Collapsed ? 0 : m_label->sizeHint().width() + 4);
+    const QMargins m = layout()->contentsMargins();
+    cached = std::max(m_grid->sizeHint().width(), s == Size::Collapsed ? 0 : m_label->sizeHint().width()) + m.left() + m.right();
     arrange(was);
     return cached;
 }
@@ -188,28 +191,29 @@ void RibbonPage::fit(int width) {
     // Rightmost groups give way first: first to small buttons, then to a single drop-down button.
     for (Size step : {Size::Medium, Size::Collapsed})
         for (int i = int(m_groups.size()) - 1; i >= 0 && total() > width; --i) sizes[i] = step;
+    // A collapsed group opens again, leftmost first, wherever the room left lets it (a wide group
+    // collapsed on the left must not keep a narrow one on its right closed).
+    for (int i = 0; i < m_groups.size(); ++i) {
+        if (sizes[i] != Size::Collapsed) continue;
+        sizes[i] = Size::Medium;
+        if (total() > width) sizes[i] = Size::Collapsed;
+    }
     for (int i = 0; i < m_groups.size(); ++i) m_groups[i]->setSize(sizes[i]);
 }
 
-QSize RibbonPage::minimumSizeHint() const {
+QSize RibbonPage::hintAt(RibbonGroup::Size size) const {
     int w = spacingTotal();
     int h = 0;
     for (RibbonGroup* g : m_groups) {
-        w += g->widthFor(RibbonGroup::Size::Collapsed);
+        w += g->widthFor(size);
         h = std::max(h, g->sizeHint().height());
     }
     return {w, h + 4};
 }
 
-QSize RibbonPage::sizeHint() const {
-    int w = spacingTotal();
-    int h = 0;
-    for (RibbonGroup* g : m_groups) {
-        w += g->widthFor(RibbonGroup::Size::Large);
-        h = std::max(h, g->sizeHint().height());
-    }
-    return {w, h + 4};
-}
+// Narrowest with every group collapsed; at ease with every group at full size.
+QSize RibbonPage::minimumSizeHint() const { return hintAt(RibbonGroup::Size::Collapsed); }
+QSize RibbonPage::sizeHint() const { return hintAt(RibbonGroup::Size::Large); }
 
 void RibbonPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -74,6 +74,7 @@ protected:
 
 private:
     int spacingTotal() const;
+    QSize hintAt(RibbonGroup::Size size) const;
     QHBoxLayout* m_row;
     QList<RibbonGroup*> m_groups;
 };
