@@ -219,13 +219,17 @@ void TFrmPed::buildLayout() {
     const std::pair<const char*, QLabel*> totals[] = {{"Qtde", TQtde},       {"T.Bruto", TBruto}, {"Total Liq", TLiq},
                                                       {"IPI+ST", TIPI},      {"Frete/Outros", TOutros},
                                                       {"Total Nota", TNF}};
+    // The totals in columns of their own, evenly spaced whatever the rows above hold.
+    auto* sums = new QGridLayout;
+    nf->addLayout(sums, 2, 0, 2, 8);
     col = 0;
     for (const auto& [caption, value] : totals) {
         auto* title = new QLabel(QString::fromUtf8(caption), PnNF);
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // over its value, both on the right
-        nf->addWidget(title, 2, col);
+        sums->addWidget(title, 0, col);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        nf->addWidget(value, 3, col++);
+        sums->setColumnStretch(col, 1);
+        sums->addWidget(value, 1, col++);
     }
     root->addWidget(PnNF);
 
