@@ -6,6 +6,7 @@
 
 #include "core/forms/WindowGeometry.h"
 #include "orders/forms/FrmAltPed.h"
+#include "orders/forms/FrmPickParty.h"
 #include "shell/ParameterHooks.h"
 #include "shell/forms/FrmEmpr.h"
 #include "shell/forms/FrmSQL.h"
@@ -181,6 +182,19 @@ TEST_P(ScreensTest, FirstScreensShowEveryTextWhole) {
         EXPECT_EQ(messages.lastText(), QString::fromUtf8("Abandonar esta operação sem gravar?"));
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->Grid->rowCount(), 10);
+    });
+
+    // The purchase return: the supplier's panel and the totals side by side.
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc) VALUES ('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181')");
+    fromMenu("aDevCp_DevCompra", [this](orders::TFrmPed* f) {
+        f->showMaximized();
+        whenModal<orders::TFrmPickParty>([](orders::TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        EXPECT_EQ(f->vCF, QStringLiteral("ED0001"));
+        check(f, QStringLiteral("devolucao-compra"));
     });
 
     {
