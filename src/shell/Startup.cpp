@@ -200,7 +200,8 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
             const QString parent = QFileInfo(QDir::cleanPath(s.Dirdados)).path();
             r.error = dataFolderErrorText(QDir::cleanPath(s.Dirdados),
                                           QStringLiteral("ela não existe e não pôde ser criada em \"%1\": ").arg(parent) +
-                                              folderWriteProblem(parent));
+                                              (folderWriteProblem(parent).isEmpty() ? QStringLiteral("o sistema recusou a criação")
+                                                                                    : folderWriteProblem(parent)));
             return r;
         }
         if (const QString problem = folderWriteProblem(s.Dirdados); !problem.isEmpty()) {
