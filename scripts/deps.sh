@@ -17,6 +17,8 @@ PACKAGES=(
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev
   # fonts: the reports name Liberation Sans; DejaVu is the screens' fallback
   fontconfig fonts-liberation2 fonts-dejavu-core
+  # pictures of the menus and buttons (a free icon theme, read through Qt's SVG icon engine)
+  breeze-icon-theme
   # tests and benchmarks (pdftotext reads printed PDFs, unzip reads written spreadsheets, zbarimg reads
   # printed barcodes; MariaDB serves the web-catalogue tests, pyftpdlib the file-server tests, xmlsec1
   # verifies signed notes independently)

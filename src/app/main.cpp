@@ -1,5 +1,6 @@
 // The program's main block: application object, splash, connection, main window, message loop.
 #include "core/AppContext.h"
+#include "core/forms/WindowGeometry.h"
 #include "shell/FirstRun.h"
 #include "shell/Startup.h"
 #include "shell/forms/FrmLogo.h"
@@ -15,8 +16,8 @@
 int main(int argc, char** argv) {
     zc::shell::ZcApplication app(argc, argv);
     const QString title = QStringLiteral("Zelcora");
+    // No display name: Qt would append it to every window title, and ours already begin with it.
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Qt's own texts (standard buttons, dialogs) in Portuguese.
     QTranslator qtTexts;
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
         delete splash;
         return 1;
     }
+    // Sizes and places of the windows, kept in the data folder from one run to the next.
+    zc::core::WindowGeometry geometry(start.ctx->session().Dirdados + QStringLiteral("Janelas.ini"));
+    app.installEventFilter(&geometry);
+
     const bool goOn = zc::shell::Startup::AposConexao(*start.ctx, start.createdDatabase,
                                                       [](const QString&, const QString& text) {
                                                           zc::shell::ZcApplication::messageSink()(text);
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
     zc::shell::TFrmPrincipal main(std::move(start.ctx));
     if (!testUser.isEmpty()) main.setAutoLogin(testUser, testPassword);
     main.setSplash(splash);
+    // The main window opens where it was left, or maximised the first time.
+    if (!geometry.restore(&main)) main.setWindowState(Qt::WindowMaximized);
     main.show();
     return app.exec();
 }

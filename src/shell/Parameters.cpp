@@ -1,6 +1,8 @@
 #include "shell/Parameters.h"
 
 #include "core/AppContext.h"
+#include "core/CheckDigits.h"
+#include "core/TextRoutines.h"
 #include "shell/Edition.h"
 #include "shell/ParameterHooks.h"
 #include "platform/crypto/SecretBox.h"
@@ -158,6 +160,12 @@ CompanyParams Parameters::loadCompany(const QString& filial) const {
     return p;
 }
 
+bool IsPlausibleCnpj(const QString& text) {
+    const QString digits = core::DigitsOnly(text);
+    if (!core::IsCnpjValid(digits)) return false;
+    return digits.count(digits.front()) != digits.size();
+}
+
 ParamResult Parameters::saveCompany(const CompanySaveInput& in) {
     const RowValues& e = in.empresa;
     const QString filial = text(e, "filial");
@@ -171,6 +179,12 @@ ParamResult Parameters::saveCompany(const CompanySaveInput& in) {
                     QStringLiteral("filial"));
         }
     }
+    // A CNPJ goes onto every fiscal document of the branch: one whose check digits do not match, or
+    // a row of one repeated digit (which passes the digit rule), is refused here.
+    if (!text(e, "cgc").isEmpty() && !IsPlausibleCnpj(text(e, "cgc")))
+        return ParamResult::fail(QStringLiteral("CNPJ inválido: confira os 14 dígitos do CNPJ da empresa (os dois últimos "
+                                                "são dígitos verificadores)."),
+                                 QStringLiteral("cgc"));
     auto& conn = m_ctx.db();
     auto cityOf = [&](int codmun) {
         QPair<QString, QVariant> out;

@@ -19,6 +19,9 @@ class FtpClient;
 // Values of one row by lower-case column name.
 using RowValues = QVariantMap;
 
+// A company CNPJ: 14 digits (punctuation aside) with matching check digits, not all one digit.
+bool IsPlausibleCnpj(const QString& text);
+
 struct ParamResult {
     bool ok = false;
     QString message;

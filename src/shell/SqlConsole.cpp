@@ -1,6 +1,8 @@
 #include "shell/SqlConsole.h"
 
 #include "core/AppContext.h"
+#include "platform/db/DbError.h"
+#include "shell/ExceptionTranslator.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportOutput.h"
@@ -208,6 +210,54 @@ QString SqlConsole::statementText(const QString& whole, const QString& selected)
 }
 
 QString SqlConsole::countText(int rows) { return QStringLiteral(" %1 registro(s) selecionado(s).").arg(rows); }
+
+QString SqlConsole::executedText(int rows) {
+    return rows >= 0 ? QStringLiteral("Comando executado com sucesso: %1 registro(s) alterado(s).").arg(rows)
+                     : QStringLiteral("Comando executado com sucesso.");
+}
+
+QString SqlConsole::errorText(const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    if (!dbe) return TrataExcecao(exceptionText(e));
+    const QString t = dbe->driverText().isEmpty() ? dbe->message() : dbe->driverText();
+    // Each pattern of either database, with the name it quotes as the first capture.
+    struct Pattern { const char* re; const char* text; };
+    static const Pattern kPatterns[] = {
+        {R"(no such column: ([\w.]+))", "a coluna \"%1\" não existe"},
+        {R"(column \"([^\"]+)\"(?: of relation \"[^\"]+\")? does not exist)", "a coluna \"%1\" não existe"},
+        {R"(column ([\w.]+) does not exist)", "a coluna \"%1\" não existe"},
+        {R"(no such table: ([\w.]+))", "a tabela \"%1\" não existe"},
+        {R"(relation \"([^\"]+)\" does not exist)", "a tabela \"%1\" não existe"},
+        {R"(near \"([^\"]*)\": syntax error)", "erro de sintaxe perto de \"%1\""},
+        {R"(syntax error at or near \"([^\"]*)\")", "erro de sintaxe perto de \"%1\""},
+        {R"(syntax error at end of input|incomplete input)", "o comando está incompleto"},
+        {R"(no such function: (\w+))", "a função \"%1\" não existe"},
+        {R"(function ([\w.]+)\(.*\) does not exist)", "a função \"%1\" não existe"},
+        {R"(table \"?(\w+)\"? already exists|relation \"([^\"]+)\" already exists)", "a tabela \"%1\" já existe"},
+        {R"(permission denied for (?:table|relation) (\w+))", "sem permissão para ler a tabela \"%1\""},
+        {R"(UNIQUE constraint failed: ([\w.]+)|duplicate key value violates unique constraint \"([^\"]+)\")",
+         "já existe um registro com o mesmo valor em \"%1\" (Duplicidade de Chaves)"},
+        {R"(NOT NULL constraint failed: ([\w.]+)|null value in column \"([^\"]+)\")",
+         "\"%1\" é um campo de preenchimento obrigatório"},
+        {R"((read-only transaction|readonly database|attempt to write))", "esta consulta só pode ler dados, não alterá-los"},
+        {R"((division by zero))", "divisão por zero"},
+        {R"(invalid input syntax for type (\w+))", "valor inválido para o tipo \"%1\""},
+        {R"((database is locked|could not obtain lock|deadlock detected))",
+         "os dados estão em uso por outro usuário; tente de novo em instantes"},
+    };
+    for (const Pattern& p : kPatterns) {
+        const QRegularExpression re(QString::fromUtf8(p.re), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(t);
+        if (!m.hasMatch()) continue;
+        QString name;
+        for (int i = 1; i <= m.lastCapturedIndex() && name.isEmpty(); ++i) name = m.captured(i);
+        return QStringLiteral("O comando não foi executado: ") + QString::fromUtf8(p.text).arg(name) +
+               QStringLiteral(".\nCorrija o comando e execute de novo.");
+    }
+    const QString code = dbe->nativeCode().isEmpty() ? QString() : QStringLiteral(" (código %1)").arg(dbe->nativeCode());
+    return QStringLiteral("O comando não foi executado: o banco de dados o recusou%1.\nVerifique o comando e execute de novo.")
+        .arg(code);
+}
 
 bool SqlConsole::isSecretColumn(const QString& column) { return consoleSecretColumns().contains(column.toLower()); }
 

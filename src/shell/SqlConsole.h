@@ -62,6 +62,12 @@ public:
     // in a read-only query) is thrown as db::DbError.
     QueryResult query(const QString& sql);
 
+    // What a failed statement means, in Portuguese, with the name the database gave (table, column,
+    // the text near a syntax error); the driver's own English words are never shown.
+    static QString errorText(const std::exception& e);
+    // The line after a statement ran: the rows it changed when the database tells.
+    static QString executedText(int rows);
+
     // Runs a statement without a result set (administrators only); returns the rows changed.
     // Throws std::runtime_error with the refusal message for anybody else, db::DbError on failure.
     int execute(const QString& sql);

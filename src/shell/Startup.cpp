@@ -5,6 +5,7 @@
 #include "fiscal/xml/Municipalities.h"
 #include "platform/db/Transaction.h"
 #include "shell/Migrations.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqliteNative.h"
@@ -16,18 +17,76 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcStart, "zc.start")
 
 namespace zc::shell {
 
-QString connectionErrorText() {
-    return QStringLiteral(
-        "Erro na conexão deste equipamento com o banco de dados\r"
+QString connectionErrorText(const QString& cause) {
+    const QString head = QStringLiteral("Erro na conexão deste equipamento com o banco de dados\r");
+    return head + (cause.isEmpty() ? QString() : QStringLiteral("Causa: ") + cause + QStringLiteral("\r")) + QStringLiteral(
         "- Se for uma estação, verifique se está acessando o servidor. Tente reiniciar ou refaça o caminho da rede.\r"
         "- Se for o servidor, verifique se o serviço SQL está funcionando.\r"
         "- Caso não consiga, peça ajuda ao seu técnico.\r"
         "- Se o problema persistir, entre em contato com a Orvandel.\r"
         "A aplicação será encerrada.");
+}
+
+QString serverConnectionCause(const QString& host, int port, const QString& database, const QString& driverText) {
+    const QString where = port > 0 ? QStringLiteral("%1, porta %2").arg(host).arg(port) : host;
+    const QString t = driverText.toLower();
+    if (t.contains(QLatin1String("connection refused")))
+        return QStringLiteral("o servidor %1 recusou a conexão: nenhum serviço de banco de dados atende nesse endereço e "
+                              "porta. Verifique se o serviço PostgreSQL está funcionando e se a primeira linha de "
+                              "Orvandel.cfg tem o endereço e a porta certos.").arg(where);
+    if (t.contains(QLatin1String("translate host name")) || t.contains(QLatin1String("name or service not known")) ||
+        t.contains(QLatin1String("name resolution")))
+        return QStringLiteral("o endereço do servidor \"%1\" não foi encontrado na rede. Verifique a primeira linha de "
+                              "Orvandel.cfg e a rede deste equipamento.").arg(host);
+    if (t.contains(QLatin1String("does not exist")) && t.contains(QLatin1String("database")))
+        return QStringLiteral("o banco de dados \"%1\" não existe no servidor %2. Verifique a quarta linha de Orvandel.cfg.")
+            .arg(database, where);
+    if (t.contains(QLatin1String("password")) || t.contains(QLatin1String("authentication")) || t.contains(QLatin1String("role")))
+        return QStringLiteral("o servidor %1 não aceitou o usuário ou a senha do banco de dados. Verifique a senha e o "
+                              "usuário em Orvandel.cfg.").arg(where);
+    if (t.contains(QLatin1String("timeout")) || t.contains(QLatin1String("timed out")))
+        return QStringLiteral("o servidor %1 não respondeu a tempo. Verifique a rede e se o servidor está ligado.").arg(where);
+    if (t.contains(QLatin1String("no pg_hba.conf entry")))
+        return QStringLiteral("o servidor %1 não aceita conexões deste equipamento (pg_hba.conf).").arg(where);
+    return QStringLiteral("o servidor %1 não aceitou a conexão; o motivo ficou registrado no log do sistema.").arg(where);
+}
+
+QString dataFolderErrorText(const QString& folder, const QString& reason) {
+    // Filled apart, so a folder name with a "%" in it cannot take the place of the reason.
+    return QStringLiteral("A pasta de dados \"%1\" não pode ser usada: ").arg(folder) + reason +
+           QStringLiteral(".\rO banco de dados do sistema fica nessa pasta e precisa ser gravado. Dê a este usuário "
+                          "permissão de gravação na pasta, indique outra pasta na variável ZELCORA_DATA ou peça ajuda ao "
+                          "seu técnico.\rA aplicação será encerrada.");
+}
+
+QString folderWriteProblem(const QString& folder) {
+    // A file is created and removed: the permission bits alone do not tell (a disk mounted read-only).
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".zelcora-gravacao")));
+    const int fd = ::open(probe.constData(), O_CREAT | O_WRONLY | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return {};
+    }
+    switch (errno) {
+    case EEXIST: return {};
+    case EACCES:
+    case EPERM: return QStringLiteral("este usuário não tem permissão de gravação nela");
+    case EROFS: return QStringLiteral("ela está num disco somente para leitura");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("o disco está cheio");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("o caminho não existe");
+    default: return QStringLiteral("o sistema recusou a gravação (erro %1)").arg(errno);
+    }
 }
 
 QString damagedDatabaseText(const QString& path, const db::sqlite::FileCheck& check) {
@@ -88,7 +147,8 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
     if (QFileInfo::exists(cfgPath)) {
         QFile f(cfgPath);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            r.error = connectionErrorText();
+            r.error = connectionErrorText(QStringLiteral("o arquivo de configuração \"%1\" não pôde ser lido. Verifique se "
+                                                         "este usuário tem permissão de leitura nele.").arg(cfgPath));
             return r;
         }
         QStringList lines;
@@ -96,11 +156,17 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         while (!in.atEnd()) lines << in.readLine();
         if (lines.size() < 3) {
             qCWarning(lcStart) << "Orvandel.cfg has fewer than three lines";
-            r.error = connectionErrorText();
+            r.error = connectionErrorText(
+                QStringLiteral("o arquivo de configuração \"%1\" tem %2 linha(s); são necessárias pelo menos três (servidor, "
+                               "pasta do servidor e senha). Refaça o arquivo de configuração.")
+                    .arg(cfgPath).arg(lines.size()));
             return r;
         }
         // Each line is scrambled with its own key: the common key plus the line's index.
+        static const char* const kLineMeaning[] = {"servidor", "pasta do servidor", "senha", "banco de dados", "usuário"};
+        int reading = 0;
         auto line = [&](int i) {
+            reading = i;
             return i < lines.size() ? core::DecodeConfigLine(lines[i].trimmed(), core::kConfigLineKey + i) : QString();
         };
         QString server;
@@ -112,7 +178,10 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
             p.user = line(4);
         } catch (const std::exception& e) {
             qCWarning(lcStart) << "Orvandel.cfg unreadable:" << e.what();
-            r.error = connectionErrorText();
+            r.error = connectionErrorText(
+                QStringLiteral("a linha %1 do arquivo de configuração \"%2\" (%3) está danificada e não pôde ser lida. "
+                               "Refaça o arquivo de configuração.")
+                    .arg(reading + 1).arg(cfgPath, QString::fromLatin1(kLineMeaning[reading])));
             return r;
         }
         p.dialect = db::Dialect::Postgres;
@@ -128,7 +197,16 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         p.database = s.vBaseDados;
     } else {
         if (!QDir().mkpath(s.Dirdados)) {
-            r.error = connectionErrorText();
+            const QString parent = QFileInfo(QDir::cleanPath(s.Dirdados)).path();
+            r.error = dataFolderErrorText(QDir::cleanPath(s.Dirdados),
+                                          QStringLiteral("ela não existe e não pôde ser criada em \"%1\": ").arg(parent) +
+                                              (folderWriteProblem(parent).isEmpty() ? QStringLiteral("o sistema recusou a criação")
+                                                                                    : folderWriteProblem(parent)));
+            return r;
+        }
+        if (const QString problem = folderWriteProblem(s.Dirdados); !problem.isEmpty()) {
+            qCWarning(lcStart) << "data folder not writable:" << s.Dirdados;
+            r.error = dataFolderErrorText(QDir::cleanPath(s.Dirdados), problem);
             return r;
         }
         p.dialect = db::Dialect::SQLite;
@@ -158,9 +236,16 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         // The reason goes to the log; users of the server get the one message they know, users of the
         // embedded database what is wrong with its file.
         qCWarning(lcStart) << "connection failed:" << e.what();
-        r.error = p.dialect == db::Dialect::SQLite
-                      ? damagedDatabaseText(p.sqlitePath, {db::sqlite::FileState::Unreadable, QString::fromUtf8(e.what())})
-                      : connectionErrorText();
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        const QString driver = dbError ? dbError->driverText() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what());
+        if (p.dialect == db::Dialect::SQLite) {
+            r.error = driver.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
+                          ? dataFolderErrorText(QDir::cleanPath(s.Dirdados),
+                                                QStringLiteral("o arquivo do banco de dados \"Pembrol.db\" está protegido contra gravação"))
+                          : damagedDatabaseText(p.sqlitePath, {db::sqlite::FileState::Unreadable, QString::fromUtf8(e.what())});
+        } else {
+            r.error = connectionErrorText(serverConnectionCause(p.host, p.port, p.database, driver));
+        }
         r.ctx.reset();
         return r;
     }

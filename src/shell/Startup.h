@@ -11,8 +11,15 @@
 
 namespace zc::shell {
 
-// "Erro na conexão deste equipamento com o banco de dados..." as users know it.
-QString connectionErrorText();
+// "Erro na conexão deste equipamento com o banco de dados..." as users know it, with the cause (in
+// Portuguese, saying what was found) on the line after the first when it is known.
+QString connectionErrorText(const QString& cause = QString());
+// The cause of a failed connection to the database server, from the driver's words.
+QString serverConnectionCause(const QString& host, int port, const QString& database, const QString& driverText);
+// A data folder that cannot hold the embedded database: why, and what to do.
+QString dataFolderErrorText(const QString& folder, const QString& reason);
+// Why nothing can be written in the folder (empty when a file can be created there).
+QString folderWriteProblem(const QString& folder);
 // What is wrong with the embedded database file, and where its backups are.
 QString damagedDatabaseText(const QString& path, const db::sqlite::FileCheck& check);
 

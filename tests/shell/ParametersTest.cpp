@@ -96,6 +96,32 @@ TEST_P(ParametersTest, NfeUsersMustFillTheFiscalFields) {
     EXPECT_FALSE(conn().exists("SELECT 1 FROM empresa"));
 }
 
+TEST_P(ParametersTest, CompanyRegisterRefusesACnpjWithWrongCheckDigits) {
+    auto ctx = context();
+    Parameters p(*ctx);
+    struct Case { const char* cgc; bool ok; };
+    const Case cases[] = {
+        {"11111111111111", false},      // the one saved before: digits do not match
+        {"00000000000000", false},      // matches the digit rule, but one repeated digit
+        {"11.222.333/0001-80", false},  // last digit wrong
+        {"1122233300018", false},       // 13 digits
+        {"11.222.333/0001-81", true},
+        {"", true},                     // not required without NF-e
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cgc);
+        auto in = company("01", "Matriz");
+        in.empresa.insert("cgc", c.cgc);
+        const auto r = p.saveCompany(in);
+        EXPECT_EQ(r.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(r.field, "cgc");
+            EXPECT_TRUE(r.message.startsWith(QString::fromUtf8("CNPJ inválido")));
+            EXPECT_FALSE(conn().exists("SELECT 1 FROM empresa WHERE cgc = :c", {{":c", QString::fromUtf8(c.cgc)}}));
+        }
+    }
+}
+
 TEST_P(ParametersTest, MachineChecksAndTheServerMarkStaysUntouched) {
     conn().execute("INSERT INTO cfg (nrohd, filial, hdserv, ncaixa) VALUES ('4242', '01', 1, '')");
     auto ctx = context();

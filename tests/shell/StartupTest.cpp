@@ -62,12 +62,15 @@ TEST(Startup, ConfigurationFileSelectsTheServer) {
         GTEST_SKIP();
     }
     QTemporaryDir dir;
-    // Three lines only: the database name defaults to "Pembrol", which does not exist here, so the
-    // start fails with the connection message...
+    // Three lines only: no user line, so the server refuses the login the program falls back on, and
+    // the start fails with the connection message saying so...
     writeCfg(dir.path(), {pg.host + ":" + QString::number(pg.port), "/srv/zelcora", pg.password});
     auto r = shell::Startup::ConectaBancoDados(dir.path());
     EXPECT_FALSE(r.ctx);
-    EXPECT_EQ(r.error, shell::connectionErrorText());
+    EXPECT_TRUE(r.error.startsWith(shell::connectionErrorText().section('\r', 0, 0)));
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("não aceitou o usuário ou a senha do banco de dados")) ||
+                r.error.contains(QString::fromUtf8("o banco de dados \"Pembrol\" não existe no servidor")))
+        << r.error.toStdString();
     // ...and with the database and user named it connects, with the shared folder from line 1.
     writeCfg(dir.path(), {pg.host + ":" + QString::number(pg.port), "/srv/zelcora", pg.password, pg.database, pg.user});
     r = shell::Startup::ConectaBancoDados(dir.path());
@@ -77,23 +80,48 @@ TEST(Startup, ConfigurationFileSelectsTheServer) {
     EXPECT_EQ(r.ctx->session().vBaseDados, pg.database);
 }
 
-TEST(Startup, ShortOrUnreachableConfigurationGivesTheConnectionMessage) {
+TEST(Startup, EachStartFailureSaysItsCauseInPortuguese) {
     QTemporaryDir dir;
-    writeCfg(dir.path(), {"127.0.0.1:1", "/srv"});
-    auto r = shell::Startup::ConectaBancoDados(dir.path());
-    EXPECT_FALSE(r.ctx);
-    EXPECT_EQ(r.error, shell::connectionErrorText());
-    writeCfg(dir.path(), {"127.0.0.1:1", "/srv", "x", "nada"});
-    r = shell::Startup::ConectaBancoDados(dir.path());
-    EXPECT_FALSE(r.ctx);
-    // A line that is not groups of three digits is a damaged file, not a crash.
+    struct Case { QStringList lines; const char* cause; };
+    const Case cases[] = {
+        {{"127.0.0.1:1", "/srv"}, "tem 2 linha(s); são necessárias pelo menos três"},
+        {{"127.0.0.1:1", "/srv", "x", "nada"}, "o servidor 127.0.0.1, porta 1 recusou a conexão"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        writeCfg(dir.path(), c.lines);
+        const auto r = shell::Startup::ConectaBancoDados(dir.path());
+        EXPECT_FALSE(r.ctx);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8("Erro na conexão deste equipamento com o banco de dados\rCausa: ")));
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.cause))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QLatin1String("refused"))) << "no English words of the driver";
+    }
+    // A line that is not groups of three digits is a damaged file, not a crash: the message names it.
     QFile f(dir.path() + "/Orvandel.cfg");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("abc\n123\n456\n");
     f.close();
-    r = shell::Startup::ConectaBancoDados(dir.path());
+    auto r = shell::Startup::ConectaBancoDados(dir.path());
     EXPECT_FALSE(r.ctx);
-    EXPECT_TRUE(r.error.startsWith(QString::fromUtf8("Erro na conexão deste equipamento")));
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("a linha 1 do arquivo de configuração"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("(servidor) está danificada"))) << r.error.toStdString();
+
+    // A data folder where nothing can be written (sysfs refuses even the superuser the tests run as),
+    // and one that cannot be created.
+    struct Folder { const char* path; const char* reason; };
+    const Folder folders[] = {
+        {"/sys", "não tem permissão de gravação nela"},
+        {"/sys/zelcora-dados", "ela não existe e não pôde ser criada"},
+    };
+    for (const Folder& d : folders) {
+        SCOPED_TRACE(d.path);
+        r = shell::Startup::ConectaBancoDados(QString::fromLatin1(d.path));
+        EXPECT_FALSE(r.ctx);
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("A pasta de dados \"%1\" não pode ser usada").arg(d.path)))
+            << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(d.reason))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("serviço SQL")));
+    }
 }
 
 TEST(Startup, MainWindowShowsAndFreesTheSplash) {

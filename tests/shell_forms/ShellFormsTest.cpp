@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace zc;
@@ -153,6 +154,14 @@ TEST_P(ShellFormsTest, UsersRegisterSavesRightsAndNeverShowsPasswords) {
     auto saved = form.users().load("NOVA");
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->rights.has("vcli") && saved->rights.has("compra") && saved->rights.has("cautor"));
+
+    // OK on the view page goes back to the list, as the user clicks it.
+    form.show();
+    QTest::mouseClick(form.BtnVisualizar, Qt::LeftButton);
+    ASSERT_TRUE(form.onRecordPage());
+    QTest::mouseClick(form.BtnConfirmar, Qt::LeftButton);
+    EXPECT_FALSE(form.onRecordPage());
+    form.hide();
 
     // Altering shows empty password boxes; saving them empty keeps the password.
     const QString hash = conn().scalar("SELECT senha FROM us WHERE nome = 'NOVA'").toString();

@@ -39,16 +39,29 @@ TEST_P(AccountToolsTest, PasswordChangeChecksThenStoresAHash) {
     const QString before = stored("senha");
     for (const Case& c : kRefused) {
         SCOPED_TRACE(c.nova);
-        const auto r = change.change(c.nova, c.conf);
+        const auto r = change.change("antiga", c.nova, c.conf);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.clearBoth, c.clearBoth);
     }
+    // The current password must be given, exactly; a wrong one changes nothing.
+    for (const char* atual : {"", "ANTIGA", "outra"}) {
+        SCOPED_TRACE(atual);
+        const auto r = change.change(atual, "Nova", "Nova");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.wrongCurrent);
+        EXPECT_EQ(r.message, QString::fromUtf8("Senha atual incorreta! Digite novamente."));
+    }
     EXPECT_EQ(stored("senha"), before);
+    // Guessing it is slowed down like a login: the fourth wrong try in a row must wait.
+    const auto waiting = change.change("outra", "Nova", "Nova");
+    EXPECT_TRUE(waiting.wrongCurrent);
+    EXPECT_TRUE(waiting.message.startsWith("Muitas tentativas")) << waiting.message.toStdString();
+    conn().execute("UPDATE us SET falhas_login = 0, dt_falha_login = NULL");
 
     // Longer than the 10 characters of the old column, mixed case.
     const QString nova = "Nova-Senha-Bem-Longa-2024";
-    ASSERT_TRUE(change.change(nova, nova).ok);
+    ASSERT_TRUE(change.change("antiga", nova, nova).ok);
     const QString hash = stored("senha");
     EXPECT_TRUE(crypto::PasswordHash::isHashed(hash));
     EXPECT_FALSE(hash.contains(nova));

@@ -165,6 +165,30 @@ TEST_P(ShellToolsFormsTest, ConsoleForTheAdministratorRunsAndExports) {
     EXPECT_TRUE(form.btnExecutar->isEnabled());
     form.Memo1->setPlainText("INSERT INTO feriados (dtferiado, nome) VALUES ('2024-11-15', 'REPUBLICA')");
     form.btnExecutarClick();
+    // A statement that ran says so, with the rows it changed.
+    EXPECT_EQ(msgs.lastText(), QString::fromUtf8("Comando executado com sucesso: 1 registro(s) alterado(s)."));
+    EXPECT_EQ(form.sttBar->text(), QString::fromUtf8(" Comando executado com sucesso: 1 registro(s) alterado(s)."));
+    // Failures say what is wrong in Portuguese, with the name the database gave, on both databases.
+    struct Failure { const char* sql; const char* says; };
+    const Failure failures[] = {
+        {"UPDATE tabela_que_nao_existe SET a = 1", "a tabela \"tabela_que_nao_existe\" não existe"},
+        {"UPDATE feriados SET coluna_nenhuma = 1", "a coluna \"coluna_nenhuma\" não existe"},
+        {"UPDATEE feriados SET nome = 'x'", "erro de sintaxe perto de \"UPDATEE\""},
+        {"INSERT INTO feriados (dtferiado, nome) VALUES ('2024-11-15', 'REPUBLICA')", "(Duplicidade de Chaves)"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.sql);
+        msgs.clear();
+        form.Memo1->setPlainText(QString::fromUtf8(f.sql));
+        form.btnExecutarClick();
+        ASSERT_EQ(msgs.shown.size(), 1u);
+        EXPECT_EQ(msgs.shown.front().caption, "Erro");
+        EXPECT_TRUE(msgs.lastText().startsWith(QString::fromUtf8("O comando não foi executado: ")));
+        EXPECT_TRUE(msgs.lastText().contains(QString::fromUtf8(f.says))) << msgs.lastText().toStdString();
+        for (const char* english : {"no such", "does not exist", "syntax error", "constraint"})
+            EXPECT_FALSE(msgs.lastText().contains(QLatin1String(english))) << msgs.lastText().toStdString();
+    }
+    msgs.clear();
     // With a selection only the selected text runs (the first line would fail).
     form.Memo1->setPlainText("SELECT nome FROM tabela_que_nao_existe\nSELECT nome FROM feriados");
     QTextCursor c = form.Memo1->textCursor();
@@ -228,6 +252,14 @@ TEST_P(ShellToolsFormsTest, PasswordAndProfileDialogs) {
     {
         TFrmAltSen form(*ctx);
         EXPECT_EQ(form.LblUsuario->text(), "ANA");
+        form.EdtAtual->setText("errada");
+        form.EdtSenha->setText("Nova-Senha-1");
+        form.EdtConf->setText("Nova-Senha-1");
+        form.BtOkClick();
+        EXPECT_EQ(msgs.lastText(), "Senha atual incorreta! Digite novamente.");
+        EXPECT_TRUE(form.EdtAtual->text().isEmpty());
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        form.EdtAtual->setText("antiga");
         form.EdtSenha->setText("abc");
         form.EdtConf->setText("ABC");
         form.BtOkClick();

@@ -39,7 +39,7 @@ TFrmCompl::TFrmCompl(core::AppContext& ctx, const AuxCtr& ctr, ComplementHooks h
     Transp = new core::CodeTableLookup(ctx.db(), QStringLiteral("transp"), QStringLiteral("Transportadoras"), c, 5);
     Transp->setObjectName(QStringLiteral("Transp"));
     LblTransp = new QLabel(c);
-    BtnTransp = new QPushButton(QStringLiteral("&T"), c);
+    BtnTransp = new QPushButton(QStringLiteral("Pesquisar (&T)"), c);
     FreteCta = new QComboBox(c);
     FreteCta->addItems(kFreteCtaItems);
     Vlfrete = new core::MoneyEdit(c);
@@ -51,7 +51,7 @@ TFrmCompl::TFrmCompl(core::AppContext& ctx, const AuxCtr& ctr, ComplementHooks h
     Especie = complUpperEdit(c, "Especie", 10);
     Peso = complUpperEdit(c, "Peso", 10);
     PLiq = complUpperEdit(c, "PLiq", 10);
-    BtnPeso = new QPushButton(QStringLiteral("&P"), c);
+    BtnPeso = new QPushButton(QStringLiteral("Calcular (&P)"), c);
     Rastreamento = complUpperEdit(c, "Rastreamento", 13);
     Rastreamento->setToolTip(QStringLiteral("Digite o código de rastreamento (Nr Sedex ou da transportadora)"));
     LblNpedcli = new QLabel(QStringLiteral("Número do Pedido Cliente"), c);

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -161,6 +162,9 @@ void TFrmPed::buildLayout() {
     Grid->verticalHeader()->hide();
     Grid->setColumnWidth(ColTitulo, kTituloWidth);
     Grid->setColumnHidden(ColFilial, true);
+    // The title takes the room left; every other column is as wide as its widest value.
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Grid->horizontalHeader()->setSectionResizeMode(ColTitulo, QHeaderView::Stretch);
     root->addWidget(Grid, 1);
 
     PnNF = new QWidget(this);
@@ -215,11 +219,17 @@ void TFrmPed::buildLayout() {
     const std::pair<const char*, QLabel*> totals[] = {{"Qtde", TQtde},       {"T.Bruto", TBruto}, {"Total Liq", TLiq},
                                                       {"IPI+ST", TIPI},      {"Frete/Outros", TOutros},
                                                       {"Total Nota", TNF}};
+    // The totals in columns of their own, evenly spaced whatever the rows above hold.
+    auto* sums = new QGridLayout;
+    nf->addLayout(sums, 2, 0, 2, 8);
     col = 0;
     for (const auto& [caption, value] : totals) {
-        nf->addWidget(new QLabel(QString::fromUtf8(caption), PnNF), 2, col);
+        auto* title = new QLabel(QString::fromUtf8(caption), PnNF);
+        title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // over its value, both on the right
+        sums->addWidget(title, 0, col);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        nf->addWidget(value, 3, col++);
+        sums->setColumnStretch(col, 1);
+        sums->addWidget(value, 1, col++);
     }
     root->addWidget(PnNF);
 
@@ -670,6 +680,15 @@ int TFrmPed::currentLineIndex() const {
     const int r = Grid->currentRow();
     if (r < 0 || r >= int(m_rowIndex.size())) return m_rowIndex.empty() ? -1 : m_rowIndex.front();
     return m_rowIndex[size_t(r)];
+}
+
+void TFrmPed::keyPressEvent(QKeyEvent* e) {
+    // Escape leaves the form the way "Sair" does: asking first when there are lines to lose.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TFrmPed::closeEvent(QCloseEvent* e) {

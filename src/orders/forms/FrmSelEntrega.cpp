@@ -13,7 +13,7 @@ TFrmSelEntrega::TFrmSelEntrega(core::AppContext& ctx, QList<core::Delivery> addr
     DBGrid1 = new QTableWidget(int(m_rows.size()), 4, content());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("CONTATOE"), QStringLiteral("ENDE"), QStringLiteral("CIDE"), QStringLiteral("UF")});
+        {QStringLiteral("Contato"), QStringLiteral("Endereço"), QStringLiteral("Cidade"), QStringLiteral("UF")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,7 +12,7 @@ TFrmSelVend::TFrmSelVend(core::AppContext& ctx, QList<core::Vendedor> sellers, Q
     setWindowTitle(QStringLiteral("Selecione o Vendedor"));
     Grid = new QTableWidget(int(m_sellers.size()), 2, content());
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("NOME")});
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

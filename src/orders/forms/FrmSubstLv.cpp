@@ -40,7 +40,7 @@ TFrmSubstLv::TFrmSubstLv(core::AppContext& ctx, QWidget* parent) : core::TFrmPer
 
     LblExcluido = new QLabel(QStringLiteral("Produto que será EXCLUÍDO"), content());
     GridExcluido = new QTableWidget(0, 5, content());
-    GridExcluido->setHorizontalHeaderLabels({"NPED", "nbook", "title", "qtde", "prunit"});
+    GridExcluido->setHorizontalHeaderLabels({"Pedido", "Código", "Título", "Qtde", "Pr.Unit."});
     GridExcluido->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridExcluido->setSelectionMode(QAbstractItemView::SingleSelection);
     GridExcluido->setEditTriggers(QAbstractItemView::NoEditTriggers);

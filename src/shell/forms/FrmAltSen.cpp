@@ -23,17 +23,22 @@ TFrmAltSen::TFrmAltSen(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     LblUsuario = new QLabel(ctx.session().vUsuario, this);
     LblUsuario->setObjectName(QStringLiteral("LblUsuario"));
     g->addWidget(LblUsuario, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Nova Senha:"), this), 1, 0, Qt::AlignRight);
+    g->addWidget(new QLabel(QStringLiteral("Senha Atual:"), this), 1, 0, Qt::AlignRight);
+    EdtAtual = new QLineEdit(this);
+    EdtAtual->setObjectName(QStringLiteral("EdtAtual"));
+    EdtAtual->setToolTip(QStringLiteral("Digite a senha atual"));
+    g->addWidget(EdtAtual, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nova Senha:"), this), 2, 0, Qt::AlignRight);
     EdtSenha = new QLineEdit(this);
     EdtSenha->setObjectName(QStringLiteral("EdtSenha"));
-    EdtSenha->setToolTip(QStringLiteral("Digite o nome do Usuário"));
-    g->addWidget(EdtSenha, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Confirme:"), this), 2, 0, Qt::AlignRight);
+    EdtSenha->setToolTip(QStringLiteral("Digite a nova senha"));
+    g->addWidget(EdtSenha, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Confirme:"), this), 3, 0, Qt::AlignRight);
     EdtConf = new QLineEdit(this);
     EdtConf->setObjectName(QStringLiteral("EdtConf"));
-    EdtConf->setToolTip(QStringLiteral("Digite a senha"));
-    g->addWidget(EdtConf, 2, 1);
-    for (QLineEdit* e : {EdtSenha, EdtConf}) {
+    EdtConf->setToolTip(QStringLiteral("Digite a nova senha outra vez"));
+    g->addWidget(EdtConf, 3, 1);
+    for (QLineEdit* e : {EdtAtual, EdtSenha, EdtConf}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMinimumWidth(121);
         e->installEventFilter(this);
@@ -52,6 +57,8 @@ TFrmAltSen::TFrmAltSen(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     }
     g->addWidget(BtOk, 1, 2);
     g->addWidget(BtCancela, 2, 2);
+    g->setColumnStretch(1, 1);
+    setMinimumWidth(sizeHint().width());
     connect(BtOk, &QPushButton::clicked, this, [this] { BtOkClick(); });
     connect(BtCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -64,12 +71,17 @@ bool TFrmAltSen::eventFilter(QObject* obj, QEvent* e) {
 
 void TFrmAltSen::BtOkClick() {
     PasswordChange service(m_ctx);
-    const PasswordChange::Result r = service.change(EdtSenha->text(), EdtConf->text());
+    const PasswordChange::Result r = service.change(EdtAtual->text(), EdtSenha->text(), EdtConf->text());
     if (r.ok) {
         accept();
         return;
     }
     core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), r.message);
+    if (r.wrongCurrent) {
+        EdtAtual->clear();
+        EdtAtual->setFocus();
+        return;
+    }
     if (r.clearBoth) {
         EdtSenha->clear();
         EdtConf->clear();

@@ -20,6 +20,7 @@ public:
     void BtOkClick();
 
     QLabel* LblUsuario;
+    QLineEdit* EdtAtual;
     QLineEdit* EdtSenha;
     QLineEdit* EdtConf;
     QPushButton* BtOk;

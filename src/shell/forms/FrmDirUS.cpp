@@ -218,7 +218,11 @@ bool TFrmDirUS::Copiar() {
 }
 
 bool TFrmDirUS::Confirmar() {
-    if (!isEditing()) return true;
+    if (!isEditing()) {
+        // OK on the view page just goes back to the list, as on every register.
+        showList();
+        return true;
+    }
     UserSaveInput in;
     in.isNew = state() == State::Insert;
     in.nome = EdtNome->text();

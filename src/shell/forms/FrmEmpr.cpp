@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
@@ -120,18 +121,37 @@ TFrmEmpr::TFrmEmpr(core::AppContext& ctx, Mode mode, ParameterHooks& hooks, QWid
     connect(ok, &QPushButton::clicked, this, [this] { BtnConfirmarClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
     load();
+    // Opens large enough for the pages' two columns of fields (a saved size of the last opening wins).
+    const QRect avail = screen()->availableGeometry();
+    resize(std::min(1040, avail.width() * 9 / 10), std::min(720, avail.height() * 9 / 10));
 }
 
 QWidget* TFrmEmpr::page(const QString& caption) {
     if (QWidget* p = m_pages.value(caption)) return p;
+    // Columns side by side in a scroll area that scrolls only on a screen too small for the form.
     auto* scroll = new QScrollArea(PageControl);
     scroll->setWidgetResizable(true);
-    auto* inner = new QWidget(scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget(scroll);
+    auto* columns = new QHBoxLayout(holder);
+    auto* inner = new QWidget(holder);
     new QFormLayout(inner);
-    scroll->setWidget(inner);
+    columns->addWidget(inner, 1, Qt::AlignTop);
+    scroll->setWidget(holder);
     PageControl->addTab(scroll, caption);
     m_pages.insert(caption, inner);
     return inner;
+}
+
+QWidget* TFrmEmpr::secondColumn(const QString& caption) {
+    QWidget* first = page(caption);
+    QWidget* holder = first->parentWidget();
+    if (auto* second = holder->findChild<QWidget*>(QStringLiteral("SegundaColuna"), Qt::FindDirectChildrenOnly)) return second;
+    auto* second = new QWidget(holder);
+    second->setObjectName(QStringLiteral("SegundaColuna"));
+    new QFormLayout(second);
+    static_cast<QHBoxLayout*>(holder->layout())->addWidget(second, 1, Qt::AlignTop);
+    return second;
 }
 
 QWidget* TFrmEmpr::tab(const QString& caption) const { return m_pages.value(caption); }
@@ -157,6 +177,7 @@ void TFrmEmpr::setRowShown(const QString& key, bool shown) {
 
 void TFrmEmpr::addSection(QWidget* p, const QString& title) {
     auto* l = new QLabel(title, p);
+    l->setWordWrap(true);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -288,6 +309,7 @@ void TFrmEmpr::buildCompany() {
     add(cad, e, "fax", "Fax", Kind::Text);
     connect(uf, &QComboBox::currentIndexChanged, this, [this] { updateContingencia(); });
 
+    cad = secondColumn(QStringLiteral("Cadastro"));
     addSection(cad, QStringLiteral("Local de Entrega (Preencher somente de for diferente do cadastro):"));
     add(cad, e, "ende", "Endereço", Kind::Text);
     add(cad, e, "nume", "Número", Kind::Text);
@@ -325,10 +347,11 @@ void TFrmEmpr::buildCompany() {
     add(mail, e, "userid", "Usuário", Kind::Text);
     add(mail, e, "servidor", "Servidor SMTP", Kind::Text);
     add(mail, e, "senha", "Senha", Kind::Secret);
-    add(mail, e, "ssl", "Usar SSL/TSL", Kind::Check);
+    add(mail, e, "ssl", "Usar SSL/TLS", Kind::Check);
     add(mail, e, "portasmtp", "Porta SMTP", Kind::Number);
     add(mail, e, "email", "Email", Kind::Text);
     add(mail, e, "site", "Site", Kind::Text);
+    mail = secondColumn(QStringLiteral("Email/Ftp"));
     add(mail, e, "userftp", "Usuário FTP", Kind::Text);
     add(mail, e, "ftp", "FTP", Kind::Text);
     add(mail, e, "senhaftp", "Senha FTP", Kind::Secret);
@@ -371,6 +394,7 @@ void TFrmEmpr::buildCompany() {
     add(geral, e, "impbolvd", "Imprimir boletos após venda", Kind::Check);
     add(geral, e, "sodisp", "Mostrar somente Disponível sem Reserva", Kind::Check);
     add(geral, e, "impetiqvd", "Imprimir rótulo/etiqueta após venda", Kind::Check);
+    geral = secondColumn(QStringLiteral("Geral"));
     addSection(geral, QStringLiteral("Varejo"));
     add(geral, e, "descmax", "Desconto máximo (%)", Kind::Money);
     add(geral, e, "parcmax", "Máximo de parcelas", Kind::Number);
@@ -394,6 +418,7 @@ void TFrmEmpr::buildCompany() {
     add(danfe, e, "nped", "Nro. pedido", Kind::Check);
     add(danfe, e, "lentrega", "Local de Entrega", Kind::Check);
     add(danfe, e, "frmpgto", "Forma de Pagto", Kind::Radio, {{"Não Mostrar", "N"}, {"Resumido", "R"}, {"Detalhado", "D"}});
+    danfe = secondColumn(QStringLiteral("DANFE"));
     add(danfe, e, "obsfixanf", "Observação fixa", Kind::Memo);
     add(danfe, e, "infdp", "Acrescentar informações de Depósito Fechado nas operações de saída", Kind::Check);
     add(danfe, e, "shortnnf", "Mostrar Editora na descrição do produto", Kind::Check);
@@ -474,6 +499,7 @@ void TFrmEmpr::buildMachine() {
     static_cast<QFormLayout*>(conf->layout())->addRow(QString(), info);
     connect(info, &QPushButton::clicked, this, [this] { BtnInfoCertificadoClick(); });
     add(conf, t, "snfisc", "Série NFe", Kind::Text);
+    conf = secondColumn(QStringLiteral("Configuração"));
     add(conf, t, "tpnfconsumidor", "Venda consumidor", Kind::Combo, {{"Nenhum", QString()}, {"SAT", "CE"}, {"NFC-e", "NC"}});
     add(conf, t, "serienfce", "Série NFC-e", Kind::Text);
     add(conf, t, "seriesat", "Série SAT", Kind::Text);

@@ -87,6 +87,8 @@ private:
     QWidget* add(QWidget* page, const QString& table, const QString& column, const QString& label, Kind kind,
                  const QList<Choice>& choices = {});
     QWidget* page(const QString& caption);
+    // The right-hand column of a page: long pages use the width of the form instead of scrolling.
+    QWidget* secondColumn(const QString& caption);
     void buildCompany();
     void buildMachine();
     void load();

@@ -70,7 +70,7 @@ TFrmPerfil::TFrmPerfil(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(
     DBPortaSMTP->setObjectName(QStringLiteral("DBPortaSMTP"));
     DBPortaSMTP->setRange(0, 65535);
     DBPortaSMTP->setSpecialValueText(QStringLiteral(" "));
-    DBSSL = new QCheckBox(QStringLiteral("Usar SSL/TSL"), grupo);
+    DBSSL = new QCheckBox(QStringLiteral("Usar SSL/TLS"), grupo);
     DBSSL->setObjectName(QStringLiteral("DBSSL"));
     DBSSL->setToolTip(QStringLiteral("Utilizar protocolo de segurança SSL?"));
     DBUserid = perfilEdit(grupo, "DBUserid", QStringLiteral("Digite o login do usuário"), 50);

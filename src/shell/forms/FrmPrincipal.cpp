@@ -25,6 +25,7 @@
 #include "shell/forms/FrmSQL.h"
 #include "shell/forms/FrmSenha.h"
 #include "shell/forms/FrmSobre.h"
+#include "shell/forms/MenuIcons.h"
 #include "shell/forms/MenuWidgets.h"
 #include "web/FrmBdWeb.h"
 
@@ -55,6 +56,17 @@ TFrmPrincipal::TFrmPrincipal(std::unique_ptr<core::AppContext> ctx, QWidget* par
     m_panels[0]->setText(QStringLiteral("Versão %1").arg(QString::fromLatin1(kProgramVersion)));
     m_panels[2]->setText(QStringLiteral("Sistema de Gerenciamento de Empresas"));
     m_panels[3]->setText(m_ctx->db().isSQLite() ? QStringLiteral("Banco local") : m_ctx->session().vBaseDados);
+    useIconTheme();
+    // The work area behind the forms shows the edition's name, quietly, in the middle.
+    auto* fundo = new QLabel(m_ctx->session().vSfw, this);
+    fundo->setObjectName(QStringLiteral("Fundo"));
+    fundo->setAlignment(Qt::AlignCenter);
+    QFont big = fundo->font();
+    big.setPointSizeF(big.pointSizeF() * 4);
+    big.setBold(true);
+    fundo->setFont(big);
+    fundo->setEnabled(false);
+    setCentralWidget(fundo);
     registerShellHandlers();
 }
 

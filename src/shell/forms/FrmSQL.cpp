@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,8 @@ QPushButton* consoleButton(QWidget* parent, const char* name, const QString& cap
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
-    b->setFixedSize(75, 25);
+    // At least the classic size, wider when the caption (with its picture) needs it.
+    b->setMinimumSize(75, 25);
     b->setAutoDefault(false);
     return b;
 }
@@ -100,7 +102,8 @@ TFrmSQL::TFrmSQL(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
     pl->addLayout(memoCol, 1);
     auto* pnlBotoes = new QWidget(pnlSQL);
     pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
-    pnlBotoes->setFixedWidth(165);
+    pnlBotoes->setMinimumWidth(165);
+    pnlBotoes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* bl = new QGridLayout(pnlBotoes);
     btnEditar = consoleButton(pnlBotoes, "btnEditar", QStringLiteral("&Editar"), QStringLiteral("Editar consulta (F5)"));
     btnExecutar = consoleButton(pnlBotoes, "btnExecutar", QStringLiteral("E&xecutar"), QStringLiteral("Executar instrução (F6)"));
@@ -112,7 +115,8 @@ TFrmSQL::TFrmSQL(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
     BitBtn2 = new QPushButton(QStringLiteral("&+"), pnlBotoes);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setFixedSize(19, 17);
+        b->setMinimumSize(19, 17);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setAutoDefault(false);
     }
     bl->addWidget(btnEditar, 0, 0);
@@ -216,7 +220,7 @@ QString TFrmSQL::currentStatement() const {
 }
 
 void TFrmSQL::showError(const std::exception& e) {
-    const QString text = TrataExcecao(exceptionText(e));
+    const QString text = SqlConsole::errorText(e);
     if (!text.isEmpty()) core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Erro"), text);
 }
 
@@ -237,6 +241,9 @@ void TFrmSQL::btnEditarClick() {
         m_rows = r.rows;
         DBGrid1->setColumns({});
         DBGrid1->setRows(m_rows);
+        // Columns as wide as what they hold (a very long text stops at half the grid's width).
+        DBGrid1->view()->horizontalHeader()->setMaximumSectionSize(std::max(200, DBGrid1->width() / 2));
+        DBGrid1->view()->resizeColumnsToContents();
         sttBar->setText(SqlConsole::countText(m_rows.rowCount()));
     } catch (const std::exception& e) {
         showError(e);
@@ -246,12 +253,18 @@ void TFrmSQL::btnEditarClick() {
 void TFrmSQL::btnExecutarClick() {
     if (!onStatementPage() || !btnExecutar->isEnabled() || Memo1->toPlainText().trimmed().isEmpty()) return;
     const QString sql = currentStatement();
+    int rows = -1;
     try {
         ConsoleWaitCursor wait;
-        m_console.execute(sql);
+        rows = m_console.execute(sql);
     } catch (const std::exception& e) {
         showError(e);
+        return;
     }
+    // Said on the status line and in a box, so a statement that changed nothing is noticed too.
+    const QString done = SqlConsole::executedText(rows);
+    sttBar->setText(QLatin1Char(' ') + done);
+    core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Informação"), done);
 }
 
 void TFrmSQL::btnPlanilhaClick() {

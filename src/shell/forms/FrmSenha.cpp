@@ -2,10 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/widgets/Messages.h"
+#include "shell/forms/MenuIcons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,8 +61,21 @@ TFrmSenha::TFrmSenha(core::AppContext& ctx, Login::Clock clock, QWidget* parent)
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancela);
 
+    // Room for a whole name and password, with the picture of the login beside them.
+    const int boxWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 22;
+    EdtUsuario->setMinimumWidth(boxWidth);
+    EdtSenha->setMinimumWidth(boxWidth);
+    auto* head = new QHBoxLayout;
+    if (useIconTheme()) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(48, 48));
+        picture->setAlignment(Qt::AlignTop);
+        head->addWidget(picture);
+        head->addSpacing(8);
+    }
+    head->addLayout(form, 1);
     auto* top = new QVBoxLayout(this);
-    top->addLayout(form);
+    top->addLayout(head);
     top->addWidget(m_branchRow);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,5 +1,8 @@
 #include "shell/forms/MenuWidgets.h"
 
+#include "shell/forms/MenuIcons.h"
+#include "shell/forms/RibbonPage.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +18,7 @@ namespace zc::shell {
 MenuWidgets::MenuWidgets(const MenuLayout& layout, const HandlerLookup& handlers, bool textButtons, QWidget* parent)
     : QWidget(parent), m_kind(layout.kind), m_handlers(handlers) {
     setObjectName(layout.kind == MenuKind::Ribbon ? QStringLiteral("Ribbon1") : QStringLiteral("MainMenu1"));
+    useIconTheme();
     if (layout.kind == MenuKind::Ribbon) buildRibbon(layout);
     else buildClassic(layout, textButtons);
 }
@@ -22,7 +26,7 @@ MenuWidgets::MenuWidgets(const MenuLayout& layout, const HandlerLookup& handlers
 QAction* MenuWidgets::actionFor(const MenuItem& item) {
     const QString key = m_kind == MenuKind::Ribbon ? item.entry->id : item.entry->classicId;
     if (QAction* a = m_actions.value(key)) return a;  // an action standing in several groups
-    auto* a = new QAction(item.caption, this);
+    auto* a = new QAction(menuIcon(item.caption, item.entry->group), item.caption, this);
     a->setObjectName(key);
     std::function<void()> fn = m_handlers ? m_handlers(*item.entry) : std::function<void()>();
     if (fn) connect(a, &QAction::triggered, this, [fn] { fn(); });
@@ -47,6 +51,8 @@ void MenuWidgets::buildRibbon(const MenuLayout& layout) {
     auto* app = new QToolButton(m_ribbon);
     app->setObjectName(QStringLiteral("ApplicationMenu"));
     app->setText(QStringLiteral("Menu"));
+    app->setIcon(QIcon::fromTheme(QStringLiteral("application-menu")));
+    app->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     app->setPopupMode(QToolButton::InstantPopup);
     auto* appMenu = new QMenu(app);
     for (const MenuItem& i : layout.appMenu) appMenu->addAction(actionFor(i));
@@ -54,42 +60,27 @@ void MenuWidgets::buildRibbon(const MenuLayout& layout) {
     m_ribbon->setCornerWidget(app, Qt::TopLeftCorner);
 
     for (const MenuTab& tab : layout.tabs) {
-        auto* page = new QWidget(m_ribbon);
-        auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(2, 2, 2, 2);
+        auto* page = new RibbonPage(m_ribbon);
+        page->setObjectName(tab.caption);
         for (const MenuGroup& g : tab.groups) {
-            auto* box = new QWidget(page);
-            auto* col = new QVBoxLayout(box);
-            col->setContentsMargins(0, 0, 0, 0);
-            auto* bar = new QToolBar(box);
-            bar->setObjectName(tab.caption + QLatin1Char('/') + g.caption);
-            bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            QList<RibbonNode> nodes;
             for (const MenuNode& n : g.nodes) {
+                RibbonNode node;
                 if (n.dropDown.isEmpty()) {
-                    bar->addAction(actionFor(n.items.first()));
-                    continue;
+                    node.action = actionFor(n.items.first());
+                    node.caption = node.action->text();
+                    node.icon = node.action->icon();
+                } else {
+                    node.caption = n.dropDown;
+                    for (const MenuItem& i : n.items) node.entries << actionFor(i);
+                    node.icon = menuIcon(n.dropDown, g.caption);
                 }
-                auto* b = new QToolButton(bar);
-                b->setText(n.dropDown);
-                b->setPopupMode(QToolButton::InstantPopup);
-                auto* m = new QMenu(b);
-                bool any = false;
-                for (const MenuItem& i : n.items) {
-                    QAction* a = actionFor(i);
-                    m->addAction(a);
-                    any |= a->isEnabled();
-                }
-                b->setMenu(m);
-                b->setEnabled(any);
-                bar->addWidget(b);
+                nodes << node;
             }
-            col->addWidget(bar);
-            auto* caption = new QLabel(g.caption, box);
-            caption->setAlignment(Qt::AlignHCenter);
-            col->addWidget(caption);
-            row->addWidget(box);
+            auto* group = new RibbonGroup(g.caption, nodes, page);
+            group->setObjectName(tab.caption + QLatin1Char('/') + g.caption);
+            page->addGroup(group);
         }
-        row->addStretch();
         m_ribbon->addTab(page, tab.caption);
     }
     top->addWidget(m_ribbon);
@@ -133,7 +124,7 @@ void MenuWidgets::buildClassic(const MenuLayout& layout, bool textButtons) {
     m_buttonBar->setToolButtonStyle(textButtons ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     m_buttonBar->setFixedHeight(textButtons ? 63 : 43);
     for (const MenuButton& b : layout.buttonBar) {
-        auto* a = new QAction(b.caption, m_buttonBar);
+        auto* a = new QAction(menuIcon(b.caption, QString()), b.caption, m_buttonBar);
         a->setObjectName(QStringLiteral("Btn") + b.entryId);
         const MenuEntry* e = findMenuEntry(b.entryId);
         std::function<void()> fn = e && m_handlers ? m_handlers(*e) : std::function<void()>();
