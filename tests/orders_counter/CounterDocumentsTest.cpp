@@ -223,6 +223,46 @@ TEST_P(CounterDocumentsTest, PurchaseReturnChoosesTheSupplierAndItsPurchases) {
     EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000020' AND filial = '001'"), 8);
 }
 
+// A supplier order: the supplier from its picker, two lines of one product printed as one on the
+// matrix printer under the buyer's block, then marked sent, which puts the goods on order.
+TEST_P(CounterDocumentsTest, SupplierOrderPrintedWithTheBuyerBlockThenSent) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc, email) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181', 'pedidos@editoraum.com.br')");
+    conn().execute("UPDATE empresa SET endereco = 'RUA DO LIVRO', num = '10', cep = '20000-000', cidade = 'RIO', "
+                   "inscr = '123', ende = 'GALPAO 2', cide = 'DUQUE DE CAXIAS', ufe = 'RJ' WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    main->context().session().vModImp = QStringLiteral("Matricial (Texto)");
+    fromMenu("aPedFF", [this](TFrmPed* f) {
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        ASSERT_EQ(f->vCF, QStringLiteral("ED0001"));
+        addByCode(f, "000020", 3);
+        addByCode(f, "000010", 1);
+        addByCode(f, "000020", 1);
+        ASSERT_GE(f->Grid->rowCount(), 2);
+        messages.defaultAnswer = true;
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible()) << messages.lastText().toStdString();
+        ASSERT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        messages.answers = {core::MsgButton::Ok, core::MsgButton::Yes};   // printer ready; "Considerar Enviado?"
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const QByteArray printed = receiptBytes();
+    EXPECT_TRUE(printed.contains("Faturamento:")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Entrega/Faturamento:"));
+    EXPECT_TRUE(printed.contains("LIVRARIA CENTRAL LTDA"));
+    EXPECT_TRUE(printed.contains("GALPAO 2"));
+    EXPECT_EQ(printed.count("DOM CASMURRO"), 1);   // both lines of the product as one
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped WHERE op = 'P'").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
+    EXPECT_EQ(count("SELECT qtped FROM estoque WHERE nbook = '000020' AND filial = '001'"), 4);
+}
+
 ZC_DB_TEST_SUITE(CounterDocumentsTest);
 
 }  // namespace
