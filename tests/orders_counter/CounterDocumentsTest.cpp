@@ -6,6 +6,7 @@
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmAuxER.h"
 #include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmFatFF.h"
 #include "orders/forms/FrmLista.h"
 #include "orders/forms/FrmPickParty.h"
 #include "orders/forms/FrmPergImp.h"
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -261,6 +264,57 @@ TEST_P(CounterDocumentsTest, SupplierOrderPrintedWithTheBuyerBlockThenSent) {
     ASSERT_GT(nped, 0);
     EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
     EXPECT_EQ(count("SELECT qtped FROM estoque WHERE nbook = '000020' AND filial = '001'"), 4);
+}
+
+// A purchase states how the supplier is paid: three instalments of a 100,00 purchase, the cent left
+// by cutting on the first, reviewed before they are stored as payables.
+TEST_P(CounterDocumentsTest, PurchasePaidInInstalmentsReviewedBeforeSaving) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc, fpg) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181', 'BL')");
+    conn().execute("INSERT INTO fpg (codigo, nome, dc, ativo, tipopg, parc, ctarec) VALUES ('BL', 'BOLETO A PAGAR', 'D', 1, 'BL', 'S', 0)");
+    conn().execute("INSERT INTO conta (codigo, numbco, nome) VALUES ('99', '000', 'CAIXA'), ('01', '341', 'BANCO')");
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aCompra", [this](TFrmPed* f) {
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        addByCode(f, "000040", 5);
+        ASSERT_EQ(f->TNF->text(), QStringLiteral("100,00"));
+        // Cancelled payment: nothing stored, the purchase stays on screen.
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        whenModal<TFrmFatFF>([](TFrmFatFF* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible());
+
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        whenModal<TFrmFatFF>([this](TFrmFatFF* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Finalização da Compra"));
+            EXPECT_EQ(d->fpg(), QStringLiteral("BL"));
+            EXPECT_EQ(d->DBConta->currentData().toString(), QStringLiteral("99"));
+            EXPECT_EQ(d->LblValor->text(), QStringLiteral("Valor: 100,00"));
+            d->DBParc->setValue(3);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            ASSERT_EQ(d->Pages->currentWidget(), d->Grid);
+            ASSERT_EQ(d->Grid->rowCount(), 3);
+            EXPECT_EQ(d->Grid->item(0, 2)->text(), QStringLiteral("33,34"));
+            EXPECT_EQ(d->Grid->item(2, 2)->text(), QStringLiteral("33,33"));
+            // Amounts that do not add up keep the dialog open until they do.
+            d->Grid->item(1, 2)->setText(QStringLiteral("30,00"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            d->Grid->item(1, 2)->setText(QStringLiteral("33,33"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '6'").toInt();
+    ASSERT_GT(nped, 0) << messages.lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin WHERE nped = :n AND fpg = 'BL'", {{":n", nped}}), 3);
+    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nped = :n", {{":n", nped}}).toDouble(), 100.0);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000040' AND filial = '001'"), 15);
 }
 
 ZC_DB_TEST_SUITE(CounterDocumentsTest);

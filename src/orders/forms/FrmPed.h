@@ -163,6 +163,7 @@ public:
     void EmailBoletoEtiqueta(const QString& tipo);
     bool ValidaPedido(const QString& acao);
     bool Faturamento();
+    bool FatForn();
     void ChecaAutorizado(Money totalNF, Money sinal);
     void DBFpgChange();
     void BtnImpClick();

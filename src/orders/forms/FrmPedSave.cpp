@@ -23,6 +23,7 @@
 #include "orders/PendingOrderSave.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmFat.h"
+#include "orders/forms/FrmFatFF.h"
 #include "orders/forms/FrmNFExp.h"
 #include "orders/forms/FrmPergImp.h"
 #include "orders/reports/FrmRPed.h"
@@ -152,6 +153,20 @@ bool TFrmPed::Faturamento() {
     return true;
 }
 
+bool TFrmPed::FatForn() {
+    TFrmFatFF dlg(m_ctx, this);
+    const auto supplier = core::OpenSupplierByCode(m_ctx.db(), vCF);
+    dlg.Configura(vDtEmissao, m_engine->header().TOTALNF, supplier ? supplier->fpg : QString(),
+                  supplier ? supplier->condpg : QString());
+    // Payment lines of an earlier attempt are dropped.
+    AxPgto.clear();
+    if (dlg.exec() != QDialog::Accepted) return false;
+    AxPgto = dlg.AxPgto();
+    vFPG = dlg.fpg();
+    m_engine->SetOrderHeaderField(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Validation before a save.
 
@@ -225,6 +240,9 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
         MostraTotais();
         if (company.calcPesoNf && s.vES == QLatin1String("S") && !CalcPesoLiq(m_ctx, *m_ui, *m_engine)) return false;
     }
+    // Purchases and consignment settlements state how the supplier is paid.
+    const bool purchase = (vOp == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || vOp == QLatin1String("M");
+    if (!pendingSave && purchase && !FatForn()) return false;
     if (saveOpIn(vOp, "2IL") && !Autorizado) {
         if (!Faturamento()) return false;
         if ((vFPG == QLatin1String("CL") || vFPG == QLatin1String("OU")) &&
