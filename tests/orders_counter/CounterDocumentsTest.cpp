@@ -29,15 +29,6 @@ namespace {
 
 class CounterDocumentsTest : public zc::test::CounterE2ETest {
 protected:
-    static void addByCode(TFrmPed* f, const char* code, int qtde) {
-        whenModal<TFrmAltPed>([qtde](TFrmAltPed* d) {
-            typeInto(d->DBQtde, QString::number(qtde));
-            d->BtnOK->click();
-        });
-        f->EdtCod->setFocus();
-        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
-        QTest::keyClick(f->EdtCod, Qt::Key_Return);
-    }
     // An earlier sale of 4 x 000010 and 2 x 000020 to the customer, as the save left it.
     int earlierSale() {
         conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "

@@ -44,15 +44,6 @@ protected:
                        "portasmtp = :p, ssl = 0, userid = 'vendas@livraria.com.br', senhaemail = :s WHERE nome = 'MARIA'",
                        {{":p", port}, {":s", sealed}});
     }
-    static void addByCode(TFrmPed* f, const char* code, int qtde) {
-        whenModal<TFrmAltPed>([qtde](TFrmAltPed* d) {
-            typeInto(d->DBQtde, QString::number(qtde));
-            d->BtnOK->click();
-        });
-        f->EdtCod->setFocus();
-        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
-        QTest::keyClick(f->EdtCod, Qt::Key_Return);
-    }
 
     QSslConfiguration m_savedSsl;
 };

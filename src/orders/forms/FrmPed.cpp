@@ -612,7 +612,7 @@ void TFrmPed::updateHookButtons() {
 
 void TFrmPed::updateEmailButton() {
     const QString why = dialogs.mailAccount ? unavailableSendRoute() : QStringLiteral("Envio de e-mail não configurado");
-    BtnEmail->setEnabled(why.isEmpty() && BtnEmail->isVisible());
+    BtnEmail->setEnabled(why.isEmpty() && !BtnEmail->isHidden());
     BtnEmail->setToolTip(why);
 }
 

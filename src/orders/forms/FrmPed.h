@@ -43,6 +43,8 @@ class Interaction;
 
 namespace zc::orders {
 
+struct OrderPrintJob;
+
 // What the customer register is asked when it is used as a picker.
 struct CustomerPickRequest {
     bool eventCustomers = false;   // the event-customer register instead of the customer register
@@ -209,6 +211,7 @@ private:
     void afterFirmSave(int nped, bool print);
     void fillSaleMemo();
     void printSupplierOrder(int nped, const std::vector<AuxPed>& items);
+    OrderPrintJob textPrintJob(int nped) const;
     bool askCopies(bool& print);
     void closeSaved();
 

@@ -500,15 +500,7 @@ void TFrmPed::ImpPed() {
     if (vOp == QLatin1String("P")) {
         printSupplierOrder(nped, items);
     } else if (model == QLatin1String("Mini Impressora") || model == QLatin1String("Matricial (Texto)")) {
-        OrderPrintJob job;
-        job.titulo = s.Op;
-        job.notaFiscal = vNF;
-        job.cliforn = vCF;
-        job.op = vOp;
-        job.frete = h.TOTALOUTROS;
-        job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
-        job.nped = nped;
-        job.dtped = vDtEmissao;
+        const OrderPrintJob job = textPrintJob(nped);
         for (int copy = 0; copy < std::max(QtCopias, 1); ++copy) {
             TextReceipt receipt(m_ctx);
             OrderPrinting printing(m_ctx, receipt, m_ui.get());
@@ -546,22 +538,27 @@ void TFrmPed::ImpPed() {
     if (ConsideraEnviado()) closeSaved();
 }
 
+OrderPrintJob TFrmPed::textPrintJob(int nped) const {
+    OrderPrintJob job;
+    job.titulo = m_ctx.session().Op;
+    job.notaFiscal = vNF;
+    job.cliforn = vCF;
+    job.op = vOp;
+    job.frete = m_engine->header().TOTALOUTROS;
+    job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+    job.nped = nped;
+    job.dtped = vDtEmissao;
+    return job;
+}
+
 void TFrmPed::printSupplierOrder(int nped, const std::vector<AuxPed>& items) {
     const core::Session& s = m_ctx.session();
     const AuxCtr& h = m_engine->header();
     for (const QString& line : SupplierOrderBuyerBlock(m_ctx)) Memo1->appendPlainText(line);
     const std::vector<AuxPed> lines = SupplierOrderLines(items);
     if (s.vModImp == QLatin1String("Matricial (Texto)")) {
-        OrderPrintJob job;
-        job.titulo = s.Op;
-        job.notaFiscal = vNF;
+        OrderPrintJob job = textPrintJob(nped);
         job.tipoCF = QStringLiteral("FF");
-        job.cliforn = vCF;
-        job.op = vOp;
-        job.frete = h.TOTALOUTROS;
-        job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
-        job.nped = nped;
-        job.dtped = vDtEmissao;
         std::vector<AuxPedFF> ff;
         for (const AuxPed& l : lines) ff.push_back({l.NBOOK, l.ISBN, l.SHORTN, l.TITULO, l.QTDE, 0, l.PRLISTA, l.DESCONTO, l.VALOR});
         for (int copy = 0; copy < std::max(QtCopias, 1); ++copy) {
