@@ -6,10 +6,12 @@
 #include "core/widgets/QuantityEdit.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmEmail.h"
+#include "orders/forms/FrmPickParty.h"
 #include "platform/crypto/SecretBox.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QSslConfiguration>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,36 @@ TEST_P(CounterMailTest, RefusedMailLeavesTheDocumentUnsent) {
         f->BtnGravar->setEnabled(false);
     });
     EXPECT_TRUE(conn().scalar("SELECT env FROM ctrped WHERE op = 'R'").toString().trimmed().isEmpty());
+}
+
+// A supplier that takes orders through EDI is not mailed: until that route is connected the button
+// stays visible and disabled, saying why; a supplier without it is mailed.
+TEST_P(CounterMailTest, SupplierOnEdiKeepsTheSendButtonDisabled) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc, edi) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181', 'BOOKINFO'), "
+                   "('ED0002', 'F', 'EDITORA DOIS', 'SP', '11222333000262', NULL)");
+    conn().execute("INSERT INTO edi (filial, cod_edi, comprador) VALUES ('001', 'BOOKINFO', 1)");
+    logIn(QStringLiteral("Tamblor"));
+    const auto pick = [](TFrmPed* f, const QString& name) {
+        whenModal<TFrmPickParty>([name](TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, name);
+            ASSERT_EQ(d->Grid->rowCount(), 1);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+    };
+    fromMenu("aPedFF", [&pick](TFrmPed* f) {
+        pick(f, QStringLiteral("UM"));
+        ASSERT_EQ(f->vCF, QStringLiteral("ED0001"));
+        EXPECT_TRUE(f->BtnEmail->isVisible());
+        EXPECT_FALSE(f->BtnEmail->isEnabled());
+        EXPECT_EQ(f->BtnEmail->toolTip(), QStringLiteral("Disponível com o envio de pedidos pelo EDI"));
+    });
+    fromMenu("aPedFF", [&pick](TFrmPed* f) {
+        pick(f, QStringLiteral("DOIS"));
+        ASSERT_EQ(f->vCF, QStringLiteral("ED0002"));
+        EXPECT_TRUE(f->BtnEmail->isEnabled());
+    });
 }
 
 ZC_DB_TEST_SUITE(CounterMailTest);
