@@ -15,7 +15,8 @@ namespace zc::orders {
 namespace {
 
 const QString kSqlSettings = QStringLiteral(
-    "SELECT transf_orc_ped, pedirsinal, vlnf, ordemped, cgc, parcmax, calcpesonf FROM empresa WHERE filial = :f");
+    "SELECT transf_orc_ped, pedirsinal, vlnf, ordemped, cgc, parcmax, calcpesonf, pedff, impetiqvd FROM empresa "
+    "WHERE filial = :f");
 const QString kSqlDescn = QStringLiteral("SELECT descn FROM cliforn WHERE tipo = 'C' AND codigo = :c");
 const QString kSqlSupplierChoices =
     QStringLiteral("UPDATE ctrped SET obs1 = :o1, obs2 = :o2, fpg = :fpg WHERE nped = :n");
@@ -39,6 +40,8 @@ CounterSaveSettings ReadCounterSaveSettings(core::AppContext& ctx) {
         s.cgc = q.str(QStringLiteral("cgc")).trimmed();
         s.parcmax = q.toInt(QStringLiteral("parcmax"));
         s.calcPesoNf = q.flag(QStringLiteral("calcpesonf"));
+        s.pedff = q.str(QStringLiteral("pedff")).trimmed();
+        s.impEtiqVd = q.flag(QStringLiteral("impetiqvd"));
     }
     return s;
 }
@@ -118,6 +121,48 @@ AuxPed LineFromHeld(core::AppContext& ctx, const core::AxExameRow& held, int qtd
     l.FILIAL = ctx.session().vFilial;
     l.ST = QStringLiteral("I");
     return l;
+}
+
+QStringList SupplierOrderBuyerBlock(core::AppContext& ctx) {
+    db::Query q(ctx.db(), QStringLiteral("SELECT razsocial, endereco, num, complemento, cep, cidade, estado, cgc, inscr, "
+                                         "contato, telres, telcom, fax, ende, nume, comple, cepe, cide, ufe, contatoe, tele "
+                                         "FROM empresa WHERE filial = :f"));
+    q.bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
+    if (!q.next()) return {};
+    const auto v = [&q](const char* c) { return q.str(QString::fromLatin1(c)).trimmed(); };
+    const bool delivery = !v("ende").isEmpty();
+    QStringList out{delivery ? QStringLiteral("Faturamento:") : QStringLiteral("Entrega/Faturamento:"),
+                    v("razsocial"),
+                    v("endereco") + QStringLiteral("  ") + v("num") + QStringLiteral("  ") + v("complemento"),
+                    v("cep") + QLatin1Char(' ') + v("cidade") + QStringLiteral("  ") + v("estado"),
+                    QStringLiteral("CNPJ: ") + v("cgc") + QStringLiteral("  INSCR: ") + v("inscr"),
+                    QStringLiteral("Contato: ") + v("contato") + QStringLiteral("  Tel: ") + v("telres") +
+                        QStringLiteral("  ") + v("telcom") + QStringLiteral("  Fax: ") + v("fax")};
+    if (delivery)
+        out << QString() << QStringLiteral("Endereço de Entrega:")
+            << QStringLiteral("Contato: ") + v("contatoe") + QStringLiteral("  Tel: ") + v("tele")
+            << v("ende") + QStringLiteral("  ") + v("nume") + QStringLiteral("  ") + v("comple")
+            << v("cepe") + QLatin1Char(' ') + v("cide") + QStringLiteral("  ") + v("ufe");
+    return out;
+}
+
+std::vector<AuxPed> SupplierOrderLines(const std::vector<AuxPed>& items) {
+    std::vector<AuxPed> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const AuxPed& a, const AuxPed& b) { return a.NBOOK < b.NBOOK; });
+    std::vector<AuxPed> out;
+    for (const AuxPed& l : sorted) {
+        if (!out.empty() && out.back().NBOOK == l.NBOOK) {
+            AuxPed& first = out.back();
+            first.QTDE += l.QTDE;
+            first.VALOR = (first.PRUNIT * int64_t(first.QTDE)).roundedHalfEven(2);
+            continue;
+        }
+        out.push_back(l);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const AuxPed& a, const AuxPed& b) {
+        return a.SHORTN != b.SHORTN ? a.SHORTN < b.SHORTN : a.TITULO < b.TITULO;
+    });
+    return out;
 }
 
 }  // namespace zc::orders

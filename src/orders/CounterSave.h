@@ -24,6 +24,8 @@ struct CounterSaveSettings {
     QString cgc;                 // company CNPJ
     int parcmax = 0;             // most instalments a non-administrator may give (0: no limit)
     bool calcPesoNf = false;
+    QString pedff;               // "V": supplier orders print on the second layout
+    bool impEtiqVd = false;      // offer the shipping label after a sale
 };
 CounterSaveSettings ReadCounterSaveSettings(core::AppContext& ctx);
 
@@ -52,5 +54,12 @@ bool PendingNotSent(core::AppContext& ctx, int nped);
 
 // An order line taking over qtde units of a held line of an earlier operation.
 AuxPed LineFromHeld(core::AppContext& ctx, const core::AxExameRow& held, int qtde);
+
+// The buyer block a supplier order carries: the company's billing address and, when it has one, its
+// delivery address.
+QStringList SupplierOrderBuyerBlock(core::AppContext& ctx);
+// One line per product, the quantities of its lines summed and the prices of its first line,
+// ordered by publisher and title (the AUXPEDFF work set of a supplier order).
+std::vector<AuxPed> SupplierOrderLines(const std::vector<AuxPed>& items);
 
 }  // namespace zc::orders

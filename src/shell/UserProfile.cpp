@@ -70,4 +70,21 @@ QString UserProfile::smtpPassword(const QString& usuario) const {
     return box.decrypt(stored);
 }
 
+net::MailAccount UserProfile::mailAccount() const {
+    const UserProfileData d = load();
+    if (d.servSmtp.isEmpty() || d.email.isEmpty())
+        throw std::runtime_error("Configure o seu e-mail e o servidor SMTP em \"Email Usuário\" antes de enviar e-mails.");
+    net::MailAccount a;
+    a.address = d.email;
+    a.name = d.nomeEmail.isEmpty() ? m_ctx.session().vUsuario : d.nomeEmail;
+    a.position = d.cargoEmail;
+    a.phone = d.telEmail;
+    a.smtp.host = d.servSmtp;
+    a.smtp.port = d.portaSmtp > 0 ? d.portaSmtp : (d.ssl ? 465 : 587);
+    a.smtp.security = net::SmtpSettings::securityFor(d.ssl, a.smtp.port);
+    a.smtp.user = d.userId.isEmpty() && d.hasSenhaEmail ? d.email : d.userId;
+    if (!a.smtp.user.isEmpty()) a.smtp.password = smtpPassword(m_ctx.session().vUsuario);
+    return a;
+}
+
 }  // namespace zc::shell

@@ -3,6 +3,8 @@
 // settings used when the system sends e-mail in his name. The SMTP password is sealed with the
 // installation key and never read back into a screen: an empty password on save keeps the stored one.
 
+#include "platform/net/SmtpClient.h"
+
 #include <QString>
 
 namespace zc::core { class AppContext; }
@@ -39,6 +41,9 @@ public:
 
     // The SMTP password of a user in clear, for the mail sender only (empty when none).
     QString smtpPassword(const QString& usuario) const;
+    // The logged-in user's mail account for sending (password unsealed); throws std::runtime_error
+    // with the user's message when no SMTP server or sender address is configured.
+    net::MailAccount mailAccount() const;
 
 private:
     core::AppContext& m_ctx;

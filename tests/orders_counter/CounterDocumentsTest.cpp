@@ -6,6 +6,7 @@
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmAuxER.h"
 #include "orders/forms/FrmCopiaPedido.h"
+#include "orders/forms/FrmFatFF.h"
 #include "orders/forms/FrmLista.h"
 #include "orders/forms/FrmPickParty.h"
 #include "orders/forms/FrmPergImp.h"
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -26,15 +29,6 @@ namespace {
 
 class CounterDocumentsTest : public zc::test::CounterE2ETest {
 protected:
-    static void addByCode(TFrmPed* f, const char* code, int qtde) {
-        whenModal<TFrmAltPed>([qtde](TFrmAltPed* d) {
-            typeInto(d->DBQtde, QString::number(qtde));
-            d->BtnOK->click();
-        });
-        f->EdtCod->setFocus();
-        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
-        QTest::keyClick(f->EdtCod, Qt::Key_Return);
-    }
     // An earlier sale of 4 x 000010 and 2 x 000020 to the customer, as the save left it.
     int earlierSale() {
         conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) "
@@ -221,6 +215,97 @@ TEST_P(CounterDocumentsTest, PurchaseReturnChoosesTheSupplierAndItsPurchases) {
     EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), "ED0001");
     EXPECT_EQ(count("SELECT qtde FROM movfor WHERE nped = :n", {{":n", nped}}), 2);
     EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000020' AND filial = '001'"), 8);
+}
+
+// A supplier order: the supplier from its picker, two lines of one product printed as one on the
+// matrix printer under the buyer's block, then marked sent, which puts the goods on order.
+TEST_P(CounterDocumentsTest, SupplierOrderPrintedWithTheBuyerBlockThenSent) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc, email) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181', 'pedidos@editoraum.com.br')");
+    conn().execute("UPDATE empresa SET endereco = 'RUA DO LIVRO', num = '10', cep = '20000-000', cidade = 'RIO', "
+                   "inscr = '123', ende = 'GALPAO 2', cide = 'DUQUE DE CAXIAS', ufe = 'RJ' WHERE filial = '001'");
+    logIn(QStringLiteral("Tamblor"));
+    main->context().session().vModImp = QStringLiteral("Matricial (Texto)");
+    fromMenu("aPedFF", [this](TFrmPed* f) {
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        ASSERT_EQ(f->vCF, QStringLiteral("ED0001"));
+        addByCode(f, "000020", 3);
+        addByCode(f, "000010", 1);
+        addByCode(f, "000020", 1);
+        ASSERT_GE(f->Grid->rowCount(), 2);
+        messages.defaultAnswer = true;
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible()) << messages.lastText().toStdString();
+        ASSERT_NE(f->LblNPed->text(), QStringLiteral("Gerar"));
+        messages.answers = {core::MsgButton::Ok, core::MsgButton::Yes};   // printer ready; "Considerar Enviado?"
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const QByteArray printed = receiptBytes();
+    EXPECT_TRUE(printed.contains("Faturamento:")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Entrega/Faturamento:"));
+    EXPECT_TRUE(printed.contains("LIVRARIA CENTRAL LTDA"));
+    EXPECT_TRUE(printed.contains("GALPAO 2"));
+    EXPECT_EQ(printed.count("DOM CASMURRO"), 1);   // both lines of the product as one
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped WHERE op = 'P'").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT env FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "E");
+    EXPECT_EQ(count("SELECT qtped FROM estoque WHERE nbook = '000020' AND filial = '001'"), 4);
+}
+
+// A purchase states how the supplier is paid: three instalments of a 100,00 purchase, the cent left
+// by cutting on the first, reviewed before they are stored as payables.
+TEST_P(CounterDocumentsTest, PurchasePaidInInstalmentsReviewedBeforeSaving) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cgc, fpg) VALUES "
+                   "('ED0001', 'F', 'EDITORA UM', 'SP', '11222333000181', 'BL')");
+    conn().execute("INSERT INTO fpg (codigo, nome, dc, ativo, tipopg, parc, ctarec) VALUES ('BL', 'BOLETO A PAGAR', 'D', 1, 'BL', 'S', 0)");
+    conn().execute("INSERT INTO conta (codigo, numbco, nome) VALUES ('99', '000', 'CAIXA'), ('01', '341', 'BANCO')");
+    logIn(QStringLiteral("Tamblor"));
+    fromMenu("aCompra", [this](TFrmPed* f) {
+        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
+            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+        addByCode(f, "000040", 5);
+        ASSERT_EQ(f->TNF->text(), QStringLiteral("100,00"));
+        // Cancelled payment: nothing stored, the purchase stays on screen.
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        whenModal<TFrmFatFF>([](TFrmFatFF* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        ASSERT_TRUE(f->isVisible());
+
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        whenModal<TFrmFatFF>([this](TFrmFatFF* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Finalização da Compra"));
+            EXPECT_EQ(d->fpg(), QStringLiteral("BL"));
+            EXPECT_EQ(d->DBConta->currentData().toString(), QStringLiteral("99"));
+            EXPECT_EQ(d->LblValor->text(), QStringLiteral("Valor: 100,00"));
+            d->DBParc->setValue(3);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            ASSERT_EQ(d->Pages->currentWidget(), d->Grid);
+            ASSERT_EQ(d->Grid->rowCount(), 3);
+            EXPECT_EQ(d->Grid->item(0, 2)->text(), QStringLiteral("33,34"));
+            EXPECT_EQ(d->Grid->item(2, 2)->text(), QStringLiteral("33,33"));
+            // Amounts that do not add up keep the dialog open until they do.
+            d->Grid->item(1, 2)->setText(QStringLiteral("30,00"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            d->Grid->item(1, 2)->setText(QStringLiteral("33,33"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '6'").toInt();
+    ASSERT_GT(nped, 0) << messages.lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin WHERE nped = :n AND fpg = 'BL'", {{":n", nped}}), 3);
+    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nped = :n", {{":n", nped}}).toDouble(), 100.0);
+    EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000040' AND filial = '001'"), 15);
 }
 
 ZC_DB_TEST_SUITE(CounterDocumentsTest);

@@ -6,6 +6,8 @@
 #include "common/DbFixture.h"
 #include "core/AppContext.h"
 #include "core/widgets/Messages.h"
+#include "core/widgets/QuantityEdit.h"
+#include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmPed.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shell/Login.h"
@@ -131,6 +133,16 @@ protected:
         });
         a->trigger();
         EXPECT_TRUE(ran) << action;
+    }
+    // Types a product code into the entry row and answers the line dialog with the quantity.
+    static void addByCode(orders::TFrmPed* f, const char* code, int qtde) {
+        whenModal<orders::TFrmAltPed>([qtde](orders::TFrmAltPed* d) {
+            typeInto(d->DBQtde, QString::number(qtde));
+            d->BtnOK->click();
+        });
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QString::fromLatin1(code));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
     }
     QByteArray receiptBytes() const {
         QFile f(receiptFile);

@@ -89,7 +89,7 @@ TEST_P(CounterModesMenuTest, EntrySetUpDonationAndDeposit) {
         EXPECT_EQ(f->LblCliente->text(), QStringLiteral("DEPÓSITO"));
         EXPECT_EQ(f->vCFOP, QStringLiteral("5905"));
     });
-    // The catalogue's multi-criteria search is connected; e-mail waits for its screen.
+    // The catalogue's multi-criteria search and the customer picker are connected.
     fromMenu("aVenda", [](TFrmPed* f) {
         EXPECT_TRUE(f->BtnPesq->isEnabled());
         EXPECT_TRUE(f->BtnCF->isEnabled());

@@ -310,6 +310,7 @@ void TFrmPed::buildLayout() {
     connect(BtnGravar, &QPushButton::clicked, this, [this] { guarded([this] { BtnGravarClick(); }); });
     connect(BtnX, &QPushButton::clicked, this, [this] { guarded([this] { BtnXClick(); }); });
     connect(BtnImp, &QPushButton::clicked, this, [this] { guarded([this] { BtnImpClick(); }); });
+    connect(BtnEmail, &QPushButton::clicked, this, [this] { guarded([this] { BtnEmailClick(); }); });
     for (QPushButton* b : {BtnCsg, BtnDev, BtnPed, BtnRes})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b); });
     connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
@@ -534,6 +535,7 @@ void TFrmPed::fillPartyLabels() {
         if (auto d = core::OpenDelivery(db, h.ENTREGA))
             LblEntrega->setText(join({d->ende, d->nume, d->comple, d->bairroe, d->cepe, d->cide, d->ufe}, QStringLiteral(" ")));
     }
+    if (m_configured) updateEmailButton();
 }
 
 void TFrmPed::ConfiguraTela() {
@@ -615,8 +617,13 @@ void TFrmPed::updateHookButtons() {
         b->setEnabled(false);
         b->setToolTip(notBuilt);
     }
-    BtnEmail->setEnabled(false);
-    BtnEmail->setToolTip(QStringLiteral("Disponível com o envio de e-mail e pedidos a fornecedores"));
+    updateEmailButton();
+}
+
+void TFrmPed::updateEmailButton() {
+    const QString why = dialogs.mailAccount ? unavailableSendRoute() : QStringLiteral("Envio de e-mail não configurado");
+    BtnEmail->setEnabled(why.isEmpty() && !BtnEmail->isHidden());
+    BtnEmail->setToolTip(why);
 }
 
 void TFrmPed::MostraTotais() {

@@ -16,6 +16,7 @@
 #include "orders/OrderToSave.h"
 #include "orders/OrderTypes.h"
 #include "orders/StoredOrderLoader.h"
+#include "platform/net/SmtpClient.h"
 
 #include <QDate>
 #include <QDialog>
@@ -41,6 +42,8 @@ class Interaction;
 }
 
 namespace zc::orders {
+
+struct OrderPrintJob;
 
 // What the customer register is asked when it is used as a picker.
 struct CustomerPickRequest {
@@ -85,6 +88,8 @@ public:
         std::function<std::optional<QString>(const QString& current)> sellerPicker;
         std::function<std::optional<core::Delivery>(const QList<core::Delivery>&)> deliveryPicker;
         std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
+        // The user's mail account; throws std::runtime_error with the user's message when not set up.
+        std::function<net::MailAccount()> mailAccount;
     } dialogs;
 
     core::AppContext& context() { return m_ctx; }
@@ -160,11 +165,16 @@ public:
     void EmailBoletoEtiqueta(const QString& tipo);
     bool ValidaPedido(const QString& acao);
     bool Faturamento();
+    bool FatForn();
     void ChecaAutorizado(Money totalNF, Money sinal);
     void DBFpgChange();
     void BtnImpClick();
     void ImpPed();
     bool ConsideraEnviado();
+    void BtnEmailClick();
+    // Why "E-mail"/"Enviar" cannot send this document here (a route of a screen not built yet);
+    // empty when it can.
+    QString unavailableSendRoute() const;
     // Returns and transfer references (FrmPedReturns.cpp).
     void BtnAuxClick(QPushButton* sender);
     void BtnPedidoAnteriorClick();
@@ -194,12 +204,15 @@ private:
     void loadCustomerLists(bool changed);
     bool quoteFocusOnTitle() const;
     void updateHookButtons();
+    void updateEmailButton();
     void guarded(const std::function<void()>& action);
     void notConnected(const QString& screen);
     SaveResult saveFirm(bool lateLink, const QString& validation);
     SaveResult savePending();
     void afterFirmSave(int nped, bool print);
     void fillSaleMemo();
+    void printSupplierOrder(int nped, const std::vector<AuxPed>& items);
+    OrderPrintJob textPrintJob(int nped) const;
     bool askCopies(bool& print);
     void closeSaved();
 

@@ -147,6 +147,7 @@ void TFrmPed::BtnFFClick() {
     }
     if ((vOp == QLatin1String("7") || vOp == QLatin1String("8")) && vCF != before) FiltraDevFF();
     if (picked && m_ctx.session().vES == QLatin1String("S")) SelEntrega(QStringLiteral("F"));
+    if (picked) updateEmailButton();   // the sending route follows the supplier
 }
 
 void TFrmPed::FiltraDevFF() {

@@ -9,6 +9,7 @@
 #include "core/CustomerCredit.h"
 #include "core/Interaction.h"
 #include "core/PartyLookups.h"
+#include "core/SingleValueLookups.h"
 #include "core/widgets/Messages.h"
 #include "orders/CounterItems.h"
 #include "orders/CounterSave.h"
@@ -20,16 +21,21 @@
 #include "orders/PaymentEntry.h"
 #include "orders/PaymentInstalments.h"
 #include "orders/PendingOrderSave.h"
+#include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmFat.h"
+#include "orders/forms/FrmFatFF.h"
 #include "orders/forms/FrmNFExp.h"
 #include "orders/forms/FrmPergImp.h"
 #include "orders/reports/FrmRPed.h"
 #include "orders/reports/FrmRPed2.h"
+#include "orders/reports/FrmRPedFF.h"
+#include "orders/reports/FrmRPedFF2.h"
 #include "orders/reports/OrderReportData.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -147,6 +153,20 @@ bool TFrmPed::Faturamento() {
     return true;
 }
 
+bool TFrmPed::FatForn() {
+    TFrmFatFF dlg(m_ctx, this);
+    const auto supplier = core::OpenSupplierByCode(m_ctx.db(), vCF);
+    dlg.Configura(vDtEmissao, m_engine->header().TOTALNF, supplier ? supplier->fpg : QString(),
+                  supplier ? supplier->condpg : QString());
+    // Payment lines of an earlier attempt are dropped.
+    AxPgto.clear();
+    if (dlg.exec() != QDialog::Accepted) return false;
+    AxPgto = dlg.AxPgto();
+    vFPG = dlg.fpg();
+    m_engine->SetOrderHeaderField(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Validation before a save.
 
@@ -220,6 +240,9 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
         MostraTotais();
         if (company.calcPesoNf && s.vES == QLatin1String("S") && !CalcPesoLiq(m_ctx, *m_ui, *m_engine)) return false;
     }
+    // Purchases and consignment settlements state how the supplier is paid.
+    const bool purchase = (vOp == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || vOp == QLatin1String("M");
+    if (!pendingSave && purchase && !FatForn()) return false;
     if (saveOpIn(vOp, "2IL") && !Autorizado) {
         if (!Faturamento()) return false;
         if ((vFPG == QLatin1String("CL") || vFPG == QLatin1String("OU")) &&
@@ -474,16 +497,10 @@ void TFrmPed::ImpPed() {
     if (ReadCounterSaveSettings(m_ctx).ordemped == QLatin1String("E"))
         std::stable_sort(items.begin(), items.end(), [](const AuxPed& a, const AuxPed& b) { return a.TITULO < b.TITULO; });
     const QString model = s.vModImp;
-    if (model == QLatin1String("Mini Impressora") || model == QLatin1String("Matricial (Texto)")) {
-        OrderPrintJob job;
-        job.titulo = s.Op;
-        job.notaFiscal = vNF;
-        job.cliforn = vCF;
-        job.op = vOp;
-        job.frete = h.TOTALOUTROS;
-        job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
-        job.nped = nped;
-        job.dtped = vDtEmissao;
+    if (vOp == QLatin1String("P")) {
+        printSupplierOrder(nped, items);
+    } else if (model == QLatin1String("Mini Impressora") || model == QLatin1String("Matricial (Texto)")) {
+        const OrderPrintJob job = textPrintJob(nped);
         for (int copy = 0; copy < std::max(QtCopias, 1); ++copy) {
             TextReceipt receipt(m_ctx);
             OrderPrinting printing(m_ctx, receipt, m_ui.get());
@@ -521,6 +538,64 @@ void TFrmPed::ImpPed() {
     if (ConsideraEnviado()) closeSaved();
 }
 
+OrderPrintJob TFrmPed::textPrintJob(int nped) const {
+    OrderPrintJob job;
+    job.titulo = m_ctx.session().Op;
+    job.notaFiscal = vNF;
+    job.cliforn = vCF;
+    job.op = vOp;
+    job.frete = m_engine->header().TOTALOUTROS;
+    job.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+    job.nped = nped;
+    job.dtped = vDtEmissao;
+    return job;
+}
+
+void TFrmPed::printSupplierOrder(int nped, const std::vector<AuxPed>& items) {
+    const core::Session& s = m_ctx.session();
+    const AuxCtr& h = m_engine->header();
+    for (const QString& line : SupplierOrderBuyerBlock(m_ctx)) Memo1->appendPlainText(line);
+    const std::vector<AuxPed> lines = SupplierOrderLines(items);
+    if (s.vModImp == QLatin1String("Matricial (Texto)")) {
+        OrderPrintJob job = textPrintJob(nped);
+        job.tipoCF = QStringLiteral("FF");
+        std::vector<AuxPedFF> ff;
+        for (const AuxPed& l : lines) ff.push_back({l.NBOOK, l.ISBN, l.SHORTN, l.TITULO, l.QTDE, 0, l.PRLISTA, l.DESCONTO, l.VALOR});
+        for (int copy = 0; copy < std::max(QtCopias, 1); ++copy) {
+            TextReceipt receipt(m_ctx);
+            OrderPrinting printing(m_ctx, receipt, m_ui.get());
+            if (!printing.PrintSupplierOrderMatrix(job, ff)) break;
+        }
+        return;
+    }
+    OrderReportService service(m_ctx);
+    OrderReportData data;
+    const bool secondLayout = ReadCounterSaveSettings(m_ctx).pedff == QLatin1String("V");
+    data.titulo = s.Op + QStringLiteral(" Nº: ") + QString::number(nped);
+    if (secondLayout && !vNF.isEmpty()) data.nf = QStringLiteral("N.Fiscal: ") + vNF + QStringLiteral(" Série: ") + vSerie;
+    data.dtEmissao = vDtEmissao;
+    data.codigo = vCF;
+    data.nome = LblCliente->text();
+    data.endereco = LblEndereco->text();
+    data.memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+    data.lines = service.lines(lines);
+    if (!secondLayout) {
+        data.memo << QStringLiteral("ATENÇÃO: Enviar sempre a última edição do livro pedido.");
+        data.tbruto = h.TOTALLISTA;
+        data.tnf = h.TOTALNF;
+        if (h.TOTALOUTROS > Money()) data.toutros = h.TOTALOUTROS;
+    }
+    if (secondLayout) {
+        TFrmRPedFF2 report(m_ctx);
+        report.setOrder(data);
+        report.print();
+    } else {
+        TFrmRPedFF report(m_ctx);
+        report.setOrder(data);
+        report.print();
+    }
+}
+
 bool TFrmPed::ConsideraEnviado() {
     if (m_settings.baseObs.left(1) == QLatin1String("5") && vOp == QLatin1String("O")) return false;
     const int nped = LblNPed->text().toInt();
@@ -534,6 +609,64 @@ bool TFrmPed::ConsideraEnviado() {
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending.
+
+QString TFrmPed::unavailableSendRoute() const {
+    db::Connection& db = m_ctx.db();
+    if (vOp == QLatin1String("X") && m_settings.baseObs.mid(3, 1) == QLatin1String("F"))
+        return QStringLiteral("Disponível com os arquivos de pedido entre filiais");
+    if (m_ctx.session().vTipoCF != QLatin1String("FF") || vCF.isEmpty()) return {};
+    const auto supplier = core::OpenSupplierByCode(db, vCF);
+    if (supplier && !supplier->edi.trimmed().isEmpty() && core::IsEdiOptionOn(db, QStringLiteral("COMPRADOR")))
+        return QStringLiteral("Disponível com o envio de pedidos pelo EDI");
+    if (m_ctx.session().UsaEstFornecedor &&
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ffext WHERE filial = :f AND codigo = :c AND ativo = :a"),
+                  {{QStringLiteral(":f"), m_ctx.session().vFilial}, {QStringLiteral(":c"), vCF}, {QStringLiteral(":a"), true}})
+                .toInt() == 1)
+        return QStringLiteral("Disponível com o envio de pedidos às plataformas dos distribuidores");
+    return {};
+}
+
+void TFrmPed::BtnEmailClick() {
+    const AuxCtr& h = m_engine->header();
+    if (h.TOTALNF.isZero()) return;
+    if (BtnGravar->isEnabled()) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QStringLiteral("Você deve gravar os dados antes de enviar"));
+        return;
+    }
+    const int nped = LblNPed->text().toInt();
+    const bool alreadySent = nped > 0 && !PendingNotSent(m_ctx, nped);
+    if (alreadySent && !core::askYesNo(this, kSaveCaption, QStringLiteral("Pedido já enviado. Continuar?"))) return;
+    if (const QString why = unavailableSendRoute(); !why.isEmpty() || !dialogs.mailAccount) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, why.isEmpty() ? QStringLiteral("Envio de e-mail não configurado") : why);
+        return;
+    }
+    net::MailAccount account;
+    try {
+        account = dialogs.mailAccount();
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QString::fromUtf8(e.what()));
+        return;
+    }
+    const core::Session& s = m_ctx.session();
+    TFrmEmail dlg(account, this);
+    dlg.LblOp->setText(s.Op + QLatin1Char(':'));
+    dlg.LblDescricao->setText(QString::number(nped) + QStringLiteral(" - ") + vDtEmissao.toString(QStringLiteral("dd/MM/yyyy")));
+    dlg.vNPed = nped;
+    dlg.EdAssunto->setText(s.Op + QStringLiteral(" Nº: ") + QString::number(nped));
+    dlg.MemoEmail->setPlainText(Memo1->toPlainText());
+    const QString kind = s.vTipoCF == QLatin1String("FF") ? QStringLiteral("F") : s.vTipoCF == QLatin1String("FI") ? QStringLiteral("X") : QStringLiteral("C");
+    if (const auto party = core::OpenPartyByCode(m_ctx.db(), kind, vCF)) dlg.Emailto->setText(party->email.trimmed());
+    std::vector<AuxPed> items;
+    for (const AuxPed* l : m_engine->activeLines()) items.push_back(*l);
+    if (m_mode.word == core::CounterModeWord::PedFilial) dlg.Corpo_FornFil(items, h);
+    else if (m_mode.word != core::CounterModeWord::Pedido) dlg.Corpo_Pedido(items, h);
+    dlg.exec();
+    if (!dlg.Enviou) return;
+    if (IsPendingOperation(vOp) && !alreadySent && ConsideraEnviado()) closeSaved();
 }
 
 }  // namespace zc::orders

@@ -10,6 +10,7 @@
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
+#include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 
 #include <QPushButton>
@@ -86,6 +87,7 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     orders::TFrmPed* f = &form;
     form.dialogs.productRegister = [&ctx, f] { return catalog::RegisterProductForCounter(ctx, f); };
     form.dialogs.orderSlips = [&ctx, f](int nped) { boletos::ShowOrderSlips(ctx, f, nped); };
+    form.dialogs.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
     form.dialogs.customerPicker = [&ctx, f](const orders::CustomerPickRequest& r) {
         return parties::PickCustomer(ctx, f, r.eventCustomers, r.current);
     };

@@ -1,0 +1,152 @@
+#include "orders/forms/FrmEmail.h"
+
+#include "core/widgets/Messages.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zc::orders {
+
+namespace {
+
+const QString kEmailCaption = QStringLiteral("Envio de E-mail");
+
+QString emailCell(const QString& text, bool right = false) {
+    return QStringLiteral("<td%1>%2</td>").arg(right ? QStringLiteral(" align=\"right\"") : QString(), text.toHtmlEscaped());
+}
+
+QString emailTable(const QStringList& heads, const QStringList& rows) {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    for (const QString& h : heads) html += QStringLiteral("<th>") + h.toHtmlEscaped() + QStringLiteral("</th>");
+    return html + QStringLiteral("</tr>") + rows.join(QString()) + QStringLiteral("</table>");
+}
+
+}  // namespace
+
+TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent), m_account(std::move(account)) {
+    setObjectName(QStringLiteral("FrmEmail"));
+    setWindowTitle(kEmailCaption);
+    LblOp = new QLabel(this);
+    LblOp->setObjectName(QStringLiteral("LblOp"));
+    LblDescricao = new QLabel(this);
+    LblDescricao->setObjectName(QStringLiteral("LblDescricao"));
+    const auto edit = [this](const char* name, int max) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    Emailto = edit("Emailto", 500);
+    CopiaTo = edit("CopiaTo", 500);
+    EdAssunto = edit("EdAssunto", 200);
+    MemoEmail = new QPlainTextEdit(this);
+    MemoEmail->setObjectName(QStringLiteral("MemoEmail"));
+    BtnEnviar = new QPushButton(QStringLiteral("&Enviar"), this);
+    BtnEnviar->setObjectName(QStringLiteral("BtnEnviar"));
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(LblOp);
+    top->addWidget(LblDescricao, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("De:"), new QLabel(m_account.name + QStringLiteral(" <") + m_account.address + QLatin1Char('>'), this));
+    form->addRow(QStringLiteral("Para:"), Emailto);
+    form->addRow(QStringLiteral("Cópia:"), CopiaTo);
+    form->addRow(QStringLiteral("Assunto:"), EdAssunto);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnEnviar);
+    buttons->addWidget(BtnCancelar);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addLayout(form);
+    lay->addWidget(new QLabel(QStringLiteral("Mensagem:"), this));
+    lay->addWidget(MemoEmail, 1);
+    lay->addLayout(buttons);
+    resize(560, 420);
+    connect(BtnEnviar, &QPushButton::clicked, this, &TFrmEmail::BtnEnviarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmEmail::Corpo_Pedido(const std::vector<AuxPed>& lines, const AuxCtr& h) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QStringList rows;
+    for (const AuxPed& l : lines)
+        rows << QStringLiteral("<tr>") + emailCell(l.NBOOK) + emailCell(l.SHORTN) + emailCell(l.TITULO) +
+                    emailCell(l.PRUNIT.toDisplay(), true) + emailCell(br.toString(l.QTDE), true) +
+                    emailCell(br.toString(l.DESCONTO, 'f', 2), true) + emailCell(l.VALOR.toDisplay(), true) +
+                    QStringLiteral("</tr>");
+    m_body = emailTable({QStringLiteral("Código"), QStringLiteral("Editora"), QStringLiteral("Descrição"),
+                         QStringLiteral("Preço Unit."), QStringLiteral("Qtde"), QStringLiteral("Desc. %"),
+                         QStringLiteral("Valor")},
+                        rows);
+    m_body += QStringLiteral("<p>Quantidade: %1<br>Total Bruto: %2<br>Total: %3</p>")
+                  .arg(br.toString(h.QTDE), h.TOTALLISTA.toDisplay(), h.TOTALNF.toDisplay());
+}
+
+void TFrmEmail::Corpo_FornFil(const std::vector<AuxPed>& lines, const AuxCtr& h) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QStringList rows;
+    for (const AuxPed& l : lines)
+        rows << QStringLiteral("<tr>") + emailCell(l.ISBN) + emailCell(l.TITULO) + emailCell(l.SHORTN) +
+                    emailCell(br.toString(l.QTDE), true) + QStringLiteral("</tr>");
+    m_body = emailTable({QStringLiteral("ISBN"), QStringLiteral("Título"), QStringLiteral("Editora"), QStringLiteral("Qtde")}, rows);
+    m_body += QStringLiteral("<p>Quantidade total: %1</p>").arg(br.toString(h.QTDE));
+}
+
+net::MailMessage TFrmEmail::message() const {
+    net::MailMessage m;
+    m.fromAddress = m_account.address;
+    m.fromName = m_account.name;
+    m.to = net::SmtpClient::splitAddresses(Emailto->text());
+    m.cc = net::SmtpClient::splitAddresses(CopiaTo->text());
+    m.subject = EdAssunto->text().trimmed();
+    m.html = true;
+    QString html = QStringLiteral("<html><body><p>");
+    html += MemoEmail->toPlainText().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    html += QStringLiteral("</p>") + m_body + QStringLiteral("<p>");
+    QStringList signature{m_account.name, m_account.position, m_account.phone};
+    signature.removeAll(QString());
+    for (QString& s : signature) s = s.toHtmlEscaped();
+    html += signature.join(QStringLiteral("<br>")) + QStringLiteral("</p></body></html>");
+    m.body = html;
+    return m;
+}
+
+bool TFrmEmail::EnviaEmail() {
+    Enviou = false;
+    m_error.clear();
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        net::SmtpClient(m_account.smtp).send(message());
+        QApplication::restoreOverrideCursor();
+        Enviou = true;
+    } catch (const net::NetError& e) {
+        QApplication::restoreOverrideCursor();
+        m_error = e.message();
+    }
+    if (MostraMsg) {
+        if (Enviou) core::showMessage(this, core::MsgIcon::Information, kEmailCaption, QStringLiteral("E-mail enviado com sucesso"));
+        else core::showMessage(this, core::MsgIcon::Warning, kEmailCaption, QStringLiteral("O e-mail não foi enviado.\r") + m_error);
+    }
+    return Enviou;
+}
+
+void TFrmEmail::BtnEnviarClick() {
+    if (net::SmtpClient::splitAddresses(Emailto->text()).isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kEmailCaption, QStringLiteral("Informe o e-mail do destinatário"));
+        Emailto->setFocus();
+        return;
+    }
+    if (EnviaEmail()) accept();
+}
+
+}  // namespace zc::orders

@@ -1,0 +1,56 @@
+#pragma once
+// "Envio de E-mail": a document of the counter form sent in the user's name. The caller fills the
+// labels, the recipient and the message text and may build the body (Corpo_Pedido for an order's
+// item table, Corpo_FornFil for a supplier or branch order); "Enviar" sends through the user's SMTP
+// server and Enviou tells the caller whether it went out.
+//
+//   TFrmEmail dlg(account, parent);
+//   dlg.LblOp->setText(op + ":");  dlg.Emailto->setText(party.email);  dlg.Corpo_Pedido(lines, header);
+//   dlg.exec();  if (dlg.Enviou) ...
+
+#include "orders/OrderTypes.h"
+#include "platform/net/SmtpClient.h"
+
+#include <QDialog>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zc::orders {
+
+class TFrmEmail : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmEmail(net::MailAccount account, QWidget* parent = nullptr);
+
+    // HTML body: the order's lines (code, publisher, description, unit price, quantity, discount,
+    // value) and its totals.
+    void Corpo_Pedido(const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // HTML body of a supplier or branch order: ISBN, title, publisher and quantity to be supplied.
+    void Corpo_FornFil(const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
+    bool EnviaEmail();
+    const QString& lastError() const { return m_error; }
+
+    int vNPed = 0;
+    bool Enviou = false;
+    bool MostraMsg = true;
+
+    QLabel *LblOp, *LblDescricao;
+    QLineEdit *Emailto, *CopiaTo, *EdAssunto;
+    QPlainTextEdit* MemoEmail;
+    QPushButton *BtnEnviar, *BtnCancelar;
+
+private:
+    void BtnEnviarClick();
+    net::MailMessage message() const;
+
+    net::MailAccount m_account;
+    QString m_body;   // HTML built by a Corpo_ routine
+    QString m_error;
+};
+
+}  // namespace zc::orders
