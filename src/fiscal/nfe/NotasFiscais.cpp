@@ -1,5 +1,6 @@
 #include "fiscal/nfe/NotasFiscais.h"
 
+#include "fiscal/nfe/NFeBusinessRules.h"
 #include "fiscal/xml/DFeUtil.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "fiscal/xml/ProcNFe.h"
@@ -250,6 +251,13 @@ bool NotaFiscal::ValidarConcatChave() const
            && k.mid(34, 1) == QString::number(int(i.tpEmis) + 1) && k.mid(35, 8) == n(i.cNF, 8);
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    const TConfiguracoesNFe& c = m_owner.Configuracoes();
+    const QDateTime agora = NowInStateTimeZone(c.WebServices.TimeZoneConf, c.WebServices.UF());
+    return ValidarRegrasNFe(NFe, c, agora, ValidarConcatChave(), m_erroRegrasdeNegocios);
+}
+
 NotaFiscal& TNotasFiscais::Add()
 {
     m_notas.push_back(std::make_unique<NotaFiscal>(m_owner));
@@ -283,6 +291,18 @@ bool TNotasFiscais::VerificarAssinatura(QString& Erros)
         if (n->VerificarAssinatura()) continue;
         ok = false;
         Erros += n->ErroValidacao() + QStringLiteral("\r\n");
+    }
+    return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto& n : m_notas) {
+        if (n->ValidarRegrasdeNegocios()) continue;
+        ok = false;
+        if (!Erros.contains(n->ErroRegrasdeNegocios())) Erros += n->ErroRegrasdeNegocios() + QStringLiteral("\r\n");
     }
     return ok;
 }
