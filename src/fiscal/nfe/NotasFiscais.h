@@ -57,6 +57,7 @@ public:
 private:
     void Gerar();
     void AssinarTexto();
+    void CompletarQRCode();
     QString CalcularNomeArquivo() const;
     QString CalcularPathArquivo() const;
     QByteArray TextoParaValidar() const;
