@@ -8,7 +8,6 @@
 #include "platform/crypto/SecretBox.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,17 +38,6 @@ struct Componente {
         return n;
     }
 };
-
-// The independent check: the xmlsec1 command trusting only the test CA.
-std::string VerificarComXmlsec1(const QString& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"),
-                                        CertificadosDeTeste().caPem, QStringLiteral("--id-attr:Id"),
-                                        QStringLiteral("infNFe"), arquivo});
-    if (!p.waitForFinished(30000)) return "xmlsec1 não executou";
-    return p.exitCode() == 0 ? "" : p.readAllStandardError().toStdString();
-}
 
 QByteArray Ler(const QString& arquivo)
 {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
@@ -112,6 +113,16 @@ const Certificados& CertificadosDeTeste()
 {
     static const Certificados c = Criar();
     return c;
+}
+
+std::string VerificarComXmlsec1(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"),
+                                        CertificadosDeTeste().caPem, QStringLiteral("--id-attr:Id"),
+                                        QStringLiteral("infNFe"), arquivo});
+    if (!p.waitForFinished(30000)) return "xmlsec1 não executou";
+    return p.exitCode() == 0 ? "" : p.readAllStandardError().toStdString();
 }
 
 }  // namespace nfetest

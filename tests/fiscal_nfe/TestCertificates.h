@@ -3,6 +3,7 @@
 // name carries "NAME:CNPJ" as ICP-Brasil e-CNPJ certificates do.
 
 #include <QString>
+#include <string>
 
 namespace nfetest {
 
@@ -19,5 +20,9 @@ struct Certificados {
 
 // Made once per run in a temporary folder.
 const Certificados& CertificadosDeTeste();
+
+// The independent check of a signed file: the xmlsec1 command trusting only the test CA. Empty when
+// the signature verifies, otherwise the command's message.
+std::string VerificarComXmlsec1(const QString& arquivo);
 
 }  // namespace nfetest

@@ -150,6 +150,12 @@ std::string InvoicingTest::assinarEValidar(const QString& arquivo)
     c.Certificados.ArquivoPFX = nfetest::CertificadosDeTeste().valido;
     c.Certificados.setSenha(nfetest::CertificadosDeTeste().senha);
     c.Arquivos.Salvar = false;
+    // An NFC-e gets its QR code when signed: a security code and the portal addresses are needed.
+    c.Geral.IdCSC = QStringLiteral("000001");
+    c.Geral.CSC = QStringLiteral("CSC-DE-TESTE-0001");
+    comp.LerURLNFCe = [](const QString& chave, const QString&, fiscal::xml::TfscTipoAmbiente, int) {
+        return QStringLiteral("https://nfce.exemplo.gov.br/") + chave;
+    };
     try {
         comp.NotasFiscais().LoadFromFile(arquivo);
         NotaFiscal& n = comp.NotasFiscais().Items(0);

@@ -6,6 +6,7 @@
 #include "fiscal/xml/FiscalCodes.h"
 #include "fiscal/xml/Gerador.h"
 #include "fiscal/xml/NFeConversoes.h"
+#include "fiscal/xml/NFeLayOut.h"
 #include "fiscal/xml/StateTimeZone.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ struct TGeralConfNFe {
     bool RetirarAcentos = true;
     bool RetirarEspacos = true;
     bool IdentarXML = false;
+    TfscVersaoQrCode VersaoQRCode = veqr200;
     bool CamposFatObrigatorios = true;
     QString IdCSC;
     QString CSC;

@@ -1,5 +1,6 @@
 #include "fiscal/nfe/NotasFiscais.h"
 
+#include "fiscal/nfe/NFeBusinessRules.h"
 #include "fiscal/xml/DFeUtil.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "fiscal/xml/ProcNFe.h"
@@ -139,13 +140,44 @@ void NotaFiscal::AssinarTexto()
         m_owner.OnAntesDeAssinar();
         m_owner.SSL().CarregarCertificado();
     }
-    NFe.signature.Clear();
+    // Nothing of a failed signing (or of a QR code that cannot be made) stays in the note.
+    const QByteArray originalAntes = m_xmlOriginal;
+    const QByteArray assinadoAntes = m_xmlAssinado;
+    const TSignature assinaturaAntes = NFe.signature;
+    const TinfNFeSupl suplAntes = NFe.infNFeSupl;
+    try {
+        NFe.signature.Clear();
+        Gerar();
+        NFe.signature.Gerador().Opcoes().IdentarXML = m_owner.Configuracoes().Geral.IdentarXML;
+        const QByteArray assinado = m_owner.SSL().Assinar(m_xmlOriginal, QStringLiteral("NFe"),
+                                                          QStringLiteral("infNFe"), NFe.signature);
+        m_xmlOriginal = assinado;
+        m_xmlAssinado = assinado;
+        if (NFe.Ide.modelo == 65) CompletarQRCode();
+    } catch (...) {
+        m_xmlOriginal = originalAntes;
+        m_xmlAssinado = assinadoAntes;
+        NFe.signature = assinaturaAntes;
+        NFe.infNFeSupl = suplAntes;
+        throw;
+    }
+}
+
+void NotaFiscal::CompletarQRCode()
+{
+    // The QR code carries the digest of the signature, so it is made after signing; the note is then
+    // written again with its signature, and the signed group must come out exactly as it was signed.
+    const QByteArray assinado = m_xmlAssinado;
+    const TIde& i = NFe.Ide;
+    const QString destinatario = NFe.Dest.idEstrangeiro.isEmpty() ? OnlyNumber(NFe.Dest.CNPJCPF).trimmed()
+                                                                  : NFe.Dest.idEstrangeiro;
+    NFe.infNFeSupl.qrCode = m_owner.GetURLQRCode(i.cUF, i.tpAmb, NumID(), destinatario, i.dEmi, NFe.Total.ICMSTot.vNF,
+                                                 NFe.Total.ICMSTot.vICMS, NFe.signature.DigestValue, NFe.infNFe.Versao);
+    if (NFe.infNFe.Versao >= 4.0 - 1e-9)
+        NFe.infNFeSupl.urlChave = m_owner.GetURLConsultaNFCe(i.cUF, i.tpAmb, NFe.infNFe.Versao);
     Gerar();
-    NFe.signature.Gerador().Opcoes().IdentarXML = m_owner.Configuracoes().Geral.IdentarXML;
-    const QByteArray assinado = m_owner.SSL().Assinar(m_xmlOriginal, QStringLiteral("NFe"), QStringLiteral("infNFe"),
-                                                      NFe.signature);
-    m_xmlOriginal = assinado;
-    m_xmlAssinado = assinado;
+    if (m_xmlAssinado.isEmpty() || GrupoInfNFe(m_xmlAssinado) != GrupoInfNFe(assinado))
+        throw ERIRiNFeException(QStringLiteral("A NFC-e mudou ao receber o QR Code; a assinatura não foi mantida."));
 }
 
 void NotaFiscal::Assinar()
@@ -250,6 +282,13 @@ bool NotaFiscal::ValidarConcatChave() const
            && k.mid(34, 1) == QString::number(int(i.tpEmis) + 1) && k.mid(35, 8) == n(i.cNF, 8);
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    const TConfiguracoesNFe& c = m_owner.Configuracoes();
+    const QDateTime agora = NowInStateTimeZone(c.WebServices.TimeZoneConf, c.WebServices.UF());
+    return ValidarRegrasNFe(NFe, c, agora, ValidarConcatChave(), m_erroRegrasdeNegocios);
+}
+
 NotaFiscal& TNotasFiscais::Add()
 {
     m_notas.push_back(std::make_unique<NotaFiscal>(m_owner));
@@ -283,6 +322,18 @@ bool TNotasFiscais::VerificarAssinatura(QString& Erros)
         if (n->VerificarAssinatura()) continue;
         ok = false;
         Erros += n->ErroValidacao() + QStringLiteral("\r\n");
+    }
+    return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto& n : m_notas) {
+        if (n->ValidarRegrasdeNegocios()) continue;
+        ok = false;
+        if (!Erros.contains(n->ErroRegrasdeNegocios())) Erros += n->ErroRegrasdeNegocios() + QStringLiteral("\r\n");
     }
     return ok;
 }

@@ -30,6 +30,10 @@ public:
     bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
     bool ValidarConcatChave() const;
+    // The tax authority's rejection rules that the note and the settings decide; the lines of the
+    // broken ones go to ErroRegrasdeNegocios (replaced on every call).
+    bool ValidarRegrasdeNegocios();
+    const QString& ErroRegrasdeNegocios() const { return m_erroRegrasdeNegocios; }
 
     const QByteArray& XMLOriginal() const { return m_xmlOriginal; }
     void setXMLOriginal(const QByteArray& xml);
@@ -53,6 +57,7 @@ public:
 private:
     void Gerar();
     void AssinarTexto();
+    void CompletarQRCode();
     QString CalcularNomeArquivo() const;
     QString CalcularPathArquivo() const;
     QByteArray TextoParaValidar() const;
@@ -65,6 +70,7 @@ private:
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
     QString m_nomeArq;
+    QString m_erroRegrasdeNegocios;
 };
 
 class TNotasFiscais {
@@ -80,6 +86,8 @@ public:
     void Assinar();
     void Validar();
     bool VerificarAssinatura(QString& Erros);
+    // Every note's rules; the text of a failing note is added once to Erros.
+    bool ValidarRegrasdeNegocios(QString& Erros);
     bool GravarXML(const QString& APathNomeArquivo = {});
 
     bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);

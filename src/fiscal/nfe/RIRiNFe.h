@@ -59,6 +59,17 @@ public:
     // When set, signing skips the check of the emitter against the certificate.
     std::function<void()> OnAntesDeAssinar;
 
+    // Addresses of the NFC-e consumer portal, kept in the service table: the key ("URL-QRCode" or
+    // "URL-ConsultaNFCe") of a state, environment and QR-code version (0, 1 or 2). Without it, or with
+    // no address for the state, the NFC-e QR code is refused with a message.
+    std::function<QString(const QString& chave, const QString& uf, TfscTipoAmbiente ambiente, int versaoQRCode)>
+        LerURLNFCe;
+    // The NFC-e QR code text and the consumer-query address (NFCeQRCode.cpp).
+    QString GetURLQRCode(int cUF, TfscTipoAmbiente TipoAmbiente, const QString& AChaveNFe, const QString& Destinatario,
+                         const QDateTime& DataHoraEmissao, zc::Money ValorTotalNF, zc::Money ValorTotalICMS,
+                         const QString& DigestValue, double Versao);
+    QString GetURLConsultaNFCe(int cUF, TfscTipoAmbiente TipoAmbiente, double Versao);
+
     static bool CstatConfirmada(int v) { return v == 100 || v == 150; }
     static bool CstatProcessado(int v) { return v == 100 || v == 150; }
     static bool CstatCancelada(int v) { return v == 101 || v == 135 || v == 151 || v == 155; }

@@ -413,6 +413,13 @@ QString CodigoUFToUF(int code)
     return QString();
 }
 
+int UFToCodigoUF(const QString& UF)
+{
+    for (const auto& r : kUF)
+        if (UF == QLatin1String(r.code)) return r.value;
+    return 0;
+}
+
 QString CSTIcmsToTagPos(TfscCSTIcms value) { return EnumToStrByTable<TfscCSTIcms>(value, kCSTTagPos); }
 QString CSOSNIcmsToGroupSuffix(TfscCSOSNIcms value) { return EnumToStrByTable<TfscCSOSNIcms>(value, kCSOSNGroup); }
 QString CSOSNIcmsToTagPos(TfscCSOSNIcms value) { return EnumToStrByTable<TfscCSOSNIcms>(value, kCSOSNTagPos); }

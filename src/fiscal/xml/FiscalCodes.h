@@ -77,6 +77,8 @@ TfscRegTribISSQN StrToRegTribISSQN(bool& ok, const QString& s);
 
 // Two-letter state of a numeric state code; empty for a code outside the 27 states.
 QString CodigoUFToUF(int code);
+// Numeric state code of a state abbreviation; 0 for anything else.
+int UFToCodigoUF(const QString& UF);
 // Layout position of the ICMS group of a CST ("N" goes in front of it) and of a CSOSN, and the suffix
 // of the CSOSN group name after "ICMSSN".
 QString CSTIcmsToTagPos(TfscCSTIcms value);
