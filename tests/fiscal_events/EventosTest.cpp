@@ -156,7 +156,7 @@ TEST(EventosTest, CartaDeCorrecaoSequencia2Depois1)
     }
 }
 
-TEST(EventosTest, LoteVazioExcedidoOuDeNotaNaoCarregadaNaoVaiAoServidor)
+TEST(EventosTest, LoteVazioExcedidoInvalidoOuDeNotaNaoCarregadaNaoVaiAoServidor)
 {
     SefazLocal sefaz;
     Emissor e(sefaz);
@@ -179,6 +179,11 @@ TEST(EventosTest, LoteVazioExcedidoOuDeNotaNaoCarregadaNaoVaiAoServidor)
     chave2[30] = chave2[30] == QLatin1Char('9') ? QLatin1Char('8') : QLatin1Char('9');
     outraChave.Evento.push_back(Evento(teCCe, chave2, 1));
     EXPECT_EQ(mensagem(outraChave), QStringLiteral("Não existe NFe com a chave [") + chave2 + QStringLiteral("] carregada"));
+    // A correction under 15 characters fails the event's own schema before it is sent.
+    TEventoNFe curta;
+    curta.Evento.push_back(Evento(teCCe, chave, 1));
+    curta.Evento.back().InfEvento.detEvento.xCorrecao = QStringLiteral("Curta");
+    EXPECT_TRUE(mensagem(curta).startsWith(QStringLiteral("Falha na validação"))) << mensagem(curta).toStdString();
     EXPECT_EQ(sefaz.contar(QStringLiteral("envEvento")), 0);
 }
 

@@ -150,6 +150,25 @@ void TNFeEnvEvento::DefinirDadosMsg()
         throw ERIRiNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ")
                                 + (erro.isEmpty() ? QStringLiteral("Schema do Evento não foi definido") : erro));
 
+    // Each event's details against the schema of its type.
+    const QString ns = TRIRiNFe::GetNameSpaceURI();
+    for (const TInfEventoCollectionItem& item : lote.Evento) {
+        const QString idAttr = QStringLiteral("Id=\"") + item.InfEvento.id + QLatin1Char('"');
+        const qsizetype p = xml.indexOf(idAttr);
+        const QString det = p < 0 ? QString() : ElementoEvento(xml, QStringLiteral("detEvento"), p);
+        const qsizetype abre = det.indexOf(QLatin1Char('>'));
+        const QString conteudo = abre < 0 ? QString() : det.mid(abre + 1, det.size() - abre - 1 - int(QStringLiteral("</detEvento>").size()));
+        double vDet = FVersaoServico.toDouble();
+        const QString esquemaDet = FOwner.LocalizarArqSchema(QStringLiteral("e") + item.InfEvento.TipoEvento(), vDet);
+        QString erroDet;
+        if (esquemaDet.isEmpty() || vDet == 0 || det.isEmpty())
+            throw ERIRiNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: Schema do Evento não foi definido"));
+        const QString envelope = QStringLiteral("<detEvento versao=\"") + FVersaoServico + QStringLiteral("\" xmlns=\"") + ns
+                                 + QStringLiteral("\">") + conteudo + QStringLiteral("</detEvento>");
+        if (!TDFeSSL::Validar(envelope.toUtf8(), esquemaDet, erroDet))
+            throw ERIRiNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erroDet);
+    }
+
     for (size_t i = 0; i < FEvento.Evento.size() && i < lote.Evento.size(); ++i) FEvento.Evento[i].InfEvento.id = lote.Evento[i].InfEvento.id;
 }
 
@@ -252,6 +271,8 @@ bool EnviarEvento(TRIRiNFe& nfe, TEventoNFe& evento, qint64 idLote)
     for (TInfEventoCollectionItem& item : evento.Evento) {
         TInfEvento& ev = item.InfEvento;
         if (ev.nSeqEvento == 0) ev.nSeqEvento = 1;
+        // A letter built without its condition of use carries the standard one, not an empty text.
+        if (ev.tpEvento == teCCe && ev.detEvento.xCondUso().trimmed().isEmpty()) ev.detEvento.setxCondUso(QString());
         ev.tpAmb = nfe.Configuracoes().WebServices.Ambiente;
         if (notas.Count() == 0) continue;
         const QString chave = OnlyNumber(ev.chNFe);

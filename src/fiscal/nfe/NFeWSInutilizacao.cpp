@@ -246,12 +246,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
     inut.Versao = FVersaoServico;
     const QString pedido = inut.GerarXML();
     ID = inut.ID;
-    try {
-        TSignature assinatura;
-        FDadosMsg = QString::fromUtf8(FOwner.SSL().Assinar(pedido.toUtf8(), QStringLiteral("inutNFe"), QStringLiteral("infInut"), assinatura));
-    } catch (const ERIRiException& e) {
-        throw ERIRiNFeException(QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica \r\n") + e.message());
-    }
+    SignXml(pedido, QStringLiteral("inutNFe"), QStringLiteral("infInut"), QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
     if (FDadosMsg.startsWith(QLatin1String("<?"))) FDadosMsg = FDadosMsg.mid(FDadosMsg.indexOf(QLatin1String("?>")) + 2);
 }
 
