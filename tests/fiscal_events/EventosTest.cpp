@@ -116,15 +116,15 @@ TEST(EventosTest, CancelamentoDasNotasCarregadasConsultaOProtocolo)
     NotaFiscal& n = NotaAutorizada(e, 510);
     const QString nProt = n.NFe.procNFe.nProt;
     n.NFe.procNFe.nProt.clear();  // the consult must supply it
-    TEventoNFe ev;
-    ASSERT_TRUE(Cancelamento(*e.nfe, ev, QStringLiteral("Venda desfeita antes da entrega")));
+    TEventoNFe& ev = e.nfe->EventoNFe();
+    ASSERT_TRUE(e.nfe->Cancelamento(QStringLiteral("Venda desfeita antes da entrega")));
     EXPECT_EQ(sefaz.contar(QStringLiteral("consSitNFe")), 1);
     ASSERT_EQ(ev.Evento.size(), 1u);
     EXPECT_EQ(ev.Evento.front().InfEvento.detEvento.nProt, nProt);
     EXPECT_EQ(ev.Evento.front().RetInfEvento.cStat, 135);
 
     e.nfe->NotasFiscais().Clear();
-    EXPECT_THROW(Cancelamento(*e.nfe, ev, QStringLiteral("Venda desfeita antes da entrega")), ERIRiNFeException);
+    EXPECT_THROW(e.nfe->Cancelamento(QStringLiteral("Venda desfeita antes da entrega")), ERIRiNFeException);
 }
 
 TEST(EventosTest, CartaDeCorrecaoSequencia2Depois1)
@@ -132,12 +132,13 @@ TEST(EventosTest, CartaDeCorrecaoSequencia2Depois1)
     SefazLocal sefaz;
     Emissor e(sefaz);
     const QString chave = NotaAutorizada(e, 520).NumID();
-    TEventoNFe ev;
+    const TEventoNFe& ev = e.nfe->EventoNFe();
     for (int seq : {1, 2}) {
-        TCartaCorrecao cartas;
+        TCartaCorrecao& cartas = e.nfe->CartaCorrecao();
+        cartas.CCe.Evento.clear();
         cartas.CCe.Evento.push_back(Evento(teNaoMapeado, chave, seq));
         cartas.CCe.Evento.back().InfEvento.detEvento.xCorrecao = QStringLiteral("Correcao numero %1 do endereco do destinatario").arg(seq);
-        ASSERT_TRUE(EnviarCartaCorrecao(*e.nfe, ev, cartas, seq));
+        ASSERT_TRUE(e.nfe->EnviarCartaCorrecao(seq));
         const TInfEventoCollectionItem& item = ev.Evento.front();
         EXPECT_EQ(item.InfEvento.tpEvento, teCCe);
         EXPECT_EQ(item.RetInfEvento.cStat, 135) << item.RetInfEvento.xMotivo.toStdString();

@@ -350,4 +350,28 @@ bool EnviarCartaCorrecao(TRIRiNFe& nfe, TEventoNFe& evento, const TCartaCorrecao
     return EnviarEvento(nfe, evento, idLote);
 }
 
+TEventoNFe& TRIRiNFe::EventoNFe()
+{
+    if (!m_evento) m_evento = std::make_shared<TEventoNFe>();
+    return *m_evento;
+}
+
+TCartaCorrecao& TRIRiNFe::CartaCorrecao()
+{
+    if (!m_cartaCorrecao) m_cartaCorrecao = std::make_shared<TCartaCorrecao>();
+    return *m_cartaCorrecao;
+}
+
+bool TRIRiNFe::EnviarEvento(qint64 idLote) { return zc::fiscal::nfe::EnviarEvento(*this, EventoNFe(), idLote); }
+
+bool TRIRiNFe::Cancelamento(const QString& AJustificativa, qint64 ALote)
+{
+    return zc::fiscal::nfe::Cancelamento(*this, EventoNFe(), AJustificativa, ALote);
+}
+
+bool TRIRiNFe::EnviarCartaCorrecao(qint64 idLote)
+{
+    return zc::fiscal::nfe::EnviarCartaCorrecao(*this, EventoNFe(), CartaCorrecao(), idLote);
+}
+
 }  // namespace zc::fiscal::nfe
