@@ -80,7 +80,8 @@ void Emissor::Servicos(const QHash<QString, QString>& modos)
 {
     QString ini;
     const QStringList servicos = {QStringLiteral("NfeStatusServico"), QStringLiteral("NfeAutorizacao"),
-                                  QStringLiteral("NfeRetAutorizacao"), QStringLiteral("NfeConsultaProtocolo")};
+                                  QStringLiteral("NfeRetAutorizacao"), QStringLiteral("NfeConsultaProtocolo"),
+                                  QStringLiteral("RecepcaoEvento"), QStringLiteral("NfeInutilizacao")};
     for (const QString& modelo : {QStringLiteral("NFe"), QStringLiteral("NFCe")}) {
         // SP names the virtual authoriser, which serves it: the redirection is part of every call.
         ini += QStringLiteral("[%1_SP_H]\nUsar=%1_SVLOCAL_H\n[%1_SVLOCAL_H]\n").arg(modelo);

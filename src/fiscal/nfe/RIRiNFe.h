@@ -15,6 +15,8 @@ namespace zc::fiscal::nfe {
 
 class TNotasFiscais;
 class TWebServices;
+class TEventoNFe;
+struct TCartaCorrecao;
 class TTabelaServicos;
 
 // Lock after an improper-consumption rejection (656): no call reaches the tax authority until it
@@ -123,6 +125,13 @@ public:
     }
     // Consults one key (emptying the loaded notes first) or every loaded note.
     bool Consultar(const QString& AChave = {}, bool AExtrairEventos = false);
+    // Events (NFeWSEvento.cpp): the batch the invoicing form fills, its sending, the cancellation of
+    // the loaded notes and the correction letters waiting in CartaCorrecao().
+    TEventoNFe& EventoNFe();
+    TCartaCorrecao& CartaCorrecao();
+    bool EnviarEvento(qint64 idLote);
+    bool Cancelamento(const QString& AJustificativa, qint64 ALote = 1);
+    bool EnviarCartaCorrecao(qint64 idLote);
 
 private:
     TConfiguracoesNFe m_conf;
@@ -131,6 +140,8 @@ private:
     std::unique_ptr<TTabelaServicos> m_tabela;
     std::unique_ptr<TWebServices> m_webServices;
     zc::fiscal::xml::TStatusRIRiNFe m_status = zc::fiscal::xml::stIdle;
+    std::shared_ptr<TEventoNFe> m_evento;
+    std::shared_ptr<TCartaCorrecao> m_cartaCorrecao;
 };
 
 }  // namespace zc::fiscal::nfe

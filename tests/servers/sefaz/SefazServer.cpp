@@ -10,9 +10,12 @@
 // message is broken), recusa (HTTP 503), consumo (answer 656), adiantado (a status reply an hour ahead),
 // proc=N (a receipt answers 105 for its first N queries), cancelada (a consult finds the authorised
 // note cancelled by an event), idruim (that event's Id tries to lead its file out of the folder).
+// prazo=S (the cancellation deadline, in seconds after the authorisation; 24 hours by default).
 //
 //   zc_sefaz_server --cert servidor.pem --chave servidor.key --ca ca.pem --esquemas DIR --log FILE
 // prints "PORTA <n>" once it listens on 127.0.0.1.
+
+#include "SefazEventos.h"
 
 #include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/SafeXml.h"
@@ -44,12 +47,13 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace sefaz {
 
 const char* kNs = "http://www.portalfiscal.inf.br/nfe";
 
 struct Autorizada {
     QString chave, nProt, digVal, emitenteNumero;  // emitenteNumero: CNPJ + model + series + number
+    QDateTime quando;
 };
 
 struct Estado {
@@ -93,14 +97,14 @@ bool ValidarEsquema(const QByteArray& msg, const QString& arquivo)
 
 // 0 when the signature holds; 297 when a reference's digest differs from the content, 298 when the
 // signature itself does not match or is not in the expected form.
-int VerificarAssinatura(const QByteArray& nfe)
+int VerificarAssinatura(const QByteArray& nfe, const char* elemento)
 {
     zc::fiscal::xml::XmlDocPtr doc = zc::fiscal::xml::ParseXmlSafely(nfe);
     if (!doc) return 298;
     xmlNode* raiz = xmlDocGetRootElement(doc.get());
     xmlNode* inf = nullptr;
     for (xmlNode* n = raiz ? raiz->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "infNFe")) inf = n;
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST elemento)) inf = n;
     if (!inf) return 298;
     xmlAttr* id = xmlHasProp(inf, BAD_CAST "Id");
     if (!id) return 298;
@@ -149,7 +153,7 @@ QString ProcessarNota(const QByteArray& nfe)
     const QString digVal = Tag(QStringLiteral("DigestValue"), texto);
     if (chave.isEmpty() || !zc::fiscal::xml::IsValidAccessKey(chave))
         return ProtNFe(chave, 253, QStringLiteral("Rejeição: Digito Verificador da chave de acesso composta inválida"), {}, digVal);
-    if (const int s = VerificarAssinatura(nfe); s == 297)
+    if (const int s = VerificarAssinatura(nfe, "infNFe"); s == 297)
         return ProtNFe(chave, 297, QStringLiteral("Rejeição: Assinatura difere do calculado"), {}, digVal);
     else if (s == 298)
         return ProtNFe(chave, 298, QStringLiteral("Rejeição: Assinatura difere do padrão do Sistema"), {}, digVal);
@@ -165,10 +169,20 @@ QString ProcessarNota(const QByteArray& nfe)
                        {}, digVal);
     const QString nProt = chave.left(2) + QStringLiteral("1") + QDate::currentDate().toString(QStringLiteral("yy"))
                           + QStringLiteral("%1").arg(g.proximoProt++, 10, 10, QLatin1Char('0'));
-    g.porChave.insert(chave, {chave, nProt, digVal, numero});
+    g.porChave.insert(chave, {chave, nProt, digVal, numero, QDateTime::currentDateTime()});
     g.chavePorNumero.insert(numero, chave);
     return ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), nProt, digVal);
 }
+
+bool NotaAutorizada(const QString& chave, QString& nProt, QDateTime& quando)
+{
+    if (!g.porChave.contains(chave)) return false;
+    nProt = g.porChave[chave].nProt;
+    quando = g.porChave[chave].quando;
+    return true;
+}
+
+bool NumeroUsado(const QString& emitenteNumero) { return g.chavePorNumero.contains(emitenteNumero); }
 
 QString Raiz(const char* nome, const QString& corpo)
 {
@@ -188,7 +202,7 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
 {
     http = 200;
     const QString texto = QString::fromUtf8(corpo);
-    const qsizetype ini = texto.indexOf(QRegularExpression(QStringLiteral("<(consStatServ|enviNFe|consReciNFe|consSitNFe)[\\s>]")));
+    const qsizetype ini = texto.indexOf(QRegularExpression(QStringLiteral("<(consStatServ|enviNFe|consReciNFe|consSitNFe|envEvento|inutNFe)[\\s>]")));
     if (ini < 0) {
         http = 500;
         return {};
@@ -199,6 +213,8 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
     Registrar(servico + QLatin1Char(' ') + raiz + QLatin1Char(' ') + modos.join(QLatin1Char(',')));
     const bool consumo = modos.contains(QStringLiteral("consumo"));
     const QString consumoTexto = QStringLiteral("Rejeição: Consumo Indevido (Deve ser aguardado 1 hora para uma nova tentativa)");
+    if (raiz == QLatin1String("envEvento")) return consumo ? Raiz("retEnvEvento", Cabecalho(656, consumoTexto)) : ResponderEvento(texto, msg, modos);
+    if (raiz == QLatin1String("inutNFe")) return consumo ? Raiz("retInutNFe", Cabecalho(656, consumoTexto)) : ResponderInutilizacao(msg);
 
     if (raiz == QLatin1String("consStatServ")) {
         if (!ValidarEsquema(msg, QStringLiteral("consStatServ_v4.00.xsd")))
@@ -359,7 +375,9 @@ private:
     bool m_respondido = false;
 };
 
-}  // namespace
+}  // namespace sefaz
+
+using namespace sefaz;
 
 int main(int argc, char** argv)
 {
