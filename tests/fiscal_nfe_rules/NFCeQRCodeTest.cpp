@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,4 +239,25 @@ TEST(NFCeQRCodeTest, SemCSCOuEnderecoNadaEAssinado)
         EXPECT_TRUE(n.NFe.infNFeSupl.qrCode.isEmpty());
         EXPECT_FALSE(QDir(comp.nfe->Configuracoes().Arquivos.PathSalvar).exists());
     }
+}
+
+TEST(NFCeQRCode, PortalAddressesComeFromTheServiceTable)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("servicos.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[NFCe_SP_H]\nURL-QRCode=https://h.sp/qrcode\nURL-QRCode_2.00=https://h.sp/qrcode2\n"
+            "URL-ConsultaNFCe=https://h.sp/consulta\n[NFCe_MG_H]\nUsar=NFCe_SP_H\n");
+    f.close();
+    auto box = std::make_shared<zc::crypto::SecretBox>(dir.filePath(QStringLiteral("zelcora.key")));
+    TRIRiNFe nfe(box);
+    nfe.Configuracoes().Arquivos.IniServicos = ini;
+    ASSERT_TRUE(nfe.LerURLNFCe);
+    EXPECT_EQ(nfe.LerURLNFCe(QStringLiteral("URL-QRCode"), QStringLiteral("SP"), taHomologacao, 2), QStringLiteral("https://h.sp/qrcode2"));
+    EXPECT_EQ(nfe.LerURLNFCe(QStringLiteral("URL-QRCode"), QStringLiteral("SP"), taHomologacao, 1), QStringLiteral("https://h.sp/qrcode"));
+    EXPECT_EQ(nfe.LerURLNFCe(QStringLiteral("URL-ConsultaNFCe"), QStringLiteral("MG"), taHomologacao, 2), QStringLiteral("https://h.sp/consulta"));
+    // A state without a section gives no address, and the QR-code step says which.
+    EXPECT_TRUE(nfe.LerURLNFCe(QStringLiteral("URL-QRCode"), QStringLiteral("SP"), taProducao, 2).isEmpty());
+    EXPECT_EQ(nfe.GetURLConsultaNFCe(35, taHomologacao, 4.00), QStringLiteral("https://h.sp/consulta"));
 }

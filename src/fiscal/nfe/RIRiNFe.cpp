@@ -20,6 +20,19 @@ TRIRiNFe::TRIRiNFe(std::shared_ptr<const zc::crypto::SecretBox> box)
       m_tabela(std::make_unique<TTabelaServicos>()),
       m_webServices(std::make_unique<TWebServices>(*this, *m_notas))
 {
+    // The NFC-e portal addresses come from the service table ("URL-QRCode", "URL-ConsultaNFCe" of the
+    // state's NFC-e section, versioned by the QR-code version) unless a caller sets its own source.
+    LerURLNFCe = [this](const QString& chave, const QString& uf, TfscTipoAmbiente ambiente, int versaoQRCode) {
+        double versao = versaoQRCode;
+        QString url, servicoNs, soapAction;
+        try {
+            TabelaServicos().LerServicoDeParams(QStringLiteral("NFCe"), uf, ambiente, chave, versao, url, servicoNs,
+                                                soapAction);
+        } catch (const std::exception&) {
+            return QString();   // the QR-code step names the missing address
+        }
+        return url;
+    };
 }
 
 TRIRiNFe::~TRIRiNFe() = default;
