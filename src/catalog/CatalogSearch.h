@@ -51,7 +51,7 @@ FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, con
 
 // The WHERE clause of the criteria with the origin and status filters; empty sql when none of
 // author, speciality, publisher and title is given.
-core::SqlClause CriteriaClause(const SearchCriteria& criteria, const db::Connection& db);
+core::SqlClause CriteriaClause(const SearchCriteria& criteria, db::Connection& db);
 
 // The search list over the products of a tail (more joins, WHERE and ORDER BY) written from code
 // constants, after the product's stock row at the branch and its publisher are joined.
