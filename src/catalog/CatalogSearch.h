@@ -61,8 +61,7 @@ FoundProducts ReadSearchList(core::AppContext& ctx, const QString& tail, const d
 // the picker's "Ficha"); nothing when the code does not exist.
 std::optional<core::ProductSearchRow> ReadSearchRow(core::AppContext& ctx, const QString& nbook);
 
-// Creates the expression indexes the prefix searches need (once per database; cheap afterwards).
-void EnsureSearchIndexes(db::Connection& db);
+using core::EnsureSearchIndexes;
 
 // A LIKE value that matches the text literally inside "%...%" (with ESCAPE '\\').
 QString ContainsPattern(const QString& text);

@@ -151,10 +151,11 @@ TEST_P(CatalogSearchTest, EveryModeFindsWhatThePlainLikeFinds) {
         conn().execute("INSERT INTO livros (nbook, title, author, autor, sellpr, ativo) VALUES (:b, :t, :a, :f, 1, 1)",
                        {{":b", QString::fromUtf8(p[0])}, {":t", QString::fromUtf8(p[1])},
                         {":a", QString::fromUtf8(p[2]).left(20)}, {":f", QString::fromUtf8(p[2])}});
-    auto plainLike = [this](const QString& where, const QString& pattern, const QString& pattern2 = {}) {
+    auto plainLike = [this](const QString& where, const QString& pattern, const QString& pattern2 = {},
+                            const char* order = "title, nbook") {
         db::Params params{{":p", pattern}};
         if (!pattern2.isNull()) params.push_back({":p2", pattern2});
-        db::Query q(conn(), QStringLiteral("SELECT nbook FROM livros WHERE %1 ORDER BY title, nbook").arg(where));
+        db::Query q(conn(), QStringLiteral("SELECT nbook FROM livros WHERE %1 ORDER BY %2").arg(where, QLatin1String(order)));
         q.bind(params).exec();
         QStringList out;
         while (q.next()) out << q.value(0).toString();
@@ -180,6 +181,15 @@ TEST_P(CatalogSearchTest, EveryModeFindsWhatThePlainLikeFinds) {
         EXPECT_EQ(found(nullptr, TitleMode::Inicio), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper).mid(1)));
         EXPECT_EQ(found(nullptr, TitleMode::FraseExata), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper)));
         EXPECT_EQ(found(nullptr, TitleMode::Palavras), plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper)));
+        // The product search of the other forms, title words with no status filter.
+        core::ProductSearchRequest words;
+        words.title = text;
+        words.titleWords = true;
+        words.publisherOrMode = QStringLiteral("H");
+        core::ScriptedInteraction ui(true);
+        QStringList wordCodes;
+        for (const core::ProductSearchRow& r : core::SearchProducts(*ctx, ui, words).rows) wordCodes << r.nbook;
+        EXPECT_EQ(wordCodes, plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper), {}, "author, title"));
     }
 }
 
