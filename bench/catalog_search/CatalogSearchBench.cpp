@@ -28,7 +28,8 @@ using namespace zc;
 
 namespace {
 
-constexpr int kProducts = 1000000;
+// ZC_BENCH_PRODUCTS makes a smaller catalogue for quick runs; the figures are those of 1,000,000.
+const int kProducts = qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") > 0 ? qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") : 1000000;
 constexpr int kBatch = 500;
 constexpr int kTargets = 512;
 
@@ -100,6 +101,11 @@ Catalogue* build(bool pg) {
         p.schema = c->schema;
     } else {
         c->dir = std::make_unique<QTemporaryDir>();
+        // ZC_BENCH_KEEP leaves the SQLite catalogue behind to study the query plans.
+        if (qEnvironmentVariableIsSet("ZC_BENCH_KEEP")) {
+            c->dir->setAutoRemove(false);
+            std::fprintf(stderr, "sqlite catalogue kept in %s\n", qPrintable(c->dir->path()));
+        }
         p.sqlitePath = c->dir->filePath(QStringLiteral("bench.db"));
     }
     core::Session s;

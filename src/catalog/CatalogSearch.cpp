@@ -9,7 +9,6 @@
 
 #include "platform/db/Transaction.h"
 
-#include <QHash>
 
 namespace zc::catalog {
 
@@ -66,87 +65,15 @@ QString ContainsPattern(const QString& text) {
     return out + u'%';
 }
 
-namespace {
-
-// Per database: whether the substring index of titles and full authors can be used.
-QHash<QString, bool>& substringIndexes() {
-    static QHash<QString, bool> h;
-    return h;
-}
-
-QString databaseKey(const db::Connection& db) {
-    const db::ConnectionParams& p = db.params();
-    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
-}
-
-// SQLite: a trigram full-text table of its own holds each product's code, title and full author. Rows
-// are only ever added (a changed product gets a new row), never matched by rowid, so a copy whose
-// rowids were renumbered stays usable; a stale row only makes an extra candidate, which the search
-// checks against the product itself. It is rebuilt when stale rows have piled up.
-bool ensureSqliteTrigrams(db::Connection& db) {
-    try {
-        const bool existed = db.tableExists(QStringLiteral("livros_trgm"));
-        if (!existed)
-            db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_trgm USING fts5(nbook UNINDEXED, title, autor, tokenize='trigram')"));
-        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_ai AFTER INSERT ON livros BEGIN "
-                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
-        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trgm_au AFTER UPDATE OF nbook, title, autor ON livros BEGIN "
-                                  "INSERT INTO livros_trgm (nbook, title, autor) VALUES (new.nbook, new.title, new.autor); END"));
-        const qint64 products = db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros")).toLongLong();
-        const qint64 rows = existed ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros_trgm")).toLongLong() : -1;
-        if (!existed || rows > products + products / 5 + 1000 || rows < products) {
-            db::Transaction tx(db);
-            db.execute(QStringLiteral("DELETE FROM livros_trgm"));
-            db.execute(QStringLiteral("INSERT INTO livros_trgm (nbook, title, autor) SELECT nbook, title, autor FROM livros"));
-            tx.commit();
-        }
-        return true;
-    } catch (const std::exception&) {
-        // Without the trigram tokenizer the searches scan the titles and authors themselves.
-        return false;
-    }
-}
-
-// PostgreSQL: trigram indexes (pg_trgm) on the upper-cased title and full author serve LIKE '%...%'.
-bool ensurePostgresTrigrams(db::Connection& db) {
-    try {
-        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'")))
-            db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_trgm ON livros USING gin ((UPPER(title)) public.gin_trgm_ops)"));
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_autor_trgm ON livros USING gin ((UPPER(autor)) public.gin_trgm_ops)"));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool hasLikeWildcard(const QString& text) { return text.contains(u'%') || text.contains(u'_') || text.contains(u'\\'); }
-
-}  // namespace
-
-void EnsureSearchIndexes(db::Connection& db) {
-    const QString key = databaseKey(db);
-    if (substringIndexes().contains(key)) return;
-    const db::Dialect d = db.dialect();
-    // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
-    // A login that may not create indexes still searches, only more slowly.
-    try {
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(upperCol(d, "title")));
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(upperCol(d, "author")));
-    } catch (const db::DbError&) {
-    }
-    substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
-}
-
-// "The column contains the text": on SQLite the trigram table gives the candidates first.
-static QString containsCondition(const db::Connection& db, const char* column, const QString& param, const QString& text) {
+// "The column contains the text", taken literally.
+static QString containsCondition(db::Connection& db, const char* column, const QString& param, const QString& text,
+                                 core::SqlClause& clause) {
     const QString check = QStringLiteral("(UPPER(lv.%1) LIKE %2 ESCAPE '\\')").arg(QLatin1String(column), param);
-    if (!db.isSQLite() || !substringIndexes().value(databaseKey(db)) || hasLikeWildcard(text)) return check;
-    return QStringLiteral("(lv.nbook IN (SELECT nbook FROM livros_trgm WHERE %1 LIKE %2) AND %3)")
-        .arg(QLatin1String(column), param, check);
+    const QString candidates = core::TrigramCandidates(db, column, param + QStringLiteral("m"), {text}, clause);
+    return candidates.isEmpty() ? check : QStringLiteral("(%1 AND %2)").arg(candidates, check);
 }
 
-core::SqlClause CriteriaClause(const SearchCriteria& c, const db::Connection& db) {
+core::SqlClause CriteriaClause(const SearchCriteria& c, db::Connection& db) {
     const db::Dialect d = db.dialect();
     core::SqlClause clause;
     QStringList parts;
@@ -156,7 +83,7 @@ core::SqlClause CriteriaClause(const SearchCriteria& c, const db::Connection& db
         QString lo, hi;
         core::PrefixRange(author, &lo, &hi);
         parts << QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR %2)")
-                     .arg(upperCol(d, "lv.author"), containsCondition(db, "autor", QStringLiteral(":acont"), author));
+                     .arg(upperCol(d, "lv.author"), containsCondition(db, "autor", QStringLiteral(":acont"), author, clause));
         bind(QStringLiteral(":alo"), lo);
         bind(QStringLiteral(":ahi"), hi);
         bind(QStringLiteral(":acont"), ContainsPattern(author));
@@ -183,21 +110,19 @@ core::SqlClause CriteriaClause(const SearchCriteria& c, const db::Connection& db
             break;
         }
         case TitleMode::Palavras: {
-            // Candidates come from the title-word index; the pattern then checks words and order.
-            const QStringList words = core::TitleIndexWords(title);
-            for (int i = 0; i < words.size(); ++i) {
-                QString lo, hi;
-                core::PrefixRange(words[i], &lo, &hi);
-                parts << QStringLiteral("lv.nbook IN (SELECT nbook FROM livros_palavra WHERE palavra >= :wl%1 AND palavra < :wh%1)").arg(i);
-                bind(QStringLiteral(":wl%1").arg(i), lo);
-                bind(QStringLiteral(":wh%1").arg(i), hi);
-            }
+            // The pattern checks the words and their order. Its wildcards aside, each word is in the
+            // title as typed, which gives the trigram candidates on SQLite (PostgreSQL's trigram
+            // index serves the pattern itself).
+            const QString pattern = core::TitleLikePattern(title);
+            const QString candidates =
+                core::TrigramCandidates(db, "title", QStringLiteral(":tpatm"), core::PatternLiterals(pattern), clause);
+            if (!candidates.isEmpty()) parts << candidates;
             parts << QStringLiteral("(UPPER(lv.title) LIKE :tpat)");
-            bind(QStringLiteral(":tpat"), core::TitleLikePattern(title));
+            bind(QStringLiteral(":tpat"), pattern);
             break;
         }
         case TitleMode::FraseExata:
-            parts << containsCondition(db, "title", QStringLiteral(":tcont"), title);
+            parts << containsCondition(db, "title", QStringLiteral(":tcont"), title, clause);
             bind(QStringLiteral(":tcont"), ContainsPattern(title));
             break;
         }
@@ -242,7 +167,6 @@ FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, con
         ui.inform(kAtencao, core::kMsgPesquisaVazia);
         return out;
     }
-    if (criteria.titleMode == TitleMode::Palavras && !criteria.title.trimmed().isEmpty()) core::SyncProductTitleIndex(db);
     const bool inner = criteria.status == StockFilter::ComEstoque;
     {
         db::Query q(db, QStringLiteral("SELECT COUNT(*) AS qtde") + fromClause(inner) + clause.sql);

@@ -51,7 +51,7 @@ FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, con
 
 // The WHERE clause of the criteria with the origin and status filters; empty sql when none of
 // author, speciality, publisher and title is given.
-core::SqlClause CriteriaClause(const SearchCriteria& criteria, const db::Connection& db);
+core::SqlClause CriteriaClause(const SearchCriteria& criteria, db::Connection& db);
 
 // The search list over the products of a tail (more joins, WHERE and ORDER BY) written from code
 // constants, after the product's stock row at the branch and its publisher are joined.
@@ -61,8 +61,7 @@ FoundProducts ReadSearchList(core::AppContext& ctx, const QString& tail, const d
 // the picker's "Ficha"); nothing when the code does not exist.
 std::optional<core::ProductSearchRow> ReadSearchRow(core::AppContext& ctx, const QString& nbook);
 
-// Creates the expression indexes the prefix searches need (once per database; cheap afterwards).
-void EnsureSearchIndexes(db::Connection& db);
+using core::EnsureSearchIndexes;
 
 // A LIKE value that matches the text literally inside "%...%" (with ESCAPE '\\').
 QString ContainsPattern(const QString& text);

@@ -3,10 +3,15 @@
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
-#include "core/ProductTitleIndex.h"
 #include "core/SearchTextCheck.h"
 #include "core/TextRoutines.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include <QSqlRecord>
 
@@ -133,6 +138,159 @@ QString TitleLikePattern(const QString& title) {
     return p;
 }
 
+namespace {
+
+// Per database: whether the substring index of titles and full authors can be used.
+QHash<QString, bool>& substringIndexes() {
+    static QHash<QString, bool> h;
+    return h;
+}
+
+QString databaseKey(const db::Connection& db) {
+    const db::ConnectionParams& p = db.params();
+    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
+}
+
+// SQLite: a trigram full-text table of its own holds each product's code with its title and full author
+// upper-cased, as the searches compare them. Rows are only ever added (a changed product gets a new
+// row), never matched by rowid, so a copy whose rowids were renumbered stays usable; a stale row only
+// makes an extra candidate, which the search checks against the product itself. It is rebuilt when
+// stale rows have piled up, and with it the count of products per three-letter run (livros_trigrama_freq)
+// that lets a search ask for its rarest runs only. The counts only steer the speed: a missing or old
+// count never changes what is found.
+const QString kTrigramTable = QStringLiteral("livros_trigrama");
+
+void countSqliteTrigrams(db::Connection& db) {
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_trigrama_freq"));
+    db.execute(QStringLiteral("CREATE TABLE livros_trigrama_freq (col TEXT NOT NULL, term TEXT NOT NULL, doc INTEGER NOT NULL, "
+                              "PRIMARY KEY (col, term)) WITHOUT ROWID"));
+    db.execute(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.livros_trigrama_vocab USING fts5vocab(main, livros_trigrama, 'col')"));
+    db.execute(QStringLiteral("INSERT INTO livros_trigrama_freq (col, term, doc) SELECT col, term, doc FROM temp.livros_trigrama_vocab"));
+    db.execute(QStringLiteral("DROP TABLE temp.livros_trigrama_vocab"));
+}
+
+bool ensureSqliteTrigrams(db::Connection& db) {
+    try {
+        // The first form of the table held the texts as typed; its folding of accented capitals did not
+        // always meet the upper-cased search text.
+        if (db.tableExists(QStringLiteral("livros_trgm"))) {
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS livros_trgm_ai"));
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS livros_trgm_au"));
+            db.execute(QStringLiteral("DROP TABLE livros_trgm"));
+        }
+        const bool existed = db.tableExists(kTrigramTable);
+        if (!existed)
+            db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_trigrama USING fts5(nbook UNINDEXED, title, autor, tokenize='trigram')"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trigrama_ai AFTER INSERT ON livros BEGIN "
+                                  "INSERT INTO livros_trigrama (nbook, title, autor) VALUES (new.nbook, UPPER(new.title), UPPER(new.autor)); END"));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS livros_trigrama_au AFTER UPDATE OF nbook, title, autor ON livros BEGIN "
+                                  "INSERT INTO livros_trigrama (nbook, title, autor) VALUES (new.nbook, UPPER(new.title), UPPER(new.autor)); END"));
+        const qint64 products = db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros")).toLongLong();
+        const qint64 rows = existed ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM livros_trigrama")).toLongLong() : -1;
+        if (!existed || rows > products + products / 5 + 1000 || rows < products) {
+            db::Transaction tx(db);
+            db.execute(QStringLiteral("DELETE FROM livros_trigrama"));
+            db.execute(QStringLiteral("INSERT INTO livros_trigrama (nbook, title, autor) SELECT nbook, UPPER(title), UPPER(autor) FROM livros"));
+            db.execute(QStringLiteral("INSERT INTO livros_trigrama (livros_trigrama) VALUES ('optimize')"));
+            countSqliteTrigrams(db);
+            tx.commit();
+        } else if (!db.tableExists(QStringLiteral("livros_trigrama_freq"))) {
+            db::Transaction tx(db);
+            countSqliteTrigrams(db);
+            tx.commit();
+        }
+        return true;
+    } catch (const std::exception&) {
+        // Without the trigram tokenizer the searches scan the titles and authors themselves.
+        return false;
+    }
+}
+
+// The distinct three-character runs of the texts, in code points as the trigram tokenizer cuts them.
+QStringList textTrigrams(const QStringList& texts) {
+    QStringList out;
+    for (const QString& text : texts) {
+        const QList<uint> cps = text.toUcs4();
+        for (qsizetype i = 0; i + 3 <= cps.size(); ++i) {
+            const QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData() + i), 3);
+            if (!out.contains(t)) out << t;
+        }
+    }
+    return out;
+}
+
+// The full-text query of the rarest runs of the texts in the column: every product containing the
+// texts contains each of them, and a few rare runs already leave only a few candidates. Empty when no
+// text has three characters.
+QString rareTrigramsQuery(db::Connection& db, const char* column, const QStringList& texts) {
+    const QStringList trigrams = textTrigrams(texts);
+    if (trigrams.isEmpty()) return {};
+    QHash<QString, qint64> docs;
+    {
+        QStringList marks;
+        db::Params params{{QStringLiteral(":col"), QLatin1String(column)}};
+        for (int i = 0; i < trigrams.size(); ++i) {
+            marks << QStringLiteral(":g%1").arg(i);
+            params.push_back({marks.last(), trigrams[i].toLower()});
+        }
+        db::Query q(db, QStringLiteral("SELECT term, doc FROM livros_trigrama_freq WHERE col = :col AND term IN (%1)")
+                            .arg(marks.join(QLatin1Char(','))));
+        q.bind(params).exec();
+        while (q.next()) docs.insert(q.value(0).toString(), q.value(1).toLongLong());
+    }
+    QStringList byRarity = trigrams;
+    std::stable_sort(byRarity.begin(), byRarity.end(), [&docs](const QString& a, const QString& b) {
+        return docs.value(a.toLower()) < docs.value(b.toLower());
+    });
+    QStringList terms;
+    for (const QString& t : byRarity.mid(0, 3)) terms << u'"' + QString(t).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return QStringLiteral("%1 : (%2)").arg(QLatin1String(column), terms.join(QStringLiteral(" AND ")));
+}
+
+// PostgreSQL: trigram indexes (pg_trgm) on the upper-cased title and full author serve LIKE '%...%'.
+bool ensurePostgresTrigrams(db::Connection& db) {
+    try {
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'")))
+            db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_trgm ON livros USING gin ((UPPER(title)) public.gin_trgm_ops)"));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_autor_trgm ON livros USING gin ((UPPER(autor)) public.gin_trgm_ops)"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void EnsureSearchIndexes(db::Connection& db) {
+    const QString key = databaseKey(db);
+    if (substringIndexes().contains(key)) return;
+    const db::Dialect d = db.dialect();
+    // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
+    // A login that may not create indexes still searches, only more slowly.
+    try {
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_title_up ON livros ((%1))").arg(db::DialectSql::binaryOrder(d, QStringLiteral("UPPER(title)"))));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_author_up ON livros ((%1))").arg(db::DialectSql::binaryOrder(d, QStringLiteral("UPPER(author)"))));
+    } catch (const db::DbError&) {
+    }
+    substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
+}
+
+// The products whose column (upper-cased) contains every one of the texts: on SQLite the trigram
+// table gives the candidates, which the caller's own pattern then checks; elsewhere empty.
+QString TrigramCandidates(db::Connection& db, const char* column, const QString& param, const QStringList& texts,
+                                 SqlClause& clause) {
+    if (!db.isSQLite() || !substringIndexes().value(databaseKey(db))) return {};
+    const QString match = rareTrigramsQuery(db, column, texts);
+    if (match.isEmpty()) return {};
+    clause.params.push_back({param, match});
+    return QStringLiteral("lv.nbook IN (SELECT nbook FROM livros_trigrama WHERE livros_trigrama MATCH %1)").arg(param);
+}
+
+QStringList PatternLiterals(const QString& pattern) {
+    return pattern.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts);
+}
+
 QList<ProductSearchRow> ProductSelectSql(AppContext& ctx, const SqlClause& clause, const QString& availability) {
     QString avail;
     if (!availability.isEmpty()) {
@@ -196,21 +354,14 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
         const QString title = request.title.trimmed().toUpper();
         if (!title.isEmpty()) {
             if (request.titleWords) {
-                // Candidates come from the word index (each word as the beginning of a title word);
-                // the pattern then checks the words and their order on those titles only.
-                const QStringList words = TitleIndexWords(title);
-                if (!words.isEmpty() && SyncProductTitleIndex(ctx.db())) {
-                    for (int i = 0; i < words.size(); ++i) {
-                        QString lo, hi;
-                        PrefixRange(words[i], &lo, &hi);
-                        parts << QStringLiteral("lv.nbook IN (SELECT nbook FROM livros_palavra WHERE palavra >= :wl%1 AND palavra < :wh%1)")
-                                     .arg(i);
-                        clause.params.push_back({QStringLiteral(":wl%1").arg(i), lo});
-                        clause.params.push_back({QStringLiteral(":wh%1").arg(i), hi});
-                    }
-                }
+                // The pattern checks the words and their order; on SQLite the trigram table gives
+                // the candidates holding each word (PostgreSQL's trigram index serves the pattern).
+                const QString pattern = TitleLikePattern(title);
+                EnsureSearchIndexes(ctx.db());
+                const QString candidates = TrigramCandidates(ctx.db(), "title", QStringLiteral(":tm"), PatternLiterals(pattern), clause);
+                if (!candidates.isEmpty()) parts << candidates;
                 parts << QStringLiteral("(UPPER(lv.title) LIKE :t)");
-                clause.params.push_back({QStringLiteral(":t"), TitleLikePattern(title)});
+                clause.params.push_back({QStringLiteral(":t"), pattern});
             } else {
                 parts << QStringLiteral("(UPPER(lv.title) LIKE :t)");
                 clause.params.push_back({QStringLiteral(":t"), title + QLatin1Char('%')});

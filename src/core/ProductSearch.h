@@ -83,4 +83,16 @@ QString TitleLikePattern(const QString& title);
 // False for words of one character or fewer and for THE WITH DE DO AS OS DEL EL DA (exact, capitals).
 bool IsSearchWord(const QString& word);
 
+// Creates the indexes of the prefix and substring searches of titles and authors (once per database;
+// cheap afterwards).
+void EnsureSearchIndexes(db::Connection& db);
+// A condition keeping the products whose column ("title" or "autor", upper-cased) contains each of the
+// texts, to go before the caller's own LIKE check: on SQLite the candidates of the trigram table, with
+// its query bound as param; empty where there is nothing to narrow by (PostgreSQL, texts under three
+// characters, no trigram table), and the check alone then decides.
+QString TrigramCandidates(db::Connection& db, const char* column, const QString& param, const QStringList& texts,
+                          SqlClause& clause);
+// The literal runs of a LIKE pattern without escape: the pieces between its wildcards.
+QStringList PatternLiterals(const QString& pattern);
+
 }  // namespace zc::core

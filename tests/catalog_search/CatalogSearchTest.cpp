@@ -1,5 +1,8 @@
 #include "SearchFixture.h"
 
+#include "core/ProductSearch.h"
+#include "platform/db/Query.h"
+
 #include "catalog/CatalogSearch.h"
 #include "catalog/ProductInclusion.h"
 #include "core/Interaction.h"
@@ -129,6 +132,65 @@ TEST_P(CatalogSearchTest, AsksOnlyAboveTwoHundredAndStopsOnNo) {
     core::ScriptedInteraction none;
     EXPECT_FALSE(SearchByCriteria(*ctx, none, SearchCriteria{}).opened);
     EXPECT_EQ(none.messages, QStringList{"É necessário preencher pelo menos 1 campo de pesquisa."});
+}
+
+// Every mode finds what the plain LIKE over the whole catalogue finds, in the same order, whatever
+// the typed text holds: accents in either case, quotes, the LIKE wildcards and the escape character.
+TEST_P(CatalogSearchTest, EveryModeFindsWhatThePlainLikeFinds) {
+    const char* products[][3] = {
+        {"000020", "AÇÃO E REAÇÃO", "JOSÉ D'ÁVILA"},
+        {"000021", "ação em minúsculas", "maria da conceição"},
+        {"000022", "100% ALGODÃO", "A_B"},
+        {"000023", "O_NOME_DA_ROSA", "100%"},
+        {"000024", "DIGA \"XIS\" 50%_OFF", "O'NEILL"},
+        {"000025", "BARRA\\INVERTIDA", "BACK\\SLASH"},
+        {"000026", "ÁRVORE ÍNDIO ÜBER", "ÜRSULA ÑANDU"},
+        {"000027", "O NOME DA ROSA ILUSTRADO", "UMBERTO ECO"},
+    };
+    for (const auto& p : products)
+        conn().execute("INSERT INTO livros (nbook, title, author, autor, sellpr, ativo) VALUES (:b, :t, :a, :f, 1, 1)",
+                       {{":b", QString::fromUtf8(p[0])}, {":t", QString::fromUtf8(p[1])},
+                        {":a", QString::fromUtf8(p[2]).left(20)}, {":f", QString::fromUtf8(p[2])}});
+    auto plainLike = [this](const QString& where, const QString& pattern, const QString& pattern2 = {},
+                            const char* order = "title, nbook") {
+        db::Params params{{":p", pattern}};
+        if (!pattern2.isNull()) params.push_back({":p2", pattern2});
+        db::Query q(conn(), QStringLiteral("SELECT nbook FROM livros WHERE %1 ORDER BY %2").arg(where, QLatin1String(order)));
+        q.bind(params).exec();
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    const char* texts[] = {"ÇÃO", "ação", "reação", "100%", "%", "_", "O_N", "%_", "D'Á", "\"XIS\"", "'",
+                           "A\\I", "\\", "SLASH", "ÍNDIO Ü", "ñandu", "da rosa", "ROSA", "NEILL", "XYZ"};
+    for (const char* typed : texts) {
+        const QString text = QString::fromUtf8(typed);
+        const QString upper = text.toUpper();
+        SCOPED_TRACE(typed);
+        auto found = [&](const char* author, TitleMode mode) {
+            SearchCriteria c;
+            c.status = StockFilter::Todos;
+            (author ? c.author : c.title) = text;
+            c.titleMode = mode;
+            core::ScriptedInteraction ui(true);
+            return codes(SearchByCriteria(*ctx, ui, c));
+        };
+        EXPECT_EQ(found("a", TitleMode::Inicio),
+                  plainLike("UPPER(author) LIKE :p ESCAPE '\\' OR UPPER(autor) LIKE :p2 ESCAPE '\\'",
+                            ContainsPattern(upper).mid(1), ContainsPattern(upper)));
+        EXPECT_EQ(found(nullptr, TitleMode::Inicio), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper).mid(1)));
+        EXPECT_EQ(found(nullptr, TitleMode::FraseExata), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper)));
+        EXPECT_EQ(found(nullptr, TitleMode::Palavras), plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper)));
+        // The product search of the other forms, title words with no status filter.
+        core::ProductSearchRequest words;
+        words.title = text;
+        words.titleWords = true;
+        words.publisherOrMode = QStringLiteral("H");
+        core::ScriptedInteraction ui(true);
+        QStringList wordCodes;
+        for (const core::ProductSearchRow& r : core::SearchProducts(*ctx, ui, words).rows) wordCodes << r.nbook;
+        EXPECT_EQ(wordCodes, plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper), {}, "author, title"));
+    }
 }
 
 class InclusionTest : public SearchDbTest {
