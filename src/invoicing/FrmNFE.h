@@ -106,6 +106,21 @@ public:
     QString CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core::Interaction& ui);
 
     QString OBSNFe(const OBSNFeArgs& a);
+
+    // Issuing (FrmNFEEmitir.cpp). Results go to MsgMotivo / MsgRetorno; messages, when asked for,
+    // through `interacao` (none shown while it is null).
+    bool EmitirNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    bool EnviarNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    bool RecuperaNFe(const QString& TpNF, const QString& XML);
+    bool StatusServicoNFe(const QString& TpNF, bool Msg);
+    QString ConsultarNFe(const QDateTime& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf);
+    QString AchaStatusNfe(int Status, const QString& TpNF);
+    bool Consumo_OK(const QString& TpNF, bool Msg);
+    void Grava_ConsIndev(int StatusNFe, const QString& TpNF);
+    // The DANFE PDF of an authorised note's file; empty with MsgMotivo set when it cannot be made.
+    QString GerarPdfNFe(const QString& XML);
+    core::Interaction* interacao = nullptr;
+    QString RetornoConsulta;  // raw reply of the last consult
     QString OBSNFCe(const QString& vVendedor, int vNPed);
 
     // State of the last operation.
