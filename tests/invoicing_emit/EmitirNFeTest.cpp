@@ -174,6 +174,20 @@ TEST_P(EmitirNFeTest, VendaGravadaAutorizadaGravaNotaProcessadaEPdf)
               QStringLiteral("Autorizada"));
 }
 
+// The connection dropped after the authority processed the note: the protocol is recovered by the
+// consult and the note is not sent twice.
+TEST_P(EmitirNFeTest, RespostaPerdidaRecuperadaPelaConsulta)
+{
+    modos({{QStringLiteral("NfeAutorizacao"), QStringLiteral("queda")}});
+    int nped = 0;
+    const QString arquivo = vendaGravada(1001, nped);
+    ASSERT_TRUE(nfe().EmitirNFe(QStringLiteral("NE"), arquivo, QStringLiteral("2"))) << nfe().MsgMotivo.toStdString();
+    EXPECT_EQ(nfe().MsgMotivo, QStringLiteral("Autorizada"));
+    EXPECT_EQ(m_sefaz->contar(QStringLiteral("enviNFe")), 1);
+    EXPECT_EQ(m_sefaz->contar(QStringLiteral("consSitNFe")), 1);
+    EXPECT_TRUE(lerArquivo(arquivo).contains("<nProt>" + nfe().MsgRetorno.toUtf8() + "</nProt>"));
+}
+
 // A number already used under another key is refused: the note stays signed in its file, the order's
 // record is not authorised with the reason, and the note rebuilt with the next number goes through.
 TEST_P(EmitirNFeTest, RejeicaoDeixaRegistroNaoAutorizadoENotaCorrigidaPassa)
