@@ -115,6 +115,8 @@ public:
     bool StatusServicoNFe(const QString& TpNF, bool Msg);
     QString ConsultarNFe(const QDateTime& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf);
     QString AchaStatusNfe(int Status, const QString& TpNF);
+    // Run by the order front ends before they reserve a number and build the note.
+    bool ServicoNFeAtivo(const QString& TpNF);
     bool Consumo_OK(const QString& TpNF, bool Msg);
     void Grava_ConsIndev(int StatusNFe, const QString& TpNF);
     // The DANFE PDF of an authorised note's file; empty with MsgMotivo set when it cannot be made.

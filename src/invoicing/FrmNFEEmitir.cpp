@@ -227,6 +227,65 @@ bool TFrmNFE::StatusServicoNFe(const QString& TpNF, bool Msg)
     return respondeu;
 }
 
+bool TFrmNFE::ServicoNFeAtivo(const QString& TpNF)
+{
+    auto aviso = [this](const QString& titulo, const QString& texto, core::Interaction::Icon icone) {
+        if (interacao) interacao->inform(titulo, texto, icone);
+    };
+    db::Connection& db = m_ctx.db();
+    m_empr = ReadEmprNFe(db, m_ctx.session().vFilial);
+    if (!QFileInfo(m_empr.DIRNFE).isDir()) {
+        aviso(QStringLiteral("Atenção!"),
+              QStringLiteral("O diretório \"") + m_empr.DIRNFE +
+                  QStringLiteral("\" não existe ou não está acessível. \rVá até o menu Utilitários > Parâmetros Empresa e "
+                                 "verifique se o diretório está correto \rou se há um problema técnico impedindo o acesso "
+                                 "deste computador.\rSe necessário, entre em contato com a Orvandel e informe o problema"),
+              core::Interaction::Icon::Warning);
+        return false;
+    }
+    const QString operador = db.scalar(QStringLiteral("SELECT ftp_log FROM empresa WHERE filial = :f"),
+                                       {{QStringLiteral(":f"), m_ctx.session().vFilial}})
+                                 .toString()
+                                 .trimmed();
+    if (operador == QLatin1String("Ferrolda") || operador == QLatin1String("Lumbrat")) return true;
+    if (orders::BaseFlag(db, QStringLiteral("simulanfe"))) {
+        aviso(QStringLiteral("Atenção!"),
+              QStringLiteral("Você está utilizando o ambiente de SIMULAÇÃO DE NFE\rO documento gerado não terá valor legal "
+                             "e não pode ser\rentregue ao destinatário."),
+              core::Interaction::Icon::Error);
+        return true;
+    }
+    if (TpNF == QLatin1String("NC") && m_empr.CONT_NFCE == 2) return true;
+    CursorEspera espera;
+    switch (m_empr.CONTINGENCIA) {
+    case 0: return StatusServicoNFe(TpNF, false);
+    case 1: {
+        ConfiguraNFe(TpNF, QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
+        TConfiguracoesNFe& c = RIRiNFe().Configuracoes();
+        c.Geral.FormaEmissao = zc::fiscal::xml::teNormal;
+        if (StatusServicoNFe(TpNF, false)) {
+            aviso(kTituloNFe,
+                  QStringLiteral("Serviço já normalizado. Forma de emissão alterada para \"Normal\" automaticamente."),
+                  core::Interaction::Icon::Information);
+            db.execute(QStringLiteral("UPDATE empresa SET contingencia = 0 WHERE filial = :f"),
+                       {{QStringLiteral(":f"), m_ctx.session().vFilial}});
+            m_empr.CONTINGENCIA = 0;
+            return true;
+        }
+        static const QStringList svcAN = QStringLiteral("AC,AL,AP,MG,PB,RJ,RS,RO,RR,SC,SE,SP,TO,DF").split(QLatin1Char(','));
+        c.Geral.FormaEmissao = svcAN.contains(m_empr.ESTADO) ? zc::fiscal::xml::teSVCAN : zc::fiscal::xml::teSVCRS;
+        if (StatusServicoNFe(TpNF, false)) return true;
+        aviso(kTituloNFe,
+              QStringLiteral("Serviço indisponível em contingência.\rAguarde a normalização dos serviços da SEFAZ"),
+              core::Interaction::Icon::Error);
+        return false;
+    }
+    // FS-DA issues on paper with no call; the issuing itself signs and keeps the note for later.
+    case 2: return TpNF == QLatin1String("NE");
+    default: return false;
+    }
+}
+
 QString TFrmNFE::ConsultarNFe(const QDateTime& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf)
 {
     if (XML.trimmed().isEmpty()) {

@@ -12,6 +12,7 @@
 #include "fiscal/nfe/TabelaServicos.h"
 #include "orders/FiscalLink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -281,6 +282,40 @@ TEST_P(EmitirNFeTest, FalhasAntesDoEnvioEStatusDaConsulta)
         {563, "Inutilizada"}, {110, "Denegada"}, {302, "Denegada"}, {217, "Inexistente"}, {0, "Inexistente"}};
     for (const auto& [cstat, texto] : casos) EXPECT_EQ(nfe().AchaStatusNfe(cstat, QStringLiteral("NC")), QString::fromUtf8(texto)) << cstat;
     EXPECT_TRUE(nfe().Consumo_OK(QStringLiteral("NE"), false));
+}
+
+// The check the front ends run before reserving a number.
+TEST_P(EmitirNFeTest, ServicoAtivoAntesDeEmitir)
+{
+    QDir().mkpath(pastaNFe());
+    EXPECT_TRUE(nfe().ServicoNFeAtivo(QStringLiteral("NE")));
+    EXPECT_EQ(m_sefaz->contar(QStringLiteral("consStatServ")), 1);
+
+    // Contingency with the normal service back: the company returns to normal emission.
+    conn().execute(QStringLiteral("UPDATE empresa SET contingencia = 1 WHERE filial = '001'"));
+    ui.messages.clear();
+    EXPECT_TRUE(nfe().ServicoNFeAtivo(QStringLiteral("NE")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT contingencia FROM empresa WHERE filial = '001'")).toInt(), 0);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Serviço já normalizado.")));
+
+    // Service down: false without a message at normal emission.
+    modos({{QStringLiteral("NfeStatusServico"), QStringLiteral("recusa")}});
+    ui.messages.clear();
+    EXPECT_FALSE(nfe().ServicoNFeAtivo(QStringLiteral("NE")));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // The offline NFC-e makes no call.
+    conn().execute(QStringLiteral("UPDATE empresa SET cont_nfce = 2 WHERE filial = '001'"));
+    const int chamadas = m_sefaz->contar(QStringLiteral("consStatServ"));
+    EXPECT_TRUE(nfe().ServicoNFeAtivo(QStringLiteral("NC")));
+    EXPECT_EQ(m_sefaz->contar(QStringLiteral("consStatServ")), chamadas);
+
+    // A note folder that does not exist stops everything with its message.
+    conn().execute(QStringLiteral("UPDATE empresa SET dirnfe = :d WHERE filial = '001'"),
+                   {{QStringLiteral(":d"), pastaNFe() + QStringLiteral("/naoexiste")}});
+    EXPECT_FALSE(nfe().ServicoNFeAtivo(QStringLiteral("NC")));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("O diretório \"") + pastaNFe())) << ui.messages[0].toStdString();
 }
 
 ZC_DB_TEST_SUITE(EmitirNFeTest);
