@@ -115,6 +115,10 @@ public:
     bool StatusServicoNFe(const QString& TpNF, bool Msg);
     QString ConsultarNFe(const QDateTime& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf);
     QString AchaStatusNfe(int Status, const QString& TpNF);
+    // The order front ends' one call after the save: issues the note, records the answer in the order's
+    // fiscal record and, once authorised, writes the DANFE PDF (its name in ArquivoPDF).
+    bool EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& XML, const QString& vOP);
+    QString ArquivoPDF;
     // Run by the order front ends before they reserve a number and build the note.
     bool ServicoNFeAtivo(const QString& TpNF);
     bool Consumo_OK(const QString& TpNF, bool Msg);

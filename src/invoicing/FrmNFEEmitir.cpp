@@ -11,6 +11,7 @@
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
+#include "orders/FiscalLink.h"
 #include "orders/SystemRow.h"
 
 #include <QCoreApplication>
@@ -180,6 +181,23 @@ bool TFrmNFE::EnviarNFe(const QString& TpNF, const QString& XML, const QString& 
     MsgMotivo = QStringLiteral("Autorizada");
     MsgRetorno = r.nProt;
     return true;
+}
+
+bool TFrmNFE::EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& XML, const QString& vOP)
+{
+    ArquivoPDF.clear();
+    const bool ok = EmitirNFe(TpNF, XML, vOP);
+    orders::UpdateIssuedOrderStatus(m_ctx, nped, XML, MsgRetorno, MsgMotivo);
+    if (!ok || MsgMotivo != QLatin1String("Autorizada") || MsgRetorno == QLatin1String("Nota emitida em contingência"))
+        return ok;
+    // A DANFE that cannot be written does not undo the authorisation; the reason is shown.
+    const QString motivo = MsgMotivo;
+    ArquivoPDF = GerarPdfNFe(XML);
+    if (ArquivoPDF.isEmpty() && interacao)
+        interacao->inform(kTituloNFe, QStringLiteral("Erro ao gerar o PDF da nota: ") + MsgMotivo,
+                          core::Interaction::Icon::Error);
+    MsgMotivo = motivo;
+    return ok;
 }
 
 bool TFrmNFE::RecuperaNFe(const QString& TpNF, const QString& XML)

@@ -150,7 +150,7 @@ TEST_P(EmitirNFeTest, VendaGravadaAutorizadaGravaNotaProcessadaEPdf)
     const QString arquivo = vendaGravada(1001, nped);
     ASSERT_TRUE(arquivo.endsWith(QLatin1String("-nfe.xml"))) << arquivo.toStdString();
 
-    ASSERT_TRUE(nfe().EmitirNFe(QStringLiteral("NE"), arquivo, QStringLiteral("2")))
+    ASSERT_TRUE(nfe().EmitirNotaDoPedido(nped, QStringLiteral("NE"), arquivo, QStringLiteral("2")))
         << nfe().MsgMotivo.toStdString() << " / " << nfe().MsgRetorno.toStdString();
     EXPECT_EQ(nfe().MsgMotivo, QStringLiteral("Autorizada"));
     EXPECT_FALSE(nfe().MsgRetorno.isEmpty());
@@ -160,13 +160,12 @@ TEST_P(EmitirNFeTest, VendaGravadaAutorizadaGravaNotaProcessadaEPdf)
     EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(200).toStdString();
     EXPECT_TRUE(xml.contains("<nProt>" + nfe().MsgRetorno.toUtf8() + "</nProt>"));
 
-    registrar(nped, arquivo);
     const Registro r = registro(nped);
     EXPECT_EQ(r.statusnf, 0);
     EXPECT_EQ(r.nf, 1001);
     EXPECT_EQ(r.xml, QFileInfo(arquivo).fileName());
 
-    const QString pdf = nfe().GerarPdfNFe(arquivo);
+    const QString pdf = nfe().ArquivoPDF;
     ASSERT_FALSE(pdf.isEmpty()) << nfe().MsgMotivo.toStdString();
     EXPECT_EQ(QFileInfo(pdf).fileName(), QFileInfo(arquivo).fileName().left(44) + QStringLiteral("-nfe.pdf"));
     EXPECT_TRUE(lerArquivo(pdf).startsWith("%PDF"));
