@@ -83,32 +83,7 @@ protected:
         l.ALIQICMS = Mo(18);
         l.VICMS = Mo(16.2);
         p.totalizar();
-        auto engine = order(QStringLiteral("000100"), {});
-        for (const orders::AuxPed& x : p.linhas) engine->AddItem(x);
-        engine->header().TOTALNF = p.ctr.TOTALNF;
-        engine->header().VENDEDOR = QStringLiteral("VEND1");
-        engine->header().NF = nf;
-        engine->header().TPNF = QStringLiteral("NE");
-        engine->header().SERIE = QStringLiteral("1");
-        core::AxPgto pagos;
-        core::AxPgtoRow dinheiro;
-        dinheiro.TIPO = QStringLiteral("R$");
-        dinheiro.DATA = ctx().clock().pegaData();
-        dinheiro.VALOR = p.ctr.TOTALNF;
-        pagos << dinheiro;
-        QString arquivo;
-        orders::OrderSaver saver(ctx(), ui);
-        saver.onNumbered = [&](int n) {
-            p.args.Nped = n;
-            arquivo = nfe().CriarXML(p.args, invoicing::PedidoDoMotor(*engine, pagos), ui);
-            if (arquivo.startsWith(QLatin1String("Erro"))) throw std::runtime_error(arquivo.toStdString());
-        };
-        orders::SaveOrderArgs args;
-        args.op = QStringLiteral("2");
-        args.lineTable = QStringLiteral("movcli");
-        args.lateLink = true;
-        EXPECT_TRUE(saver.SaveOrder(*engine, pagos, args)) << saver.lastMessage.toStdString();
-        nped = saver.vNPED;
+        const QString arquivo = gravarVenda(p, nped);
         conn().execute(QStringLiteral("INSERT INTO nfiscal (nped, nf, serie, tpnf, filial, es, cliforn, statusnf) "
                                       "VALUES (:n, :nf, '1', 'NE', '001', 'S', '000100', 0)"),
                        {{QStringLiteral(":n"), nped}, {QStringLiteral(":nf"), nf}});
