@@ -1,6 +1,7 @@
 #include "invoicing/FrmNFE.h"
 
 #include "core/AppContext.h"
+#include "fiscal/nfe/BloqueioConsumoCtrdfe.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "orders/OrderEngine.h"
@@ -47,6 +48,8 @@ void TFrmNFE::ConfiguraNFe(const QString& TpNF, const QString& Operacao, const Q
     m_empr = ReadEmprNFe(m_ctx.db(), s.vFilial);
     TRIRiNFe& nfe = RIRiNFe();
     nfe.NotasFiscais().Clear();
+    // A 656 read by any call locks the branch's document type for every workstation.
+    VincularBloqueioConsumo(nfe.BloqueioConsumo, m_ctx.db(), m_ctx.clock(), s.vFilial, TpNF);
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.Geral.ModeloDF = TpNF == QLatin1String("NE") ? moNFe : moNFCe;
     c.Geral.VersaoDF = ve400;

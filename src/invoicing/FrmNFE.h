@@ -106,6 +106,27 @@ public:
     QString CriarXML(const CriarXMLArgs& args, PedidoEmMemoria pedido, core::Interaction& ui);
 
     QString OBSNFe(const OBSNFeArgs& a);
+
+    // Issuing (FrmNFEEmitir.cpp). Results go to MsgMotivo / MsgRetorno; messages, when asked for,
+    // through `interacao` (none shown while it is null).
+    bool EmitirNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    bool EnviarNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    bool RecuperaNFe(const QString& TpNF, const QString& XML);
+    bool StatusServicoNFe(const QString& TpNF, bool Msg);
+    QString ConsultarNFe(const QDateTime& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf);
+    QString AchaStatusNfe(int Status, const QString& TpNF);
+    // The order front ends' one call after the save: issues the note, records the answer in the order's
+    // fiscal record and, once authorised, writes the DANFE PDF (its name in ArquivoPDF).
+    bool EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& XML, const QString& vOP);
+    QString ArquivoPDF;
+    // Run by the order front ends before they reserve a number and build the note.
+    bool ServicoNFeAtivo(const QString& TpNF);
+    bool Consumo_OK(const QString& TpNF, bool Msg);
+    void Grava_ConsIndev(int StatusNFe, const QString& TpNF);
+    // The DANFE PDF of an authorised note's file; empty with MsgMotivo set when it cannot be made.
+    QString GerarPdfNFe(const QString& XML);
+    core::Interaction* interacao = nullptr;
+    QString RetornoConsulta;  // raw reply of the last consult
     QString OBSNFCe(const QString& vVendedor, int vNPed);
 
     // State of the last operation.

@@ -75,34 +75,10 @@ TEST_P(CriarXMLTest, VendaGravadaPeloBalcaoViraNotaValidaComOsValoresDasLinhas)
     p.totalizar();
     ASSERT_EQ(p.ctr.TOTALNF, M(190));
 
-    auto engine = order(QStringLiteral("000100"), {});
-    for (const orders::AuxPed& l : p.linhas) engine->AddItem(l);
-    engine->header().TOTALNF = p.ctr.TOTALNF;
-    engine->header().VENDEDOR = QStringLiteral("VEND1");
-    // The number was reserved before the save, as the issuing road does; the lines keep their taxes.
-    engine->header().NF = p.args.NF;
-    engine->header().TPNF = QStringLiteral("NE");
-    engine->header().SERIE = QStringLiteral("1");
-    core::AxPgto pagos;
-    core::AxPgtoRow dinheiro;
-    dinheiro.TIPO = QStringLiteral("R$");
-    dinheiro.DATA = ctx().clock().pegaData();
-    dinheiro.VALOR = M(190);
-    pagos << dinheiro;
-    p.pagamentos = pagos;
-
-    QString arquivo;
-    orders::OrderSaver saver(ctx(), ui);
-    saver.onNumbered = [&](int nped) {
-        p.args.Nped = nped;
-        arquivo = nfe().CriarXML(p.args, invoicing::PedidoDoMotor(*engine, pagos), ui);
-        if (arquivo.startsWith(QLatin1String("Erro"))) throw std::runtime_error(arquivo.toStdString());
-    };
-    orders::SaveOrderArgs args;
-    args.op = QStringLiteral("2");
-    args.lineTable = QStringLiteral("movcli");
-    args.lateLink = true;
-    ASSERT_TRUE(saver.SaveOrder(*engine, pagos, args)) << saver.lastMessage;
+    p.args.Vendedor = QStringLiteral("VEND1");
+    int nped = 0;
+    const QString arquivo = gravarVenda(p, nped);
+    ASSERT_FALSE(arquivo.isEmpty());
 
     const QString mes = p.args.DtEmissao.toString(QStringLiteral("yyyyMM"));
     ASSERT_TRUE(arquivo.startsWith(pastaNFe() + QLatin1Char('/') + mes + QLatin1Char('/'))) << arquivo;
@@ -110,14 +86,14 @@ TEST_P(CriarXMLTest, VendaGravadaPeloBalcaoViraNotaValidaComOsValoresDasLinhas)
     EXPECT_EQ(assinarEValidar(arquivo), "");
     const TNFe n = lerNota(arquivo);
     EXPECT_EQ(QFileInfo(arquivo).fileName(), n.infNFe.ID.mid(3) + QStringLiteral("-nfe.xml"));
-    EXPECT_NE(n.Ide.cNF, saver.vNPED);  // the numeric code is drawn, not the order number
+    EXPECT_NE(n.Ide.cNF, nped);  // the numeric code is drawn, not the order number
     expectTotaisIguaisAosItens(n);
     EXPECT_EQ(n.Total.ICMSTot.vNF, M(190));
     EXPECT_EQ(somaPagamentos(n), n.Total.ICMSTot.vNF);
 
     db::Query q(conn(), QStringLiteral("SELECT nbook, qtde, prunit, vlvenda, baseicms, vicms FROM movcli WHERE nped = :n "
                                        "ORDER BY nreg"));
-    q.bind(QStringLiteral(":n"), saver.vNPED).exec();
+    q.bind(QStringLiteral(":n"), nped).exec();
     int i = 0;
     while (q.next()) {
         ASSERT_LT(i, n.Det.Count());

@@ -132,6 +132,41 @@ QString InvoicingTest::criar(PedidoTeste& p)
     return nfe().CriarXML(p.args, p.emMemoria(), ui);
 }
 
+QString InvoicingTest::gravarVenda(PedidoTeste& p, int& nped)
+{
+    auto engine = order(p.ctr.CLIFORN, {});
+    for (const orders::AuxPed& l : p.linhas) engine->AddItem(l);
+    engine->header().TOTALNF = p.ctr.TOTALNF;
+    engine->header().VENDEDOR = p.args.Vendedor;
+    // The number was reserved before the save, as the issuing road does; the lines keep their taxes.
+    engine->header().NF = p.args.NF;
+    engine->header().TPNF = p.args.TPNF;
+    engine->header().SERIE = QString::number(p.args.Serie);
+    core::AxPgto pagos;
+    core::AxPgtoRow dinheiro;
+    dinheiro.TIPO = QStringLiteral("R$");
+    dinheiro.DATA = ctx().clock().pegaData();
+    dinheiro.VALOR = p.ctr.TOTALNF;
+    pagos << dinheiro;
+    p.pagamentos = pagos;
+
+    QString arquivo;
+    orders::OrderSaver saver(ctx(), ui);
+    saver.onNumbered = [&](int n) {
+        p.args.Nped = n;
+        arquivo = nfe().CriarXML(p.args, invoicing::PedidoDoMotor(*engine, pagos), ui);
+        if (arquivo.startsWith(QLatin1String("Erro"))) throw std::runtime_error(arquivo.toStdString());
+    };
+    orders::SaveOrderArgs args;
+    args.op = QStringLiteral("2");
+    args.lineTable = QStringLiteral("movcli");
+    args.lateLink = true;
+    const bool gravou = saver.SaveOrder(*engine, pagos, args);
+    EXPECT_TRUE(gravou) << saver.lastMessage.toStdString();
+    nped = saver.vNPED;
+    return gravou ? arquivo : QString();
+}
+
 TNFe InvoicingTest::lerNota(const QString& arquivo)
 {
     QFile f(arquivo);

@@ -36,6 +36,9 @@ protected:
     // A sale ("2") of the customer, issued today as NF-e number nf of series 1.
     PedidoTeste venda(const QString& cliforn, int nf = 1001);
     QString criar(PedidoTeste& p);
+    // Saves the order of p (its lines, paid in cash) through the save service, its note built once the
+    // order has its number, as the issuing road does. Returns the note's file (empty with a failure).
+    QString gravarVenda(PedidoTeste& p, int& nped);
     // The note as the file holds it, read back by the NF-e reader.
     static fiscal::xml::TNFe lerNota(const QString& arquivo);
     // Signs the written note with the test certificate and validates it against the NF-e schema;
