@@ -261,3 +261,27 @@ TEST(NFCeQRCode, PortalAddressesComeFromTheServiceTable)
     EXPECT_TRUE(nfe.LerURLNFCe(QStringLiteral("URL-QRCode"), QStringLiteral("SP"), taProducao, 2).isEmpty());
     EXPECT_EQ(nfe.GetURLConsultaNFCe(35, taHomologacao, 4.00), QStringLiteral("https://h.sp/consulta"));
 }
+
+TEST(NFCeQRCode, ContingencyKeyOfASecurityPaperNote)
+{
+    TNFe n = nfewtest::NotaBase(55);
+    n.Ide.tpNF = tnSaida;
+    n.Ide.tpEmis = teFSDA;
+    n.Ide.dEmi = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    n.Dest.EnderDest.UF = QStringLiteral("RJ");
+    n.Dest.EnderDest.cMun = 3304557;
+    n.Dest.CNPJCPF = QStringLiteral("12345678000195");
+    n.Total.ICMSTot.vNF = zc::Money::fromUnits(150);
+    n.Total.ICMSTot.vICMS = zc::Money::fromUnits(18);
+    n.Total.ICMSTot.vST = zc::Money();
+    EXPECT_EQ(TRIRiNFe::GerarChaveContingencia(n), QStringLiteral("335123456780001950000000001500012052"));
+
+    // A foreign recipient: "99" and fourteen zeros; a half cent goes to the even cent.
+    n.Dest.EnderDest.UF = QStringLiteral("EX");
+    n.Total.ICMSTot.vNF = zc::Money::fromRaw(150);   // 0,015
+    n.Total.ICMSTot.vICMS = zc::Money();
+    n.Ide.dEmi = QDateTime(QDate(2026, 3, 31), QTime(10, 0));
+    EXPECT_EQ(TRIRiNFe::GerarChaveContingencia(n), QStringLiteral("995000000000000000000000000000222317"));
+    EXPECT_EQ(TRIRiNFe::DigitoChaveContingencia(QStringLiteral("3351234567800019500000000015000120")), 0);
+    EXPECT_EQ(TRIRiNFe::DigitoChaveContingencia(QStringLiteral("33512345678000195000000000150001205")), 2);
+}

@@ -72,6 +72,8 @@ Emissor::Emissor(SefazLocal& s, TfscModeloDF modelo) : sefaz(s)
     conf.WebServices.ArquivoCA = c.caPem;
     conf.WebServices.TimeOut = 5000;
     conf.Geral.ModeloDF = modelo;
+    conf.Geral.IdCSC = QStringLiteral("000001");
+    conf.Geral.CSC = QStringLiteral("CSC-DE-TESTE-0001");
     nfe->OnGerarLog = [this](const QString& linha, bool&) { log << linha; };
     Servicos();
 }
@@ -85,6 +87,9 @@ void Emissor::Servicos(const QHash<QString, QString>& modos)
     for (const QString& modelo : {QStringLiteral("NFe"), QStringLiteral("NFCe")}) {
         // SP names the virtual authoriser, which serves it: the redirection is part of every call.
         ini += QStringLiteral("[%1_SP_H]\nUsar=%1_SVLOCAL_H\n[%1_SVLOCAL_H]\n").arg(modelo);
+        // The consumer portal printed in the NFC-e QR code.
+        if (modelo == QLatin1String("NFCe"))
+            ini += QStringLiteral("URL-QRCode=https://127.0.0.1/nfce/qrcode\nURL-ConsultaNFCe=https://127.0.0.1/nfce/consulta\n");
         for (const QString& s : servicos) {
             QString caminho = modos.value(s);
             if (!caminho.isEmpty()) caminho += QLatin1Char('/');

@@ -14,11 +14,13 @@ std::unique_ptr<TRIRiNFeDANFEClass> CriarComponenteDanfe(const DanfeImpressao& o
         fr->setFastFile(QStringLiteral("report/DANFeRetrato_Basic.fr3"));
         fr->setFastFileEvento(QStringLiteral("report/EVENTOS.fr3"));
         fr->setFastFileInutilizacao(QStringLiteral("report/INUTILIZACAO.fr3"));
+        fr->GerarChaveContingencia = &nfe::TRIRiNFe::GerarChaveContingencia;
         c = std::move(fr);
     } else {
         auto rl = std::make_unique<TRIRiNFeDANFeRL>();
         rl->SetTipoDANFE(o.leiaute == DanfeImpressao::Leiaute::Paisagem ? xml::tiPaisagem : xml::tiRetrato);
         rl->ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = true;
+        rl->GerarChaveContingencia = &nfe::TRIRiNFe::GerarChaveContingencia;
         c = std::move(rl);
     }
     // The settings the invoicing service has always given its DANFE.

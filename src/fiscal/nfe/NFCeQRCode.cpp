@@ -115,4 +115,45 @@ QString TRIRiNFe::GetURLConsultaNFCe(int cUF, TfscTipoAmbiente TipoAmbiente, dou
     return QrEndereco(*this, QStringLiteral("URL-ConsultaNFCe"), cUF, TipoAmbiente, Versao, versaoQR);
 }
 
+int TRIRiNFe::DigitoChaveContingencia(const QString& digitos)
+{
+    static const char kPesos[] = "43298765432987654329876543298765432";
+    if (digitos.size() != 35) return 0;
+    int soma = 0;
+    for (int i = 0; i < 35; ++i) {
+        const QChar c = digitos.at(i);
+        if (!c.isDigit() || c.unicode() > 127) return 0;
+        soma += c.digitValue() * (kPesos[i] - '0');
+    }
+    const int resto = soma % 11;
+    return resto <= 1 ? 0 : 11 - resto;
+}
+
+QString TRIRiNFe::GerarChaveContingencia(const TNFe& nfe)
+{
+    const bool exterior = nfe.Dest.EnderDest.UF.trimmed().toUpper() == QLatin1String("EX");
+    QString chave;
+    if (exterior) {
+        chave = QStringLiteral("99");
+    } else {
+        const int cMun = nfe.Ide.tpNF == tnSaida ? nfe.Dest.EnderDest.cMun : nfe.Emit.EnderEmit.cMun;
+        chave = QString::number(cMun).rightJustified(7, QLatin1Char('0')).left(2);
+    }
+    switch (nfe.Ide.tpEmis) {
+    case teContingencia: chave += QLatin1Char('2'); break;
+    case teFSDA: chave += QLatin1Char('5'); break;
+    case teSVCAN: chave += QLatin1Char('6'); break;
+    case teSVCRS: chave += QLatin1Char('7'); break;
+    default: chave += QLatin1Char('0'); break;
+    }
+    chave += exterior ? QString(14, QLatin1Char('0'))
+                      : nfe.Dest.CNPJCPF.trimmed().right(14).rightJustified(14, QLatin1Char('0'));
+    // Cents, halves to the even cent.
+    chave += QString::number(nfe.Total.ICMSTot.vNF.roundedHalfEven(2).raw() / 100).rightJustified(14, QLatin1Char('0'));
+    chave += nfe.Total.ICMSTot.vICMS.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    chave += nfe.Total.ICMSTot.vST.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    chave += QString::number(nfe.Ide.dEmi.date().day()).rightJustified(2, QLatin1Char('0'));
+    return chave + QString::number(DigitoChaveContingencia(chave));
+}
+
 }  // namespace zc::fiscal::nfe

@@ -5,6 +5,7 @@
 #include "fiscal/nfe/ConfiguracoesNFe.h"
 #include "fiscal/nfe/DFeSSL.h"
 #include "fiscal/xml/DFeException.h"
+#include "fiscal/xml/NFe.h"
 #include "fiscal/xml/NFeLayOut.h"
 
 #include <QDateTime>
@@ -71,6 +72,12 @@ public:
                          const QDateTime& DataHoraEmissao, zc::Money ValorTotalNF, zc::Money ValorTotalICMS,
                          const QString& DigestValue, double Versao);
     QString GetURLConsultaNFCe(int cUF, TfscTipoAmbiente TipoAmbiente, double Versao);
+    // The 36-digit key printed with its barcode on a DANFE issued on security paper in contingency
+    // (FS-DA): recipient's state, emission form, recipient's number, total in cents, ICMS and ST
+    // marks, day of issue and a check digit.
+    static QString GerarChaveContingencia(const zc::fiscal::xml::TNFe& nfe);
+    // Check digit of the 35 digits of that key (0 for a text that is not 35 digits).
+    static int DigitoChaveContingencia(const QString& digitos);
 
     static bool CstatConfirmada(int v) { return v == 100 || v == 150; }
     static bool CstatProcessado(int v) { return v == 100 || v == 150; }
