@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zc::finance {
@@ -31,7 +30,6 @@ TFrmAltVct::TFrmAltVct(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(
     auto* row = new QHBoxLayout;
     EdtCF = new parties::CustomerLookup(m_ctx, content());
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
-    EdtCF->searchButton()->setText(QStringLiteral("&C"));
     row->addWidget(EdtCF, 1);
     BtnFiltrar = new QPushButton(QStringLiteral("&Filtrar"), content());
     BtnFiltrar->setObjectName(QStringLiteral("BtnFiltrar"));

@@ -30,7 +30,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zc::finance {
@@ -68,7 +67,6 @@ TFrmBxTitCart::TFrmBxTitCart(core::AppContext& ctx, QWidget* parent)
     auto* head = new QFormLayout;
     EdtCF = new parties::CustomerLookup(m_ctx, this);
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
-    EdtCF->searchButton()->setText(QStringLiteral("&C"));
     LbSPC = new QLabel(QStringLiteral("SPC/SERASA"), this);
     LbSPC->setObjectName(QStringLiteral("LbSPC"));
     LbSPC->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zc::finance {
@@ -47,7 +46,6 @@ TFrmCredCL::TFrmCredCL(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     filter->addRow(QStringLiteral("Período:"), period);
     DBCF = new parties::CustomerLookup(m_ctx, this);
     DBCF->setObjectName(QStringLiteral("DBCF"));
-    DBCF->searchButton()->setText(QStringLiteral("&C"));
     filter->addRow(QStringLiteral("Cliente:"), DBCF);
     EdtNF = new QLineEdit(this);
     EdtNF->setObjectName(QStringLiteral("EdtNF"));

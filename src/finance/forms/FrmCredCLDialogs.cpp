@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zc::finance {
@@ -27,8 +26,6 @@ TFrmCredCL3::TFrmCredCL3(core::AppContext& ctx, bool change, QWidget* parent) : 
     auto* form = new QFormLayout(content());
     EdtCF = new parties::CustomerLookup(m_ctx, content());
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
-    EdtCF->searchButton()->setText(QStringLiteral("&C"));
-    EdtCF->searchButton()->setToolTip(QStringLiteral("Seleção/Inclusão de Cliente"));
     EdtCF->setEnabled(!change);
     form->addRow(QStringLiteral("Cliente:"), EdtCF);
     DBNF = new QLineEdit(content());

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zc::finance {
@@ -29,7 +28,6 @@ TFrmIncFin::TFrmIncFin(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     EdtCF = new parties::CustomerLookup(m_ctx, this);
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
-    EdtCF->searchButton()->setText(QStringLiteral("&C"));
     form->addRow(QStringLiteral("Cliente:"), EdtCF);
     LblSaldo = new QLabel(this);
     LblSaldo->setObjectName(QStringLiteral("LblSaldo"));

@@ -82,8 +82,10 @@ const CounterEntry kCounterEntries[] = {
     {"aAdm_NFeCompl", "Complementar", "FF", "E", nullptr},
 };
 
-// The pickers of the customer register and the catalogue search, and the product register ("GERAR").
+// The form's own dialogs, the pickers of the customer register and the catalogue search, and the
+// product register ("GERAR").
 void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
+    orders::WireCounterDialogs(form);
     orders::TFrmPed* f = &form;
     form.dialogs.productRegister = [&ctx, f] { return catalog::RegisterProductForCounter(ctx, f); };
     form.dialogs.orderSlips = [&ctx, f](int nped) { boletos::ShowOrderSlips(ctx, f, nped); };
@@ -109,7 +111,6 @@ void OpenOtherOperations(core::AppContext& ctx, const QString& actionId, QWidget
     orders::TFrmCabONF dlg(ctx, parent);
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) {
         orders::TFrmPed form(ctx, &dlg);
-        orders::WireCounterDialogs(form);
         connectPickers(ctx, form);
         if (wire) wire(form);
         prepare(form);
@@ -149,7 +150,6 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
     const CounterEntry* e = findEntry(actionId);
     if (!e || !PrepareCounterSession(ctx.session(), actionId)) return;
     orders::TFrmPed form(ctx, parent);
-    orders::WireCounterDialogs(form);
     connectPickers(ctx, form);
     if (e->setup) e->setup(ctx, form);
     if (wire) wire(form);
