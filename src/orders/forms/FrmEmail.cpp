@@ -3,6 +3,8 @@
 #include "core/widgets/Messages.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,6 +120,18 @@ net::MailMessage TFrmEmail::message() const {
     for (QString& s : signature) s = s.toHtmlEscaped();
     html += signature.join(QStringLiteral("<br>")) + QStringLiteral("</p></body></html>");
     m.body = html;
+    for (const QString& path : Anexos) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw net::NetError(QStringLiteral("Não foi possível ler o anexo %1").arg(QFileInfo(path).fileName()));
+        net::MailAttachment a;
+        a.fileName = QFileInfo(path).fileName();
+        const QString ext = QFileInfo(path).suffix().toLower();
+        if (ext == QLatin1String("xml")) a.contentType = "application/xml";
+        else if (ext == QLatin1String("pdf")) a.contentType = "application/pdf";
+        a.data = f.readAll();
+        m.attachments.append(a);
+    }
     return m;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/net/SmtpClient.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <vector>
 
 class QLabel;
@@ -35,6 +36,9 @@ public:
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }
 
+    // Files sent with the message (a note's XML and PDF, say); a file that cannot be read stops the
+    // sending with its name in the reason.
+    QStringList Anexos;
     int vNPed = 0;
     bool Enviou = false;
     bool MostraMsg = true;
