@@ -41,7 +41,7 @@ public:
 
     static bool DefaultPortAvailable(const QString& port);
 
-private:
+protected:
     bool send(const QByteArray& bytes);
     SinkFactory m_factory;
     bool m_ativo = false;
