@@ -6,6 +6,9 @@
 #include "fiscal/danfe/ImprimirCupom.h"
 #include "fiscal/nfe/RIRiNFe.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 using namespace zc::fiscal::danfe;
 using namespace zc::fiscal::danfe::teste;
 using zc::print::ReceiptModel;
@@ -206,7 +209,7 @@ TEST(CupomLayout, ErrosParamAntesDeImprimirENadaSobraNoBuffer) {
          "Objeto de inutilização não atribuído."},
         {"porta ausente", [](Impressao& p) { p.pos.Porta = QStringLiteral("ausente"); }, venda,
          "Ocorreu um problema ao ativar a mini-impressora. Verifique"},
-        {"impressora recusa o trabalho", [](Impressao& p) { p.jobs->recusar = true; }, venda,
+        {"impressora recusa o trabalho", [](Impressao& p) { p.jobs->refuseOpen = true; }, venda,
          "Não foi possível imprimir o cupom"},
         {"QR Code grande demais",
          [](Impressao&) {},
@@ -247,7 +250,7 @@ TEST(CupomLayout, ErrosParamAntesDeImprimirENadaSobraNoBuffer) {
         }
         // A failed receipt leaves nothing to come out at the head of the next one.
         EXPECT_TRUE(p.pos.Buffer.isEmpty());
-        if (!p.jobs->recusar) EXPECT_TRUE(p.jobs->docs.empty());
+        if (!p.jobs->refuseOpen) EXPECT_TRUE(p.jobs->docs.empty());
     }
 }
 
@@ -260,4 +263,58 @@ TEST(CupomLayout, ResumidoDevolveImprimeItensMesmoComErro) {
     nota.infNFeSupl.qrCode = QString(3500, u'X');
     EXPECT_THROW(p.danfe.ImprimirDANFEResumido(&nota), std::exception);
     EXPECT_TRUE(p.danfe.ImprimeItens);
+}
+
+TEST(CupomLayout, TagsDosCuponsPorModeloELogoEmBitmap) {
+    using zc::print::ReceiptTagOptions;
+    struct Caso {
+        const char* texto;
+        ReceiptModel modelo;
+        QByteArray bytes;
+    };
+    using B = QByteArray;
+    const ReceiptModel E = ReceiptModel::EscPos, BM = ReceiptModel::BematechEsc, D = ReceiptModel::DarumaEsc,
+                       DB = ReceiptModel::DieboldEsc;
+    const Caso casos[] = {
+        {"</ce>A", E, B("\x1B" "a\x01" "A\n")},  {"</ce>A", D, B("\x1Bj\x01" "A\n")},
+        {"</ae>A", BM, B("\x1B" "a\x00" "A\n", 5)}, {"</ae>A", D, B("\x1Bj\x00" "A\n", 5)},
+        {"</corte>", E, B("\n\n\x1DV\x01")},   {"</corte>", DB, B("\n\n\x1DV\x01")},
+        {"</corte>", BM, B("\n\n\x1Bm")},       {"</corte>", D, B("\n\n\x1Bm")},
+        {"</pular_linhas>", D, B("\n\n")},      {"</lf></logo>", E, B("\n\x1Cp\x01\x00\n", 6)},
+        {"</lf></logo>", BM, B("\n\x1D/\x00\n", 5)}, {"</lf></logo>", D, B("\n\n")},
+        // Page mode only where the model has it.
+        {"<mp><mp_esquerda>1</mp_esquerda><mp_topo>0</mp_topo><mp_largura>2</mp_largura><mp_altura>3</mp_altura>"
+         "<mp_direcao>0</mp_direcao>X</mp>", E,
+         B("\x1BL\x1BW\x01\x00\x00\x00\x02\x00\x03\x00\x1BT\x00X\x0C\n", 18)},
+        {"<mp><mp_esquerda>1</mp_esquerda><mp_direcao>0</mp_direcao>X</mp>", BM, B("X\n")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ReceiptTagOptions o;
+        o.model = c.modelo;
+        o.linesBeforeCut = 2;
+        EXPECT_EQ(zc::print::TranslateReceiptTags(QString::fromLatin1(c.texto), o).toHex(' '), c.bytes.toHex(' '));
+    }
+
+    // A 1-bit BMP logo prints as a raster image; a colour picture falls back to the printer's logo.
+    QTemporaryDir dir;
+    QImage mono(16, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    mono.setPixel(0, 0, 1);
+    const QString bmp = dir.filePath(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(mono.save(bmp, "BMP"));
+    QImage cor(16, 2, QImage::Format_RGB32);
+    cor.fill(Qt::red);
+    const QString colorida = dir.filePath(QStringLiteral("cor.bmp"));
+    ASSERT_TRUE(cor.save(colorida, "BMP"));
+    const auto nota = NotaNFCe();
+    Impressao p;
+    p.danfe.Logo = bmp;
+    p.danfe.ImprimirDANFE(&nota);
+    EXPECT_TRUE(p.jobs->docs.at(0).startsWith(B("\x1B@\x1B" "a\x01\x1Dv0\x00\x02\x00\x02\x00\x80\x00\x00\x00\n", 18)));
+    Impressao q;
+    q.danfe.Logo = colorida;
+    q.danfe.ImprimirDANFE(&nota);
+    EXPECT_TRUE(q.texto().startsWith(QStringLiteral("</zera></ce></lf></logo>")));
 }

@@ -5,6 +5,7 @@
 #include "fiscal/danfe/DANFeESCPOS.h"
 #include "fiscal/danfe/DanfeEventos.h"
 #include "fiscal/xml/NFe.h"
+#include "orders_print/PrintCapture.h"
 #include "platform/print/PosPrinter.h"
 
 #include <QDir>
@@ -114,43 +115,15 @@ inline TInutNFeImpressa Inutilizacao() {
     return i;
 }
 
-// Jobs caught in memory; every port but "ausente" exists.
-struct CupomJobs {
-    std::vector<QByteArray> docs;
-    bool recusar = false;
-};
-
-class CupomSink : public print::RawSink {
-public:
-    explicit CupomSink(std::shared_ptr<CupomJobs> jobs) : m_jobs(std::move(jobs)) {}
-    bool open(const QString&) override { return !m_jobs->recusar; }
-    qint64 write(const QByteArray& b) override {
-        m_atual += b;
-        return b.size();
-    }
-    bool close() override {
-        m_jobs->docs.push_back(m_atual);
-        return true;
-    }
-
-private:
-    std::shared_ptr<CupomJobs> m_jobs;
-    QByteArray m_atual;
-};
-
-inline print::SinkFactory CapturarCupons(const std::shared_ptr<CupomJobs>& jobs) {
-    return [jobs](const QString&) { return std::make_unique<CupomSink>(jobs); };
-}
-
 // A printer of the model on a port that catches the jobs, linked to a fresh layout.
 struct Impressao {
-    std::shared_ptr<CupomJobs> jobs = std::make_shared<CupomJobs>();
-    print::TRIRiPosPrinter pos{CapturarCupons(jobs)};
+    std::shared_ptr<orders::test::CapturedJobs> jobs = std::make_shared<orders::test::CapturedJobs>();
+    print::TRIRiPosPrinter pos{orders::test::captureFactory(jobs)};
     TRIRiNFeDANFeESCPOS danfe;
     explicit Impressao(print::ReceiptModel modelo = print::ReceiptModel::EscPos) {
         pos.Modelo = modelo;
         pos.Porta = QStringLiteral("CUPOM");
-        pos.portAvailable = [](const QString& p) { return p != QStringLiteral("ausente"); };
+        pos.portAvailable = orders::test::anyPortButAbsent;
         danfe.PosPrinter = &pos;
         danfe.Sistema = QStringLiteral("Zelcora");
     }
@@ -176,5 +149,3 @@ inline void ConferirGolden(const QString& nome, const QByteArray& bytes) {
 }
 
 }  // namespace zc::fiscal::danfe::teste
-
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << '"' << s.toStdString() << '"'; }
