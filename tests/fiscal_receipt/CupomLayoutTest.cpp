@@ -109,7 +109,11 @@ TEST(CupomLayout, SemCondensadoUmaLinhaELateral) {
         // ESC/POS does page mode: the QR code and the consumer texts side by side.
         Impressao p;
         p.danfe.ImprimeQRCodeLateral = true;
+        p.danfe.ImprimeLogoLateral = true;
         p.danfe.ImprimirDANFE(&nota);
+        // The logo in a region of its own, the issuer's texts beside it in half the columns.
+        EXPECT_TRUE(p.texto().startsWith(QStringLiteral("</zera><mp><mp_esquerda>0</mp_esquerda>")));
+        EXPECT_TRUE(p.texto().contains(QStringLiteral("<c><n>LIVRARIA PAGINA CERTA LTDA</n>\r\nCNPJ:11.222.333/0001-81")));
         EXPECT_TRUE(p.texto().contains(QStringLiteral("<mp><mp_esquerda>")));
         EXPECT_TRUE(p.texto().contains(QStringLiteral("<mp_esquerda>270</mp_esquerda>")));
         EXPECT_TRUE(p.jobs->docs.at(0).contains(QByteArray("\x1BL")));

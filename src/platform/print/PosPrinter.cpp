@@ -25,16 +25,6 @@ QStringList TRIRiPosPrinter::TagsNaoSuportadas() const {
     return t;
 }
 
-ReceiptTagOptions TRIRiPosPrinter::opcoes() const {
-    ReceiptTagOptions o;
-    o.model = Modelo;
-    o.columns = Colunas;
-    o.linesBeforeCut = LinhasEntreCupons;
-    o.codePage = CodePage;
-    o.dotsWidth = kLarguraPontos;
-    return o;
-}
-
 bool TRIRiPosPrinter::Imprimir(const QString& texto, bool PulaLinha, bool DecodificarTags, bool CodificarPagina,
                                int Copias) {
     QString t = Buffer.join(QStringLiteral("\r\n"));
@@ -48,7 +38,11 @@ bool TRIRiPosPrinter::Imprimir(const QString& texto, bool PulaLinha, bool Decodi
         return false;
     }
     QByteArray uma;
-    if (DecodificarTags) uma = TranslateReceiptTags(t, opcoes());
+    if (DecodificarTags) {
+        ReceiptTagOptions o = opcoesDeTags();
+        o.dotsWidth = kLarguraPontos;
+        uma = TranslateReceiptTags(t, o);
+    }
     else uma = CodificarPagina ? toCodePage(t, CodePage) : t.toUtf8();
     if (PulaLinha) uma += '\n';
     QByteArray job;

@@ -71,7 +71,6 @@ public:
     static constexpr int kLarguraPontos = 576;  // printable dots of 80 mm paper
 
 private:
-    ReceiptTagOptions opcoes() const;
     QByteArray m_ultimoEnvio;
     QString m_ultimoTexto;
 };
