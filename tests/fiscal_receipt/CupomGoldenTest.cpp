@@ -138,3 +138,25 @@ TEST(CupomGolden, ModeloPeloTextoDaConfiguracao) {
     EXPECT_EQ(ModeloCupomPorTexto(QStringLiteral("epson")), ReceiptModel::BematechEsc);
     EXPECT_EQ(ModeloCupomPorTexto(QStringLiteral("Outra"), ReceiptModel::DarumaEsc), ReceiptModel::DarumaEsc);
 }
+
+TEST(CupomGolden, TagsDigitadasNosDadosImprimemComoTexto) {
+    // A customer name, an item and a justification typed with printer tags print as they were typed:
+    // no cut, drawer or mode change comes from a document's data.
+    QTemporaryDir dir;
+    zc::fiscal::xml::TNFe nota = NotaNFCe();
+    nota.Dest.xNome = QStringLiteral("JOSE </corte_total><e>GRANDE");
+    nota.Det[0].Prod.xProd = QStringLiteral("LIVRO </corte>");
+    TEventoImpresso evento = EventoCancelamento();
+    evento.InfEvento.detEvento.xJust = QStringLiteral("ERRO </logo> DE DIGITACAO");
+    CupomOpcoes o;
+    o.cfg.MCUPOM = QStringLiteral("Epson");
+    o.cfg.PORTAC = dir.filePath(QStringLiteral("tags.prn"));
+    QFile(o.cfg.PORTAC).open(QIODevice::WriteOnly);
+    const QByteArray venda = ImprimirCupomNFCe(nota, o);
+    EXPECT_TRUE(venda.contains("</corte_total><e>GRANDE"));
+    EXPECT_TRUE(venda.contains("LIVRO </corte>"));
+    // One cut only: the one that ends the receipt (ESC/POS GS V).
+    EXPECT_EQ(venda.count(QByteArray("\x1DV")), 1);
+    const QByteArray ev = ImprimirCupomEvento(nota, evento, o);
+    EXPECT_TRUE(ev.contains("ERRO </logo> DE DIGITACAO"));
+}

@@ -6,6 +6,7 @@
 #include "platform/print/PosPrinter.h"
 
 #include <functional>
+#include <optional>
 
 namespace zc::fiscal::danfe {
 
@@ -59,23 +60,58 @@ QByteArray cupomImprimir(const CupomOpcoes& o, const std::function<void(TRIRiNFe
     return pos.UltimoEnvio();
 }
 
+// The note with every text that came from a party or a user made literal for the tag language.
+template <typename Endereco>
+void cupomEnderecoLiteral(Endereco& e) {
+    for (QString* t : {&e.xLgr, &e.nro, &e.xCpl, &e.xBairro, &e.xMun, &e.xPais, &e.fone})
+        *t = print::ReceiptLiteral(*t);
+}
+
+xml::TNFe cupomNotaLiteral(const xml::TNFe& original) {
+    xml::TNFe n = original;
+    for (QString* t : {&n.Emit.xNome, &n.Emit.xFant, &n.Dest.xNome, &n.InfAdic.infCpl, &n.InfAdic.infAdFisco})
+        *t = print::ReceiptLiteral(*t);
+    cupomEnderecoLiteral(n.Emit.EnderEmit);
+    cupomEnderecoLiteral(n.Dest.EnderDest);
+    for (auto& item : n.Det) {
+        for (QString* t : {&item.Prod.cProd, &item.Prod.xProd, &item.Prod.uCom, &item.infAdProd})
+            *t = print::ReceiptLiteral(*t);
+    }
+    for (auto& o : n.InfAdic.obsCont) {
+        o.xCampo = print::ReceiptLiteral(o.xCampo);
+        o.xTexto = print::ReceiptLiteral(o.xTexto);
+    }
+    return n;
+}
+
 }  // namespace
 
 QByteArray ImprimirCupomNFCe(const xml::TNFe& nota, const CupomOpcoes& opcoes) {
-    return cupomImprimir(opcoes, [&](TRIRiNFeDANFeESCPOS& d) { d.ImprimirDANFE(&nota); });
+    const xml::TNFe literal = cupomNotaLiteral(nota);
+    return cupomImprimir(opcoes, [&](TRIRiNFeDANFeESCPOS& d) { d.ImprimirDANFE(&literal); });
 }
 
 QByteArray ImprimirCupomEvento(const xml::TNFe& nota, const TEventoImpresso& evento, const CupomOpcoes& opcoes) {
+    const xml::TNFe literal = cupomNotaLiteral(nota);
+    TEventoImpresso ev = evento;
+    for (QString* t : {&ev.InfEvento.detEvento.xCondUso, &ev.InfEvento.detEvento.xCorrecao,
+                       &ev.InfEvento.detEvento.xJust, &ev.InfEvento.detEvento.xJustMotivo})
+        *t = print::ReceiptLiteral(*t);
     return cupomImprimir(opcoes, [&](TRIRiNFeDANFeESCPOS& d) {
-        d.EventoNFe = {evento};
-        d.ImprimirEVENTO(&nota);
+        d.EventoNFe = {ev};
+        d.ImprimirEVENTO(&literal);
     });
 }
 
 QByteArray ImprimirCupomInutilizacao(const TInutNFeImpressa& inutilizacao, const xml::TNFe* nota,
                                      const CupomOpcoes& opcoes) {
+    TInutNFeImpressa inut = inutilizacao;
+    inut.RetInutNFe.xJust = print::ReceiptLiteral(inut.RetInutNFe.xJust);
+    std::optional<xml::TNFe> literal;
+    if (nota) literal = cupomNotaLiteral(*nota);
+    nota = literal ? &*literal : nullptr;
     return cupomImprimir(opcoes, [&](TRIRiNFeDANFeESCPOS& d) {
-        d.InutNFe = inutilizacao;
+        d.InutNFe = inut;
         d.TemInutilizacao = true;
         // Without a note the receipt goes without the issuer's header.
         nfe::TRIRiNFe semNotas;

@@ -164,6 +164,22 @@ ReceiptModel ReceiptModelForBrand(const QString& brand) {
     return ReceiptModel::EscPos;
 }
 
+namespace {
+// Stands for a literal "<" inside a tagged text; a private-use character no document carries.
+constexpr char16_t kLiteralLess = 0xE000;
+
+QByteArray rtPlainBytes(QString plain, const QByteArray& codePage) {
+    plain.replace(QChar(kLiteralLess), QLatin1Char('<'));
+    return toCodePage(plain, codePage);
+}
+}  // namespace
+
+QString ReceiptLiteral(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('<'), QChar(kLiteralLess));
+    return t;
+}
+
 QByteArray TranslateReceiptTags(const QString& text, const ReceiptTagOptions& options) {
     QByteArray out;
     QString t = text;
@@ -185,7 +201,7 @@ QByteArray TranslateReceiptTags(const QString& text, const ReceiptTagOptions& op
                     const QString closing = QStringLiteral("</") + tag.mid(1);
                     const qsizetype close = rtIsValueTag(tag) ? line.indexOf(closing, end + 1) : -1;
                     if (close > end) {
-                        if (!plain.isEmpty()) out += toCodePage(plain, options.codePage);
+                        if (!plain.isEmpty()) out += rtPlainBytes(plain, options.codePage);
                         plain.clear();
                         out += rtValueTagBytes(tag, line.mid(end + 1, close - end - 1), pending, options);
                         endsWithBlock = false;
@@ -194,7 +210,7 @@ QByteArray TranslateReceiptTags(const QString& text, const ReceiptTagOptions& op
                     }
                     const std::optional<QByteArray> cmd = rtTagBytes(tag, options);
                     if (cmd) {
-                        if (!plain.isEmpty()) out += toCodePage(plain, options.codePage);
+                        if (!plain.isEmpty()) out += rtPlainBytes(plain, options.codePage);
                         plain.clear();
                         out += *cmd;
                         endsWithBlock = tag == u"</linha_simples>" || tag == u"</linha_dupla>" || tag == u"</corte_total>" ||
@@ -208,7 +224,7 @@ QByteArray TranslateReceiptTags(const QString& text, const ReceiptTagOptions& op
             endsWithBlock = false;
             ++i;
         }
-        if (!plain.isEmpty()) out += toCodePage(plain, options.codePage);
+        if (!plain.isEmpty()) out += rtPlainBytes(plain, options.codePage);
         if (!endsWithBlock) out += '\n';
     }
     return out;

@@ -41,6 +41,11 @@ struct ReceiptTagOptions {
 // Whether the model can do a tag ("<mp>", "</logo>", ...); the tags a model lacks print nothing.
 bool ReceiptModelSupports(ReceiptModel model, const QString& tag);
 
+// Text taken from a document's data (a party's name, an item's description, a justification) made
+// literal: its "<" prints as "<" and can no longer open a tag, so a name typed as "</corte>" or
+// "<e>" neither cuts the paper nor changes the printing mode.
+QString ReceiptLiteral(const QString& text);
+
 // The bytes of a tagged text: each line, ended by a line break or by the end of the text, ends
 // with LF; text goes through the code page.
 QByteArray TranslateReceiptTags(const QString& text, const ReceiptTagOptions& options);
