@@ -3,6 +3,7 @@
 #include "fiscal/danfe/DanfeBlocos.h"
 #include "fiscal/danfe/DanfeDesenho.h"
 #include "fiscal/danfe/DanfeSaida.h"
+#include "fiscal/danfe/DanfeSimplificado.h"
 #include "fiscal/danfe/DFeReportFortes.h"
 #include "fiscal/danfe/DanfeFR.h"
 #include "fiscal/nfe/RIRiNFe.h"
@@ -319,6 +320,7 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
 }
 
 report::ReportDocument TRIRiNFeDANFeRL::PaginasDANFE(const TNFe& nota) {
+    if (TipoDANFE() == tiSimplificado) return DesenharDanfeSimplificado(MontarDanfeSimplificado(*this, nota));
     return DesenharDanfe(MontarDanfe(nota, TipoDANFE() == tiPaisagem));
 }
 

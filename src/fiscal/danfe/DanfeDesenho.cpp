@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <memory>
+#include <qrencode.h>
 #include <zint.h>
 
 namespace zc::fiscal::danfe {
@@ -64,6 +65,30 @@ void DesenharCode128C(BandPainter& p, const QRectF& area, const QString& digitos
         const double largura = r->width / total * area.width();
         const double x = area.left() + ((r->x - minimo) / total) * area.width() + largura / 2;
         p.line(x, area.top() + largura / 2, x, area.bottom() - largura / 2, largura);
+    }
+}
+
+void DesenharQRCode(BandPainter& p, const QRectF& area, const QString& texto) {
+    const QByteArray dados = texto.toUtf8();
+    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString(dados.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
+                                                 QRcode_free);
+    if (!qr) throw nfe::ERIRiNFeException(QStringLiteral("Não foi possível gerar o QR Code da NFC-e."));
+    const int n = qr->width;
+    const double lado = std::min(area.width(), area.height());
+    const double modulo = lado / (n + 2);
+    const QPointF origem(area.left() + (area.width() - lado) / 2 + modulo, area.top() + (area.height() - lado) / 2 + modulo);
+    for (int y = 0; y < n; ++y) {
+        // One rectangle per run of dark modules of a row.
+        for (int x = 0; x < n;) {
+            if (!(qr->data[y * n + x] & 1)) {
+                ++x;
+                continue;
+            }
+            int fim = x;
+            while (fim < n && (qr->data[y * n + fim] & 1)) ++fim;
+            p.fillRect(QRectF(origem.x() + x * modulo, origem.y() + y * modulo, (fim - x) * modulo, modulo), Qt::black);
+            x = fim;
+        }
     }
 }
 

@@ -16,6 +16,10 @@ report::ReportDocument DesenharDanfe(const DanfeView& v);
 // and non-digits raise ERIRiNFeException.
 void DesenharCode128C(report::BandPainter& p, const QRectF& area, const QString& digitos);
 
+// Draws the text (as UTF-8) as a QR code in the square area, one dark cell per module with a quiet
+// zone of one module. A text the symbol cannot hold raises ERIRiNFeException.
+void DesenharQRCode(report::BandPainter& p, const QRectF& area, const QString& texto);
+
 // Metrics of a font in layout units.
 QFontMetricsF MetricasDaFonte(const report::FontSpec& fonte);
 // Height of a text wrapped at the width in the given font (layout units).
