@@ -278,3 +278,24 @@ TEST(DanfceA4Test, RegrasDaPagina) {
     EXPECT_THROW(solto.ImprimirDANFEPDF(&nota), zc::fiscal::nfe::ERIRiNFeException);
     EXPECT_FALSE(QDir(pasta.path() + QStringLiteral("/sem-csc")).exists()) << "nothing written";
 }
+
+TEST(DanfceA4Test, ModeloNFCeDoServico) {
+    // The template DANFE's NFC-e template prints the DANFCe; the QR code stored in the note is used.
+    QTemporaryDir pasta;
+    ComponenteQR comp;
+    TNFe nota = NotaNFCe();
+    nota.infNFeSupl.qrCode = QStringLiteral("https://nfce.exemplo.sp/qrcode/v2?p=GUARDADO|2|1|2|ABCDEF");
+    DanfeImpressao o;
+    o.leiaute = DanfeImpressao::Leiaute::ModeloNFCe;
+    o.pastaPDF = pasta.path();
+    o.componenteNFe = &comp.nfe;
+    const std::unique_ptr<TRIRiDFeDANFeReport> c = CriarComponenteDanfe(o);
+    EXPECT_EQ(c->TipoDANFE(), tiNFCe);
+    EXPECT_FALSE(c->MostraPreview);
+    EXPECT_FALSE(c->MostraSetup);
+    c->ImprimirDANFEPDF(&nota);
+    const QString pdf = c->ArquivoPDF();
+    EXPECT_TRUE(t::TextoDoPdf(pdf).contains(QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica")));
+    const QStringList codigos = t::CodigosDoPdf(pdf, t::PastaArtefatos(), QStringLiteral("danfce-modelo"));
+    EXPECT_TRUE(codigos.contains(QStringLiteral("QR-Code:") + nota.infNFeSupl.qrCode)) << codigos.join(u' ').toStdString();
+}

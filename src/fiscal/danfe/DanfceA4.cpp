@@ -23,22 +23,16 @@ double dA4(const zc::Money& m) { return m.toDouble(); }
 
 TRIRiNFeDANFCeFortesA4::TRIRiNFeDANFCeFortesA4() = default;
 
-QString TRIRiNFeDANFCeFortesA4::TextoQRCode(const TNFe& n) const {
-    if (RIRiNFe()) {
-        const QString destinatario = !n.Dest.idEstrangeiro.isEmpty() ? n.Dest.idEstrangeiro : SoDigitos(n.Dest.CNPJCPF);
-        return RIRiNFe()->GetURLQRCode(n.Ide.cUF, n.Ide.tpAmb, SoDigitos(n.infNFe.ID), destinatario, n.Ide.dEmi, n.Total.ICMSTot.vNF,
-                                       n.Total.ICMSTot.vICMS, n.signature.DigestValue, n.infNFe.Versao);
-    }
-    if (MontarQRCode) return MontarQRCode(n);
-    throw nfe::ERIRiNFeException(QStringLiteral("QR Code da NFC-e não pode ser montado: componente RIRiNFe não atribuído."));
+DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
+    return MontarDanfceA4(*this, n, {ImprimeDescAcrescItem, FormatarNumeroDocumento, vTroco, TextoQRCode(n)});
 }
 
-DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
+DanfceView MontarDanfceA4(const TRIRiDFeDANFeReport& c, const TNFe& n, const OpcoesDanfce& o) {
     DanfceView v;
     v.fontePadrao = QStringLiteral("Liberation Sans");
-    AplicarMargens(v, *this);
+    AplicarMargens(v, c);
     const TICMSTot& t = n.Total.ICMSTot;
-    const QString numero = FormatarNumeroDocumento ? QString::number(n.Ide.nNF).rightJustified(9, u'0') : QString::number(n.Ide.nNF);
+    const QString numero = o.formatarNumero ? QString::number(n.Ide.nNF).rightJustified(9, u'0') : QString::number(n.Ide.nNF);
     const QString serie = QString::number(n.Ide.serie).rightJustified(3, u'0');
 
     // Receipt stub, only for a named recipient.
@@ -50,8 +44,8 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
     v.serie = QStringLiteral(" Série ") + serie;
 
     // Issuer.
-    if (!Logo.isEmpty()) v.logo = TDFeReportFortes::CarregarLogo(Logo);
-    if (ImprimeNomeFantasia) v.nomeFantasia = n.Emit.xFant;
+    if (!c.Logo.isEmpty()) v.logo = TDFeReportFortes::CarregarLogo(c.Logo);
+    if (c.ImprimeNomeFantasia) v.nomeFantasia = n.Emit.xFant;
     v.razaoSocial = n.Emit.xNome;
     v.linhasEmitente << QStringLiteral("CNPJ: ") + MascaraCNPJCPF(SoDigitos(n.Emit.CNPJCPF).rightJustified(14, u'0'));
     if (!n.Emit.IM.trimmed().isEmpty()) v.linhasEmitente << QStringLiteral("Inscrição Municipal: ") + n.Emit.IM;
@@ -74,8 +68,8 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
     v.linhasEmitente << endereco;
 
     // Items.
-    v.descontoAcrescimo = ImprimeDescAcrescItem;
-    const QString marca = CaractereQuebraDeLinha();
+    v.descontoAcrescimo = o.descontoAcrescimo;
+    const QString marca = c.CaractereQuebraDeLinha();
     for (int i = 0; i < n.Det.Count(); ++i) {
         const TProd& p = n.Det[i].Prod;
         DanfceItem it;
@@ -83,9 +77,9 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
         it.descricao = p.xProd;
         const QString inf = n.Det[i].infAdProd;
         if (!inf.isEmpty()) it.descricao += QStringLiteral(" - ") + QString(inf).replace(marca, QStringLiteral("\r"));
-        it.quantidade = FormatarQuantidade(p.qCom, true) + u' ' + p.uCom;
-        it.unitario = QStringLiteral("R$ ") + FormatarValorUnitario(p.vUnCom);
-        if (ImprimeDescAcrescItem) {
+        it.quantidade = c.FormatarQuantidade(p.qCom, true) + u' ' + p.uCom;
+        it.unitario = QStringLiteral("R$ ") + c.FormatarValorUnitario(p.vUnCom);
+        if (o.descontoAcrescimo) {
             it.desconto = FormatarValor(dA4(p.vDesc));
             it.acrescimo = FormatarValor(dA4(p.vFrete) + dA4(p.vSeg) + dA4(p.vOutro));
         }
@@ -104,19 +98,19 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
 
     // Payments and change.
     for (const TpagCollectionItem& p : n.pag) v.pagamentos.push_back({FormaPagamentoToDescricao(p.tPag, p.xPag), reaisA4(dA4(p.vPag))});
-    const zc::Money troco = n.pag.vTroco != zc::Money() ? n.pag.vTroco : vTroco;
+    const zc::Money troco = n.pag.vTroco != zc::Money() ? n.pag.vTroco : o.vTroco;
     if (troco > zc::Money()) v.troco = reaisA4(dA4(troco));
 
     // Approximate taxes.
-    const double fed = dA4(vTribFed), est = dA4(vTribEst), mun = dA4(vTribMun);
-    v.linhaTributosVisivel = ImprimeTributos != trbNenhum;
-    if (ImprimeTributos == trbNormal && fed + est + mun > 0) {
+    const double fed = dA4(c.vTribFed), est = dA4(c.vTribEst), mun = dA4(c.vTribMun);
+    v.linhaTributosVisivel = c.ImprimeTributos != trbNenhum;
+    if (c.ImprimeTributos == trbNormal && fed + est + mun > 0) {
         const bool ambos = est > 0 && mun > 0;
         v.linhaTributos = QStringLiteral("Tributos aproxidamente R$:");
         if (fed > 0) v.linhaTributos += u' ' + FormatarValor(fed) + (ambos ? QStringLiteral(" Federal, ") : QStringLiteral(" Federal e "));
         if (est > 0) v.linhaTributos += u' ' + FormatarValor(est) + (ambos ? QStringLiteral(" Estadual e ") : QStringLiteral(" Estadual"));
         if (mun > 0) v.linhaTributos += u' ' + FormatarValor(mun) + QStringLiteral(" municipal");
-    } else if (ImprimeTributos == trbSeparadamente) {
+    } else if (c.ImprimeTributos == trbSeparadamente) {
         v.linhaTributos = QStringLiteral("Você pagou aproximadamente : ");
         QString rotulo = QStringLiteral("pelos produtos/serviços :");
         if (fed > 0 && mun > 0 && est <= 0) rotulo = QStringLiteral("pelos serviços :");
@@ -128,15 +122,15 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
     }
     if (t.vTotTrib > zc::Money())
         v.tributosTotais = QStringLiteral("Informação dos Tributos Totais (Lei Federal 12.741/2012 ) ") + reaisA4(dA4(t.vTotTrib));
-    if (!FonteTributos.trimmed().isEmpty())
-        v.tributosTotais += QStringLiteral("Fonte : ") + FonteTributos + QStringLiteral("  ") + ChaveTributos + u' ';
+    if (!c.FonteTributos.trimmed().isEmpty())
+        v.tributosTotais += QStringLiteral("Fonte : ") + c.FonteTributos + QStringLiteral("  ") + c.ChaveTributos + u' ';
 
     // Taxpayer's message area.
     const QString infCpl = QString(n.InfAdic.infCpl).replace(marca, QStringLiteral("\r")).trimmed();
     if (!infCpl.isEmpty()) {
-        if (ImprimeInfContr)
-            for (const TobsContCollectionItem& o : n.InfAdic.obsCont)
-                v.mensagemContribuinte += QString(o.xCampo + QStringLiteral(": ") + o.xTexto).replace(marca, QStringLiteral("\r")) + u'\r';
+        if (c.ImprimeInfContr)
+            for (const TobsContCollectionItem& obs : n.InfAdic.obsCont)
+                v.mensagemContribuinte += QString(obs.xCampo + QStringLiteral(": ") + obs.xTexto).replace(marca, QStringLiteral("\r")) + u'\r';
         v.mensagemContribuinte += infCpl + u'\r';
     }
 
@@ -150,15 +144,10 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
         v.cabecalhoFiscal = QStringLiteral("EMITIDA EM CONTINGÊNCIA");
     v.linhaNumero = QStringLiteral("Número ") + numero + QStringLiteral(" Série ") + serie + QStringLiteral(" Emissão ") +
                     n.Ide.dEmi.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    QString url = n.infNFeSupl.urlChave;
-    if (url.isEmpty()) {
-        if (RIRiNFe()) url = RIRiNFe()->GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao);
-        else if (GetURLConsultaNFCe) url = GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao);
-    }
-    v.consulteEm = QStringLiteral("Consulte pela Chave de Acesso em ") + url;
+    v.consulteEm = QStringLiteral("Consulte pela Chave de Acesso em ") + c.URLConsultaNFCe(n);
     v.chaveNaoEnviada = n.Ide.tpEmis == teNormal && n.procNFe.cStat == 0;
     v.chave = v.chaveNaoEnviada ? QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") : FormatAccessKey(n.infNFe.ID);
-    if (Cancelada) v.cancelada = QStringLiteral("NF-e CANCELADA");
+    if (c.Cancelada) v.cancelada = QStringLiteral("NF-e CANCELADA");
     v.mensagemSefaz = n.procNFe.xMsg;
 
     // Consumer.
@@ -176,11 +165,11 @@ DanfceView TRIRiNFeDANFCeFortesA4::MontarDanfce(const TNFe& n) const {
     const TenderDest& d = n.Dest.EnderDest;
     v.enderecoConsumidor = QStringList{d.xLgr.trimmed(), d.nro.trimmed(), d.xCpl.trimmed(), d.xBairro.trimmed(), d.xMun.trimmed()}.join(u' ');
 
-    v.qrCode = TextoQRCode(n);
+    v.qrCode = o.qrCode;
     v.protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt + u' ' + FormatarDataHora(n.procNFe.dhRecbto);
-    v.sistema = Sistema.trimmed().isEmpty() ? QStringLiteral("Zelcora") : Sistema;
-    v.titulo = !NomeDocumento().isEmpty() ? NomeDocumento()
-                                          : SoDigitos(n.infNFe.ID) + (Cancelada ? QStringLiteral("-cancelado") : QString()) + QStringLiteral("-nfe.xml");
+    v.sistema = c.Sistema.trimmed().isEmpty() ? QStringLiteral("Zelcora") : c.Sistema;
+    v.titulo = !c.NomeDocumento().isEmpty() ? c.NomeDocumento()
+                                          : SoDigitos(n.infNFe.ID) + (c.Cancelada ? QStringLiteral("-cancelado") : QString()) + QStringLiteral("-nfe.xml");
     return v;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 namespace zc::fiscal::danfe {
@@ -66,10 +65,6 @@ class TRIRiNFeDANFCeFortesA4 : public TRIRiNFeDANFCEClass {
 public:
     TRIRiNFeDANFCeFortesA4();
 
-    // The QR code text of a note (the NF-e component's GetURLQRCode); used when no NF-e component is
-    // linked. With neither, the note cannot be printed.
-    std::function<QString(const xml::TNFe&)> MontarQRCode;
-
     void ImprimirDANFE(const xml::TNFe* ANFe = nullptr) override;
     void ImprimirDANFEResumido(const xml::TNFe* ANFe = nullptr) override;
     void ImprimirDANFEPDF(const xml::TNFe* ANFe = nullptr) override;
@@ -79,17 +74,24 @@ public:
 
     QString NomeDaClasse() const override { return QStringLiteral("TRIRiNFeDANFCeFortesA4"); }
 
-    // What the page prints for the note, and the pages themselves.
+    // What the page prints for the note (the QR code recomputed for every print), and the pages.
     DanfceView MontarDanfce(const xml::TNFe& nota) const;
     report::ReportDocument PaginasDANFCe(const xml::TNFe& nota) const;
-    // The consumer-query text of the QR code, recomputed for every print.
-    QString TextoQRCode(const xml::TNFe& nota) const;
 
 private:
     const xml::TNFe& notaAImprimir(const xml::TNFe* ANFe) const;
     void imprimir(const xml::TNFe* ANFe, bool pdf, QIODevice* stream);
 };
 
+// The DANFCe of any DANFE component: the NFC-e switches of the DANFCe classes, the base settings of
+// the component, and the QR code text to print.
+struct OpcoesDanfce {
+    bool descontoAcrescimo = true;
+    bool formatarNumero = true;
+    zc::Money vTroco;
+    QString qrCode;
+};
+DanfceView MontarDanfceA4(const TRIRiDFeDANFeReport& danfe, const xml::TNFe& nota, const OpcoesDanfce& opcoes);
 report::ReportDocument DesenharDanfceA4(const DanfceView& v);
 
 }  // namespace zc::fiscal::danfe

@@ -12,15 +12,15 @@ std::unique_ptr<TRIRiDFeDANFeReport> CriarComponenteDanfe(const DanfeImpressao& 
     std::unique_ptr<TRIRiDFeDANFeReport> c;
     if (o.leiaute == DanfeImpressao::Leiaute::NFCeA4) {
         auto a4 = std::make_unique<TRIRiNFeDANFCeFortesA4>();
-        a4->setRIRiNFe(o.componenteNFe);
         a4->ImprimeTotalLiquido = true;
         a4->CasasDecimais.setvUnCom(o.casasValorUnitario);
         c = std::move(a4);
     } else {
         std::unique_ptr<TRIRiNFeDANFEClass> nfe;
-        if (o.leiaute == DanfeImpressao::Leiaute::Modelo) {
+        if (o.leiaute == DanfeImpressao::Leiaute::Modelo || o.leiaute == DanfeImpressao::Leiaute::ModeloNFCe) {
             auto fr = std::make_unique<TRIRiNFeDANFEFR>();
-            fr->setFastFile(QStringLiteral("report/DANFeRetrato_Basic.fr3"));
+            fr->setFastFile(o.leiaute == DanfeImpressao::Leiaute::ModeloNFCe ? QStringLiteral("report/DANFeNFCe3_50.fr3")
+                                                                            : QStringLiteral("report/DANFeRetrato_Basic.fr3"));
             fr->setFastFileEvento(QStringLiteral("report/EVENTOS.fr3"));
             fr->setFastFileInutilizacao(QStringLiteral("report/INUTILIZACAO.fr3"));
             fr->GerarChaveContingencia = &nfe::TRIRiNFe::GerarChaveContingencia;
@@ -46,7 +46,12 @@ std::unique_ptr<TRIRiDFeDANFeReport> CriarComponenteDanfe(const DanfeImpressao& 
         c = std::move(nfe);
     }
     c->MostraPreview = o.preview;
+    if (o.leiaute == DanfeImpressao::Leiaute::ModeloNFCe) {
+        c->SetTipoDANFE(xml::tiNFCe);
+        c->MostraPreview = c->MostraSetup = false;
+    }
     c->Impressora = o.impressora;
+    c->setRIRiNFe(o.componenteNFe);
     c->Logo = o.logo;
     c->Sistema = o.sistema;
     c->Usuario = o.usuario;

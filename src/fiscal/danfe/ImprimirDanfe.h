@@ -15,7 +15,9 @@ namespace zc::fiscal::nfe { class TRIRiNFe; }
 namespace zc::fiscal::danfe {
 
 struct DanfeImpressao {
-    enum class Leiaute { Modelo, Retrato, Paisagem, Simplificado, NFCeA4 };
+    // Modelo: the template DANFE; ModeloNFCe: its NFC-e template for the consumer printer (no preview,
+    // no printer dialog); NFCeA4: the DANFCe on an A4 page.
+    enum class Leiaute { Modelo, Retrato, Paisagem, Simplificado, NFCeA4, ModeloNFCe };
     Leiaute leiaute = Leiaute::Modelo;
     QString pastaPDF;             // folder of the PDF (empty: the program's "pdf" folder)
     QString logo;                 // picture file of the company's logo
@@ -26,7 +28,7 @@ struct DanfeImpressao {
     int casasValorUnitario = 2;
     QString impressora;           // empty: the system's printer
     bool preview = true;          // ImprimirDanfe: preview instead of printing directly
-    // The NF-e component whose settings build the NFC-e QR code and consumer-query address (NFCeA4).
+    // The NF-e component whose settings build the NFC-e QR code and consumer-query address.
     nfe::TRIRiNFe* componenteNFe = nullptr;
 };
 
