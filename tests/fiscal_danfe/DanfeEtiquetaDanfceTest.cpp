@@ -50,12 +50,6 @@ struct ComponenteQR {
     }
 };
 
-QString textoPaginas(const zc::report::ReportDocument& doc) {
-    QStringList l;
-    for (int p = 0; p < doc.pageCount(); ++p) l << doc.pageTexts(p);
-    return l.join(u'\n');
-}
-
 }  // namespace
 
 TEST(DanfeEtiquetaTest, EtiquetaEmPdfComCodigoDeBarras) {
@@ -113,7 +107,7 @@ TEST(DanfeEtiquetaTest, MarcasTotaisEEndereco) {
         EXPECT_EQ(v.marcaStatus, QString::fromUtf8(c.marca));
         EXPECT_EQ(v.protocoloRotulo, QString::fromUtf8(c.rotulo));
         EXPECT_EQ(v.tipoEmissao, c.tpEmis == teFSDA ? QStringLiteral("CONTINGENCIA FS-DA") : QStringLiteral("EMISSÃO NORMAL"));
-        if (*c.marca) EXPECT_TRUE(textoPaginas(danfe.PaginasDANFE(nota)).contains(QString::fromUtf8(c.marca)));
+        if (*c.marca) EXPECT_TRUE(t::TextoDasPaginas(danfe.PaginasDANFE(nota)).contains(QString::fromUtf8(c.marca)));
     }
 
     // "#" at the start of the complementary information: no totals, no taxes, the text as it is.
@@ -262,7 +256,7 @@ TEST(DanfceA4Test, RegrasDaPagina) {
     const zc::report::ReportDocument doc = danfce.PaginasDANFCe(grande);
     ASSERT_GT(doc.pageCount(), 1);
     for (int p = 0; p < doc.pageCount(); ++p) EXPECT_TRUE(doc.pageTexts(p).contains(QStringLiteral("Descrição do Produto"))) << p + 1;
-    EXPECT_TRUE(textoPaginas(doc).contains(QStringLiteral("LIVRO NUMERO 120 - LIVRO ISENTO\nART. 150 CF")));
+    EXPECT_TRUE(t::TextoDasPaginas(doc).contains(QStringLiteral("LIVRO NUMERO 120 - LIVRO ISENTO\nART. 150 CF")));
 
     // No note and no component; a component that cannot build the QR code stops the print.
     TRIRiNFeDANFCeFortesA4 solto;

@@ -17,16 +17,6 @@ using namespace zc::fiscal::danfe;
 using namespace zc::fiscal::xml;
 namespace t = zc::fiscal::danfe::teste;
 
-namespace {
-
-QString textoDoDocumento(const zc::report::ReportDocument& doc) {
-    QStringList l;
-    for (int p = 0; p < doc.pageCount(); ++p) l << doc.pageTexts(p);
-    return l.join(u'\n');
-}
-
-}  // namespace
-
 TEST(DanfeRLTest, RetratoEPaisagemEmPdf) {
     QTemporaryDir pasta;
     struct Caso { TfscTipoImpressao tipo; int itens; const char* nome; const char* pagina; };
@@ -152,7 +142,7 @@ TEST(DanfeRLTest, BlocosDaNota) {
     nota.Det[0].Imposto.ISSQN.cListServ = QStringLiteral("14.01");
     TVolCollectionItem& v2 = nota.Transp.Vol.New();
     v2.esp = QStringLiteral("ENVELOPE");
-    const QString texto = textoDoDocumento(danfe.PaginasDANFE(nota));
+    const QString texto = t::TextoDasPaginas(danfe.PaginasDANFE(nota));
     EXPECT_TRUE(texto.contains(QStringLiteral("061"))) << "the 61st instalment";
     EXPECT_FALSE(texto.contains(QStringLiteral("DADOS DA FATURA"))) << "layout 4.00 without nFat";
     EXPECT_TRUE(texto.contains(QStringLiteral("ENVELOPE"))) << "the second volume";
@@ -216,7 +206,7 @@ TEST(DanfeRLTest, ContinuacaoDosDadosAdicionais) {
     EXPECT_EQ(danfe.PaginasDANFE(nota).pageCount(), 1);
     danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
     danfe.ExpandirDadosAdicionaisAuto = true;
-    EXPECT_FALSE(textoDoDocumento(danfe.PaginasDANFE(nota)).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES")));
+    EXPECT_FALSE(t::TextoDasPaginas(danfe.PaginasDANFE(nota)).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES")));
 }
 
 TEST(DanfeRLTest, ArquivosDasNotasCarregadas) {

@@ -215,38 +215,6 @@ void TRIRiNFeDANFCeFortesA4::ImprimirDANFEResumidoPDF(QIODevice* AStream, const 
 
 namespace {
 
-// The page being filled: bands one under the other; the item header repeats on every page.
-class FolhaDanfce {
-public:
-    FolhaDanfce(report::ReportDocument& doc, const DanfceView& v) : m_doc(doc), m_v(v) {
-        m_largura = doc.pageSize.width() - v.margemEsquerda - v.margemDireita;
-    }
-    bool cabe(double altura) const { return m_y + altura <= m_doc.pageSize.height() - m_v.margemInferior; }
-    void novaPagina() {
-        m_doc.pages.emplace_back();
-        m_y = m_v.margemSuperior;
-    }
-    report::BandPainter banda(double altura) {
-        report::BandPainter bp(m_doc, m_doc.pages.back(), QPointF(m_v.margemEsquerda, m_y), m_largura, altura, fonte(10));
-        m_y += altura;
-        return bp;
-    }
-    report::FontSpec fonte(double tamanho, bool negrito = false) const {
-        report::FontSpec f;
-        f.family = m_v.fontePadrao;
-        f.size = tamanho;
-        f.bold = negrito;
-        return f;
-    }
-    double largura() const { return m_largura; }
-    int pagina() const { return int(m_doc.pages.size()); }
-
-private:
-    report::ReportDocument& m_doc;
-    const DanfceView& m_v;
-    double m_largura = 0, m_y = 0;
-};
-
 struct ColunaDanfce {
     QString rotulo;
     double largura;
@@ -281,8 +249,7 @@ report::ReportDocument DesenharDanfceA4(const DanfceView& v) {
     report::ReportDocument doc;
     doc.title = v.titulo;
     doc.pageSize = QSizeF(794, 1123);
-    FolhaDanfce f(doc, v);
-    f.novaPagina();
+    FolhaDeBandas f(doc, v);
     const double w = f.largura();
     const auto linha = [&f, w](const QString& texto, const report::FontSpec& fonte, int alinhamento, double altura = 0) {
         const double h = altura > 0 ? altura : std::max(AlturaTexto(texto, w, fonte), AlturaTexto(QStringLiteral("X"), w, fonte)) + 2;

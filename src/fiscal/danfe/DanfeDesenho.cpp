@@ -92,6 +92,35 @@ void DesenharQRCode(BandPainter& p, const QRectF& area, const QString& texto) {
     }
 }
 
+FolhaDeBandas::FolhaDeBandas(report::ReportDocument& doc, const QString& familia, double superior, double inferior,
+                             double esquerda, double direita)
+    : m_doc(doc), m_familia(familia), m_superior(superior), m_inferior(inferior), m_esquerda(esquerda),
+      m_largura(doc.pageSize.width() - esquerda - direita) {
+    novaPagina();
+}
+
+bool FolhaDeBandas::cabe(double altura) const { return m_y + altura <= m_doc.pageSize.height() - m_inferior; }
+
+void FolhaDeBandas::novaPagina() {
+    m_doc.pages.emplace_back();
+    m_y = m_superior;
+}
+
+BandPainter FolhaDeBandas::banda(double altura, bool quebrar) {
+    if (quebrar && !cabe(altura) && m_y > m_superior) novaPagina();
+    BandPainter bp(m_doc, m_doc.pages.back(), QPointF(m_esquerda, m_y), m_largura, altura, fonte(8));
+    m_y += altura;
+    return bp;
+}
+
+FontSpec FolhaDeBandas::fonte(double tamanho, bool negrito) const {
+    FontSpec f;
+    f.family = m_familia;
+    f.size = tamanho;
+    f.bold = negrito;
+    return f;
+}
+
 void DesenharLinhaDeCelulas(BandPainter& bp, double top, double left, double largura, double h,
                             const std::vector<DanfeCelula>& celulas, const FontSpec& rotulo, const FontSpec& valor, double escala) {
     double fixo = 0;

@@ -37,6 +37,28 @@ void AplicarMargens(V& v, const TRIRiDFeReport& o) {
     v.margemDireita = MmParaUnidades(o.MargemDireita);
 }
 
+// Bands laid one under the other down the pages of a document, between its margins.
+class FolhaDeBandas {
+public:
+    template <class V>
+    FolhaDeBandas(report::ReportDocument& doc, const V& v)
+        : FolhaDeBandas(doc, v.fontePadrao, v.margemSuperior, v.margemInferior, v.margemEsquerda, v.margemDireita) {}
+    FolhaDeBandas(report::ReportDocument& doc, const QString& familia, double superior, double inferior, double esquerda,
+                  double direita);
+
+    bool cabe(double altura) const;
+    void novaPagina();
+    // The next band at the current position; with quebrar, on a new page when it does not fit there.
+    report::BandPainter banda(double altura, bool quebrar = false);
+    report::FontSpec fonte(double tamanho, bool negrito = false) const;
+    double largura() const { return m_largura; }
+
+private:
+    report::ReportDocument& m_doc;
+    QString m_familia;
+    double m_superior, m_inferior, m_esquerda, m_largura, m_y = 0;
+};
+
 }  // namespace zc::fiscal::danfe
 
 namespace zc::fiscal::danfe {

@@ -102,39 +102,7 @@ DanfeSimplificadoView MontarDanfeSimplificado(const TRIRiNFeDANFeRL& c, const TN
 
 namespace {
 
-// Bands one under the other on 100 x 150 mm pages; a band that does not fit starts a new label.
-class EtiquetaDanfe {
-public:
-    EtiquetaDanfe(report::ReportDocument& doc, const DanfeSimplificadoView& v) : m_doc(doc), m_v(v) {
-        m_largura = doc.pageSize.width() - v.margemEsquerda - v.margemDireita;
-        novaPagina();
-    }
-    report::BandPainter banda(double altura) {
-        if (m_y + altura > m_doc.pageSize.height() - m_v.margemInferior && m_y > m_v.margemSuperior) novaPagina();
-        report::BandPainter bp(m_doc, m_doc.pages.back(), QPointF(m_v.margemEsquerda, m_y), m_largura, altura, fonte(8));
-        m_y += altura;
-        return bp;
-    }
-    report::FontSpec fonte(double tamanho, bool negrito = false) const {
-        report::FontSpec f;
-        f.family = m_v.fontePadrao;
-        f.size = tamanho;
-        f.bold = negrito;
-        return f;
-    }
-    double largura() const { return m_largura; }
-
-private:
-    void novaPagina() {
-        m_doc.pages.emplace_back();
-        m_y = m_v.margemSuperior;
-    }
-    report::ReportDocument& m_doc;
-    const DanfeSimplificadoView& m_v;
-    double m_largura = 0, m_y = 0;
-};
-
-void bandaDaChave(EtiquetaDanfe& et, const DanfeSimplificadoView& v) {
+void bandaDaChave(FolhaDeBandas& et, const DanfeSimplificadoView& v) {
     const double w = et.largura();
     const report::FontSpec titulo = et.fonte(9, true), normal = et.fonte(7), negrito = et.fonte(7, true),
                            rotulo = et.fonte(5.5), chave = et.fonte(7.5, true), digito = et.fonte(11, true);
@@ -146,7 +114,7 @@ void bandaDaChave(EtiquetaDanfe& et, const DanfeSimplificadoView& v) {
     else if (temLogo) esquerdaDados = areaLogo.right() + 6;
     const double alturaDados = 66;
     const double h = topoDados + alturaDados + 44 + 34 + 30;
-    report::BandPainter bp = et.banda(h);
+    report::BandPainter bp = et.banda(h, true);
     bp.rect(QRectF(0, 0, w, h));
     bp.text(QRectF(0, 1, w, 13), QStringLiteral("DANFE Simplificado - Etiqueta"), Qt::AlignCenter, &titulo);
     if (temLogo) {
@@ -187,12 +155,12 @@ double alturaMemo(const QStringList& linhas, double largura, const report::FontS
     return std::max(12.0, AlturaTexto(linhas.join(u'\n'), largura, f) + 2);
 }
 
-void bandaDeEndereco(EtiquetaDanfe& et, const QString& titulo, const QStringList& linhas, const QString& marca) {
+void bandaDeEndereco(FolhaDeBandas& et, const QString& titulo, const QStringList& linhas, const QString& marca) {
     const double w = et.largura();
     const report::FontSpec cab = et.fonte(7, true), memo = et.fonte(7.5);
     const double hMemo = alturaMemo(linhas, w - 8, memo);
     const double h = 12 + hMemo + 4;
-    report::BandPainter bp = et.banda(h);
+    report::BandPainter bp = et.banda(h, true);
     bp.rect(QRectF(0, 0, w, h));
     bp.text(QRectF(3, 1, w - 6, 11), titulo, Qt::AlignLeft | Qt::AlignVCenter, &cab);
     bp.text(QRectF(4, 12, w - 8, hMemo), TextoMemo(linhas.join(u'\n')), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, &memo);
@@ -209,7 +177,8 @@ report::ReportDocument DesenharDanfeSimplificado(const DanfeSimplificadoView& v)
     report::ReportDocument doc;
     doc.title = v.titulo;
     doc.pageSize = QSizeF(MmParaUnidades(100), MmParaUnidades(150));
-    EtiquetaDanfe et(doc, v);
+    // A band that does not fit starts a new label.
+    FolhaDeBandas et(doc, v);
     bandaDaChave(et, v);
     bandaDeEndereco(et, QStringLiteral("REMETENTE"), v.remetente, QString());
     bandaDeEndereco(et, QStringLiteral("DESTINATÁRIO"), v.destinatario, v.marcaStatus);
@@ -217,7 +186,7 @@ report::ReportDocument DesenharDanfeSimplificado(const DanfeSimplificadoView& v)
     if (!v.totaisRotulos.isEmpty()) {
         const report::FontSpec f = et.fonte(8, true);
         const double h = alturaMemo(v.totaisRotulos, w / 2, f) + 4;
-        report::BandPainter bp = et.banda(h);
+        report::BandPainter bp = et.banda(h, true);
         bp.rect(QRectF(0, 0, w, h));
         bp.text(QRectF(4, 2, w / 2 - 4, h - 4), v.totaisRotulos.join(u'\n'), Qt::AlignLeft | Qt::AlignTop, &f);
         bp.text(QRectF(w / 2, 2, w / 2 - 4, h - 4), v.totaisValores.join(u'\n'), Qt::AlignRight | Qt::AlignTop, &f);
@@ -226,7 +195,7 @@ report::ReportDocument DesenharDanfeSimplificado(const DanfeSimplificadoView& v)
     const double hTrib = v.tributos.isEmpty() ? 0 : 12;
     const double hObs = v.observacao.isEmpty() ? 0 : AlturaTexto(TextoMemo(v.observacao), w - 8, f) + 2;
     if (hTrib + hObs > 0) {
-        report::BandPainter bp = et.banda(hTrib + hObs + 4);
+        report::BandPainter bp = et.banda(hTrib + hObs + 4, true);
         bp.text(QRectF(4, 2, w - 8, hTrib), v.tributos, Qt::AlignLeft | Qt::AlignVCenter, &f);
         bp.text(QRectF(4, 2 + hTrib, w - 8, hObs), TextoMemo(v.observacao), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, &f);
     }
