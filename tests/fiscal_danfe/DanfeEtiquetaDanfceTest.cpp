@@ -4,6 +4,7 @@
 
 #include "fiscal/danfe/DANFeRL.h"
 #include "fiscal/danfe/DanfceA4.h"
+#include "fiscal/danfe/DanfeFRComponentes.h"
 #include "fiscal/danfe/DanfeSimplificado.h"
 #include "fiscal/danfe/ImprimirDanfe.h"
 #include "fiscal/xml/AccessKey.h"
@@ -292,4 +293,26 @@ TEST(DanfceA4Test, ModeloNFCeDoServico) {
     EXPECT_TRUE(t::TextoDoPdf(pdf).contains(QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica")));
     const QStringList codigos = t::CodigosDoPdf(pdf, t::PastaArtefatos(), QStringLiteral("danfce-modelo"));
     EXPECT_TRUE(codigos.contains(QStringLiteral("QR-Code:") + nota.infNFeSupl.qrCode)) << codigos.join(u' ').toStdString();
+
+    // The NFC-e template component prints the loaded notes, with its own change, and their events.
+    TRIRiNFeDANFCEFR nfce;
+    nfce.setFastFile(QStringLiteral("report/DANFeNFCe3_50.fr3"));
+    nfce.setFastFileEvento(QStringLiteral("report/EVENTOS.fr3"));
+    nfce.setRIRiNFe(&comp.nfe);
+    nfce.setPathPDF(pasta.path() + QStringLiteral("/nfce"));
+    nfce.vTroco = zc::Money::fromUnits(5);
+    comp.nfe.NotasFiscais().Add().NFe = NotaNFCe();
+    nfce.ImprimirDANFEPDF();
+    const QString chave = SoDigitos(NotaNFCe().infNFe.ID);
+    EXPECT_EQ(nfce.ArquivoPDF(), pasta.path() + QStringLiteral("/nfce/") + chave + QStringLiteral("-nfe.pdf"));
+    const QString texto = t::TextoDoPdf(nfce.ArquivoPDF());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Troco :")) && texto.contains(QStringLiteral("R$ 5,00")));
+    TEventoImpresso ev;
+    ev.InfEvento.ID = QStringLiteral("ID110111") + chave + QStringLiteral("01");
+    ev.InfEvento.chNFe = chave;
+    ev.InfEvento.tpEvento = teCancelamento;
+    nfce.EventoNFe = {ev};
+    nfce.ImprimirEVENTOPDF();
+    EXPECT_EQ(nfce.ArquivoPDF(), pasta.path() + QStringLiteral("/nfce/110111") + chave + QStringLiteral("01-procEventoNFe.pdf"));
+    EXPECT_TRUE(QFile::exists(nfce.ArquivoPDF()));
 }
