@@ -1,11 +1,11 @@
 #include "fiscal/danfe/DanfeDesenho.h"
 
 #include "fiscal/nfe/RIRiNFe.h"
+#include "platform/print/ReceiptImages.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <memory>
-#include <qrencode.h>
 #include <zint.h>
 
 namespace zc::fiscal::danfe {
@@ -69,23 +69,21 @@ void DesenharCode128C(BandPainter& p, const QRectF& area, const QString& digitos
 }
 
 void DesenharQRCode(BandPainter& p, const QRectF& area, const QString& texto) {
-    const QByteArray dados = texto.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString(dados.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
-                                                 QRcode_free);
-    if (!qr) throw nfe::ERIRiNFeException(QStringLiteral("Não foi possível gerar o QR Code da NFC-e."));
-    const int n = qr->width;
+    const QImage qr = print::EncodeQrModules(texto.toUtf8(), 1);
+    if (qr.isNull()) throw nfe::ERIRiNFeException(QStringLiteral("Não foi possível gerar o QR Code da NFC-e."));
+    const int n = qr.width();
     const double lado = std::min(area.width(), area.height());
     const double modulo = lado / (n + 2);
     const QPointF origem(area.left() + (area.width() - lado) / 2 + modulo, area.top() + (area.height() - lado) / 2 + modulo);
     for (int y = 0; y < n; ++y) {
         // One rectangle per run of dark modules of a row.
         for (int x = 0; x < n;) {
-            if (!(qr->data[y * n + x] & 1)) {
+            if (!qr.pixelIndex(x, y)) {
                 ++x;
                 continue;
             }
             int fim = x;
-            while (fim < n && (qr->data[y * n + fim] & 1)) ++fim;
+            while (fim < n && qr.pixelIndex(fim, y)) ++fim;
             p.fillRect(QRectF(origem.x() + x * modulo, origem.y() + y * modulo, (fim - x) * modulo, modulo), Qt::black);
             x = fim;
         }
