@@ -73,6 +73,43 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+// zc_sem_acento(text): capitals without accents, as the server's unaccent wrapper gives them, so a
+// search compares titles the way its full-text index reads them.
+void accentFreeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!text) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString out;
+    out.reserve(n);
+    const QString decomposed = QString::fromUtf8(text, n).normalized(QString::NormalizationForm_D);
+    for (const char32_t cp : decomposed.toUcs4()) {
+        if (QChar::category(cp) == QChar::Mark_NonSpacing) continue;
+        switch (cp) {
+        case U'ø': case U'Ø': out += u'O'; continue;
+        case U'æ': case U'Æ': out += QStringLiteral("AE"); continue;
+        case U'œ': case U'Œ': out += QStringLiteral("OE"); continue;
+        case U'ß': out += QStringLiteral("SS"); continue;
+        default: break;
+        }
+        const char32_t m = QChar::toUpper(cp);
+        if (QChar::requiresSurrogates(m)) {
+            out.append(QChar(QChar::highSurrogate(m)));
+            out.append(QChar(QChar::lowSurrogate(m)));
+        } else {
+            out.append(QChar(char16_t(m)));
+        }
+    }
+    const QByteArray u = out.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 int readAuthorizer(void* user, int action, const char* a1, const char* a2, const char*, const char*) {
     const auto* r = static_cast<const ReadRestriction*>(user);
     switch (action) {
@@ -112,7 +149,8 @@ void installUnicodeCase(QSqlDatabase& db) {
     sqlite3* h = requireHandle(db);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "zc_sem_acento", 1, flags, nullptr, &accentFreeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(DbError::Kind::Other, QStringLiteral("Não foi possível preparar a conexão SQLite: %1").arg(nativeText(h)));
 }
 
