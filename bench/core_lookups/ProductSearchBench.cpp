@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -34,7 +35,7 @@ namespace {
 
 const int kProducts = qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") > 0 ? qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") : 1000000;
 constexpr int kBatch = 500;
-constexpr int kTargets = 1024;
+const int kTargets = std::min(1024, kProducts / 4);
 
 const char* const kSyllables[] = {"BA", "CE", "DI", "LO", "MAR", "TEN", "RA", "SO", "VI", "NU",
                                   "PE", "GRA", "TO", "LU", "FE", "QUI", "CA", "ZO", "RI", "MEN"};
@@ -111,7 +112,7 @@ Catalogue* build(bool pg) {
     std::mt19937 rng(20261212);
     std::uniform_int_distribution<int> pick(0, kProducts - 1);
     std::map<int, int> wanted;
-    for (int k = 0; k < kTargets; ++k) wanted[pick(rng)] = k;
+    while (int(wanted.size()) < kTargets) wanted.emplace(pick(rng), int(wanted.size()));
     c->targets.resize(kTargets);
     {
         db::Transaction tx(db);
@@ -131,17 +132,30 @@ Catalogue* build(bool pg) {
         tx.commit();
     }
     const qint64 inserted = t.restart();
+    // Each build starts with the log of the writes before it folded into the file, so neither pays for
+    // the other's (or the insert's) checkpoint.
+    auto checkpoint = [&] {
+        if (!pg) {
+            db.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+    };
+    checkpoint();
+    t.restart();
     core::EnsureTitleIndex(db);
     const qint64 indexed = t.restart();
-    core::RefreshSearchStatistics(db);
-    const qint64 analysed = t.restart();
     qint64 anchor = -1;
     if (!pg) {
+        checkpoint();
         db.execute(QStringLiteral("CREATE VIRTUAL TABLE fts_anchor USING fts5(title, tokenize = 'unicode61 remove_diacritics 2')"));
         t.restart();
-        db.execute(QStringLiteral("INSERT INTO fts_anchor (rowid, title) SELECT rowid, title FROM livros"));
+        db.execute(QStringLiteral("INSERT INTO fts_anchor (rowid, title) SELECT rowid, title FROM livros ORDER BY rowid"));
         anchor = t.elapsed();
+        checkpoint();
     }
+    core::EnsureSearchIndexes(db);   // the other search indexes, out of the measured searches
+    t.restart();
+    core::RefreshSearchStatistics(db);
+    const qint64 analysed = t.restart();
     std::fprintf(stderr, "%s: %d products inserted in %lld ms, title index built in %lld ms (plain FTS5 table: %lld ms), "
                          "statistics in %lld ms\n",
                  pg ? "postgres" : "sqlite", kProducts, inserted, indexed, anchor, analysed);

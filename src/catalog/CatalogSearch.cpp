@@ -141,7 +141,7 @@ FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, con
     db::Params params = clause.params;
     params.push_back({QStringLiteral(":filial"), ctx.session().vFilial});
     const core::CountedList found =
-        core::ListCounted(db, ui, kListColumns, fromClause(inner) + kPublisherJoin + clause.sql + orderBy(criteria.order), params,
+        core::ListCounted(ctx, ui, kListColumns, fromClause(inner) + kPublisherJoin + clause.sql + orderBy(criteria.order), params,
                           [&out](const db::Query& q) { appendListRow(out, q); });
     out.count = found.count;
     out.opened = found.listed;

@@ -5,6 +5,7 @@
 #include "core/ProductTitleIndex.h"
 #include "core/Interaction.h"
 #include "core/SearchTextCheck.h"
+#include "core/StatementCache.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -318,13 +319,15 @@ QString AuthorCondition(db::Connection& db, const QString& author, SqlClause& cl
         .arg(upperAuthor, ContainsCondition(db, "autor", QStringLiteral(":acont"), author, clause));
 }
 
-CountedList ListCounted(db::Connection& db, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
+CountedList ListCounted(AppContext& ctx, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
                         const std::function<void(const db::Query&)>& readRow) {
     CountedList out;
     // The count travels with the rows: up to the limit that needs no question, one statement does it all.
     const QString sql = columns + QStringLiteral(", COUNT(*) OVER () AS zc_qtde") + tail;
     auto run = [&](const QString& text) {
-        db::Query q(db, text);
+        // The same search shapes come back all day: each is prepared once per connection.
+        Stmt st(ctx.db(), &ctx.statements(), text);
+        db::Query& q = *st;
         q.bind(params).exec();
         int countColumn = -1;
         while (q.next()) {
@@ -440,7 +443,7 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
         db::Params params = c.params;
         params.push_back({QStringLiteral(":filial"), ctx.session().vFilial});
         result.rows.clear();
-        return ListCounted(db, ui, columns, kFromStock + c.sql + orderClause(ctx), params,
+        return ListCounted(ctx, ui, columns, kFromStock + c.sql + orderClause(ctx), params,
                            [&result](const db::Query& q) { result.rows.append(ProductSearchRow::read(q)); });
     };
     CountedList found = list(clause);

@@ -112,7 +112,7 @@ struct CountedList {
     int count = 0;
     bool listed = false;
 };
-CountedList ListCounted(db::Connection& db, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
+CountedList ListCounted(AppContext& ctx, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
                         const std::function<void(const db::Query&)>& readRow);
 
 }  // namespace zc::core
