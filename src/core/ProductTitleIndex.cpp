@@ -58,10 +58,10 @@ void installSqliteIndex(db::Connection& db) {
     db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_busca_chave"));
     db.execute(QStringLiteral("CREATE TABLE livros_busca_chave (id INTEGER PRIMARY KEY, nbook TEXT NOT NULL UNIQUE)"));
     db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_busca USING fts5(title, tokenize = 'unicode61 remove_diacritics 2')"));
-    // Set-based: the products already there, then the index over their titles.
-    db.execute(QStringLiteral("INSERT INTO livros_busca_chave (nbook) SELECT nbook FROM livros"));
-    db.execute(QStringLiteral("INSERT INTO livros_busca (rowid, title) "
-                              "SELECT k.id, lv.title FROM livros_busca_chave k JOIN livros lv ON lv.nbook = k.nbook"));
+    // Set-based: the products already there, numbered as livros numbers them today (the numbers are
+    // the key's own from here on), then the index over their titles in that order.
+    db.execute(QStringLiteral("INSERT INTO livros_busca_chave (id, nbook) SELECT rowid, nbook FROM livros ORDER BY rowid"));
+    db.execute(QStringLiteral("INSERT INTO livros_busca (rowid, title) SELECT rowid, title FROM livros ORDER BY rowid"));
     db.execute(QStringLiteral(
         "CREATE TRIGGER zc_livros_busca_ai AFTER INSERT ON livros BEGIN "
         "INSERT INTO livros_busca_chave (nbook) VALUES (new.nbook); "

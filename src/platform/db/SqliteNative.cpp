@@ -27,19 +27,34 @@ sqlite3* requireHandle(QSqlDatabase& db) {
     return h;
 }
 
+// The text argument of a function, or null (with a null result set) for SQL NULL.
+const char* textArgument(sqlite3_context* ctx, sqlite3_value* arg, int* bytes) {
+    const auto* text = sqlite3_value_type(arg) == SQLITE_NULL ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(arg));
+    *bytes = text ? sqlite3_value_bytes(arg) : 0;
+    if (!text) sqlite3_result_null(ctx);
+    return text;
+}
+
+void appendCodePoint(QString& out, char32_t cp) {
+    if (QChar::requiresSurrogates(cp)) {
+        out.append(QChar(QChar::highSurrogate(cp)));
+        out.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+        out.append(QChar(char16_t(cp)));
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray u = text.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 // Code point by code point, like the server's upper()/lower(): one character never becomes two.
 template <bool Upper>
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (!text) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    int n = 0;
+    const char* text = textArgument(ctx, argv[0], &n);
+    if (!text) return;
     bool ascii = true;
     for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
     if (ascii) {
@@ -60,32 +75,16 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QString s = QString::fromUtf8(text, n);
     QString r;
     r.reserve(s.size());
-    for (const char32_t cp : s.toUcs4()) {
-        const char32_t m = Upper ? QChar::toUpper(cp) : QChar::toLower(cp);
-        if (QChar::requiresSurrogates(m)) {
-            r.append(QChar(QChar::highSurrogate(m)));
-            r.append(QChar(QChar::lowSurrogate(m)));
-        } else {
-            r.append(QChar(char16_t(m)));
-        }
-    }
-    const QByteArray u = r.toUtf8();
-    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    for (const char32_t cp : s.toUcs4()) appendCodePoint(r, Upper ? QChar::toUpper(cp) : QChar::toLower(cp));
+    resultText(ctx, r);
 }
 
 // zc_sem_acento(text): capitals without accents, as the server's unaccent wrapper gives them, so a
 // search compares titles the way its full-text index reads them.
 void accentFreeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (!text) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    int n = 0;
+    const char* text = textArgument(ctx, argv[0], &n);
+    if (!text) return;
     QString out;
     out.reserve(n);
     const QString decomposed = QString::fromUtf8(text, n).normalized(QString::NormalizationForm_D);
@@ -98,16 +97,9 @@ void accentFreeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         case U'ß': out += QStringLiteral("SS"); continue;
         default: break;
         }
-        const char32_t m = QChar::toUpper(cp);
-        if (QChar::requiresSurrogates(m)) {
-            out.append(QChar(QChar::highSurrogate(m)));
-            out.append(QChar(QChar::lowSurrogate(m)));
-        } else {
-            out.append(QChar(char16_t(m)));
-        }
+        appendCodePoint(out, QChar::toUpper(cp));
     }
-    const QByteArray u = out.toUtf8();
-    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    resultText(ctx, out);
 }
 
 int readAuthorizer(void* user, int action, const char* a1, const char* a2, const char*, const char*) {

@@ -9,28 +9,23 @@ namespace {
 
 constexpr const char* kCurl = "libcurl.so.4";
 
-template <class F>
-F curlFunction(const char* name) {
-    return reinterpret_cast<F>(zc::platform::LazySymbol(kCurl, name));
-}
-
 }  // namespace
 
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
-    static const auto f = curlFunction<CURLcode (*)(long)>("curl_global_init");
+    static const auto f = zc::platform::LazyFunction<CURLcode (*)(long)>(kCurl, "curl_global_init");
     return f ? f(flags) : CURLE_FAILED_INIT;
 }
 
 CURL* curl_easy_init(void) {
-    static const auto f = curlFunction<CURL* (*)()>("curl_easy_init");
+    static const auto f = zc::platform::LazyFunction<CURL* (*)()>(kCurl, "curl_easy_init");
     return f ? f() : nullptr;
 }
 
 // One argument after the option, of the kind its number range says (as libcurl reads it).
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
-    static const auto f = curlFunction<CURLcode (*)(CURL*, CURLoption, ...)>("curl_easy_setopt");
+    static const auto f = zc::platform::LazyFunction<CURLcode (*)(CURL*, CURLoption, ...)>(kCurl, "curl_easy_setopt");
     if (!f) return CURLE_FAILED_INIT;
     va_list ap;
     va_start(ap, option);
@@ -51,18 +46,18 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
 }
 
 CURLcode curl_easy_perform(CURL* curl) {
-    static const auto f = curlFunction<CURLcode (*)(CURL*)>("curl_easy_perform");
+    static const auto f = zc::platform::LazyFunction<CURLcode (*)(CURL*)>(kCurl, "curl_easy_perform");
     return f ? f(curl) : CURLE_FAILED_INIT;
 }
 
 void curl_easy_cleanup(CURL* curl) {
-    static const auto f = curlFunction<void (*)(CURL*)>("curl_easy_cleanup");
+    static const auto f = zc::platform::LazyFunction<void (*)(CURL*)>(kCurl, "curl_easy_cleanup");
     if (f) f(curl);
 }
 
 // Every information item is read into one pointer.
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
-    static const auto f = curlFunction<CURLcode (*)(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
+    static const auto f = zc::platform::LazyFunction<CURLcode (*)(CURL*, CURLINFO, ...)>(kCurl, "curl_easy_getinfo");
     if (!f) return CURLE_FAILED_INIT;
     va_list ap;
     va_start(ap, info);
@@ -72,17 +67,17 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
 }
 
 const char* curl_easy_strerror(CURLcode code) {
-    static const auto f = curlFunction<const char* (*)(CURLcode)>("curl_easy_strerror");
+    static const auto f = zc::platform::LazyFunction<const char* (*)(CURLcode)>(kCurl, "curl_easy_strerror");
     return f ? f(code) : "biblioteca libcurl indisponível";
 }
 
 curl_slist* curl_slist_append(curl_slist* list, const char* text) {
-    static const auto f = curlFunction<curl_slist* (*)(curl_slist*, const char*)>("curl_slist_append");
+    static const auto f = zc::platform::LazyFunction<curl_slist* (*)(curl_slist*, const char*)>(kCurl, "curl_slist_append");
     return f ? f(list, text) : nullptr;
 }
 
 void curl_slist_free_all(curl_slist* list) {
-    static const auto f = curlFunction<void (*)(curl_slist*)>("curl_slist_free_all");
+    static const auto f = zc::platform::LazyFunction<void (*)(curl_slist*)>(kCurl, "curl_slist_free_all");
     if (f) f(list);
 }
 

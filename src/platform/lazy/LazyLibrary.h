@@ -10,4 +10,10 @@ namespace zc::platform {
 // the first call; null when the library or the function is missing (the reason goes to the log).
 void* LazySymbol(const char* library, const char* symbol);
 
+// The same, as a function pointer of type F.
+template <class F>
+F LazyFunction(const char* library, const char* symbol) {
+    return reinterpret_cast<F>(LazySymbol(library, symbol));
+}
+
 }  // namespace zc::platform
