@@ -103,11 +103,15 @@ ProductSearchRow ProductSearchRow::read(const db::Query& q) {
     return r;
 }
 
-QStringList SplitTitleWords(const QString& title) {
+namespace {
+
+// The non-empty pieces of a text between the characters that separate them.
+template <class Separator>
+QStringList splitPieces(const QString& text, Separator isSeparator) {
     QStringList out;
     QString cur;
-    for (QChar c : title) {
-        if (c == u' ' || c == u'\'' || c == u'"' || IsSymbolChar(c)) {
+    for (QChar c : text) {
+        if (isSeparator(c)) {
             if (!cur.isEmpty()) out << cur;
             cur.clear();
         } else {
@@ -116,6 +120,12 @@ QStringList SplitTitleWords(const QString& title) {
     }
     if (!cur.isEmpty()) out << cur;
     return out;
+}
+
+}  // namespace
+
+QStringList SplitTitleWords(const QString& title) {
+    return splitPieces(title, [](QChar c) { return c == u' ' || c == u'\'' || c == u'"' || IsSymbolChar(c); });
 }
 
 bool IsSearchWord(const QString& word) {
@@ -279,18 +289,7 @@ QString TrigramCandidates(db::Connection& db, const char* column, const QString&
 }
 
 QStringList PatternLiterals(const QString& pattern) {
-    QStringList out;
-    QString run;
-    for (QChar c : pattern) {
-        if (c == u'%' || c == u'_') {
-            if (!run.isEmpty()) out << run;
-            run.clear();
-        } else {
-            run += c;
-        }
-    }
-    if (!run.isEmpty()) out << run;
-    return out;
+    return splitPieces(pattern, [](QChar c) { return c == u'%' || c == u'_'; });
 }
 
 QString ContainsPattern(const QString& text) {
