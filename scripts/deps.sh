@@ -23,8 +23,8 @@ PACKAGES=(
   # printed barcodes; MariaDB serves the web-catalogue tests, pyftpdlib the file-server tests, xmlsec1
   # verifies signed notes independently)
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip zbar-tools postgresql xvfb xauth mariadb-server python3-pyftpdlib xmlsec1
-  # database backup and restore of the server database (pg_dump, pg_restore)
-  postgresql-client
+  # database backup and restore of the server database (pg_dump, pg_restore); unaccent for its searches
+  postgresql-client postgresql-contrib
   # per-state UTC offsets of fiscal documents come from the system time-zone database
   tzdata
 )

@@ -1,6 +1,6 @@
 // Wall time from exec to exit of the program started offscreen on an existing data folder and ended by
 // its test hook as soon as the event loop runs with the login window up, beside an empty Qt main
-// window started and ended the same way.
+// window started and ended the same way. The peak resident memory of each run is the counter maxrss_MB.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -23,6 +24,8 @@ const char* program()
     return other && *other ? other : ZC_PROGRAM;
 }
 
+long g_maxRssKb = 0;   // of the last run
+
 int runOnce(const char* program, const std::vector<QByteArray>& env)
 {
     std::vector<char*> envp;
@@ -32,7 +35,9 @@ int runOnce(const char* program, const std::vector<QByteArray>& env)
     pid_t pid = 0;
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    g_maxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -51,6 +56,7 @@ void BM_EmptyQtWindow(benchmark::State& state)
     const auto env = baseEnv();
     for (auto _ : state)
         if (runOnce(ZC_EMPTY_WINDOW, env) != 0) state.SkipWithError("the empty window did not end cleanly");
+    state.counters["maxrss_MB"] = double(g_maxRssKb) / 1024.0;
 }
 BENCHMARK(BM_EmptyQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -69,6 +75,7 @@ void BM_ProgramToLoginWindow(benchmark::State& state)
     // Ended at the login window, the program reports that no user logged in (1); a crash is a fault.
     for (auto _ : state)
         if (runOnce(program(), env) < 0) state.SkipWithError("the program ended abnormally");
+    state.counters["maxrss_MB"] = double(g_maxRssKb) / 1024.0;
 }
 BENCHMARK(BM_ProgramToLoginWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

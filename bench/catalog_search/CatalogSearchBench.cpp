@@ -146,9 +146,8 @@ Catalogue* build(bool pg) {
         tx.commit();
     }
     const qint64 inserted = t.restart();
-    core::SyncProductTitleIndex(db);
     catalog::EnsureSearchIndexes(db);
-    db.execute(QStringLiteral("ANALYZE"));
+    core::RefreshSearchStatistics(db);
     std::fprintf(stderr, "%s: %d products inserted in %lld ms, indexes built in %lld ms\n", pg ? "postgres" : "sqlite",
                  kProducts, inserted, t.elapsed());
     return c;

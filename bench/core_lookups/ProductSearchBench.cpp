@@ -1,7 +1,13 @@
 // Product search on a catalogue of 1,000,000 products, on SQLite and (when ZC_PG_HOST is set)
 // PostgreSQL: by product code, by ISBN-10 (found under the stored EAN-13), by EAN-13 and by title words.
-// The catalogue is made once per database, bulk-inserted in one transaction, then the title-word index
-// is built; the searches go through SearchProducts exactly as the search screens call it.
+// The catalogue is made once per database, bulk-inserted in one transaction, then the title index is
+// built from the rows already there, as on a database of an earlier version; the searches go through
+// SearchProducts exactly as the search screens call it.
+//
+// Anchors measured in the same run on SQLite: a plain FTS5 table over the same titles, filled from
+// livros in one statement (its build time is printed beside ours), and the same two-word prefix
+// query on it, read row by row through the same connection layer (sqlite_fts5_anchor).
+// ZC_BENCH_PRODUCTS makes a smaller catalogue for quick runs.
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
 #include "core/Interaction.h"
@@ -17,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,9 +33,9 @@ using namespace zc;
 
 namespace {
 
-constexpr int kProducts = 1000000;
+const int kProducts = qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") > 0 ? qEnvironmentVariableIntValue("ZC_BENCH_PRODUCTS") : 1000000;
 constexpr int kBatch = 500;
-constexpr int kTargets = 1024;
+const int kTargets = std::min(1024, kProducts / 4);
 
 const char* const kSyllables[] = {"BA", "CE", "DI", "LO", "MAR", "TEN", "RA", "SO", "VI", "NU",
                                   "PE", "GRA", "TO", "LU", "FE", "QUI", "CA", "ZO", "RI", "MEN"};
@@ -105,7 +112,7 @@ Catalogue* build(bool pg) {
     std::mt19937 rng(20261212);
     std::uniform_int_distribution<int> pick(0, kProducts - 1);
     std::map<int, int> wanted;
-    for (int k = 0; k < kTargets; ++k) wanted[pick(rng)] = k;
+    while (int(wanted.size()) < kTargets) wanted.emplace(pick(rng), int(wanted.size()));
     c->targets.resize(kTargets);
     {
         db::Transaction tx(db);
@@ -125,10 +132,33 @@ Catalogue* build(bool pg) {
         tx.commit();
     }
     const qint64 inserted = t.restart();
-    core::SyncProductTitleIndex(db);
-    db.execute(QStringLiteral("ANALYZE"));
-    std::fprintf(stderr, "%s: %d products inserted in %lld ms, title words indexed in %lld ms\n", pg ? "postgres" : "sqlite",
-                 kProducts, inserted, t.elapsed());
+    // Each build starts with the log of the writes before it folded into the file, so neither pays for
+    // the other's (or the insert's) checkpoint.
+    auto checkpoint = [&] {
+        if (!pg) {
+            db.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+    };
+    checkpoint();
+    t.restart();
+    core::EnsureTitleIndex(db);
+    const qint64 indexed = t.restart();
+    qint64 anchor = -1;
+    if (!pg) {
+        checkpoint();
+        db.execute(QStringLiteral("CREATE VIRTUAL TABLE fts_anchor USING fts5(title, tokenize = 'unicode61 remove_diacritics 2')"));
+        t.restart();
+        db.execute(QStringLiteral("INSERT INTO fts_anchor (rowid, title) SELECT rowid, title FROM livros ORDER BY rowid"));
+        anchor = t.elapsed();
+        checkpoint();
+    }
+    core::EnsureSearchIndexes(db);   // the other search indexes, out of the measured searches
+    t.restart();
+    core::RefreshSearchStatistics(db);
+    const qint64 analysed = t.restart();
+    std::fprintf(stderr, "%s: %d products inserted in %lld ms, title index built in %lld ms (plain FTS5 table: %lld ms), "
+                         "statistics in %lld ms\n",
+                 pg ? "postgres" : "sqlite", kProducts, inserted, indexed, anchor, analysed);
     return c;
 }
 
@@ -141,6 +171,28 @@ Catalogue* catalogue(bool pg) {
 }
 
 enum class Kind { Code, Isbn10, Ean13, TitleWords };
+
+// The two title words the title-word search types.
+QString twoWords(const Product& p) {
+    const QStringList words = core::TitleSearchTerms(p.title);
+    return words.value(0) + u' ' + words.value(1);
+}
+
+void Fts5Anchor(benchmark::State& state) {
+    Catalogue* c = catalogue(false);
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) {
+        const QStringList words = twoWords(c->targets[i++ % c->targets.size()]).split(u' ');
+        db::Query q(c->ctx->db(), QStringLiteral("SELECT rowid, title FROM fts_anchor WHERE fts_anchor MATCH :q"));
+        q.bind(QStringLiteral(":q"), u'"' + words.value(0) + QStringLiteral("\"* AND \"") + words.value(1) + QStringLiteral("\"*")).exec();
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(1).toString());
+            ++found;
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
 
 void Search(benchmark::State& state, bool pg, Kind kind) {
     if (pg && qEnvironmentVariableIsEmpty("ZC_PG_HOST")) {
@@ -158,12 +210,10 @@ void Search(benchmark::State& state, bool pg, Kind kind) {
         case Kind::Code: r.code = p.nbook; break;
         case Kind::Isbn10: r.code = core::CompleteIsbn10(p.ean.mid(3, 9)); break;
         case Kind::Ean13: r.code = p.ean; break;
-        case Kind::TitleWords: {
-            const QStringList words = core::TitleIndexWords(p.title);
-            r.title = words.value(0) + u' ' + words.value(1);
+        case Kind::TitleWords:
+            r.title = twoWords(p);
             r.titleWords = true;
             break;
-        }
         }
         const auto result = core::SearchProducts(*c->ctx, ui, r);
         if (!result.opened) state.SkipWithError("a product was not found");
@@ -178,6 +228,7 @@ BENCHMARK_CAPTURE(Search, sqlite_code, false, Kind::Code)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(Search, sqlite_isbn10, false, Kind::Isbn10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, sqlite_ean13, false, Kind::Ean13)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, sqlite_title_words, false, Kind::TitleWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(Fts5Anchor)->Name("sqlite_fts5_anchor")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, postgres_code, true, Kind::Code)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, postgres_isbn10, true, Kind::Isbn10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, postgres_ean13, true, Kind::Ean13)->Unit(benchmark::kMillisecond);

@@ -39,14 +39,16 @@ QString orderBy(SearchOrder o) {
     return QStringLiteral(" ORDER BY lv.title, lv.nbook");
 }
 
+void appendListRow(FoundProducts& out, const db::Query& q) {
+    out.rows.append(core::ProductSearchRow::read(q));
+    out.publisherStatus.append(q.value(QStringLiteral("pubstatus")).toString().trimmed());
+}
+
 FoundProducts readList(core::AppContext& ctx, const QString& sql, const db::Params& params) {
     FoundProducts out;
     db::Query q(ctx.db(), sql);
     q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(params).exec();
-    while (q.next()) {
-        out.rows.append(core::ProductSearchRow::read(q));
-        out.publisherStatus.append(q.value(QStringLiteral("pubstatus")).toString().trimmed());
-    }
+    while (q.next()) appendListRow(out, q);
     return out;
 }
 
@@ -56,38 +58,13 @@ QString upperCol(db::Dialect d, const char* column) {
 
 }  // namespace
 
-QString ContainsPattern(const QString& text) {
-    QString out = QStringLiteral("%");
-    for (QChar c : text) {
-        if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
-        out += c;
-    }
-    return out + u'%';
-}
-
-// "The column contains the text", taken literally.
-static QString containsCondition(db::Connection& db, const char* column, const QString& param, const QString& text,
-                                 core::SqlClause& clause) {
-    const QString check = QStringLiteral("(UPPER(lv.%1) LIKE %2 ESCAPE '\\')").arg(QLatin1String(column), param);
-    const QString candidates = core::TrigramCandidates(db, column, param + QStringLiteral("m"), {text}, clause);
-    return candidates.isEmpty() ? check : QStringLiteral("(%1 AND %2)").arg(candidates, check);
-}
-
 core::SqlClause CriteriaClause(const SearchCriteria& c, db::Connection& db) {
     const db::Dialect d = db.dialect();
     core::SqlClause clause;
     QStringList parts;
     auto bind = [&clause](const QString& name, const QVariant& v) { clause.params.push_back({name, v}); };
     const QString author = c.author.trimmed().toUpper();
-    if (!author.isEmpty()) {
-        QString lo, hi;
-        core::PrefixRange(author, &lo, &hi);
-        parts << QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR %2)")
-                     .arg(upperCol(d, "lv.author"), containsCondition(db, "autor", QStringLiteral(":acont"), author, clause));
-        bind(QStringLiteral(":alo"), lo);
-        bind(QStringLiteral(":ahi"), hi);
-        bind(QStringLiteral(":acont"), ContainsPattern(author));
-    }
+    if (!author.isEmpty()) parts << core::AuthorCondition(db, author, clause);
     const QString espec = c.espec.trimmed();
     if (!espec.isEmpty()) {
         parts << QStringLiteral("((lv.subj1 = :espec) OR (lv.subj2 = :espec) OR (lv.subj3 = :espec))");
@@ -110,20 +87,13 @@ core::SqlClause CriteriaClause(const SearchCriteria& c, db::Connection& db) {
             break;
         }
         case TitleMode::Palavras: {
-            // The pattern checks the words and their order. Its wildcards aside, each word is in the
-            // title as typed, which gives the trigram candidates on SQLite (PostgreSQL's trigram
-            // index serves the pattern itself).
-            const QString pattern = core::TitleLikePattern(title);
-            const QString candidates =
-                core::TrigramCandidates(db, "title", QStringLiteral(":tpatm"), core::PatternLiterals(pattern), clause);
-            if (!candidates.isEmpty()) parts << candidates;
-            parts << QStringLiteral("(UPPER(lv.title) LIKE :tpat)");
-            bind(QStringLiteral(":tpat"), pattern);
+            // Title words through the full-text index; a title of no word that counts lists every product.
+            const QString words = core::TitleWordsCondition(db, title, QStringLiteral(":tw"), clause);
+            parts << (words.isEmpty() ? QStringLiteral("(1 = 1)") : words);
             break;
         }
         case TitleMode::FraseExata:
-            parts << containsCondition(db, "title", QStringLiteral(":tcont"), title, clause);
-            bind(QStringLiteral(":tcont"), ContainsPattern(title));
+            parts << core::ContainsCondition(db, "title", QStringLiteral(":tcont"), title, clause);
             break;
         }
     }
@@ -168,23 +138,19 @@ FoundProducts SearchByCriteria(core::AppContext& ctx, core::Interaction& ui, con
         return out;
     }
     const bool inner = criteria.status == StockFilter::ComEstoque;
-    {
-        db::Query q(db, QStringLiteral("SELECT COUNT(*) AS qtde") + fromClause(inner) + clause.sql);
-        q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(clause.params).exec();
-        out.count = q.next() ? q.value(0).toInt() : 0;
+    db::Params params = clause.params;
+    params.push_back({QStringLiteral(":filial"), ctx.session().vFilial});
+    const core::CountedList found =
+        core::ListCounted(ctx, ui, kListColumns, fromClause(inner) + kPublisherJoin + clause.sql + orderBy(criteria.order), params,
+                          [&out](const db::Query& q) { appendListRow(out, q); });
+    out.count = found.count;
+    out.opened = found.listed;
+    if (found.count == 0) ui.inform(kAtencao, kMsgNenhumProduto);
+    if (!found.listed) {
+        out.rows.clear();
+        out.publisherStatus.clear();
     }
-    if (out.count == 0) {
-        ui.inform(kAtencao, kMsgNenhumProduto);
-        return out;
-    }
-    if (out.count > core::kSearchConfirmAbove &&
-        !ui.ask(kAtencao, QStringLiteral("Foram encontrados %1 ítens com estes critérios. Continuar?").arg(out.count)))
-        return out;
-    FoundProducts list = readList(ctx, kListColumns + fromClause(inner) + kPublisherJoin + clause.sql + orderBy(criteria.order),
-                                  clause.params);
-    list.count = out.count;
-    list.opened = true;
-    return list;
+    return out;
 }
 
 FoundProducts ReadSearchList(core::AppContext& ctx, const QString& tail, const db::Params& params) {

@@ -63,7 +63,6 @@ std::optional<core::ProductSearchRow> ReadSearchRow(core::AppContext& ctx, const
 
 using core::EnsureSearchIndexes;
 
-// A LIKE value that matches the text literally inside "%...%" (with ESCAPE '\\').
-QString ContainsPattern(const QString& text);
+using core::ContainsPattern;
 
 }  // namespace zc::catalog

@@ -5,6 +5,7 @@
 
 #include "core/ServerClock.h"
 #include "core/Session.h"
+#include "core/StatementCache.h"
 #include "platform/db/Connection.h"
 
 #include <memory>
@@ -22,11 +23,14 @@ public:
     Session& session() { return m_session; }
     const Session& session() const { return m_session; }
     ServerClock& clock() { return *m_clock; }
+    // Statements prepared once on the main connection and reused by services that run them often.
+    StatementCache& statements() { return *m_statements; }
 
 private:
     std::unique_ptr<db::Connection> m_conn;
     Session m_session;
     std::unique_ptr<ServerClock> m_clock;
+    std::unique_ptr<StatementCache> m_statements;   // after m_conn: gone before the connection closes
 };
 
 }  // namespace zc::core

@@ -2,15 +2,16 @@
 
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
+#include "core/ProductTitleIndex.h"
 #include "core/Interaction.h"
 #include "core/SearchTextCheck.h"
+#include "core/StatementCache.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include <QSqlRecord>
@@ -44,12 +45,6 @@ QString otherIsbnForm(const QString& code) {
         return CompleteIsbn10(code.mid(3, 9));
     if (code.size() == 10 && allDigits(code.left(9))) return CompleteEan13(QStringLiteral("978") + code);
     return {};
-}
-
-int countProducts(AppContext& ctx, const SqlClause& clause) {
-    db::Query q(ctx.db(), QStringLiteral("SELECT COUNT(*) AS qtde") + kFromStock + clause.sql);
-    q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(clause.params).exec();
-    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QList<ProductSearchRow> readRows(db::Query& q) {
@@ -108,11 +103,15 @@ ProductSearchRow ProductSearchRow::read(const db::Query& q) {
     return r;
 }
 
-QStringList SplitTitleWords(const QString& title) {
+namespace {
+
+// The non-empty pieces of a text between the characters that separate them.
+template <class Separator>
+QStringList splitPieces(const QString& text, Separator isSeparator) {
     QStringList out;
     QString cur;
-    for (QChar c : title) {
-        if (c == u' ' || c == u'\'' || c == u'"' || IsSymbolChar(c)) {
+    for (QChar c : text) {
+        if (isSeparator(c)) {
             if (!cur.isEmpty()) out << cur;
             cur.clear();
         } else {
@@ -121,6 +120,12 @@ QStringList SplitTitleWords(const QString& title) {
     }
     if (!cur.isEmpty()) out << cur;
     return out;
+}
+
+}  // namespace
+
+QStringList SplitTitleWords(const QString& title) {
+    return splitPieces(title, [](QChar c) { return c == u' ' || c == u'\'' || c == u'"' || IsSymbolChar(c); });
 }
 
 bool IsSearchWord(const QString& word) {
@@ -144,11 +149,6 @@ namespace {
 QHash<QString, bool>& substringIndexes() {
     static QHash<QString, bool> h;
     return h;
-}
-
-QString databaseKey(const db::Connection& db) {
-    const db::ConnectionParams& p = db.params();
-    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
 }
 
 // SQLite: a trigram full-text table of its own holds each product's code with its title and full author
@@ -263,7 +263,7 @@ bool ensurePostgresTrigrams(db::Connection& db) {
 }  // namespace
 
 void EnsureSearchIndexes(db::Connection& db) {
-    const QString key = databaseKey(db);
+    const QString key = SearchDatabaseKey(db);
     if (substringIndexes().contains(key)) return;
     const db::Dialect d = db.dialect();
     // Prefix searches of title and short author go through these; typed texts are compared upper-cased.
@@ -274,13 +274,14 @@ void EnsureSearchIndexes(db::Connection& db) {
     } catch (const db::DbError&) {
     }
     substringIndexes().insert(key, d == db::Dialect::SQLite ? ensureSqliteTrigrams(db) : ensurePostgresTrigrams(db));
+    EnsureTitleIndex(db);
 }
 
 // The products whose column (upper-cased) contains every one of the texts: on SQLite the trigram
 // table gives the candidates, which the caller's own pattern then checks; elsewhere empty.
 QString TrigramCandidates(db::Connection& db, const char* column, const QString& param, const QStringList& texts,
                                  SqlClause& clause) {
-    if (!db.isSQLite() || !substringIndexes().value(databaseKey(db))) return {};
+    if (!db.isSQLite() || !substringIndexes().value(SearchDatabaseKey(db))) return {};
     const QString match = rareTrigramsQuery(db, column, texts);
     if (match.isEmpty()) return {};
     clause.params.push_back({param, match});
@@ -288,22 +289,85 @@ QString TrigramCandidates(db::Connection& db, const char* column, const QString&
 }
 
 QStringList PatternLiterals(const QString& pattern) {
-    return pattern.split(QRegularExpression(QStringLiteral("[%_]")), Qt::SkipEmptyParts);
+    return splitPieces(pattern, [](QChar c) { return c == u'%' || c == u'_'; });
 }
 
-QList<ProductSearchRow> ProductSelectSql(AppContext& ctx, const SqlClause& clause, const QString& availability) {
-    QString avail;
-    if (!availability.isEmpty()) {
-        avail = availability + QStringLiteral(" AS disp, ");
-    } else {
-        const bool sodisp = db::Query::toFlag(ctx.db().scalar(QStringLiteral("SELECT sodisp FROM empresa WHERE filial = :f"),
-                                                              {{QStringLiteral(":f"), ctx.session().vFilial}}));
-        avail = sodisp ? QStringLiteral("(disp - reserva) AS disp, ") : QStringLiteral("disp, ");
+QString ContainsPattern(const QString& text) {
+    QString out = QStringLiteral("%");
+    for (QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
+        out += c;
     }
-    const QString sql = QStringLiteral("SELECT lv.nbook, isbn1, author, title, publisher, edition, ano, statcd, ativo, ") + avail +
-                        QStringLiteral("list, sellpr, lv.desccli, lv.di, lv.tpprod, prcusto, disc, moeda, marca, conservacao") +
-                        kFromStock + clause.sql + orderClause(ctx);
-    db::Query q(ctx.db(), sql);
+    return out + u'%';
+}
+
+QString ContainsCondition(db::Connection& db, const char* column, const QString& param, const QString& text, SqlClause& clause) {
+    const QString check = QStringLiteral("(UPPER(lv.%1) LIKE %2 ESCAPE '\\')").arg(QLatin1String(column), param);
+    clause.params.push_back({param, ContainsPattern(text)});
+    const QString candidates = TrigramCandidates(db, column, param + QStringLiteral("m"), {text}, clause);
+    return candidates.isEmpty() ? check : QStringLiteral("(%1 AND %2)").arg(candidates, check);
+}
+
+QString AuthorCondition(db::Connection& db, const QString& author, SqlClause& clause) {
+    QString lo, hi;
+    PrefixRange(author, &lo, &hi);
+    clause.params.push_back({QStringLiteral(":alo"), lo});
+    clause.params.push_back({QStringLiteral(":ahi"), hi});
+    const QString upperAuthor = db::DialectSql::binaryOrder(db.dialect(), QStringLiteral("UPPER(lv.author)"));
+    return QStringLiteral("((%1 >= :alo AND %1 < :ahi) OR %2)")
+        .arg(upperAuthor, ContainsCondition(db, "autor", QStringLiteral(":acont"), author, clause));
+}
+
+CountedList ListCounted(AppContext& ctx, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
+                        const std::function<void(const db::Query&)>& readRow) {
+    CountedList out;
+    // The count travels with the rows: up to the limit that needs no question, one statement does it all.
+    const QString sql = columns + QStringLiteral(", COUNT(*) OVER () AS zc_qtde") + tail;
+    auto run = [&](const QString& text) {
+        // The same search shapes come back all day: each is prepared once per connection.
+        Stmt st(ctx.db(), &ctx.statements(), text);
+        db::Query& q = *st;
+        q.bind(params).exec();
+        int countColumn = -1;
+        while (q.next()) {
+            if (countColumn < 0) {
+                countColumn = q.record().count() - 1;
+                out.count = q.value(countColumn).toInt();
+                if (out.count > kSearchConfirmAbove && !out.listed) return;
+            }
+            readRow(q);
+        }
+    };
+    run(sql + QStringLiteral(" LIMIT %1").arg(kSearchConfirmAbove + 1));
+    if (out.count == 0) return out;
+    if (out.count > kSearchConfirmAbove) {
+        if (!ui.ask(QStringLiteral("Atenção!"),
+                    QStringLiteral("Foram encontrados %1 ítens com estes critérios. Continuar?").arg(out.count)))
+            return out;
+        out.listed = true;
+        run(sql);
+    }
+    out.listed = true;
+    return out;
+}
+
+namespace {
+
+// The available quantity of the plain list: disp - reserva when EMPRESA.SODISP, else disp, decided in
+// the statement itself.
+const QString kCompanyAvailability = QStringLiteral(
+    "CASE WHEN (SELECT MAX(sodisp) FROM empresa WHERE filial = :filial) = 1 THEN disp - reserva ELSE disp END");
+
+QString plainListColumns(const QString& availability) {
+    return QStringLiteral("SELECT lv.nbook, isbn1, author, title, publisher, edition, ano, statcd, ativo, ") +
+           (availability.isEmpty() ? kCompanyAvailability : availability) +
+           QStringLiteral(" AS disp, list, sellpr, lv.desccli, lv.di, lv.tpprod, prcusto, disc, moeda, marca, conservacao");
+}
+
+}  // namespace
+
+QList<ProductSearchRow> ProductSelectSql(AppContext& ctx, const SqlClause& clause, const QString& availability) {
+    db::Query q(ctx.db(), plainListColumns(availability) + kFromStock + clause.sql + orderClause(ctx));
     q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(clause.params).exec();
     return readRows(q);
 }
@@ -324,6 +388,7 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
         return result;
     }
 
+    db::Connection& db = ctx.db();
     SqlClause clause;
     if (!code.isEmpty()) {
         clause.params.push_back({QStringLiteral(":code"), code});
@@ -339,6 +404,7 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
             }
         }
     } else {
+        EnsureSearchIndexes(db);
         QStringList parts;
         if (mode.size() == 6) {
             parts << QStringLiteral("(lv.publisher = :pub)");
@@ -346,27 +412,22 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
         }
         // Searches ignore case, as the catalogue's users always expected.
         const QString author = request.author.trimmed().toUpper();
-        if (!author.isEmpty()) {
-            parts << QStringLiteral("((UPPER(lv.author) LIKE :a1) OR (UPPER(lv.autor) LIKE :a2))");
-            clause.params.push_back({QStringLiteral(":a1"), author + QLatin1Char('%')});
-            clause.params.push_back({QStringLiteral(":a2"), QLatin1Char('%') + author + QLatin1Char('%')});
-        }
+        if (!author.isEmpty()) parts << AuthorCondition(db, author, clause);
         const QString title = request.title.trimmed().toUpper();
         if (!title.isEmpty()) {
             if (request.titleWords) {
-                // The pattern checks the words and their order; on SQLite the trigram table gives
-                // the candidates holding each word (PostgreSQL's trigram index serves the pattern).
-                const QString pattern = TitleLikePattern(title);
-                EnsureSearchIndexes(ctx.db());
-                const QString candidates = TrigramCandidates(ctx.db(), "title", QStringLiteral(":tm"), PatternLiterals(pattern), clause);
-                if (!candidates.isEmpty()) parts << candidates;
-                parts << QStringLiteral("(UPPER(lv.title) LIKE :t)");
-                clause.params.push_back({QStringLiteral(":t"), pattern});
+                const QString words = TitleWordsCondition(db, title, QStringLiteral(":tw"), clause);
+                if (!words.isEmpty()) parts << words;
             } else {
-                parts << QStringLiteral("(UPPER(lv.title) LIKE :t)");
-                clause.params.push_back({QStringLiteral(":t"), title + QLatin1Char('%')});
+                QString lo, hi;
+                PrefixRange(title, &lo, &hi);
+                parts << QStringLiteral("(%1 >= :tlo AND %1 < :thi)")
+                             .arg(db::DialectSql::binaryOrder(db.dialect(), QStringLiteral("UPPER(lv.title)")));
+                clause.params.push_back({QStringLiteral(":tlo"), lo});
+                clause.params.push_back({QStringLiteral(":thi"), hi});
             }
         }
+        if (parts.isEmpty()) parts << QStringLiteral("1 = 1");   // one-letter title words: every product
         clause.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
         if (mode == QLatin1String("U")) {
             clause.sql += QStringLiteral(" AND (lv.statcd IN ('U', 'S'))");
@@ -375,29 +436,25 @@ ProductSearchResult SearchProducts(AppContext& ctx, Interaction& ui, const Produ
         }
     }
 
-    result.count = countProducts(ctx, clause);
-    if (result.count == 0 && !code.isEmpty() && options.searchSupplierCode) {
-        clause = SqlClause{QStringLiteral(" WHERE (lv.nsuppl = :code)"), {{QStringLiteral(":code"), code}}};
-        result.count = countProducts(ctx, clause);
-    }
-    if (result.count == 0) {
+    result.withStock = mode == QLatin1String("P");
+    const QString columns = result.withStock ? kStockListColumns : plainListColumns({});
+    auto list = [&](const SqlClause& c) {
+        db::Params params = c.params;
+        params.push_back({QStringLiteral(":filial"), ctx.session().vFilial});
+        result.rows.clear();
+        return ListCounted(ctx, ui, columns, kFromStock + c.sql + orderClause(ctx), params,
+                           [&result](const db::Query& q) { result.rows.append(ProductSearchRow::read(q)); });
+    };
+    CountedList found = list(clause);
+    if (found.count == 0 && !code.isEmpty() && options.searchSupplierCode)
+        found = list(SqlClause{QStringLiteral(" WHERE (lv.nsuppl = :code)"), {{QStringLiteral(":code"), code}}});
+    result.count = found.count;
+    if (found.count == 0) {
         ui.inform(QStringLiteral("Atenção!"), kMsgPesquisaNada);
         return result;
     }
-    if (result.count > kSearchConfirmAbove &&
-        !ui.ask(QStringLiteral("Atenção!"),
-                QStringLiteral("Foram encontrados %1 ítens com estes critérios. Continuar?").arg(result.count)))
-        return result;
-
-    if (mode == QLatin1String("P")) {
-        db::Query q(ctx.db(), kStockListColumns + kFromStock + clause.sql + orderClause(ctx));
-        q.bind(QStringLiteral(":filial"), ctx.session().vFilial).bind(clause.params).exec();
-        result.rows = readRows(q);
-        result.withStock = true;
-    } else {
-        result.rows = ProductSelectSql(ctx, clause);
-    }
-    result.opened = true;
+    if (!found.listed) result.rows.clear();
+    result.opened = found.listed;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/types/Money.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -94,5 +95,24 @@ QString TrigramCandidates(db::Connection& db, const char* column, const QString&
                           SqlClause& clause);
 // The literal runs of a LIKE pattern without escape: the pieces between its wildcards.
 QStringList PatternLiterals(const QString& pattern);
+// A LIKE value that matches the text literally inside "%...%" (with ESCAPE '\\').
+QString ContainsPattern(const QString& text);
+// "The column of lv (upper-cased) contains the text", taken literally; the pattern is bound as param,
+// the trigram candidates (where there are) as param + "m".
+QString ContainsCondition(db::Connection& db, const char* column, const QString& param, const QString& text, SqlClause& clause);
+// The author search: the short author begins with the text or the full author contains it (the text
+// upper-cased). Binds :alo, :ahi, :acont.
+QString AuthorCondition(db::Connection& db, const QString& author, SqlClause& clause);
+
+// A search list with its count. columns is the SELECT list, tail the FROM, WHERE and ORDER BY. Up to
+// kSearchConfirmAbove products the rows come with their count in one statement; above that the user
+// is asked first and the rows are read only on Yes. listed is false when nothing matched or the user
+// said No; readRow then may have seen no row at all.
+struct CountedList {
+    int count = 0;
+    bool listed = false;
+};
+CountedList ListCounted(AppContext& ctx, Interaction& ui, const QString& columns, const QString& tail, const db::Params& params,
+                        const std::function<void(const db::Query&)>& readRow);
 
 }  // namespace zc::core

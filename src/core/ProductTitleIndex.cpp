@@ -5,10 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QLoggingCategory>
-#include <QSet>
-
-#include <memory>
 
 Q_LOGGING_CATEGORY(lcTitleIndex, "zc.titleindex")
 
@@ -16,140 +14,205 @@ namespace zc::core {
 
 namespace {
 
-const QString kTrigger = QStringLiteral("zc_livros_palavra");
-constexpr int kWidth = 75;  // livros_palavra.palavra
-constexpr int kBatchRows = 400;
+// The Latin accented letters and their plain forms, for the server without the unaccent extension.
+const QString kAccented = QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïñòóôõöøùúûüýÿ");
+const QString kPlainLetters = QStringLiteral("AAAAAACEEEEIIIINOOOOOOUUUUYaaaaaaceeeeiiiinoooooouuuuyy");
+// Characters the server's text parser would keep inside one word ("GUERRA/PAZ", "2A.ED", e-mail and
+// web addresses, tags), made blanks first so each word of a title is a word of the index.
+const QString kJoiners = QStringLiteral("/.@-:_\\<>&;#+=~");
 
-bool triggersInstalled(db::Connection& db) {
-    if (db.isSQLite())
-        return db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :n"),
-                         {{QStringLiteral(":n"), kTrigger + QStringLiteral("_del")}});
-    return db.exists(QStringLiteral("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                    "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                    "WHERE t.tgname = :n AND c.relname = 'livros' AND n.nspname = current_schema()"),
-                     {{QStringLiteral(":n"), kTrigger}});
+struct TitleIndexState {
+    bool usable = false;
+};
+
+QHash<QString, TitleIndexState>& titleIndexStates() {
+    static QHash<QString, TitleIndexState> h;
+    return h;
 }
 
-void createTriggers(db::Connection& db) {
+// The word index of an earlier version: a table of words kept by a queue and worked off by the program.
+void dropWordTable(db::Connection& db) {
     if (db.isSQLite()) {
-        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS zc_livros_palavra_ins AFTER INSERT ON livros BEGIN "
-                                  "INSERT INTO livros_palavra_pend (nbook) VALUES (NEW.nbook); END"));
-        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS zc_livros_palavra_upd AFTER UPDATE OF title, nbook ON livros BEGIN "
-                                  "INSERT INTO livros_palavra_pend (nbook) VALUES (OLD.nbook); "
-                                  "INSERT INTO livros_palavra_pend (nbook) VALUES (NEW.nbook); END"));
-        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS zc_livros_palavra_del AFTER DELETE ON livros BEGIN "
-                                  "INSERT INTO livros_palavra_pend (nbook) VALUES (OLD.nbook); END"));
-        return;
+        for (const char* t : {"zc_livros_palavra_ins", "zc_livros_palavra_upd", "zc_livros_palavra_del"})
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
+    } else {
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS zc_livros_palavra ON livros"));
+        db.execute(QStringLiteral("DROP FUNCTION IF EXISTS zc_livros_palavra_pend()"));
     }
-    db.execute(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION zc_livros_palavra_pend() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-        "IF TG_OP IN ('UPDATE', 'DELETE') THEN INSERT INTO livros_palavra_pend (nbook) VALUES (OLD.nbook); END IF; "
-        "IF TG_OP IN ('INSERT', 'UPDATE') THEN INSERT INTO livros_palavra_pend (nbook) VALUES (NEW.nbook); END IF; "
-        "RETURN NULL; END $f$"));
-    db.execute(QStringLiteral("CREATE TRIGGER zc_livros_palavra AFTER INSERT OR DELETE OR UPDATE OF title, nbook ON livros "
-                              "FOR EACH ROW EXECUTE FUNCTION zc_livros_palavra_pend()"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_palavra"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_palavra_pend"));
 }
 
-// Multi-row inserts: one round trip per batch instead of one per word.
-class WordWriter {
-public:
-    explicit WordWriter(db::Connection& db) : m_db(db) {}
-    ~WordWriter() = default;
-    void add(const QString& nbook, const QStringList& words) {
-        for (const QString& w : words) {
-            m_rows.append({w, nbook});
-            if (m_rows.size() >= kBatchRows) flush();
-        }
-    }
-    void flush() {
-        if (m_rows.isEmpty()) return;
-        // Full batches reuse one prepared statement; the last, shorter one gets its own.
-        std::unique_ptr<db::Query> partial;
-        db::Query* q = nullptr;
-        if (m_rows.size() == kBatchRows) {
-            if (!m_full) m_full = std::make_unique<db::Query>(m_db, insertSql(kBatchRows));
-            q = m_full.get();
-        } else {
-            partial = std::make_unique<db::Query>(m_db, insertSql(int(m_rows.size())));
-            q = partial.get();
-        }
-        for (int i = 0; i < m_rows.size(); ++i) q->bind(m_names[2 * i], m_rows[i].first).bind(m_names[2 * i + 1], m_rows[i].second);
-        q->exec();
-        m_rows.clear();
-    }
+bool sqliteIndexInstalled(db::Connection& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = 'zc_livros_busca_ad'"));
+}
 
-private:
-    QString insertSql(int rows) {
-        while (m_names.size() < 2 * rows) {
-            const int i = int(m_names.size() / 2);
-            m_names << QStringLiteral(":p%1").arg(i) << QStringLiteral(":b%1").arg(i);
-        }
-        QString sql = QStringLiteral("INSERT INTO livros_palavra (palavra, nbook) VALUES ");
-        for (int i = 0; i < rows; ++i) {
-            if (i) sql += QLatin1Char(',');
-            sql += QLatin1Char('(') + m_names[2 * i] + QStringLiteral(", ") + m_names[2 * i + 1] + QLatin1Char(')');
-        }
-        return sql;
-    }
+void installSqliteIndex(db::Connection& db) {
+    db::Transaction tx(db);
+    // Looked at again inside the write lock: another workstation may have just installed it.
+    if (sqliteIndexInstalled(db)) return;
+    dropWordTable(db);
+    for (const char* t : {"zc_livros_busca_ai", "zc_livros_busca_au", "zc_livros_busca_ad"})
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_busca"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS livros_busca_chave"));
+    db.execute(QStringLiteral("CREATE TABLE livros_busca_chave (id INTEGER PRIMARY KEY, nbook TEXT NOT NULL UNIQUE)"));
+    db.execute(QStringLiteral("CREATE VIRTUAL TABLE livros_busca USING fts5(title, tokenize = 'unicode61 remove_diacritics 2')"));
+    // Set-based: the products already there, numbered as livros numbers them today (the numbers are
+    // the key's own from here on), then the index over their titles in that order.
+    db.execute(QStringLiteral("INSERT INTO livros_busca_chave (id, nbook) SELECT rowid, nbook FROM livros ORDER BY rowid"));
+    db.execute(QStringLiteral("INSERT INTO livros_busca (rowid, title) SELECT rowid, title FROM livros ORDER BY rowid"));
+    db.execute(QStringLiteral(
+        "CREATE TRIGGER zc_livros_busca_ai AFTER INSERT ON livros BEGIN "
+        "INSERT INTO livros_busca_chave (nbook) VALUES (new.nbook); "
+        "INSERT INTO livros_busca (rowid, title) SELECT id, new.title FROM livros_busca_chave WHERE nbook = new.nbook; END"));
+    db.execute(QStringLiteral(
+        "CREATE TRIGGER zc_livros_busca_au AFTER UPDATE OF nbook, title ON livros BEGIN "
+        "DELETE FROM livros_busca WHERE rowid = (SELECT id FROM livros_busca_chave WHERE nbook = old.nbook); "
+        "UPDATE livros_busca_chave SET nbook = new.nbook WHERE nbook = old.nbook; "
+        "INSERT INTO livros_busca (rowid, title) SELECT id, new.title FROM livros_busca_chave WHERE nbook = new.nbook; END"));
+    db.execute(QStringLiteral(
+        "CREATE TRIGGER zc_livros_busca_ad AFTER DELETE ON livros BEGIN "
+        "DELETE FROM livros_busca WHERE rowid = (SELECT id FROM livros_busca_chave WHERE nbook = old.nbook); "
+        "DELETE FROM livros_busca_chave WHERE nbook = old.nbook; END"));
+    tx.commit();
+}
 
-    db::Connection& m_db;
-    QList<QPair<QString, QString>> m_rows;
-    QStringList m_names;
-    std::unique_ptr<db::Query> m_full;
-};
+QString pgQuotedSchema(db::Connection& db) {
+    return db.scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+}
 
-// A larger page cache while the whole index is written: its inserts land all over the word key.
-class BigCacheWhileIndexing {
-public:
-    explicit BigCacheWhileIndexing(db::Connection& db) : m_db(db) {
-        if (!db.isSQLite()) return;
-        m_old = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
-        db.execute(QStringLiteral("PRAGMA cache_size = -262144"));
+// The schema of the unaccent extension, installing it when the login may; empty without it.
+QString pgUnaccentSchema(db::Connection& db) {
+    const QString sql = QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_extension e JOIN pg_namespace n "
+                                       "ON n.oid = e.extnamespace WHERE e.extname = 'unaccent'");
+    QString schema = db.scalar(sql).toString();
+    if (!schema.isEmpty()) return schema;
+    try {
+        db::Transaction tx(db);
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA public"));
+        tx.commit();
+    } catch (const std::exception& e) {
+        qCWarning(lcTitleIndex).noquote()
+            << "A extensão unaccent do PostgreSQL não pôde ser instalada (" << e.what()
+            << "); a busca por palavras do título ignora só os acentos latinos. Instale o pacote postgresql-contrib "
+               "e execute CREATE EXTENSION unaccent no banco.";
+        return {};
     }
-    ~BigCacheWhileIndexing() {
-        if (m_db.isSQLite()) m_db.runSql(QStringLiteral("PRAGMA cache_size = %1").arg(m_old));
-    }
+    return db.scalar(sql).toString();
+}
 
-private:
-    db::Connection& m_db;
-    int m_old = 0;
-};
+bool pgIndexInstalled(db::Connection& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'livros_busca_gin'"));
+}
 
-void indexAll(db::Connection& db) {
-    BigCacheWhileIndexing cache(db);
-    db.execute(QStringLiteral("DELETE FROM livros_palavra"));
-    db.execute(QStringLiteral("DELETE FROM livros_palavra_pend"));
-    WordWriter w(db);
-    // Read in key order, a slice at a time, so a large catalogue is never held in memory at once.
-    QString last;
-    for (bool first = true;; first = false) {
-        db::Query q(db, first ? QStringLiteral("SELECT nbook, title FROM livros ORDER BY nbook LIMIT 5000")
-                              : QStringLiteral("SELECT nbook, title FROM livros WHERE nbook > :last ORDER BY nbook LIMIT 5000"));
-        if (!first) q.bind(QStringLiteral(":last"), last);
-        q.exec();
-        // The slice is read whole before the words are written: one open result per connection.
-        QList<QPair<QString, QString>> slice;
-        while (q.next()) slice.append({q.value(0).toString(), q.value(1).toString()});
-        if (slice.isEmpty()) break;
-        last = slice.last().first;
-        for (const auto& [nbook, title] : slice) w.add(nbook, TitleIndexWords(title));
-    }
-    w.flush();
+void installPostgresIndex(db::Connection& db) {
+    const QString own = pgQuotedSchema(db);
+    const QString unaccent = pgUnaccentSchema(db);
+    db::Transaction tx(db);
+    dropWordTable(db);
+    // Immutable wrappers, so an index may hold their results; names inside are qualified, so they
+    // mean the same under any search path (autovacuum's included).
+    const QString fold = unaccent.isEmpty()
+                             ? QStringLiteral("translate($1, '%1', '%2')").arg(kAccented, kPlainLetters)
+                             : QStringLiteral("%1.unaccent('%1.unaccent'::regdictionary, $1)").arg(unaccent);
+    db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1.zc_sem_acento(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                              "PARALLEL SAFE AS $f$ SELECT %2 $f$").arg(own, fold));
+    QString blanks(kJoiners.size(), u' ');
+    QString joiners = kJoiners;
+    joiners.replace(u'\'', QStringLiteral("''"));
+    db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1.zc_busca_texto(text) RETURNS tsvector LANGUAGE sql IMMUTABLE STRICT "
+                              "PARALLEL SAFE AS $f$ SELECT to_tsvector('pg_catalog.simple'::regconfig, "
+                              "translate(%1.zc_sem_acento($1), '%2', '%3')) $f$").arg(own, joiners, blanks));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS livros_busca_gin ON livros USING gin (zc_busca_texto(title))"));
+    tx.commit();
+    db.execute(QStringLiteral("ANALYZE livros"));
+}
+
+bool pgFunctionsInstalled(db::Connection& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                    "WHERE n.nspname = current_schema() AND p.proname = 'zc_busca_texto'"));
+}
+
+// The accent-free form of an SQL text expression, as the index holds it.
+QString foldSql(db::Connection& db, const QString& expr) {
+    if (db.isSQLite() || titleIndexStates().value(SearchDatabaseKey(db)).usable) return QStringLiteral("zc_sem_acento(%1)").arg(expr);
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(expr, kAccented, kPlainLetters);
 }
 
 }  // namespace
 
-QStringList TitleIndexWords(const QString& title) {
-    QStringList out;
-    QSet<QString> seen;
+bool EnsureTitleIndex(db::Connection& db) {
+    const QString key = SearchDatabaseKey(db);
+    if (auto it = titleIndexStates().constFind(key); it != titleIndexStates().constEnd()) return it->usable;
+    TitleIndexState state;
+    try {
+        if (db.isSQLite()) {
+            if (!sqliteIndexInstalled(db)) installSqliteIndex(db);
+            state.usable = true;
+        } else {
+            if (!pgIndexInstalled(db) || !pgFunctionsInstalled(db)) installPostgresIndex(db);
+            state.usable = true;
+        }
+    } catch (const std::exception& e) {
+        // A login that may not create it still searches, comparing the titles themselves.
+        qCWarning(lcTitleIndex) << "title index unavailable:" << e.what();
+        state.usable = db.isPostgres() && pgFunctionsInstalled(db);
+    }
+    titleIndexStates().insert(key, state);
+    return state.usable;
+}
+
+QString SearchDatabaseKey(const db::Connection& db) {
+    const db::ConnectionParams& p = db.params();
+    return p.sqlitePath + u'|' + p.host + u'|' + QString::number(p.port) + u'|' + p.database + u'|' + p.schema;
+}
+
+QStringList TitleSearchTerms(const QString& title) {
+    QStringList terms;
     for (const QString& w : SplitTitleWords(title.toUpper())) {
         if (!IsSearchWord(w)) continue;
-        const QString word = w.left(kWidth);
-        if (seen.contains(word)) continue;
-        seen.insert(word);
-        out << word;
+        QString run;
+        for (QChar c : w) {
+            if (c.isLetterOrNumber()) {
+                run += c;
+            } else {
+                if (!run.isEmpty() && !terms.contains(run)) terms << run;
+                run.clear();
+            }
+        }
+        if (!run.isEmpty() && !terms.contains(run)) terms << run;
     }
-    return out;
+    return terms;
+}
+
+QString TitleWordsCondition(db::Connection& db, const QString& title, const QString& param, SqlClause& clause) {
+    const QString upper = title.toUpper();
+    const QStringList terms = TitleSearchTerms(upper);
+    if (terms.isEmpty()) return {};
+    const bool indexed = EnsureTitleIndex(db);
+    // The order of the words: the title's accent-free capitals against the pattern of the words.
+    const QString orderParam = param + QStringLiteral("o");
+    QString cond = QStringLiteral("(%1 LIKE %2)").arg(foldSql(db, QStringLiteral("UPPER(lv.title)")), foldSql(db, orderParam));
+    clause.params.push_back({orderParam, TitleLikePattern(upper)});
+    if (!indexed) {
+        // Without the index each word is looked for anywhere in the title.
+        return cond;
+    }
+    const QString matchParam = param + QStringLiteral("m");
+    QStringList query;
+    if (db.isSQLite()) {
+        // Terms hold letters and digits only, so quoting them is all the query syntax needs.
+        for (const QString& t : terms) query << u'"' + t + QStringLiteral("\"*");
+        clause.params.push_back({matchParam, query.join(QStringLiteral(" AND "))});
+        return QStringLiteral("lv.nbook IN (SELECT k.nbook FROM livros_busca f JOIN livros_busca_chave k ON k.id = f.rowid "
+                              "WHERE livros_busca MATCH %1) AND %2")
+            .arg(matchParam, cond);
+    }
+    for (const QString& t : terms) query << u'\'' + t + QStringLiteral("':*");
+    clause.params.push_back({matchParam, query.join(QStringLiteral(" & "))});
+    return QStringLiteral("zc_busca_texto(lv.title) @@ to_tsquery('pg_catalog.simple'::regconfig, zc_sem_acento(%1)) AND %2")
+        .arg(matchParam, cond);
 }
 
 void PrefixRange(const QString& prefix, QString* lo, QString* hi) {
@@ -161,59 +224,19 @@ void PrefixRange(const QString& prefix, QString* lo, QString* hi) {
     }
 }
 
-void IndexProductTitle(db::Connection& db, const QString& nbook) {
-    db::Transaction tx(db);
-    // The product row is locked first, so two workstations re-indexing it take turns.
-    db::Query t(db, QStringLiteral("SELECT title FROM livros WHERE nbook = :nbook") + db::DialectSql::forUpdate(db.dialect()));
-    t.bind(QStringLiteral(":nbook"), nbook).exec();
-    const bool exists = t.next();
-    const QString title = exists ? t.value(0).toString() : QString();
-    db.execute(QStringLiteral("DELETE FROM livros_palavra WHERE nbook = :nbook"), {{QStringLiteral(":nbook"), nbook}});
-    if (exists) {
-        WordWriter w(db);
-        w.add(nbook, TitleIndexWords(title));
-        w.flush();
+void RefreshSearchStatistics(db::Connection& db) {
+    if (db.isSQLite()) {
+        db.runSql(QStringLiteral("PRAGMA optimize"));
+        return;
     }
-    tx.commit();
-}
-
-void RebuildProductTitleIndex(db::Connection& db) {
-    db::Transaction tx(db);
-    indexAll(db);
-    tx.commit();
-}
-
-bool SyncProductTitleIndex(db::Connection& db) {
-    if (!triggersInstalled(db)) {
-        try {
-            db::Transaction tx(db);
-            // Created and filled in one transaction: products written meanwhile wait for it or are
-            // queued by the new triggers.
-            createTriggers(db);
-            indexAll(db);
-            tx.commit();
-        } catch (const std::exception& e) {
-            qCWarning(lcTitleIndex) << "title index triggers could not be installed:" << e.what();
-        }
-        if (!triggersInstalled(db)) return false;
-    }
-    for (;;) {
-        db::Query q(db, QStringLiteral("SELECT nreg, nbook FROM livros_palavra_pend ORDER BY nreg LIMIT 500"));
-        q.exec();
-        QList<QPair<int, QString>> batch;
-        while (q.next()) batch.append({q.value(0).toInt(), q.value(1).toString()});
-        if (batch.isEmpty()) return true;
-        db::Transaction tx(db);
-        QSet<QString> done;
-        for (const auto& [nreg, nbook] : batch) {
-            // Claimed by deleting it: a workstation that finds it gone leaves it to the one that took it.
-            if (db.execute(QStringLiteral("DELETE FROM livros_palavra_pend WHERE nreg = :n"), {{QStringLiteral(":n"), nreg}}) == 0)
-                continue;
-            if (done.contains(nbook)) continue;
-            done.insert(nbook);
-            IndexProductTitle(db, nbook);
-        }
-        tx.commit();
+    // VACUUM also refreshes the visibility map that index-only scans rely on; it cannot run inside a
+    // transaction, where ANALYZE alone has to do.
+    if (db.transactionDepth() == 0) {
+        db.runSql(QStringLiteral("VACUUM ANALYZE livros"));
+        db.runSql(QStringLiteral("VACUUM ANALYZE estoque"));
+    } else {
+        db.runSql(QStringLiteral("ANALYZE livros"));
+        db.runSql(QStringLiteral("ANALYZE estoque"));
     }
 }
 

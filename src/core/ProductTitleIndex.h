@@ -1,12 +1,14 @@
 #pragma once
-// The title-word index of the product search (table livros_palavra). A LIKE '%WORD%' over a million
-// titles scans them all; the index gives the candidate products of each typed word by a prefix range
-// on a key, and the search then applies its own pattern to those few titles only.
-//
-// Triggers on livros queue every inserted, retitled or deleted product in livros_palavra_pend, so no
-// writer of livros has to remember the index; SyncProductTitleIndex works the queue off (the search
-// calls it first). The triggers are installed by the first sync on a database, which also indexes
-// every product already there.
+// The full-text index of product titles behind the title-word search. The database keeps it itself:
+//   SQLite      an FTS5 table (unicode61 tokenizer, diacritics removed) filled by triggers on livros.
+//               Its rows are numbered by livros_busca_chave, a table of product codes with a key of
+//               its own, because a VACUUM may renumber the rowids of livros.
+//   PostgreSQL  a GIN index over the title's words without accents (zc_busca_texto), the accents
+//               taken off by the unaccent extension through an immutable wrapper (zc_sem_acento).
+//               Where the extension cannot be installed, the wrapper folds the Latin accents by
+//               itself and the reason goes to the log.
+// EnsureTitleIndex installs it on a database that lacks it, indexing the products already there in
+// one set-based pass; the program calls it when the connection opens.
 
 #include <QString>
 #include <QStringList>
@@ -15,21 +17,29 @@ namespace zc::db { class Connection; }
 
 namespace zc::core {
 
-// The words of a title that are indexed and searched: split at blanks, apostrophes, double quotes and
-// the symbol characters, upper-cased, without one-character words and the words IsSearchWord leaves
-// out; each word once.
-QStringList TitleIndexWords(const QString& title);
+struct SqlClause;
 
-// Re-indexes one product from its current title (no title or no product: its words are removed).
-void IndexProductTitle(db::Connection& db, const QString& nbook);
-// Indexes every product again, in one transaction.
-void RebuildProductTitleIndex(db::Connection& db);
-// Installs the triggers when missing (indexing all products then) and works off the queue. Returns
-// false when the index cannot be trusted (the triggers could not be installed); the caller then
-// searches the titles themselves.
-bool SyncProductTitleIndex(db::Connection& db);
+// Installs the index when missing. False when it cannot be used (no right to create it); the search
+// then compares the titles themselves. The first call per database does the work; later ones are free.
+bool EnsureTitleIndex(db::Connection& db);
+
+// The condition of a title-word search on the products aliased lv: every typed word that counts
+// (IsSearchWord) begins a word of the title, in the typed order, ignoring case and accents. Binds its
+// values under the names param + a suffix. Empty when no word counts (every product passes).
+QString TitleWordsCondition(db::Connection& db, const QString& title, const QString& param, SqlClause& clause);
+
+// The pieces of typed words that the index looks up: the runs of letters and digits of each word that
+// counts, upper-cased, each once.
+QStringList TitleSearchTerms(const QString& title);
+
+// The key under which the search remembers what it found installed on a database.
+QString SearchDatabaseKey(const db::Connection& db);
 
 // The half-open key range [lo, hi) of the words that begin with the prefix (binary order).
 void PrefixRange(const QString& prefix, QString* lo, QString* hi);
+
+// Brings the planner's figures up to date after a bulk load of products (PostgreSQL: ANALYZE, or
+// VACUUM ANALYZE outside a transaction; SQLite: PRAGMA optimize).
+void RefreshSearchStatistics(db::Connection& db);
 
 }  // namespace zc::core

@@ -230,6 +230,9 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
         }
         const QStringList created = db::Schema::builtIn().ensure(*conn);
         if (created.contains(QStringLiteral("base"))) r.createdDatabase = true;
+        // The search indexes are kept by the database itself once there; a database of an earlier
+        // version gets them here, so no user's first search waits for them.
+        core::EnsureTitleIndex(*conn);
         CarregaMunicipios(*conn);
         r.ctx = std::make_unique<core::AppContext>(std::move(conn), s);
     } catch (const std::exception& e) {
@@ -295,15 +298,12 @@ bool Startup::AposConexao(core::AppContext& ctx, bool createdDatabase,
     if (createdDatabase) {
         // A database this program created has every column already: stamp it as this version.
         m.GravaVersao(QString::fromLatin1(kProgramVersion));
-        core::SyncProductTitleIndex(ctx.db());
         return true;
     }
     m.alteracoesTabEmpresa();
     if (!ctx.session().HDServidor) return true;
     if (!m.ChecaVersao()) return false;
     m.GravaVersao(QString::fromLatin1(kProgramVersion));
-    // The title-word index is brought up to date here, so no user's first search waits for it.
-    core::SyncProductTitleIndex(ctx.db());
     return true;
 }
 

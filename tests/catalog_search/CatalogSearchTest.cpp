@@ -134,8 +134,9 @@ TEST_P(CatalogSearchTest, AsksOnlyAboveTwoHundredAndStopsOnNo) {
     EXPECT_EQ(none.messages, QStringList{"É necessário preencher pelo menos 1 campo de pesquisa."});
 }
 
-// Every mode finds what the plain LIKE over the whole catalogue finds, in the same order, whatever
-// the typed text holds: accents in either case, quotes, the LIKE wildcards and the escape character.
+// Every mode that compares texts finds what the plain LIKE over the whole catalogue finds, in the same
+// order, whatever the typed text holds: accents in either case, quotes, the LIKE wildcards and the
+// escape character.
 TEST_P(CatalogSearchTest, EveryModeFindsWhatThePlainLikeFinds) {
     const char* products[][3] = {
         {"000020", "AÇÃO E REAÇÃO", "JOSÉ D'ÁVILA"},
@@ -180,16 +181,7 @@ TEST_P(CatalogSearchTest, EveryModeFindsWhatThePlainLikeFinds) {
                             ContainsPattern(upper).mid(1), ContainsPattern(upper)));
         EXPECT_EQ(found(nullptr, TitleMode::Inicio), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper).mid(1)));
         EXPECT_EQ(found(nullptr, TitleMode::FraseExata), plainLike("UPPER(title) LIKE :p ESCAPE '\\'", ContainsPattern(upper)));
-        EXPECT_EQ(found(nullptr, TitleMode::Palavras), plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper)));
-        // The product search of the other forms, title words with no status filter.
-        core::ProductSearchRequest words;
-        words.title = text;
-        words.titleWords = true;
-        words.publisherOrMode = QStringLiteral("H");
-        core::ScriptedInteraction ui(true);
-        QStringList wordCodes;
-        for (const core::ProductSearchRow& r : core::SearchProducts(*ctx, ui, words).rows) wordCodes << r.nbook;
-        EXPECT_EQ(wordCodes, plainLike("UPPER(title) LIKE :p", core::TitleLikePattern(upper), {}, "author, title"));
+        // The title-word modes look words up in the full-text index: see the product search tests.
     }
 }
 

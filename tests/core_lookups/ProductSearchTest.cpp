@@ -39,7 +39,9 @@ TEST(TitleWords, PatternAndSearchWords) {
     EXPECT_FALSE(IsSearchWord("DA"));
     EXPECT_TRUE(IsSearchWord("da"));  // the list is compared exactly, in capitals
     EXPECT_TRUE(IsSearchWord("ROSA"));
-    EXPECT_EQ(TitleIndexWords("O nome da Rosa, a rosa"), (QStringList{"NOME", "ROSA"}));
+    EXPECT_EQ(TitleSearchTerms("O nome da Rosa, a rosa"), (QStringList{"NOME", "ROSA"}));
+    EXPECT_EQ(TitleSearchTerms(QString::fromUtf8("Ação-2A.ED x' OR '1'='1 «Paz»")),
+              (QStringList{QString::fromUtf8("AÇÃO"), "2A", "ED", "OR", "PAZ"}));
 }
 
 class ProductSearchTest : public test::LookupTest {
@@ -101,13 +103,12 @@ TEST_P(ProductSearchTest, TitleWordsFollowInsertsRetitlesAndDeletes) {
     EXPECT_EQ(codes(search({{}, {}, "nome rosa", true, "H"})), QStringList{"000001"});
     EXPECT_EQ(codes(search({{}, {}, "ROSA", true, "H"})), (QStringList{"000001", "000002", "000003"}));
 
-    // Written after the index exists: the triggers queue them for the next search.
+    // Written after the index exists: the database keeps it.
     addProduct("000004", {}, "NOME E ROSA");
     db().execute("UPDATE livros SET title = 'OUTRO TITULO' WHERE nbook = '000001'");
     db().execute("DELETE FROM livros WHERE nbook = '000002'");
     EXPECT_EQ(codes(search({{}, {}, "NOME ROSA", true, "H"})), QStringList{"000004"});
     EXPECT_EQ(codes(search({{}, {}, "TITULO", true, "H"})), QStringList{"000001"});
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM livros_palavra WHERE nbook = '000002'").toInt(), 0);
 
     // A second workstation sees the same index.
     auto other = newContext("OUTRO");
@@ -118,6 +119,64 @@ TEST_P(ProductSearchTest, TitleWordsFollowInsertsRetitlesAndDeletes) {
     r = SearchProducts(*other, ui2, {{}, {}, "VENTOS", true, "H"});
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0].nbook, "000005");
+}
+
+// Title words begin words of the title, in the typed order, whatever the case and the accents on
+// either side; symbols between words separate them as blanks do.
+TEST_P(ProductSearchTest, TitleWordsBeginWordsIgnoringAccents) {
+    addProduct("000001", {}, QString::fromUtf8("AÇÃO E REAÇÃO"));
+    addProduct("000002", {}, QString::fromUtf8("Acao Cultural"));
+    addProduct("000003", {}, QString::fromUtf8("GUERRA/PAZ (2A.ED)"));
+    addProduct("000004", {}, QString::fromUtf8("O_NOME_DA_ROSA"));
+    addProduct("000005", {}, QString::fromUtf8("Über die Brücke"));
+    struct Case { const char* typed; QStringList found; };
+    const Case kCases[] = {
+        {"acao", {"000001", "000002"}},
+        {"AÇÃO", {"000001", "000002"}},
+        {"reac", {"000001"}},
+        {"ação reação", {"000001"}},
+        {"reação ação", {}},             // the words keep their order
+        {"ÇÃO", {}},                     // a word is found by its beginning only
+        {"PAZ", {"000003"}},
+        {"guerra ed", {"000003"}},
+        {"nome rosa", {"000004"}},
+        {"uber brucke", {"000005"}},
+        {"o da", {"000001", "000002", "000003", "000004", "000005"}},  // no word counts: every product
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(codes(search({{}, {}, QString::fromUtf8(c.typed), true, "H"})), c.found);
+    }
+}
+
+// The index survives what SQLite may do to the row numbers of livros: a VACUUM renumbers them.
+TEST_P(ProductSearchTest, TitleWordsStayRightAfterVacuum) {
+    for (int i = 1; i <= 5; ++i) addProduct(QStringLiteral("00000%1").arg(i), {}, QStringLiteral("LIVRO %1 AZUL").arg(i));
+    EXPECT_EQ(search({{}, {}, "AZUL", true, "H"}).rows.size(), 5);
+    db().execute("DELETE FROM livros WHERE nbook IN ('000001', '000002')");
+    if (db().isSQLite()) db().execute("VACUUM");
+    db().execute("UPDATE livros SET title = 'LIVRO VERDE' WHERE nbook = '000004'");
+    db().execute("DELETE FROM livros WHERE nbook = '000005'");
+    EXPECT_EQ(codes(search({{}, {}, "AZUL", true, "H"})), QStringList{"000003"});
+    EXPECT_EQ(codes(search({{}, {}, "VERDE", true, "H"})), QStringList{"000004"});
+}
+
+// A database of an earlier version: its products are indexed in one pass when it is opened, and the
+// word table of that version goes.
+TEST_P(ProductSearchTest, EarlierDatabaseGetsTheIndexOnOpen) {
+    db().execute("CREATE TABLE livros_palavra (palavra VARCHAR(75) NOT NULL, nbook VARCHAR(6) NOT NULL)");
+    addProduct("000001", {}, QString::fromUtf8("MEMÓRIAS PÓSTUMAS"));
+    addProduct("000002", {}, QString::fromUtf8("DOM CASMURRO"));
+    auto other = newContext("OUTRO");   // a connection of its own, as a new start of the program has
+    EXPECT_TRUE(EnsureTitleIndex(other->db()));
+    EXPECT_FALSE(db().tableExists("livros_palavra"));
+    if (db().isSQLite()) {
+        EXPECT_EQ(count("livros_busca_chave"), 2);
+    }
+    ScriptedInteraction ui2;
+    const auto r = SearchProducts(*other, ui2, {{}, {}, "memorias postumas", true, "H"});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].nbook, "000001");
 }
 
 TEST_P(ProductSearchTest, OneLetterWordListsEverythingThatPassesTheFilter) {

@@ -98,6 +98,9 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
             execute(QStringLiteral("PRAGMA synchronous=FULL"));
         }
         execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // Reads of a large catalogue come straight from the mapped file instead of a copy per page
+        // through a small page cache.
+        execute(QStringLiteral("PRAGMA mmap_size=268435456"));
     } else {
         execute(QStringLiteral("SET client_min_messages TO WARNING"));
         execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, params.lockTimeoutMs)));

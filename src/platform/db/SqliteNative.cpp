@@ -27,19 +27,34 @@ sqlite3* requireHandle(QSqlDatabase& db) {
     return h;
 }
 
+// The text argument of a function, or null (with a null result set) for SQL NULL.
+const char* textArgument(sqlite3_context* ctx, sqlite3_value* arg, int* bytes) {
+    const auto* text = sqlite3_value_type(arg) == SQLITE_NULL ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(arg));
+    *bytes = text ? sqlite3_value_bytes(arg) : 0;
+    if (!text) sqlite3_result_null(ctx);
+    return text;
+}
+
+void appendCodePoint(QString& out, char32_t cp) {
+    if (QChar::requiresSurrogates(cp)) {
+        out.append(QChar(QChar::highSurrogate(cp)));
+        out.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+        out.append(QChar(char16_t(cp)));
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray u = text.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 // Code point by code point, like the server's upper()/lower(): one character never becomes two.
 template <bool Upper>
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (!text) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    int n = 0;
+    const char* text = textArgument(ctx, argv[0], &n);
+    if (!text) return;
     bool ascii = true;
     for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
     if (ascii) {
@@ -60,17 +75,31 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QString s = QString::fromUtf8(text, n);
     QString r;
     r.reserve(s.size());
-    for (const char32_t cp : s.toUcs4()) {
-        const char32_t m = Upper ? QChar::toUpper(cp) : QChar::toLower(cp);
-        if (QChar::requiresSurrogates(m)) {
-            r.append(QChar(QChar::highSurrogate(m)));
-            r.append(QChar(QChar::lowSurrogate(m)));
-        } else {
-            r.append(QChar(char16_t(m)));
+    for (const char32_t cp : s.toUcs4()) appendCodePoint(r, Upper ? QChar::toUpper(cp) : QChar::toLower(cp));
+    resultText(ctx, r);
+}
+
+// zc_sem_acento(text): capitals without accents, as the server's unaccent wrapper gives them, so a
+// search compares titles the way its full-text index reads them.
+void accentFreeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    int n = 0;
+    const char* text = textArgument(ctx, argv[0], &n);
+    if (!text) return;
+    QString out;
+    out.reserve(n);
+    const QString decomposed = QString::fromUtf8(text, n).normalized(QString::NormalizationForm_D);
+    for (const char32_t cp : decomposed.toUcs4()) {
+        if (QChar::category(cp) == QChar::Mark_NonSpacing) continue;
+        switch (cp) {
+        case U'ø': case U'Ø': out += u'O'; continue;
+        case U'æ': case U'Æ': out += QStringLiteral("AE"); continue;
+        case U'œ': case U'Œ': out += QStringLiteral("OE"); continue;
+        case U'ß': out += QStringLiteral("SS"); continue;
+        default: break;
         }
+        appendCodePoint(out, QChar::toUpper(cp));
     }
-    const QByteArray u = r.toUtf8();
-    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    resultText(ctx, out);
 }
 
 int readAuthorizer(void* user, int action, const char* a1, const char* a2, const char*, const char*) {
@@ -112,7 +141,8 @@ void installUnicodeCase(QSqlDatabase& db) {
     sqlite3* h = requireHandle(db);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "zc_sem_acento", 1, flags, nullptr, &accentFreeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(DbError::Kind::Other, QStringLiteral("Não foi possível preparar a conexão SQLite: %1").arg(nativeText(h)));
 }
 

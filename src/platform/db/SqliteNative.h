@@ -18,7 +18,8 @@ struct ReadRestriction {
 
 namespace sqlite {
 
-// Replaces upper() and lower() of the connection by code-point mappings of the whole Unicode range.
+// Replaces upper() and lower() of the connection by code-point mappings of the whole Unicode range,
+// and adds zc_sem_acento(), the capitals of a text without its accents.
 void installUnicodeCase(QSqlDatabase& db);
 
 // From now on the connection compiles nothing but reads: every write, PRAGMA, ATTACH, transaction
