@@ -92,6 +92,20 @@ TInfEventoCollectionItem novoEvento(TRIRiNFe& nfe, const QString& chave, zc::fis
     return item;
 }
 
+// Fills the e-mail form of the screens with an event's documents; the subject ends with the company.
+bool mostrarEmailDoEvento(TFrmNFE& nfe, const std::function<bool(const QString&)>& erro, TFrmNFE::EmailDocumento d,
+                          const QString& nomeEmpresa)
+{
+    if (!nfe.abrirEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
+    nfe.context().session().Op = QStringLiteral("Outras");
+    d.EdAssunto += QStringLiteral(" - ") + nomeEmpresa;
+    try {
+        return nfe.abrirEmail(d);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool TFrmNFE::EvCancelaNFe(const QString& NPed, const QString& XML, const QString& NF, const QString& Motivo,
@@ -245,7 +259,7 @@ bool TFrmNFE::ImprimeEvento(const QString& Acao, const QString& TpEvento, const 
 bool TFrmNFE::EmailCanc(const QString& XML, const QString& email, const QString& NF, const QString& Serie, const QString& Nome,
                         const QDateTime& DtEmissao)
 {
-    auto erro = [this](const QString& texto) {
+    const std::function<bool(const QString&)> erro = [this](const QString& texto) {
         if (interacao) interacao->inform(QStringLiteral("Cancelamento NF Eletrônica"), texto, core::Interaction::Icon::Error);
         return false;
     };
@@ -257,27 +271,18 @@ bool TFrmNFE::EmailCanc(const QString& XML, const QString& email, const QString&
     if (!QFileInfo::exists(pdfEvento) &&
         !ImprimeEvento(QStringLiteral("GravarPDF"), QStringLiteral("Cancelamento"), chave + QStringLiteral("-Canc"), DtEmissao))
         return erro(QStringLiteral("Arquivo PDF não gerado."));
-    if (!abrirEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
-    m_ctx.session().Op = QStringLiteral("Outras");
-    EmailDocumento d;
-    d.LblOp = QStringLiteral("Canc NFe: ");
-    d.LblDescricao = NF + QStringLiteral(" - ") + Nome;
-    d.Emailto = email;
-    d.EdAssunto = QStringLiteral("Cancelamento de NF Eletrônica: ") + NF + QStringLiteral(" - ") + m_empr.NOME;
-    // The note itself, the cancellation event and its print (serie is part of the subject of older mails).
+    // The note itself, the cancellation event and its print.
     Q_UNUSED(Serie);
-    d.Anexos = {pasta + XML, xmlEvento, pdfEvento};
-    try {
-        return abrirEmail(d);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return mostrarEmailDoEvento(*this, erro,
+                                {QStringLiteral("Canc NFe: "), NF + QStringLiteral(" - ") + Nome, email,
+                                 QStringLiteral("Cancelamento de NF Eletrônica: ") + NF, {pasta + XML, xmlEvento, pdfEvento}},
+                                m_empr.NOME);
 }
 
 bool TFrmNFE::EmailCarta(const QString& XML, const QString& Arq, const QString& email, const QString& NF, const QString& Serie,
                          const QString& Correcao, const QString& Nome, const QDateTime& DtEmissao)
 {
-    auto erro = [this](const QString& texto) {
+    const std::function<bool(const QString&)> erro = [this](const QString& texto) {
         if (interacao) interacao->inform(QStringLiteral("Carta de Correção Eletrônica"), texto, core::Interaction::Icon::Error);
         return false;
     };
@@ -286,20 +291,11 @@ bool TFrmNFE::EmailCarta(const QString& XML, const QString& Arq, const QString& 
     if (!QFileInfo::exists(Arq + QStringLiteral(".XML"))) return erro(QStringLiteral("Arquivo XML não encontrado."));
     if (!QFileInfo::exists(Arq + QStringLiteral(".PDF")) && !ImprimeEvento(QStringLiteral("GravarPDF"), QStringLiteral("Carta"), XML, DtEmissao))
         return erro(QStringLiteral("Arquivo PDF não foi gerado."));
-    if (!abrirEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
     m_empr = ReadEmprNFe(m_ctx.db(), m_ctx.session().vFilial);
-    m_ctx.session().Op = QStringLiteral("Outras");
-    EmailDocumento d;
-    d.LblOp = QStringLiteral("Carta: ");
-    d.LblDescricao = NF + QStringLiteral(" - ") + Nome;
-    d.Emailto = email;
-    d.EdAssunto = QStringLiteral("Carta de Correção Eletrônica: ") + NF + QStringLiteral(" - ") + m_empr.NOME;
-    d.Anexos = {Arq + QStringLiteral(".XML"), Arq + QStringLiteral(".PDF")};
-    try {
-        return abrirEmail(d);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return mostrarEmailDoEvento(*this, erro,
+                                {QStringLiteral("Carta: "), NF + QStringLiteral(" - ") + Nome, email,
+                                 QStringLiteral("Carta de Correção Eletrônica: ") + NF, {Arq + QStringLiteral(".XML"), Arq + QStringLiteral(".PDF")}},
+                                m_empr.NOME);
 }
 
 QStringList TFrmNFE::CupomCancNFCe(int Serie, int Numero, const QDateTime& DhRegEvento, const QString& NPed, const QString& Chave,

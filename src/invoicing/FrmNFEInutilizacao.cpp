@@ -49,6 +49,21 @@ QByteArray lerArquivoDaFila(const QString& caminho)
     return f.readAll();
 }
 
+// Tells the user what the queue holds (its first and last number); false when it is empty.
+bool filaAnunciada(core::Interaction* ui, const std::vector<NotaNaFila>& fila, const QString& vazia, const QString& inicio,
+                   const QString& fim)
+{
+    if (fila.empty()) {
+        if (ui) ui->inform(QStringLiteral("Atenção!"), vazia, core::Interaction::Icon::Error);
+        return false;
+    }
+    if (ui)
+        ui->inform(QStringLiteral("Atenção!"),
+                   inicio + QString::number(fila.front().nf) + QStringLiteral(" até ") + QString::number(fila.back().nf) + fim,
+                   core::Interaction::Icon::Information);
+    return true;
+}
+
 }  // namespace
 
 bool TFrmNFE::InutilizarNFe(const QString& Emitente, const QString& Motivo, const QString& Serie, int Ano, int Modelo, int NInicio,
@@ -117,18 +132,9 @@ bool TFrmNFE::EnviarNFCeOffLine()
     MsgRetorno.clear();
     db::Connection& db = m_ctx.db();
     const std::vector<NotaNaFila> fila = notasNaFila(db, QStringLiteral("NC"), m_ctx.session().vFilial);
-    if (fila.empty()) {
-        if (interacao)
-            interacao->inform(QStringLiteral("Atenção!"), QStringLiteral("Não há NFCe emitidas Off-Line para para enviar."),
-                              core::Interaction::Icon::Error);
+    if (!filaAnunciada(interacao, fila, QStringLiteral("Não há NFCe emitidas Off-Line para para enviar."), QStringLiteral("As NFCe de "),
+                       QStringLiteral(" serão enviadas.\rEsse processo pode durar alguns minutos.")))
         return false;
-    }
-    if (interacao)
-        interacao->inform(QStringLiteral("Atenção!"),
-                          QStringLiteral("As NFCe de ") + QString::number(fila.front().nf) + QStringLiteral(" até ") +
-                              QString::number(fila.back().nf) + QStringLiteral(" serão enviadas.") + QStringLiteral("\r") +
-                              QStringLiteral("Esse processo pode durar alguns minutos."),
-                          core::Interaction::Icon::Information);
     std::unique_ptr<core::Progress> progresso;
     if (interacao) progresso = interacao->progress(QStringLiteral("Aguarde..."), int(fila.size()));
 
@@ -187,17 +193,9 @@ bool TFrmNFE::EnviarFSDA()
 {
     db::Connection& db = m_ctx.db();
     const std::vector<NotaNaFila> fila = notasNaFila(db, QStringLiteral("NE"), m_ctx.session().vFilial);
-    if (fila.empty()) {
-        if (interacao)
-            interacao->inform(QStringLiteral("Atenção!"), QStringLiteral("Não há NFe em formulário de segurança (FS-DA) para enviar."),
-                              core::Interaction::Icon::Error);
+    if (!filaAnunciada(interacao, fila, QStringLiteral("Não há NFe em formulário de segurança (FS-DA) para enviar."),
+                       QStringLiteral("As NFe de "), QStringLiteral(" serão enviadas. Esse processo pode durar alguns minutos.")))
         return false;
-    }
-    if (interacao)
-        interacao->inform(QStringLiteral("Atenção!"),
-                          QStringLiteral("As NFe de ") + QString::number(fila.front().nf) + QStringLiteral(" até ") +
-                              QString::number(fila.back().nf) + QStringLiteral(" serão enviadas. Esse processo pode durar alguns minutos."),
-                          core::Interaction::Icon::Information);
     for (const NotaNaFila& n : fila) {
         ConfiguraNFe(QStringLiteral("NE"), QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
         TRIRiNFe& nfe = RIRiNFe();

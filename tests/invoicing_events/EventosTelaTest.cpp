@@ -11,6 +11,9 @@
 #include "core/widgets/Messages.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/nfe/TabelaServicos.h"
+#include "core/CheckDigits.h"
+#include "core/widgets/QueryGrid.h"
+#include "invoicing/forms/FiscalDialogs.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "orders/FiscalLink.h"
 #include "platform/crypto/PasswordHash.h"
@@ -418,6 +421,84 @@ TEST_P(EventosTelaTest, NFCeEmitidasOffLineTransmitidasEmOrdem)
     EXPECT_EQ(p2001.size(), 15);
     EXPECT_LT(p2001, p2003);
     EXPECT_EQ(m_sefaz->contar(QStringLiteral("enviNFe")) - enviadasAntes, 3);
+}
+
+// Consulting an authorised note, and recording the access key of a supplier's note: a key whose check
+// digit does not match is refused before any query; with two parties of the CNPJ the user chooses.
+TEST_P(EventosTelaTest, ConsultaEInclusaoDeChaveDeFornecedor)
+{
+    int nped = 0;
+    notaEmitida(QStringLiteral("NE"), 1001, nped);
+    core::MessageCapture msgs;
+    naTela("aDFe_ConsNFe", [&](TFrmConsultaNFe& f) {
+        EXPECT_FALSE(f.EdMotivo->isVisible());
+        f.cmbxTPNF->setCurrentIndex(0);
+        buscar(f, QStringLiteral("1001"));
+        QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+        EXPECT_EQ(f.StatusConsulta, QStringLiteral("Autorizada"));
+    });
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("Situação da nota na SEFAZ: Autorizada"));
+
+    const QString cnpj = QStringLiteral("11444777000161");
+    conn().execute(QStringLiteral("INSERT INTO cliforn (codigo, tipo, nome, cgc) VALUES ('F00001', 'F', 'Editora Exemplo', :c)"),
+                   {{QStringLiteral(":c"), cnpj}});
+    conn().execute(QStringLiteral("INSERT INTO nfiscal (nped, nf, serie, tpnf, filial, es, tipocf, cliforn, nossanf, statusnf) "
+                                  "VALUES (9001, 4321, '1', 'NE', '001', 'E', 'FF', 'F00001', 0, 0)"));
+    const QString sem = QStringLiteral("3524") + QStringLiteral("12") + cnpj + QStringLiteral("55001000004321112345678");
+    const QString chave = sem + core::Mod11CheckDigit(sem);
+    const QString errada = sem + QString::number((core::Mod11CheckDigit(sem).digitValue() + 1) % 10);
+    naTela("aDFe_ChaveAcesso", [&](TFrmConsultaNFe& f) {
+        EXPECT_EQ(f.LblNumero->text(), QStringLiteral("Chave:"));
+        buscar(f, errada);
+        EXPECT_EQ(msgs.lastText(), QStringLiteral("Chave de Acesso inválida "));
+        EXPECT_FALSE(f.nota());
+        // The customer of the same CNPJ (the school) is offered with the supplier, which comes first.
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<invoicing::TFrmSelCNPJ*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(d->Grid->rows().rowCount(), 2);
+                d->BtnOK->click();
+            }
+        });
+        buscar(f, chave);
+        ASSERT_TRUE(f.nota());
+        EXPECT_EQ(f.nota()->nped, 9001);
+        QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("Chave de Acesso incluída!"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = 9001")).toString(), chave);
+}
+
+// The recovery confirmation opens "Recuperar" only while the logged-in user's own password is typed,
+// letter case included; clearing the box closes it again.
+TEST_P(EventosTelaTest, RecuperacaoExigeSenhaDoUsuario)
+{
+    conn().execute(QStringLiteral("UPDATE us SET senha = :s WHERE nome = 'ANA'"),
+                   {{QStringLiteral(":s"), crypto::PasswordHash::hash(QStringLiteral("Segredo1"), 1000)}});
+    ctx().session().vUsuario = QStringLiteral("ANA");
+    invoicing::TFrmMsgRecuperaNFe d(ctx());
+    EXPECT_EQ(d.LblUsuario->text(), QStringLiteral("ANA"));
+    EXPECT_FALSE(d.BtnOK->isEnabled());
+    QTest::keyClicks(d.EdtSenha, QStringLiteral("segredo1"));
+    EXPECT_FALSE(d.BtnOK->isEnabled());
+    d.EdtSenha->clear();
+    QTest::keyClicks(d.EdtSenha, QStringLiteral("Segredo1"));
+    EXPECT_TRUE(d.BtnOK->isEnabled());
+    d.EdtSenha->clear();
+    EXPECT_FALSE(d.BtnOK->isEnabled());
+}
+
+TEST(PrazoCancelamentoTest, HorasInteirasPorEstado)
+{
+    const QDateTime emissao(QDate(2024, 5, 6), QTime(10, 0));
+    struct Caso {
+        const char* uf;
+        int minutos;
+        bool dentro;
+    };
+    for (const Caso& c : {Caso{"MT", 2 * 60 + 59, true}, Caso{"MT", 3 * 60, false}, Caso{"RS", 150 * 60, true},
+                          Caso{"PR", 169 * 60, false}, Caso{"SP", 24 * 60 + 59, true}, Caso{"SP", 25 * 60, false}})
+        EXPECT_EQ(TFrmConsultaNFe::DentroDoPrazo(QString::fromLatin1(c.uf), emissao, emissao.addSecs(c.minutos * 60)), c.dentro)
+            << c.uf << " " << c.minutos;
 }
 
 ZC_DB_TEST_SUITE(EventosTelaTest);

@@ -63,6 +63,13 @@ QString TFrmConsultaNFe::Titulo(Modo m)
     return {};
 }
 
+bool TFrmConsultaNFe::DentroDoPrazo(const QString& uf, const QDateTime& emissao, const QDateTime& agora)
+{
+    const qint64 horas = emissao.secsTo(agora) / 3600;
+    const qint64 limite = uf == QLatin1String("MT") ? 2 : (uf == QLatin1String("PR") || uf == QLatin1String("RS") || uf == QLatin1String("AL")) ? 168 : 24;
+    return horas <= limite;
+}
+
 TFrmConsultaNFe::TFrmConsultaNFe(core::AppContext& ctx, TFrmNFE& nfe, Modo modo, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_nfe(nfe), m_modo(modo)
 {
@@ -450,9 +457,7 @@ void TFrmConsultaNFe::ExecutaCancelamento()
     if (status == QLatin1String("Autorizada") && m_modo == Modo::Cancelamento) {
         const QString uf = m_ctx.db().scalar(QStringLiteral("SELECT estado FROM empresa WHERE filial = :f"),
                                              {{QStringLiteral(":f"), m_ctx.session().vFilial}}).toString().trimmed();
-        const qint64 horas = n.dhemissao.secsTo(m_ctx.clock().pegaDataHora()) / 3600;
-        const qint64 limite = uf == QLatin1String("MT") ? 2 : (uf == QLatin1String("PR") || uf == QLatin1String("RS") || uf == QLatin1String("AL")) ? 168 : 24;
-        if (horas > limite) {
+        if (!DentroDoPrazo(uf, n.dhemissao, m_ctx.clock().pegaDataHora())) {
             aviso(QStringLiteral("Data/Hora atual acima do Prazo permitido para ") + uf + QStringLiteral("\r") +
                   QStringLiteral("Entre em contato com seu Contador"));
             return;

@@ -29,6 +29,9 @@ class TFrmConsultaNFe : public QDialog {
 public:
     enum class Modo { Consulta, Cancelamento, CancelamentoExtemporaneo, Inutilizacao, CartaCorrecao, InclusaoChave };
     static QString Titulo(Modo m);
+    // Whether an authorised note issued at `emissao` may still be cancelled at `agora` in the issuer's
+    // state: whole hours, at most 2 in MT, 168 in PR, RS and AL, 24 elsewhere.
+    static bool DentroDoPrazo(const QString& uf, const QDateTime& emissao, const QDateTime& agora);
 
     TFrmConsultaNFe(core::AppContext& ctx, TFrmNFE& nfe, Modo modo, QWidget* parent = nullptr);
 
