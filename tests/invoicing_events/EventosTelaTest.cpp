@@ -16,6 +16,7 @@
 #include "invoicing/forms/FiscalDialogs.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "orders/FiscalLink.h"
+#include "orders/TextReceipt.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/crypto/SecretBox.h"
 #include "shell/Login.h"
@@ -466,6 +467,45 @@ TEST_P(EventosTelaTest, ConsultaEInclusaoDeChaveDeFornecedor)
     });
     EXPECT_EQ(msgs.lastText(), QStringLiteral("Chave de Acesso incluída!"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = 9001")).toString(), chave);
+}
+
+// An NFC-e cancelled from the screen prints the 48-column cancellation receipt, not an event DANFE.
+TEST_P(EventosTelaTest, CancelamentoDeNFCeImprimeCupom)
+{
+    int nped = 0;
+    const QString nota = notaEmitida(QStringLiteral("NC"), 2001, nped);
+    const QString chave = QFileInfo(nota).fileName().left(44);
+    core::MessageCapture msgs;
+    // The receipt printer is a device file.
+    const QString impressora = tempPath() + QStringLiteral("/recibo.prn");
+    {
+        QFile f(impressora);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    janela().context().session().vImpPed = impressora;
+    janela().context().session().vMiniImpPed = QStringLiteral("Elgin");
+    QStringList cupom;
+    janela().frmNFE().mostrarCupom = [&](orders::TextReceipt& r) { cupom = r.Cupom; };
+    naTela("aDFe_CancNFe", [&](TFrmConsultaNFe& f) {
+        f.cmbxTPNF->setCurrentIndex(1);
+        buscar(f, QStringLiteral("2001"));
+        QTest::keyClicks(f.EdMotivo, QStringLiteral("CLIENTE DESISTIU DA COMPRA"));
+        QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFileInfo::exists(pastaDoMes() + chave + QStringLiteral("-Canc.XML")));
+    EXPECT_FALSE(QFileInfo::exists(pastaDoMes() + chave + QStringLiteral("-Canc.PDF")));
+    EXPECT_TRUE(impressos.isEmpty());
+    ASSERT_EQ(cupom.size(), 14) << cupom.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cupom[1], QString(48, QLatin1Char('=')));
+    EXPECT_EQ(cupom[2].trimmed(), QStringLiteral("LIVRARIA EXEMPLO"));
+    EXPECT_EQ(cupom[5].trimmed(), QStringLiteral("CANCELAMENTO DE NFCE # 2001"));
+    EXPECT_EQ(cupom[5].size(), 48);
+    EXPECT_EQ(cupom[8], chave);
+    EXPECT_EQ(cupom[9], QStringLiteral("Número NFCe : 2001 Série: 1"));
+    EXPECT_EQ(cupom[11].size(), 14 + 15) << cupom[11].toStdString();
+    EXPECT_TRUE(cupom[11].startsWith(QStringLiteral("Nr Protocolo: "))) << cupom[11].toStdString();
+    EXPECT_TRUE(cupom[13].startsWith(QStringLiteral("Filial: 001        Pedido: "))) << cupom[13].toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT es FROM nfiscal WHERE nped = :n"), nped).toString(), QStringLiteral("C"));
 }
 
 // The recovery confirmation opens "Recuperar" only while the logged-in user's own password is typed,
