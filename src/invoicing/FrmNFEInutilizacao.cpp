@@ -208,7 +208,9 @@ bool TFrmNFE::EnviarFSDA()
             if (!notas.LoadFromFile(arquivo) || notas.Count() == 0) throw std::runtime_error("Arquivo XML da nota não foi encontrado");
             NotaFiscal& nota = notas.Items(0);
             nota.Assinar();
-            r = AutorizarNFe(nfe, nota.XMLAssinado(), QStringLiteral("0"), false);
+            // A copy: the authorisation empties the container that holds the note.
+            const QByteArray assinada = nota.XMLAssinado();
+            r = AutorizarNFe(nfe, assinada, QStringLiteral("0"), false);
         } catch (const std::exception& e) {
             r.Erro = QString::fromUtf8(e.what());
         }

@@ -508,6 +508,34 @@ TEST_P(EventosTelaTest, CancelamentoDeNFCeImprimeCupom)
     EXPECT_EQ(coluna(QStringLiteral("SELECT es FROM nfiscal WHERE nped = :n"), nped).toString(), QStringLiteral("C"));
 }
 
+// NF-e issued on security paper wait with status 2 beside the offline NFC-e; their transmission takes
+// only the NF-e and marks a note sent only when the authority authorised it.
+TEST_P(EventosTelaTest, NFeEmContingenciaFSDATransmitida)
+{
+    conn().execute(QStringLiteral("UPDATE empresa SET contingencia = 2 WHERE filial = '001'"));
+    int fsda = 0;
+    notaEmitida(QStringLiteral("NE"), 1005, fsda);
+    ASSERT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), fsda).toInt(), 2);
+    conn().execute(QStringLiteral("UPDATE empresa SET contingencia = 0, cont_nfce = 2 WHERE filial = '001'"));
+    int offline = 0;
+    notaEmitida(QStringLiteral("NC"), 2001, offline);
+    conn().execute(QStringLiteral("UPDATE empresa SET cont_nfce = 0 WHERE filial = '001'"));
+
+    modos({{QStringLiteral("NfeAutorizacao"), QStringLiteral("recusa")}, {QStringLiteral("NfeConsultaProtocolo"), QStringLiteral("recusa")}});
+    EXPECT_TRUE(nfe().EnviarFSDA());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), fsda).toInt(), 2);
+    modos({});
+    ui.messages.clear();
+    EXPECT_TRUE(nfe().EnviarFSDA());
+    EXPECT_EQ(ui.messages.value(0), QStringLiteral("As NFe de 1005 até 1005 serão enviadas. Esse processo pode durar alguns minutos."));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), fsda).toInt(), 3)
+        << coluna(QStringLiteral("SELECT retorno_sefaz FROM nfiscal WHERE nped = :n"), fsda).toString().toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), offline).toInt(), 2);
+    ui.messages.clear();
+    EXPECT_FALSE(nfe().EnviarFSDA());
+    EXPECT_EQ(ui.messages.value(0), QStringLiteral("Não há NFe em formulário de segurança (FS-DA) para enviar."));
+}
+
 // The recovery confirmation opens "Recuperar" only while the logged-in user's own password is typed,
 // letter case included; clearing the box closes it again.
 TEST_P(EventosTelaTest, RecuperacaoExigeSenhaDoUsuario)
