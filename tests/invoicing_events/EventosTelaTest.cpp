@@ -316,6 +316,18 @@ TEST_P(EventosTelaTest, FalhasDoServidorNosEventosNaoMudamNada)
     EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("Ocorreram erros ao enviar a Carta de Correção:"))) << msgs.lastText().toStdString();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM cce")).toInt(), 0);
     EXPECT_FALSE(QFileInfo::exists(pastaDoMes() + chave + QStringLiteral("01-CCE.XML")));
+
+    // The server gone: the status check before the cancellation says so and nothing is sent.
+    m_sefaz.reset();
+    msgs.clear();
+    naTela("aDFe_CancNFe", [&](TFrmConsultaNFe& f) {
+        f.cmbxTPNF->setCurrentIndex(0);
+        buscar(f, QStringLiteral("1001"));
+        QTest::keyClicks(f.EdMotivo, QStringLiteral("VENDA DESFEITA ANTES DA ENTREGA"));
+        QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("Inativo ou Inoperante"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT es FROM nfiscal WHERE nped = :n"), nped).toString(), QStringLiteral("S"));
 }
 
 // Voiding a range records one row per number and raises the series' last number; a range already
