@@ -1,5 +1,7 @@
-// A 120-item DANFE to PDF, portrait and landscape, and the template DANFE: lay out and write the file.
+// A 120-item DANFE to PDF, portrait and landscape, the template DANFE and the A4 DANFCe: lay out and
+// write the file.
 
+#include "fiscal/danfe/DanfceA4.h"
 #include "fiscal/danfe/ImprimirDanfe.h"
 
 #include <QFile>
@@ -39,8 +41,25 @@ void BM_Danfe120ItensRetrato(benchmark::State& s) { pdf120(s, DanfeImpressao::Le
 void BM_Danfe120ItensPaisagem(benchmark::State& s) { pdf120(s, DanfeImpressao::Leiaute::Paisagem); }
 void BM_Danfe120ItensModelo(benchmark::State& s) { pdf120(s, DanfeImpressao::Leiaute::Modelo); }
 
+// The NFC-e DANFCe on A4 pages, QR code included.
+void BM_Danfce120ItensA4(benchmark::State& state) {
+    auto nota = notaCom120Itens();
+    nota.Ide.modelo = 65;
+    QTemporaryDir pasta;
+    TRIRiNFeDANFCeFortesA4 danfce;
+    danfce.setPathPDF(pasta.path());
+    danfce.MontarQRCode = [](const zc::fiscal::xml::TNFe& n) {
+        return QStringLiteral("https://nfce.exemplo.sp/qrcode?p=") + n.infNFe.ID.mid(3) + QStringLiteral("|2|1|2|0123456789ABCDEF0123456789ABCDEF01234567");
+    };
+    for (auto _ : state) {
+        danfce.ImprimirDANFEPDF(&nota);
+        benchmark::DoNotOptimize(danfce.ArquivoPDF());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Danfce120ItensA4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensRetrato)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensPaisagem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensModelo)->Unit(benchmark::kMillisecond);

@@ -17,16 +17,6 @@ using namespace zc::fiscal::danfe;
 using namespace zc::fiscal::xml;
 namespace t = zc::fiscal::danfe::teste;
 
-namespace {
-
-QString textoDoDocumento(const zc::report::ReportDocument& doc) {
-    QStringList l;
-    for (int p = 0; p < doc.pageCount(); ++p) l << doc.pageTexts(p);
-    return l.join(u'\n');
-}
-
-}  // namespace
-
 TEST(DanfeRLTest, RetratoEPaisagemEmPdf) {
     QTemporaryDir pasta;
     struct Caso { TfscTipoImpressao tipo; int itens; const char* nome; const char* pagina; };
@@ -152,7 +142,7 @@ TEST(DanfeRLTest, BlocosDaNota) {
     nota.Det[0].Imposto.ISSQN.cListServ = QStringLiteral("14.01");
     TVolCollectionItem& v2 = nota.Transp.Vol.New();
     v2.esp = QStringLiteral("ENVELOPE");
-    const QString texto = textoDoDocumento(danfe.PaginasDANFE(nota));
+    const QString texto = t::TextoDasPaginas(danfe.PaginasDANFE(nota));
     EXPECT_TRUE(texto.contains(QStringLiteral("061"))) << "the 61st instalment";
     EXPECT_FALSE(texto.contains(QStringLiteral("DADOS DA FATURA"))) << "layout 4.00 without nFat";
     EXPECT_TRUE(texto.contains(QStringLiteral("ENVELOPE"))) << "the second volume";
@@ -216,7 +206,7 @@ TEST(DanfeRLTest, ContinuacaoDosDadosAdicionais) {
     EXPECT_EQ(danfe.PaginasDANFE(nota).pageCount(), 1);
     danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
     danfe.ExpandirDadosAdicionaisAuto = true;
-    EXPECT_FALSE(textoDoDocumento(danfe.PaginasDANFE(nota)).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES")));
+    EXPECT_FALSE(t::TextoDasPaginas(danfe.PaginasDANFE(nota)).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES")));
 }
 
 TEST(DanfeRLTest, ArquivosDasNotasCarregadas) {
@@ -431,4 +421,49 @@ TEST(DanfeRLTest, CanhotoPorPosicaoELeiaute) {
     EXPECT_EQ(danfe.ArquivoPDF(), pasta.path() + QStringLiteral("/35241122233300018155001000000010000000015-procInutNFe.pdf"));
     EXPECT_EQ(danfe.TituloPDF, QStringLiteral("Inutilização - Nota fiscal nº 000.001.234"));
     EXPECT_FALSE(danfe.PalavrasChavePDF.contains(QStringLiteral("Valor total")));
+}
+
+TEST(DanfeRLTest, FormularioContinuoELogo) {
+    const TNFe nota = t::NotaFixture();
+    // Pre-printed form: frames, fixed titles, issuer data and logo are on the paper; values, numbers
+    // and the barcode still print.
+    TRIRiNFeDANFeRL continuo;
+    continuo.FormularioContinuo = true;
+    const zc::report::ReportDocument doc = continuo.PaginasDANFE(nota);
+    const QStringList textos = doc.pageTexts(0);
+    for (const char* fixo : {"DANFE", "DOCUMENTO AUXILIAR DA", "NOTA FISCAL ELETRÔNICA", "0 - ENTRADA", "IDENTIFICAÇAO DO EMITENTE",
+                             "CHAVE DE ACESSO", "NF-e", "DATA DE RECEBIMENTO", "LIVRARIA MODELO LTDA"})
+        EXPECT_FALSE(textos.contains(QString::fromUtf8(fixo))) << fixo;
+    EXPECT_FALSE(textos.join(u' ').contains(QStringLiteral("RECEBEMOS DE")));
+    EXPECT_EQ(textos.count(QStringLiteral("Nº 000.001.234")), 2) << "stub and DANFE box numbers";
+    EXPECT_TRUE(textos.contains(QStringLiteral("3524 0511 2223 3300 0181 5500 1000 0012 3412 0240 5176")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("DISTRIBUIDORA DE LIVROS ALFA S/A")));
+
+    // Logo beside the address, above the name, or expanded over the issuer box.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("logo.png"));
+    QImage quadrado(100, 100, QImage::Format_RGB32);
+    quadrado.fill(Qt::darkBlue);
+    ASSERT_TRUE(quadrado.save(arquivo));
+    const auto logoDe = [&](TRIRiNFeDANFeRL& d) {
+        const zc::report::ReportDocument r = d.PaginasDANFE(nota);
+        for (const zc::report::DrawItem& it : r.pages[0])
+            if (it.kind == zc::report::DrawItem::Kind::Image) return std::make_pair(it.rect.size(), r.pageTexts(0));
+        return std::make_pair(QSizeF(), r.pageTexts(0));
+    };
+    TRIRiNFeDANFeRL padrao;
+    padrao.Logo = arquivo;
+    auto [tamanho, nomes] = logoDe(padrao);
+    EXPECT_EQ(tamanho, QSizeF(63, 63));
+    EXPECT_TRUE(nomes.contains(QStringLiteral("LIVRARIA MODELO LTDA")));
+    padrao.LogoemCima = true;
+    std::tie(tamanho, nomes) = logoDe(padrao);
+    EXPECT_EQ(tamanho, QSizeF(42, 42));
+    EXPECT_TRUE(nomes.contains(QStringLiteral("LIVRARIA MODELO LTDA")));
+    padrao.ExpandeLogoMarca = true;
+    padrao.ExpandeLogoMarcaConfig.Largura = 200;
+    padrao.ExpandeLogoMarcaConfig.Altura = 100;
+    std::tie(tamanho, nomes) = logoDe(padrao);
+    EXPECT_EQ(tamanho, QSizeF(100, 100));
+    EXPECT_FALSE(nomes.contains(QStringLiteral("LIVRARIA MODELO LTDA"))) << "the expanded logo takes the issuer's place";
 }

@@ -4,6 +4,7 @@
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/xml/NFe.h"
+#include "platform/report/ReportDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,13 @@ inline QStringList CodigosDoPdf(const QString& pdf, const QString& pasta, const 
         for (const QString& l : saida.split(u'\n', Qt::SkipEmptyParts)) codigos << l.trimmed();
     }
     return codigos;
+}
+
+// Every text of a laid-out document, page after page, one per line.
+inline QString TextoDasPaginas(const zc::report::ReportDocument& doc) {
+    QStringList l;
+    for (int p = 0; p < doc.pageCount(); ++p) l << doc.pageTexts(p);
+    return l.join(u'\n');
 }
 
 inline int PaginasDoPdf(const QString& pdf) {

@@ -3,6 +3,7 @@
 #include "fiscal/danfe/DanfeBlocos.h"
 #include "fiscal/danfe/DanfeDesenho.h"
 #include "fiscal/danfe/DanfeSaida.h"
+#include "fiscal/danfe/DanfeSimplificado.h"
 #include "fiscal/danfe/DFeReportFortes.h"
 #include "fiscal/danfe/DanfeFR.h"
 #include "fiscal/nfe/RIRiNFe.h"
@@ -64,10 +65,19 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
     AplicarMargens(v, *this);
     v.titulo = SoDigitos(n.infNFe.ID);
     v.logo = FormularioContinuo ? QImage() : TDFeReportFortes::CarregarLogo(Logo);
+    v.formularioContinuo = FormularioContinuo;
+    // Logo placement: expanded over the issuer box (both layouts), or above the issuer's name (portrait).
+    if (ExpandeLogoMarca) {
+        v.posicaoLogo = DanfeView::PosicaoLogo::Expandido;
+        v.areaLogo = TDFeReportFortes::AjustarLogo(paisagem ? QRectF(8, 16, 450, 81) : QRectF(2, 14, 268, 101), ExpandeLogoMarcaConfig);
+    } else if (LogoemCima && !paisagem) {
+        v.posicaoLogo = DanfeView::PosicaoLogo::EmCima;
+        v.areaLogo = QRectF(8, 16, 258, 42);
+    }
     if (!MarcadAgua.isEmpty() && QFileInfo::exists(MarcadAgua)) v.marcaDagua.load(MarcadAgua);
 
-    // Receipt stub.
-    v.canhoto = !FormularioContinuo;
+    // Receipt stub (on a pre-printed form only its numbers print).
+    v.canhoto = true;
     v.posCanhoto = PosCanhoto;
     v.layoutCanhoto = PosCanhotoLayout;
     v.canhotoFrase = QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO").arg(n.Emit.xNome);
@@ -84,7 +94,8 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
     if (n.Ide.tpAmb == taHomologacao) v.marcaHomologacao = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL");
 
     // Header.
-    if (!FormularioContinuo) v.emitenteNome = {ManterNomeImpresso(n.Emit.xNome, n.Emit.xFant)};
+    const bool dadosEmitente = !FormularioContinuo && !ExpandeLogoMarca;
+    if (dadosEmitente) v.emitenteNome = {ManterNomeImpresso(n.Emit.xNome, n.Emit.xFant)};
     const TenderEmit& e = n.Emit.EnderEmit;
     QString linha1 = e.xLgr.trimmed();
     if (e.nro != QLatin1String("0")) linha1 += QStringLiteral(", ") + e.nro;
@@ -92,7 +103,7 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
     if (!e.xCpl.isEmpty()) linha1 += e.xCpl.trimmed();
     linha1 += QStringLiteral(" - ") + e.xBairro.trimmed() + (paisagem ? QStringLiteral(" CEP:") : QStringLiteral(" - CEP:")) +
               FormatarCEP(e.CEP) + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
-    if (!FormularioContinuo) {
+    if (dadosEmitente) {
         v.emitenteEndereco = {linha1, QStringLiteral("TEL: ") + FormatarFone(e.fone)};
         if (!Site.isEmpty()) v.emitenteEndereco << Site;
         if (!Email.isEmpty()) v.emitenteEndereco << Email;
@@ -319,6 +330,7 @@ DanfeView TRIRiNFeDANFeRL::MontarDanfe(const TNFe& n, bool paisagem) {
 }
 
 report::ReportDocument TRIRiNFeDANFeRL::PaginasDANFE(const TNFe& nota) {
+    if (TipoDANFE() == tiSimplificado) return DesenharDanfeSimplificado(MontarDanfeSimplificado(*this, nota));
     return DesenharDanfe(MontarDanfe(nota, TipoDANFE() == tiPaisagem));
 }
 

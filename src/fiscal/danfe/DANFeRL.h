@@ -58,7 +58,8 @@ public:
 
     QString NomeDaClasse() const override { return QStringLiteral("TRIRiNFeDANFeRL"); }
 
-    // The pages of one note in the layout of TipoDANFE (landscape for tiPaisagem, otherwise portrait).
+    // The pages of one note in the layout of TipoDANFE (landscape for tiPaisagem, the 100 x 150 mm label
+    // for tiSimplificado, otherwise portrait).
     report::ReportDocument PaginasDANFE(const xml::TNFe& nota);
     // What the portrait and landscape forms print for a note.
     DanfeView MontarDanfe(const xml::TNFe& nota, bool paisagem);

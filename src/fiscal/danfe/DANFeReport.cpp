@@ -82,6 +82,22 @@ QString FormatarDataHora(const QDateTime& d) {
 TRIRiDFeDANFeReport::TRIRiDFeDANFeReport() = default;
 TRIRiDFeDANFeReport::~TRIRiDFeDANFeReport() = default;
 
+QString TRIRiDFeDANFeReport::TextoQRCode(const TNFe& n) const {
+    if (m_nfe) {
+        const QString destinatario = !n.Dest.idEstrangeiro.isEmpty() ? n.Dest.idEstrangeiro : SoDigitos(n.Dest.CNPJCPF);
+        return m_nfe->GetURLQRCode(n.Ide.cUF, n.Ide.tpAmb, SoDigitos(n.infNFe.ID), destinatario, n.Ide.dEmi, n.Total.ICMSTot.vNF,
+                                   n.Total.ICMSTot.vICMS, n.signature.DigestValue, n.infNFe.Versao);
+    }
+    if (MontarQRCode) return MontarQRCode(n);
+    throw nfe::ERIRiNFeException(QStringLiteral("QR Code da NFC-e não pode ser montado: componente RIRiNFe não atribuído."));
+}
+
+QString TRIRiDFeDANFeReport::URLConsultaNFCe(const TNFe& n) const {
+    if (!n.infNFeSupl.urlChave.isEmpty()) return n.infNFeSupl.urlChave;
+    if (m_nfe) return m_nfe->GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao);
+    return GetURLConsultaNFCe ? GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao) : QString();
+}
+
 std::vector<const TNFe*> TRIRiDFeDANFeReport::NotasCarregadas() const {
     std::vector<const TNFe*> notas;
     if (!m_nfe) return notas;

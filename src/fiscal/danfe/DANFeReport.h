@@ -58,6 +58,13 @@ public:
     // issued on security paper, and the state's NFC-e consultation address. Empty until set.
     std::function<QString(const xml::TNFe&)> GerarChaveContingencia;
     std::function<QString(int cUF, xml::TfscTipoAmbiente tpAmb, double versao)> GetURLConsultaNFCe;
+    // The NFC-e QR code text of a note, used when no NF-e component is linked (with one, its
+    // GetURLQRCode builds the text from its CSC and portal addresses).
+    std::function<QString(const xml::TNFe&)> MontarQRCode;
+    // The QR code text of an NFC-e, recomputed from the note; raises when it cannot be built.
+    QString TextoQRCode(const xml::TNFe& nota) const;
+    // The consumer-query address of an NFC-e: the note's own, else the state's portal.
+    QString URLConsultaNFCe(const xml::TNFe& nota) const;
 
     // The notes of the linked component, in load order (empty without a link).
     std::vector<const xml::TNFe*> NotasCarregadas() const;

@@ -1,6 +1,7 @@
 #include "fiscal/danfe/DanfeDesenho.h"
 
 #include "fiscal/nfe/RIRiNFe.h"
+#include "platform/print/ReceiptImages.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -65,6 +66,57 @@ void DesenharCode128C(BandPainter& p, const QRectF& area, const QString& digitos
         const double x = area.left() + ((r->x - minimo) / total) * area.width() + largura / 2;
         p.line(x, area.top() + largura / 2, x, area.bottom() - largura / 2, largura);
     }
+}
+
+void DesenharQRCode(BandPainter& p, const QRectF& area, const QString& texto) {
+    const QImage qr = print::EncodeQrModules(texto.toUtf8(), 1);
+    if (qr.isNull()) throw nfe::ERIRiNFeException(QStringLiteral("Não foi possível gerar o QR Code da NFC-e."));
+    const int n = qr.width();
+    const double lado = std::min(area.width(), area.height());
+    const double modulo = lado / (n + 2);
+    const QPointF origem(area.left() + (area.width() - lado) / 2 + modulo, area.top() + (area.height() - lado) / 2 + modulo);
+    for (int y = 0; y < n; ++y) {
+        // One rectangle per run of dark modules of a row.
+        for (int x = 0; x < n;) {
+            if (!qr.pixelIndex(x, y)) {
+                ++x;
+                continue;
+            }
+            int fim = x;
+            while (fim < n && qr.pixelIndex(fim, y)) ++fim;
+            p.fillRect(QRectF(origem.x() + x * modulo, origem.y() + y * modulo, (fim - x) * modulo, modulo), Qt::black);
+            x = fim;
+        }
+    }
+}
+
+FolhaDeBandas::FolhaDeBandas(report::ReportDocument& doc, const QString& familia, double superior, double inferior,
+                             double esquerda, double direita)
+    : m_doc(doc), m_familia(familia), m_superior(superior), m_inferior(inferior), m_esquerda(esquerda),
+      m_largura(doc.pageSize.width() - esquerda - direita) {
+    novaPagina();
+}
+
+bool FolhaDeBandas::cabe(double altura) const { return m_y + altura <= m_doc.pageSize.height() - m_inferior; }
+
+void FolhaDeBandas::novaPagina() {
+    m_doc.pages.emplace_back();
+    m_y = m_superior;
+}
+
+BandPainter FolhaDeBandas::banda(double altura, bool quebrar) {
+    if (quebrar && !cabe(altura) && m_y > m_superior) novaPagina();
+    BandPainter bp(m_doc, m_doc.pages.back(), QPointF(m_esquerda, m_y), m_largura, altura, fonte(8));
+    m_y += altura;
+    return bp;
+}
+
+FontSpec FolhaDeBandas::fonte(double tamanho, bool negrito) const {
+    FontSpec f;
+    f.family = m_familia;
+    f.size = tamanho;
+    f.bold = negrito;
+    return f;
 }
 
 void DesenharLinhaDeCelulas(BandPainter& bp, double top, double left, double largura, double h,
@@ -268,23 +320,26 @@ void Desenhista::canhoto(double top) {
     BandPainter bp = m_p.em(m_p.x, top, m_p.largura, h);
     const double w = m_p.largura;
     const double direita = escala(602);
-    bp.rect(QRectF(0, 0, w, h));
+    // On a pre-printed form the frame, lines and fixed texts are on the paper: they are drawn aside.
+    std::vector<report::DrawItem> descartados;
+    BandPainter fx = m_v.formularioContinuo ? BandPainter(m_doc, descartados, QPointF(m_p.x, top), w, h, m_rot) : bp;
+    fx.rect(QRectF(0, 0, w, h));
     const FontSpec frase = m_p.fonte(6);
     if (m_v.layoutCanhoto == xml::prlBarra) {
         const double linhaY = m_v.canhotoResumo.isEmpty() ? 20 : 35;
         const FontSpec fraseBarra = m_p.fonte(5.5);
-        bp.text(QRectF(3, 1, escala(440), 14), m_v.canhotoFrase, Qt::AlignLeft | Qt::TextWordWrap, &fraseBarra);
+        fx.text(QRectF(3, 1, escala(440), 14), m_v.canhotoFrase, Qt::AlignLeft | Qt::TextWordWrap, &fraseBarra);
         if (!m_v.canhotoResumo.isEmpty())
-            bp.text(QRectF(3, 16, escala(440), 14), m_v.canhotoResumo, Qt::AlignLeft | Qt::TextWordWrap, &frase);
-        bp.line(0, linhaY, w, linhaY);
-        bp.line(escala(447), 0, escala(447), linhaY);
-        bp.line(escala(102), linhaY, escala(102), h);
-        bp.text(2, linhaY + 1, escala(98), 8, QStringLiteral("DATA DE RECEBIMENTO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
-        bp.text(escala(104), linhaY + 1, escala(340), 8, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
+            fx.text(QRectF(3, 16, escala(440), 14), m_v.canhotoResumo, Qt::AlignLeft | Qt::TextWordWrap, &frase);
+        fx.line(0, linhaY, w, linhaY);
+        fx.line(escala(447), 0, escala(447), linhaY);
+        fx.line(escala(102), linhaY, escala(102), h);
+        fx.text(2, linhaY + 1, escala(98), 8, QStringLiteral("DATA DE RECEBIMENTO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
+        fx.text(escala(104), linhaY + 1, escala(340), 8, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
                 Qt::AlignLeft | Qt::AlignTop, &m_rot);
         const double yTopo = m_v.canhotoResumo.isEmpty() ? 1 : int(linhaY / 2) - 5;
         const FontSpec nfe = m_p.fonte(11, true);
-        bp.text(escala(450), yTopo, 40, 14, QStringLiteral("NF-e"), Qt::AlignLeft | Qt::AlignVCenter, &nfe);
+        fx.text(escala(450), yTopo, 40, 14, QStringLiteral("NF-e"), Qt::AlignLeft | Qt::AlignVCenter, &nfe);
         bp.text(escala(490), yTopo, escala(110), 14, m_v.numero, Qt::AlignLeft | Qt::AlignVCenter, &nfe);
         bp.text(escala(600), yTopo, escala(130), 14, m_v.serie, Qt::AlignLeft | Qt::AlignVCenter, &nfe);
         if (!m_v.chaveDigitos.isEmpty())
@@ -293,17 +348,17 @@ void Desenhista::canhoto(double top) {
         return;
     }
     const double linhaY = m_v.canhotoResumo.isEmpty() ? 15 : 25;
-    bp.line(0, linhaY, direita, linhaY);
-    bp.line(direita, 0, direita, h);
-    bp.line(escala(102), linhaY, escala(102), h);
-    bp.text(QRectF(3, 1, direita - 6, 13), m_v.canhotoFrase, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, &frase);
+    fx.line(0, linhaY, direita, linhaY);
+    fx.line(direita, 0, direita, h);
+    fx.line(escala(102), linhaY, escala(102), h);
+    fx.text(QRectF(3, 1, direita - 6, 13), m_v.canhotoFrase, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, &frase);
     if (!m_v.canhotoResumo.isEmpty())
-        bp.text(QRectF(3, 13, direita - 6, 11), m_v.canhotoResumo, Qt::AlignHCenter | Qt::AlignVCenter, &frase);
-    bp.text(2, linhaY + 3, escala(98), 8, QStringLiteral("DATA DE RECEBIMENTO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
-    bp.text(escala(104), linhaY + 3, direita - escala(106), 8, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
+        fx.text(QRectF(3, 13, direita - 6, 11), m_v.canhotoResumo, Qt::AlignHCenter | Qt::AlignVCenter, &frase);
+    fx.text(2, linhaY + 3, escala(98), 8, QStringLiteral("DATA DE RECEBIMENTO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
+    fx.text(escala(104), linhaY + 3, direita - escala(106), 8, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
             Qt::AlignLeft | Qt::AlignTop, &m_rot);
     const FontSpec nfe = m_p.fonte(11, true), num = m_p.fonte(8, true);
-    bp.text(direita, 3, w - direita, 16, QStringLiteral("NF-e"), Qt::AlignCenter, &nfe);
+    fx.text(direita, 3, w - direita, 16, QStringLiteral("NF-e"), Qt::AlignCenter, &nfe);
     bp.text(direita, 20, w - direita, 14, m_v.numero, Qt::AlignCenter, &num);
     bp.text(direita, 35, w - direita, 14, m_v.serie, Qt::AlignCenter, &num);
 }
@@ -316,27 +371,30 @@ void Desenhista::painelCanhotoPaisagem() {
     const double xCorte = direita ? xPainel - 16 : m_v.margemEsquerda + 57;
     const double top = m_v.margemSuperior, h = m_p.limite() - top;
     BandPainter bp = m_p.em(xPainel, top, 57, h);
-    bp.rect(QRectF(0, 0, 57, h));
+    std::vector<report::DrawItem> descartados;
+    BandPainter fx = m_v.formularioContinuo ? BandPainter(m_doc, descartados, QPointF(xPainel, top), 57, h, m_rot) : bp;
+    fx.rect(QRectF(0, 0, 57, h));
     FontSpec f = m_p.fonte(8, true);
     f.rotation = 90;
     FontSpec fr = m_p.fonte(6);
     fr.rotation = 90;
     FontSpec fc = m_rot;
     fc.rotation = 90;
-    bp.line(0, h - 138, 57, h - 138);
-    bp.text(QRectF(1, h - 137, 18, 136), QStringLiteral("NF-e"), Qt::AlignCenter, &f);
+    fx.line(0, h - 138, 57, h - 138);
+    fx.text(QRectF(1, h - 137, 18, 136), QStringLiteral("NF-e"), Qt::AlignCenter, &f);
     bp.text(QRectF(19, h - 137, 18, 136), m_v.numero, Qt::AlignCenter, &f);
     bp.text(QRectF(37, h - 137, 18, 136), m_v.serie, Qt::AlignCenter, &f);
     const double divisao = m_v.canhotoResumo.isEmpty() ? 15 : 25;
-    bp.line(divisao, 0, divisao, h - 138);
-    bp.text(QRectF(1, 2, divisao - 2, h - 142), m_v.canhotoFrase + (m_v.canhotoResumo.isEmpty() ? QString() : u'\n' + m_v.canhotoResumo),
+    fx.line(divisao, 0, divisao, h - 138);
+    fx.text(QRectF(1, 2, divisao - 2, h - 142), m_v.canhotoFrase + (m_v.canhotoResumo.isEmpty() ? QString() : u'\n' + m_v.canhotoResumo),
             Qt::AlignCenter | Qt::TextWordWrap, &fr);
-    bp.line(divisao, (h - 138) / 2, 57, (h - 138) / 2);
-    bp.text(QRectF(divisao + 3, 2, 57 - divisao - 4, (h - 138) / 2 - 4), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
+    fx.line(divisao, (h - 138) / 2, 57, (h - 138) / 2);
+    fx.text(QRectF(divisao + 3, 2, 57 - divisao - 4, (h - 138) / 2 - 4), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
             Qt::AlignLeft | Qt::AlignVCenter, &fc);
-    bp.text(QRectF(divisao + 3, (h - 138) / 2 + 2, 57 - divisao - 4, (h - 138) / 2 - 4), QStringLiteral("DATA DE RECEBIMENTO"),
+    fx.text(QRectF(divisao + 3, (h - 138) / 2 + 2, 57 - divisao - 4, (h - 138) / 2 - 4), QStringLiteral("DATA DE RECEBIMENTO"),
             Qt::AlignLeft | Qt::AlignVCenter, &fc);
-    // Cut line.
+    // Cut line (on the paper of a pre-printed form).
+    if (m_v.formularioContinuo) return;
     BandPainter corte = m_p.em(xCorte, top, 16, h);
     for (double yy = 0; yy < h; yy += 6) corte.line(8, yy, 8, std::min(h, yy + 3), 0.5);
 }
@@ -348,34 +406,56 @@ void Desenhista::cabecalho() {
     const double w = m_p.largura;
     const double wEmit = escala(273), wChave = escala(m_v.paisagem ? 430 : 311);
     const double xChave = w - wChave, xDanfe = wEmit, wDanfe = xChave - wEmit;
-    bp.rect(QRectF(0, 0, wEmit, caixa));
-    bp.rect(QRectF(xDanfe, 0, wDanfe, caixa));
-    bp.rect(QRectF(xChave, 0, wChave, caixa));
-    // Issuer.
-    bp.text(3, 1, wEmit - 6, 8, QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
-    double xTexto = 4, wTexto = wEmit - 8;
-    if (!m_v.logo.isNull()) {
-        const QSizeF s = m_v.logo.size().scaled(QSize(67, 63), Qt::KeepAspectRatio);
-        bp.image(QRectF(8 + (67 - s.width()) / 2, 48 + (63 - s.height()) / 2, s.width(), s.height()), m_v.logo);
-        xTexto = 80;
-        wTexto = wEmit - 84;
+    const bool continuo = m_v.formularioContinuo;
+    if (!continuo) {
+        bp.rect(QRectF(0, 0, wEmit, caixa));
+        bp.rect(QRectF(xChave, 0, wChave, caixa));
+        bp.text(3, 1, wEmit - 6, 8, QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
     }
+    bp.rect(QRectF(xDanfe, 0, wDanfe, caixa));
+    // Issuer: the logo beside the address, above the name, or expanded over the box.
+    const auto desenharLogo = [&](const QRectF& area) {
+        const QRectF a = area.intersected(QRectF(0, 0, wEmit, caixa));
+        if (m_v.logo.isNull() || a.isEmpty()) return;
+        const QSizeF s = m_v.logo.size().scaled(a.size().toSize(), Qt::KeepAspectRatio);
+        bp.image(QRectF(a.left() + (a.width() - s.width()) / 2, a.top() + (a.height() - s.height()) / 2, s.width(), s.height()), m_v.logo);
+    };
     const FontSpec nome = m_p.fonte(m_v.tamanhoRazaoSocial + 3, true);
-    const double hNome = std::min(40.0, std::max(14.0, AlturaTexto(m_v.emitenteNome.join(u'\n'), wEmit - 8, nome) + 2));
-    bp.text(QRectF(4, 10, wEmit - 8, hNome), m_v.emitenteNome.join(u'\n'), Qt::AlignCenter | Qt::TextWordWrap, &nome);
     const FontSpec end = m_p.fonte(m_v.tamanhoEndereco, m_v.valoresNegrito);
-    bp.text(QRectF(xTexto, 10 + hNome, wTexto, caixa - 10 - hNome - 3), m_v.emitenteEndereco.join(u'\n'),
-            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, &end);
+    const QString textoNome = m_v.emitenteNome.join(u'\n'), textoEndereco = m_v.emitenteEndereco.join(u'\n');
+    switch (m_v.posicaoLogo) {
+    case DanfeView::PosicaoLogo::Expandido: desenharLogo(m_v.areaLogo); break;
+    case DanfeView::PosicaoLogo::EmCima:
+        desenharLogo(m_v.areaLogo);
+        bp.text(QRectF(8, 58, wEmit - 16, 22), textoNome, Qt::AlignCenter | Qt::TextWordWrap, &nome);
+        bp.text(QRectF(8, 80, wEmit - 16, caixa - 82), textoEndereco, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, &end);
+        break;
+    case DanfeView::PosicaoLogo::Padrao: {
+        double xTexto = 4, wTexto = wEmit - 8;
+        if (!m_v.logo.isNull()) {
+            desenharLogo(QRectF(8, 48, 67, 63));
+            xTexto = 80;
+            wTexto = wEmit - 84;
+        }
+        const double hNome = std::min(40.0, std::max(14.0, AlturaTexto(textoNome, wEmit - 8, nome) + 2));
+        bp.text(QRectF(4, 10, wEmit - 8, hNome), textoNome, Qt::AlignCenter | Qt::TextWordWrap, &nome);
+        bp.text(QRectF(xTexto, 10 + hNome, wTexto, caixa - 10 - hNome - 3), textoEndereco, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                &end);
+        break;
+    }
+    }
     // DANFE box.
     const FontSpec danfe = m_p.fonte(14, true), aux = m_p.fonte(6.5, true), es = m_p.fonte(6.5), dig = m_p.fonte(12, true),
                    num = m_p.fonte(8, true);
-    bp.text(xDanfe, 2, wDanfe, 18, QStringLiteral("DANFE"), Qt::AlignCenter, &danfe);
-    bp.text(xDanfe, 20, wDanfe, 9, QStringLiteral("DOCUMENTO AUXILIAR DA"), Qt::AlignCenter, &aux);
-    bp.text(xDanfe, 29, wDanfe, 9, QStringLiteral("NOTA FISCAL ELETRÔNICA"), Qt::AlignCenter, &aux);
-    bp.text(xDanfe + 6, 42, 60, 9, QStringLiteral("0 - ENTRADA"), Qt::AlignLeft | Qt::AlignVCenter, &es);
-    bp.text(xDanfe + 6, 52, 60, 9, QStringLiteral("1 - SAÍDA"), Qt::AlignLeft | Qt::AlignVCenter, &es);
     const QRectF quadrado(xDanfe + wDanfe - 33, 40, 25, 25);
-    bp.rect(quadrado);
+    if (!continuo) {
+        bp.text(xDanfe, 2, wDanfe, 18, QStringLiteral("DANFE"), Qt::AlignCenter, &danfe);
+        bp.text(xDanfe, 20, wDanfe, 9, QStringLiteral("DOCUMENTO AUXILIAR DA"), Qt::AlignCenter, &aux);
+        bp.text(xDanfe, 29, wDanfe, 9, QStringLiteral("NOTA FISCAL ELETRÔNICA"), Qt::AlignCenter, &aux);
+        bp.text(xDanfe + 6, 42, 60, 9, QStringLiteral("0 - ENTRADA"), Qt::AlignLeft | Qt::AlignVCenter, &es);
+        bp.text(xDanfe + 6, 52, 60, 9, QStringLiteral("1 - SAÍDA"), Qt::AlignLeft | Qt::AlignVCenter, &es);
+        bp.rect(quadrado);
+    }
     bp.text(quadrado, m_v.tpNF, Qt::AlignCenter, &dig);
     bp.text(xDanfe, 70, wDanfe, 12, m_v.numero, Qt::AlignCenter, &num);
     bp.text(xDanfe, 82, wDanfe, 12, m_v.serie, Qt::AlignCenter, &num);
@@ -389,13 +469,15 @@ void Desenhista::cabecalho() {
         bp.text(QRectF(xChave, 2, wChave, 44), m_v.marcaStatus, Qt::AlignCenter | Qt::TextWordWrap, &vermelho);
     }
     if (!m_v.chaveDigitos.isEmpty()) DesenharCode128C(bp, areaBarras, m_v.chaveDigitos);
-    bp.line(xChave, 48, w, 48);
-    bp.text(xChave + 3, 49, wChave - 6, 8, QStringLiteral("CHAVE DE ACESSO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
+    if (!continuo) {
+        bp.line(xChave, 48, w, 48);
+        bp.text(xChave + 3, 49, wChave - 6, 8, QStringLiteral("CHAVE DE ACESSO"), Qt::AlignLeft | Qt::AlignTop, &m_rot);
+    }
     FontSpec chave = m_p.fonte(m_v.tamanhoValores, true);
     while (chave.size > 4 && AlturaTexto(m_v.chaveFormatada, wChave - 10, chave) > AlturaTexto(QStringLiteral("0"), 1000, chave) + 0.5)
         chave.size -= 1;  // the key shrinks until it fits the box on one line
     bp.text(xChave + 2, 57, wChave - 4, 14, m_v.chaveFormatada, Qt::AlignCenter, &chave);
-    bp.line(xChave, 73, w, 73);
+    if (!continuo) bp.line(xChave, 73, w, 73);
     if (!m_v.chaveContingencia.isEmpty()) {
         DesenharCode128C(bp, QRectF(xChave + (wChave - 180) / 2, 78, 180, 33), m_v.chaveContingencia);
     } else {
@@ -544,7 +626,8 @@ void Desenhista::rodape() {
     if (m_v.canhoto && m_v.posCanhoto == xml::prRodape && !m_v.paisagem) {
         const double yCorte = base + 6;
         BandPainter corte = m_p.em(m_p.x, yCorte, w, 8);
-        for (double xx = 0; xx < w; xx += 6) corte.line(xx, 4, std::min(w, xx + 3), 4);
+        if (!m_v.formularioContinuo)
+            for (double xx = 0; xx < w; xx += 6) corte.line(xx, 4, std::min(w, xx + 3), 4);
         canhoto(base + 16);
     }
 }
@@ -618,7 +701,8 @@ void Desenhista::desenhar() {
         canhoto(m_p.y);
         m_p.y += alturaCanhoto();
         BandPainter corte = m_p.banda(16);
-        for (double xx = 0; xx < m_p.largura; xx += 6) corte.line(xx, 10, std::min(m_p.largura, xx + 3), 10);
+        if (!m_v.formularioContinuo)
+            for (double xx = 0; xx < m_p.largura; xx += 6) corte.line(xx, 10, std::min(m_p.largura, xx + 3), 10);
         m_p.y += 16;
     }
     cabecalho();

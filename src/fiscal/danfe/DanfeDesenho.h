@@ -16,6 +16,10 @@ report::ReportDocument DesenharDanfe(const DanfeView& v);
 // and non-digits raise ERIRiNFeException.
 void DesenharCode128C(report::BandPainter& p, const QRectF& area, const QString& digitos);
 
+// Draws the text (as UTF-8) as a QR code in the square area, one dark cell per module with a quiet
+// zone of one module. A text the symbol cannot hold raises ERIRiNFeException.
+void DesenharQRCode(report::BandPainter& p, const QRectF& area, const QString& texto);
+
 // Metrics of a font in layout units.
 QFontMetricsF MetricasDaFonte(const report::FontSpec& fonte);
 // Height of a text wrapped at the width in the given font (layout units).
@@ -32,6 +36,28 @@ void AplicarMargens(V& v, const TRIRiDFeReport& o) {
     v.margemEsquerda = MmParaUnidades(o.MargemEsquerda);
     v.margemDireita = MmParaUnidades(o.MargemDireita);
 }
+
+// Bands laid one under the other down the pages of a document, between its margins.
+class FolhaDeBandas {
+public:
+    template <class V>
+    FolhaDeBandas(report::ReportDocument& doc, const V& v)
+        : FolhaDeBandas(doc, v.fontePadrao, v.margemSuperior, v.margemInferior, v.margemEsquerda, v.margemDireita) {}
+    FolhaDeBandas(report::ReportDocument& doc, const QString& familia, double superior, double inferior, double esquerda,
+                  double direita);
+
+    bool cabe(double altura) const;
+    void novaPagina();
+    // The next band at the current position; with quebrar, on a new page when it does not fit there.
+    report::BandPainter banda(double altura, bool quebrar = false);
+    report::FontSpec fonte(double tamanho, bool negrito = false) const;
+    double largura() const { return m_largura; }
+
+private:
+    report::ReportDocument& m_doc;
+    QString m_familia;
+    double m_superior, m_inferior, m_esquerda, m_largura, m_y = 0;
+};
 
 }  // namespace zc::fiscal::danfe
 

@@ -1,5 +1,7 @@
 #include "fiscal/danfe/DanfeFR.h"
 
+#include "fiscal/danfe/DanfceA4.h"
+
 #include "fiscal/danfe/DanfeDesenho.h"
 #include "fiscal/danfe/DanfeFRComponentes.h"
 #include "fiscal/danfe/DanfeSaida.h"
@@ -690,8 +692,8 @@ void TRIRiNFeFRClass::checarModelo(const QString& arquivo, const char* tipo, con
     if (arquivo.trimmed().isEmpty())
         throw ERIRiNFeDANFEFR(QStringLiteral("Caminho do arquivo de impressão %1%2 não assinalado.").arg(a, t));
     const QString nome = arquivo.trimmed();
-    static const QStringList conhecidos{QStringLiteral("DANFeRetrato_Basic"), QStringLiteral("EVENTOS"),
-                                        QStringLiteral("INUTILIZACAO")};
+    static const QStringList conhecidos{QStringLiteral("DANFeRetrato_Basic"), QStringLiteral("DANFeNFCe3_50"),
+                                        QStringLiteral("EVENTOS"), QStringLiteral("INUTILIZACAO")};
     const bool fr3 = nome.right(4).toUpper() == QLatin1String(".FR3");
     if (!fr3 || !(conhecidos.contains(modeloEmbutido(nome), Qt::CaseInsensitive) || QFileInfo::exists(nome)))
         throw ERIRiNFeDANFEFR(QStringLiteral("Caminho do arquivo de impressão %1%2 \"%3\" inválido.").arg(a, t, nome));
@@ -700,9 +702,27 @@ void TRIRiNFeFRClass::checarModelo(const QString& arquivo, const char* tipo, con
 void TRIRiNFeFRClass::prepararNota(const TNFe& nota, bool limpar) {
     m_nfe = &nota;
     CarregaDadosNFe();
-    const report::ReportDocument pagina = DesenharDanfe(ModeloDanfeRetrato(m_ds, *m_owner));
+    const report::ReportDocument pagina = modeloEmbutido(FastFile).startsWith(QStringLiteral("DANFeNFCe"), Qt::CaseInsensitive)
+                                              ? paginasDanfce(nota)
+                                              : DesenharDanfe(ModeloDanfeRetrato(m_ds, *m_owner));
     if (limpar) m_doc = report::ReportDocument();
     AnexarPaginas(m_doc, pagina);
+}
+
+report::ReportDocument TRIRiNFeFRClass::paginasDanfce(const TNFe& nota) const {
+    // The NFC-e template lays the note out as the DANFCe page does, with the note's stored QR code
+    // when it has one.
+    OpcoesDanfce o;
+    if (m_nfceOwner) {
+        o.descontoAcrescimo = m_nfceOwner->ImprimeDescAcrescItem;
+        o.formatarNumero = m_nfceOwner->FormatarNumeroDocumento;
+        o.vTroco = m_nfceOwner->vTroco;
+    } else if (m_nfeOwner) {
+        o.descontoAcrescimo = m_nfeOwner->ImprimeDescAcrescItem != idaiNunca;
+        o.formatarNumero = m_nfeOwner->FormatarNumeroDocumento;
+    }
+    o.qrCode = nota.infNFeSupl.qrCode.trimmed().isEmpty() ? m_owner->TextoQRCode(nota) : nota.infNFeSupl.qrCode.trimmed();
+    return DesenharDanfceA4(MontarDanfceA4(*m_owner, nota, o));
 }
 
 bool TRIRiNFeFRClass::PrepareReport(const TNFe* ANFe) {

@@ -57,6 +57,7 @@ public:
 private:
     void checarModelo(const QString& arquivo, const char* tipo, const char* artigo) const;
     void prepararNota(const xml::TNFe& nota, bool limpar);
+    report::ReportDocument paginasDanfce(const xml::TNFe& nota) const;
     void carregaIdentificacao();
     void carregaEmitente();
     void carregaDestinatario();

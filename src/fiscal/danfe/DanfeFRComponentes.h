@@ -50,16 +50,30 @@ public:
     TRIRiNFeDANFCEFR();
     ~TRIRiNFeDANFCEFR() override;
 
+    QString FastFile() const { return m_engine->FastFile; }
     void setFastFile(const QString& v) { m_engine->FastFile = v; }
+    QString FastFileEvento() const { return m_engine->FastFileEvento; }
+    void setFastFileEvento(const QString& v) { m_engine->FastFileEvento = v; }
+    QString FastFileInutilizacao() const { return m_engine->FastFileInutilizacao; }
+    void setFastFileInutilizacao(const QString& v) { m_engine->FastFileInutilizacao = v; }
     TRIRiNFeFRClass& Engine() { return *m_engine; }
 
     void ImprimirDANFE(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirDANFEResumido(const xml::TNFe* ANFe = nullptr) override;
     void ImprimirDANFEPDF(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirDANFEPDF(QIODevice* AStream, const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirEVENTO(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirEVENTOPDF(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirEVENTOPDF(QIODevice* AStream, const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirINUTILIZACAO(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(const xml::TNFe* ANFe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(QIODevice* AStream, const xml::TNFe* ANFe = nullptr) override;
 
     bool ContaNotasDeUm() const override { return true; }
     QString NomeDaClasse() const override { return QStringLiteral("TRIRiNFeDANFCEFR"); }
 
 private:
+    friend class FRImpressao;
     std::unique_ptr<TRIRiNFeFRClass> m_engine;
 };
 

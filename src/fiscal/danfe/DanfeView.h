@@ -6,6 +6,7 @@
 #include "fiscal/xml/FiscalCodes.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -65,10 +66,19 @@ struct DanfeView {
     QString canhotoResumo;  // empty: no summary
     QString chaveDigitos;   // also the bar stub's barcode
 
+    // Pre-printed (continuous) form: the frames, fixed titles, issuer data and logo are on the paper;
+    // only the values, numbers and barcodes print.
+    bool formularioContinuo = false;
+
     // Header.
     QStringList emitenteNome;
     QStringList emitenteEndereco;
     QImage logo;
+    // Where the logo goes: beside the issuer's address (the default), above the issuer's name, or
+    // expanded over the issuer box (name and address then not printed) in areaLogo.
+    enum class PosicaoLogo { Padrao, EmCima, Expandido };
+    PosicaoLogo posicaoLogo = PosicaoLogo::Padrao;
+    QRectF areaLogo;
     QString tpNF;
     QString numero;   // "Nº 000.000.123"
     QString serie;    // "SÉRIE 001"

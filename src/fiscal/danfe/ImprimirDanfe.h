@@ -1,7 +1,8 @@
 #pragma once
 // The entry the invoicing service and the screens use to print a note: the DANFE of a processed NF-e
 // (or NFC-e) written as "<key>-nfe.pdf", shown in the preview or sent to the printer, through the
-// template DANFE (the default) or the built-in portrait or landscape form.
+// template DANFE (the default), the built-in portrait or landscape form, the 100 x 150 mm label
+// (simplified DANFE of online sales) or, for an NFC-e, the DANFCe on an A4 page.
 
 #include "fiscal/danfe/DANFEClass.h"
 #include "fiscal/xml/NFe.h"
@@ -9,10 +10,14 @@
 #include <QByteArray>
 #include <memory>
 
+namespace zc::fiscal::nfe { class TRIRiNFe; }
+
 namespace zc::fiscal::danfe {
 
 struct DanfeImpressao {
-    enum class Leiaute { Modelo, Retrato, Paisagem };
+    // Modelo: the template DANFE; ModeloNFCe: its NFC-e template for the consumer printer (no preview,
+    // no printer dialog); NFCeA4: the DANFCe on an A4 page.
+    enum class Leiaute { Modelo, Retrato, Paisagem, Simplificado, NFCeA4, ModeloNFCe };
     Leiaute leiaute = Leiaute::Modelo;
     QString pastaPDF;             // folder of the PDF (empty: the program's "pdf" folder)
     QString logo;                 // picture file of the company's logo
@@ -23,10 +28,12 @@ struct DanfeImpressao {
     int casasValorUnitario = 2;
     QString impressora;           // empty: the system's printer
     bool preview = true;          // ImprimirDanfe: preview instead of printing directly
+    // The NF-e component whose settings build the NFC-e QR code and consumer-query address.
+    nfe::TRIRiNFe* componenteNFe = nullptr;
 };
 
 // The component the settings ask for, ready to print.
-std::unique_ptr<TRIRiNFeDANFEClass> CriarComponenteDanfe(const DanfeImpressao& opcoes);
+std::unique_ptr<TRIRiDFeDANFeReport> CriarComponenteDanfe(const DanfeImpressao& opcoes);
 
 // The note of a processed XML (nfeProc) or a bare NF-e; a text that is no NF-e raises
 // nfe::ERIRiNFeException with a message for the user.

@@ -34,12 +34,16 @@ bool TMiniImpressora::Ativar() {
 
 bool TMiniImpressora::ImprimirTexto(const QString& text) {
     if (!m_ativo) return false;
+    return send(TranslateReceiptTags(text, opcoesDeTags()));
+}
+
+ReceiptTagOptions TMiniImpressora::opcoesDeTags() const {
     ReceiptTagOptions o;
     o.model = Modelo;
     o.columns = Colunas;
     o.linesBeforeCut = LinhasEntreCupons;
     o.codePage = CodePage;
-    return send(TranslateReceiptTags(text, o));
+    return o;
 }
 
 bool TMiniImpressora::send(const QByteArray& bytes) {

@@ -41,8 +41,10 @@ public:
 
     static bool DefaultPortAvailable(const QString& port);
 
-private:
+protected:
     bool send(const QByteArray& bytes);
+    // The tag translation of this printer's model, width, feed and code page.
+    ReceiptTagOptions opcoesDeTags() const;
     SinkFactory m_factory;
     bool m_ativo = false;
     QString m_error;

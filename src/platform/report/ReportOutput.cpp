@@ -45,6 +45,15 @@ void renderAll(const ReportDocument& doc, QPainter& p, QPagedPaintDevice& dev, c
     }
 }
 
+// A4 for the usual reports; any other page size of the document (labels, receipts) as it is.
+QPageLayout pageLayoutOf(const ReportDocument& doc) {
+    const bool a4 = doc.landscape || (qAbs(doc.pageSize.width() - 794) < 2 && qAbs(doc.pageSize.height() - 1123) < 2);
+    if (a4)
+        return QPageLayout(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const QSizeF mm(doc.pageSize.width() * 25.4 / 96.0, doc.pageSize.height() * 25.4 / 96.0);
+    return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
 }  // namespace
 
 void writePdf(const ReportDocument& doc, const QString& path) {
@@ -55,8 +64,7 @@ void writePdf(const ReportDocument& doc, const QString& path) {
         buf.open(QIODevice::WriteOnly);
         QPdfWriter w(&buf);
         w.setResolution(300);
-        w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                    doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        w.setPageLayout(pageLayoutOf(doc));
         w.setTitle(doc.title);
         w.setCreator(QStringLiteral("Zelcora"));
         QPainter p;
@@ -162,8 +170,7 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
 
 void printDocument(const ReportDocument& doc, QPrinter& printer) {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                      doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(pageLayoutOf(doc));
     if (printer.docName().isEmpty()) printer.setDocName(doc.title);
     QPainter p;
     if (!p.begin(&printer))
