@@ -17,7 +17,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace zc::core {
@@ -27,6 +29,7 @@ class Interaction;
 namespace zc::fiscal::nfe { class TRIRiNFe; }
 namespace zc::orders {
 class OrderEngine;
+class TextReceipt;
 class TaxTables;
 class OrderItemTaxes;
 }
@@ -142,6 +145,50 @@ public:
     // notes of Paraná, and the installation codes whose notes state the IRPJ/CSLL retention.
     RespTecSettings respTec;
     QStringList irpjInstalacoes;
+
+    // --- Events, voiding and contingency queues (FrmNFEEventos.cpp, FrmNFEInutilizacao.cpp) ---
+    // Cancellation (110111) and correction letter (110110) of an own note. XML is the note's file name
+    // in its month folder (it begins with the access key). True after an accepted event, whose XML and
+    // PDF are then stored as key + "-Canc" or key + nn + "-CCE"; a rejection or a failed send raises
+    // EventoRecusado with the text to show, and nothing is stored.
+    struct EventoRecusado : std::runtime_error {
+        explicit EventoRecusado(const QString& m) : std::runtime_error(m.toStdString()), texto(m) {}
+        QString texto;
+    };
+    bool EvCancelaNFe(const QString& NPed, const QString& XML, const QString& NF, const QString& Motivo,
+                      const QDateTime& DtEmissao);
+    bool EvCartaCorrecao(const QString& XML, const QString& NF, int nSeq, const QString& Correcao);
+    // Acao "Imprimir" prints, "GravarPDF" writes the PDF; TpEvento "Carta" or "Cancelamento"; XML the
+    // event's stored name without extension, in the month folder of DtEmissao.
+    bool ImprimeEvento(const QString& Acao, const QString& TpEvento, const QString& XML, const QDateTime& DtEmissao);
+    bool EmailCanc(const QString& XML, const QString& email, const QString& NF, const QString& Serie,
+                   const QString& Nome, const QDateTime& DtEmissao);
+    bool EmailCarta(const QString& XML, const QString& Arq, const QString& email, const QString& NF,
+                    const QString& Serie, const QString& Correcao, const QString& Nome, const QDateTime& DtEmissao);
+    // The 48-column cancellation receipt of an NFC-e; its lines, as printed.
+    QStringList CupomCancNFCe(int Serie, int Numero, const QDateTime& DhRegEvento, const QString& NPed,
+                              const QString& Chave, const QString& nProt);
+    bool ImprimeCupomCancNFCe(int Serie, int Numero, const QDateTime& DhRegEvento, const QString& NPed,
+                              const QString& Chave, const QString& nProt);
+    bool InutilizarNFe(const QString& Emitente, const QString& Motivo, const QString& Serie, int Ano, int Modelo,
+                       int NInicio, int NFinal);
+    bool EnviarNFCeOffLine();
+    bool EnviarFSDA();
+
+    // What the e-mail form of the screens is filled with; the screens set abrirEmail (the service has
+    // no widgets). Without it the e-mail cannot be sent and the call answers false.
+    struct EmailDocumento {
+        QString LblOp, LblDescricao, Emailto, EdAssunto;
+        QStringList Anexos;
+    };
+    std::function<bool(const EmailDocumento&)> abrirEmail;
+    // Printing of an event: the screens show the PDF (preview or printer). Without it the PDF written
+    // beside the event is the print.
+    std::function<void(const QString& pdf)> imprimirPdf;
+    // The receipt viewer; without it the receipt goes straight to the printer.
+    std::function<void(orders::TextReceipt&)> mostrarCupom;
+    // Where the last event print or PDF went.
+    QString ArquivoEvento;
 
 private:
     struct Build;

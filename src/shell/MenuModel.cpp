@@ -402,6 +402,16 @@ QList<MenuEntry> describe() {
     t.add("aAdm_AjEst", "MnuAjEst", "Ajuste de Estoque", L{"ajest"});
     t.add("aAdm_Invoices", "MnuInvoice", "Invoices", L{"invoice"}, invoices);
     t.add("aAdm_DFe", "MnuNFe", "Doc Fiscais Eletrônicos", L{"nfe"});
+    t.at(kAdm, kOper, QStringLiteral("Doc Fiscais Eletrônicos"));
+    t.add("aDFe_ConsNFe", "MnuConsNFe", "Consulta NFe/NFCe", L{"nfe"});
+    t.add("aDFe_CancNFe", "MnuCancNFe", "Cancelar NFe/NFCe/Sat", L{"nfe"});
+    t.add("aDFe_ContNFe", "MnuContNFe", "Enviar NFCe off-line para SEFAZ", L{"nfe"});
+    t.add("aDFe_InutNFe", "MnuInutNFe", "Inutilizar NFe/NFCe", L{"nfe"});
+    t.add("aDFe_CartaNFe", "MnuCartaNFe", "Carta de Correção", L{"nfe"});
+    t.add("aDFe_ChaveAcesso", "MnuChaveAcesso", "Inclusão de Chave NFe", L{"nfe"});
+    t.add("aDFe_Estorno", "EstornoDevoluoNFe1", "Estorno/Ajuste NFe", L{"nfe"});
+    t.add("aDFe_CancExt", "MnuCancExtNFe", "Canc. Extemporâneo NFe", L{"nfe"});
+    t.at(kAdm, kOper);
     t.add("aReneg", "MnuRenegCobr", "Renegociação", L{"reneg"}, nullptr, examRibbon);
 
     // Cadastros.

@@ -12,6 +12,7 @@
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
 #include "shell/forms/FinanceActions.h"
+#include "shell/forms/FiscalDocActions.h"
 #include "shell/forms/SlipActions.h"
 #include "shell/forms/StockActions.h"
 #include "shell/forms/FrmAltSen.h"
@@ -98,6 +99,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
     RegisterStockActions(*this);
+    RegisterFiscalDocActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
@@ -130,6 +132,7 @@ void TFrmPrincipal::startAfterShow() {
     s.TrocaNF = 0;
     s.vES = QStringLiteral("S");
     s.RotImpNFe = false;
+    ChecaNFCeOffLine(*this);
     qCInfo(lcMain) << "main window ready for" << s.vUsuario << "with" << (m_menus ? m_menus->actions().size() : 0) << "menu entries";
 }
 

@@ -1,0 +1,120 @@
+#include "shell/forms/FiscalDocActions.h"
+
+#include "core/AppContext.h"
+#include "core/forms/FrmStatus.h"
+#include "core/widgets/Messages.h"
+#include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmConsultaNFe.h"
+#include "orders/TextReceipt.h"
+#include "orders/forms/FrmEmail.h"
+#include "orders/forms/FrmVisCupom.h"
+#include "platform/db/Query.h"
+#include "shell/UserProfile.h"
+#include "shell/forms/FrmPrincipal.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace zc::shell {
+
+namespace {
+
+using invoicing::TFrmConsultaNFe;
+
+// The invoicing service's hooks into the screens: e-mail form, event prints and receipt viewer.
+void ligarTelasDoServico(TFrmPrincipal& main)
+{
+    invoicing::TFrmNFE& nfe = main.frmNFE();
+    if (!nfe.abrirEmail)
+        nfe.abrirEmail = [&main](const invoicing::TFrmNFE::EmailDocumento& d) {
+            // The user's own account; a missing one is reported by the caller as not sent.
+            orders::TFrmEmail form(UserProfile(main.context()).mailAccount(), &main);
+            form.LblOp->setText(d.LblOp);
+            form.LblDescricao->setText(d.LblDescricao);
+            form.Emailto->setText(d.Emailto);
+            form.EdAssunto->setText(d.EdAssunto);
+            form.Anexos = d.Anexos;
+            form.exec();
+            return form.Enviou;
+        };
+    if (!nfe.imprimirPdf)
+        nfe.imprimirPdf = [](const QString& pdf) { QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)); };
+    if (!nfe.mostrarCupom)
+        nfe.mostrarCupom = [&main](orders::TextReceipt& r) {
+            orders::TFrmVisCupom viewer(main.context(), r, &main);
+            viewer.exec();
+        };
+}
+
+void abrirConsultaNFe(TFrmPrincipal& main, TFrmConsultaNFe::Modo modo)
+{
+    ligarTelasDoServico(main);
+    core::WidgetInteraction ui(&main);
+    invoicing::TFrmNFE& nfe = main.frmNFE();
+    core::Interaction* antes = nfe.interacao;
+    if (!antes) nfe.interacao = &ui;
+    TFrmConsultaNFe form(main.context(), nfe, modo, &main);
+    form.exec();
+    nfe.interacao = antes;
+}
+
+void MnuContNFeClick(TFrmPrincipal& main)
+{
+    ligarTelasDoServico(main);
+    core::WidgetInteraction ui(&main);
+    invoicing::TFrmNFE& nfe = main.frmNFE();
+    core::Interaction* antes = nfe.interacao;
+    if (!antes) nfe.interacao = &ui;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool enviou = nfe.EnviarNFCeOffLine();
+    QGuiApplication::restoreOverrideCursor();
+    nfe.interacao = antes;
+    if (enviou)
+        core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Nota Fiscal ao Consumidor Eletrônica"),
+                          QStringLiteral("Notas emitidas Off-line enviadas com sucesso."));
+}
+
+}  // namespace
+
+void RegisterFiscalDocActions(TFrmPrincipal& main)
+{
+    const std::pair<const char*, TFrmConsultaNFe::Modo> modos[] = {
+        {"aDFe_ConsNFe", TFrmConsultaNFe::Modo::Consulta},
+        {"aDFe_CancNFe", TFrmConsultaNFe::Modo::Cancelamento},
+        {"aDFe_CancExt", TFrmConsultaNFe::Modo::CancelamentoExtemporaneo},
+        {"aDFe_InutNFe", TFrmConsultaNFe::Modo::Inutilizacao},
+        {"aDFe_CartaNFe", TFrmConsultaNFe::Modo::CartaCorrecao},
+        {"aDFe_ChaveAcesso", TFrmConsultaNFe::Modo::InclusaoChave},
+    };
+    for (const auto& [id, modo] : modos)
+        main.setHandler(QString::fromLatin1(id), [&main, m = modo] { abrirConsultaNFe(main, m); });
+    main.setHandler(QStringLiteral("aDFe_ContNFe"), [&main] { MnuContNFeClick(main); });
+}
+
+void ChecaNFCeOffLine(TFrmPrincipal& main)
+{
+    core::AppContext& ctx = main.context();
+    core::Session& s = ctx.session();
+    const QString tpnf = ctx.db().scalar(QStringLiteral("SELECT tpnfconsumidor FROM cfg WHERE nrohd = :hd AND filial = :f"),
+                                         {{QStringLiteral(":hd"), s.machineKey()}, {QStringLiteral(":f"), s.vFilial}}).toString().trimmed();
+    const QString uf = ctx.db().scalar(QStringLiteral("SELECT estado FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}})
+                           .toString().trimmed();
+    if (tpnf != QLatin1String("NC") || uf == QLatin1String("SP")) return;
+    db::Query q(ctx.db(), QStringLiteral("SELECT MIN(dhemissao) AS menor FROM nfiscal WHERE tpnf = 'NC' AND statusnf = 2 AND filial = :f"));
+    q.bind(QStringLiteral(":f"), s.vFilial).exec();
+    if (!q.next() || q.isNull(QStringLiteral("menor"))) return;
+    const QDateTime menor = q.dateTime(QStringLiteral("menor"));
+    if (!core::askYesNo(&main, QStringLiteral("Atenção"),
+                        QStringLiteral("Existem NFCe emitidas off-line desde ") + menor.toString(QStringLiteral("dd/MM/yy HH:mm")) +
+                            QStringLiteral("\r") + QStringLiteral(" que precisam ser enviadas pra SEFAZ.") + QStringLiteral("\r") +
+                            QStringLiteral("O envio após 24h da emissão gera multa para sua empresa") + QStringLiteral("\r") +
+                            QStringLiteral("O processo pode demorar alguns minutos. Enviar agora?")))
+        return;
+    MnuContNFeClick(main);
+}
+
+}  // namespace zc::shell
