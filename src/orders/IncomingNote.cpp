@@ -15,18 +15,12 @@ namespace {
 // Reads headers of ctr documents in the columns the work-set fillers take.
 QList<core::ExamHeader> incomingHeaders(core::AppContext& ctx, const QString& where, const db::Params& params) {
     QList<core::ExamHeader> out;
-    db::Query q(ctx.db(), QStringLiteral("SELECT nped, op, filial, vendedor, tipo, dtped, nf FROM ctr WHERE ") + where +
-                              QStringLiteral(" ORDER BY dtped, nped"));
+    db::Query q(ctx.db(), QStringLiteral("SELECT nped, op, filial, vendedor, tipo, dt_docto, dtped, nf FROM ctr WHERE ") +
+                              where + QStringLiteral(" ORDER BY dtped, nped"));
     q.bind(params).exec();
     while (q.next()) {
-        core::ExamHeader h;
-        h.nped = q.toInt(QStringLiteral("nped"));
-        h.op = q.str(QStringLiteral("op"));
-        h.filial = q.str(QStringLiteral("filial"));
-        h.vendedor = q.str(QStringLiteral("vendedor"));
+        core::ExamHeader h = ExamHeaderFromRow(q);
         h.tipo = q.str(QStringLiteral("tipo"));
-        h.dtped = q.value(QStringLiteral("dtped")).toDateTime();
-        h.NF = q.toInt(QStringLiteral("nf"));
         out << h;
     }
     return out;

@@ -126,15 +126,8 @@ TEST_P(CounterModesMenuTest, EveryCounterEntryOpensItsMode) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        fromMenu(c.action, [&c](TFrmPed* f) {
-            EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.caption));
-            EXPECT_EQ(f->lblOP->text(), QString::fromUtf8(c.word));
-            EXPECT_EQ(f->vOp, QString::fromLatin1(c.vOp));
-            EXPECT_EQ(f->vNomeArq, QString::fromLatin1(c.table));
-            EXPECT_EQ(f->PnPed->isVisible(), c.pending);
-            EXPECT_EQ(f->PnNF->isVisible(), !c.pending);
-            EXPECT_TRUE(f->findChild<QPushButton*>(QString::fromLatin1(c.party))->isVisible());
-            EXPECT_EQ(f->EdtCod->isEnabled(), c.search);
+        fromMenu(c.action, [&c, &checkMode](TFrmPed* f) {
+            checkMode(c, f);
             // The branch column shows on purchases and supplier orders.
             EXPECT_EQ(f->Grid->isColumnHidden(3), !QStringLiteral("56P").contains(QLatin1String(c.vOp)));
             // Issuing a fiscal document is not part of this screen yet: visible buttons stay disabled.

@@ -101,30 +101,6 @@ protected:
         QTest::mouseClick(f->BtnAlt, Qt::LeftButton);
     }
 
-    // Opens an incoming-note entry; fn drives "Dados da Nota Fiscal", which is closed afterwards.
-    void fromNoteHeader(const char* action, std::function<void(TFrmCabNF*)> fn) {
-        bool ran = false;
-        whenModal<TFrmCabNF>([&ran, fn](TFrmCabNF* d) {
-            ran = true;
-            fn(d);
-            if (d->isVisible()) d->BtnCancelar->click();
-        });
-        QAction* a = main->menus()->action(QString::fromLatin1(action));
-        ASSERT_TRUE(a && a->isEnabled()) << action;
-        a->trigger();
-        EXPECT_TRUE(ran) << action;
-    }
-    // Presses OK; fn gets the counter form it opens.
-    static bool okOpensOrder(TFrmCabNF* d, std::function<void(TFrmPed*)> fn) {
-        bool opened = false;
-        whenModal<TFrmPed>([&opened, fn](TFrmPed* f) {
-            opened = true;
-            fn(f);
-            if (f->isVisible()) f->BtnSair->click();
-        });
-        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
-        return opened;
-    }
     static void saveWithoutPrinting(TFrmPed* f) {
         whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
         QTest::mouseClick(f->BtnGravar, Qt::LeftButton);

@@ -267,7 +267,7 @@ void TFrmCabNF::presentMode() {
     DtLimite->setVisible(customer);
     if (customer) DtLimite->setDate(m_ctx.clock().pegaData().addDays(-90));
     // Deposit returns always name the deposit branch.
-    if (m_modeWord == QLatin1String("Ret Depósito") || m_modeWord == QLatin1String("Ret Simb Dep")) {
+    if (m_modeWord == QStringLiteral("Ret Depósito") || m_modeWord == QLatin1String("Ret Simb Dep")) {
         takeParty(QStringLiteral("DP"));
         DBForn->setEnabled(false);
         BtnForn->setEnabled(false);
@@ -394,7 +394,7 @@ void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const Inco
     f.vCambio = rate;
     f.vMoeda = MoedaNF->currentText();
     f.vOBSNF = obs;
-    if (m_modeWord == QLatin1String("Ret Simb Dep") || m_modeWord == QLatin1String("Ret Depósito")) {
+    if (m_modeWord == QLatin1String("Ret Simb Dep") || m_modeWord == QStringLiteral("Ret Depósito")) {
         f.vNatOP = LblProcesso->text().toUpper();
         f.vCFOP = m_modeWord == QLatin1String("Ret Simb Dep") ? QStringLiteral("5907") : QStringLiteral("5906");
         if (!in.nfRef.isEmpty()) f.vOBSNF = QStringLiteral("REF NOTA FISCAL DE SAIDA: ") + in.nfRef;

@@ -26,7 +26,9 @@
 namespace zc::orders {
 
 void ApplyHeaderNote(TFrmPed& form, const HeaderNote& note) {
-    form.engine().SetOrderFiscalNumber(note.nf, note.tpnf, note.serie, QString());
+    // A note without a number is number 0 in the header.
+    form.engine().SetOrderFiscalNumber(note.nf.trimmed().isEmpty() ? QStringLiteral("0") : note.nf, note.tpnf, note.serie,
+                                       QString());
     form.vNF = note.ownNfe && note.tpnf == QLatin1String("NE") ? QString() : note.nf.trimmed();
     form.vTpNF = note.tpnf;
     form.vSerie = note.serie.trimmed();

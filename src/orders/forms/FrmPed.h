@@ -44,6 +44,7 @@ class Interaction;
 namespace zc::orders {
 
 struct OrderPrintJob;
+struct SaveOrderArgs;
 
 // What the customer register is asked when it is used as a picker.
 struct CustomerPickRequest {
@@ -221,6 +222,7 @@ private:
     SaveResult saveFirm(bool lateLink, const QString& validation);
     SaveResult savePending();
     SaveResult saveAltered();
+    SaveOrderArgs saveArgs(bool lateLink) const;
     void afterStoredPurchase(int nped);
     void offerShippingLabel(int nped);
     void afterFirmSave(int nped, bool print);

@@ -275,11 +275,8 @@ void TFrmPed::closeSaved() {
     if (!m_inClose) close();
 }
 
-TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) {
-    core::Session& s = m_ctx.session();
-    if (!ValidaPedido(validation)) return SaveResult::NotSaved;
-    bool print = false;
-    if (!s.RotImpNFe && !askCopies(print)) return SaveResult::NotSaved;
+// The save pipeline's arguments for this form's order.
+SaveOrderArgs TFrmPed::saveArgs(bool lateLink) const {
     SaveOrderArgs args;
     args.op = vOp;
     args.cfop = vCFOP;
@@ -290,6 +287,15 @@ TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) 
     args.autorizado = Autorizado;
     args.lateLink = lateLink;
     args.cambio = vCambio.toDouble();
+    return args;
+}
+
+TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) {
+    core::Session& s = m_ctx.session();
+    if (!ValidaPedido(validation)) return SaveResult::NotSaved;
+    bool print = false;
+    if (!s.RotImpNFe && !askCopies(print)) return SaveResult::NotSaved;
+    const SaveOrderArgs args = saveArgs(lateLink);
     bool saved = false;
     int nped = 0;
     {

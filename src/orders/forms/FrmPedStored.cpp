@@ -104,16 +104,10 @@ void TFrmPed::afterStoredPurchase(int nped) {
         s.vES = QStringLiteral("S");
         m_engine->SetOrderHeaderField(QStringLiteral("OP"), QStringLiteral("C"), QStringLiteral("T"));
         m_engine->SetOrderFiscalNumber(QString(), QString(), QString(), QString());
-        SaveOrderArgs args;
+        SaveOrderArgs args = saveArgs(false);
         args.op = QStringLiteral("C");
         args.cfop = QStringLiteral("5949");
         args.natop = QStringLiteral("Ajuste de Compra Simbolica");
-        args.lineTable = vNomeArq;
-        args.ufEmbarq = UFEmb;
-        args.locEmbarq = LocEmb;
-        args.autorizado = Autorizado;
-        args.lateLink = false;
-        args.cambio = vCambio.toDouble();
         OrderSaver saver(m_ctx, *m_ui);
         if (!saver.SaveOrder(*m_engine, core::AxPgto(), args, importDeclarations))
             core::showMessage(this, core::MsgIcon::Warning, kStoredCaption,

@@ -113,18 +113,24 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     };
 }
 
+// A counter form opened by a dialog on a document it prepared (header dialogs, stored documents):
+// wired like the menu's, shown modally; true when it saved the document.
+bool RunPreparedCounter(core::AppContext& ctx, QWidget* owner, const std::function<void(orders::TFrmPed&)>& wire,
+                        const std::function<void(orders::TFrmPed&)>& prepare) {
+    orders::TFrmPed form(ctx, owner);
+    connectPickers(ctx, form);
+    if (wire) wire(form);
+    prepare(form);
+    form.exec();
+    return form.savedOnClose();
+}
+
 // "Entrada Produtos Manual" and "Saída de Produtos": the fiscal header first, then the counter form.
 void OpenOtherOperations(core::AppContext& ctx, const QString& actionId, QWidget* parent,
                          const std::function<void(orders::TFrmPed&)>& wire) {
     if (!PrepareCounterSession(ctx.session(), actionId)) return;
     orders::TFrmCabONF dlg(ctx, parent);
-    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) {
-        orders::TFrmPed form(ctx, &dlg);
-        connectPickers(ctx, form);
-        if (wire) wire(form);
-        prepare(form);
-        form.exec();
-    };
+    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) { RunPreparedCounter(ctx, &dlg, wire, prepare); };
     dlg.exec();
 }
 
@@ -147,12 +153,7 @@ void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* p
     orders::TFrmCabNF dlg(ctx, parent);
     dlg.customerPicker = [&ctx](QWidget* p) { return parties::PickCustomer(ctx, p, false, QString()); };
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabNF::Prepare& prepare) {
-        orders::TFrmPed form(ctx, &dlg);
-        connectPickers(ctx, form);
-        if (wire) wire(form);
-        prepare(form);
-        form.exec();
-        return form.savedOnClose();
+        return RunPreparedCounter(ctx, &dlg, wire, prepare);
     };
     dlg.exec();
 }
@@ -162,11 +163,7 @@ void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* p
 void OpenReturnChanges(core::AppContext& ctx, QWidget* parent, const std::function<void(orders::TFrmPed&)>& wire) {
     orders::TFrmAltDevFF dlg(ctx, parent);
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmAltDevFF::Prepare& prepare) {
-        orders::TFrmPed form(ctx, &dlg);
-        connectPickers(ctx, form);
-        if (wire) wire(form);
-        prepare(form);
-        form.exec();
+        RunPreparedCounter(ctx, &dlg, wire, prepare);
     };
     dlg.exec();
 }
