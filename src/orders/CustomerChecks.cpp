@@ -11,10 +11,8 @@
 
 namespace zc::orders {
 
-namespace {
-
 // A customer's exam header as the exam queries return it; the document time wins over the order date.
-core::ExamHeader examHeaderFromRow(const db::Query& q) {
+core::ExamHeader ExamHeaderFromRow(const db::Query& q) {
     core::ExamHeader h;
     h.nped = q.toInt(QStringLiteral("nped"));
     h.op = q.str(QStringLiteral("op"));
@@ -27,6 +25,7 @@ core::ExamHeader examHeaderFromRow(const db::Query& q) {
     return h;
 }
 
+namespace {
 
 const QString kSqlOverdue = QStringLiteral(
     "SELECT SUM(vlpgto) FROM movfin WHERE cliforn = :c AND tipo = 'C' AND baixa = 'N' AND dtpgto < :d "
@@ -126,7 +125,7 @@ CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, 
         db::Query q(db, kSqlExamHeaders);
         q.bind(QStringLiteral(":c"), in.customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
         while (q.next()) {
-            headers << examHeaderFromRow(q);
+            headers << ExamHeaderFromRow(q);
         }
         out.examShipments = core::PreencheAxExame(ctx, headers, in.modeWord);
         out.examLoaded = true;
@@ -194,7 +193,7 @@ QList<core::ExamHeader> CustomerEarlierDocuments(core::AppContext& ctx, const QS
                               .arg(ops, extra));
     q.bind(QStringLiteral(":c"), customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
     while (q.next()) {
-        out << examHeaderFromRow(q);
+        out << ExamHeaderFromRow(q);
     }
     return out;
 }
@@ -209,7 +208,7 @@ QList<core::ExamHeader> SupplierReturnableDocuments(core::AppContext& ctx, const
                               .arg(ops));
     q.bind(QStringLiteral(":d"), after).bind(QStringLiteral(":c"), supplier).bind(QStringLiteral(":f"), ctx.session().vFilial);
     q.exec();
-    while (q.next()) out << examHeaderFromRow(q);
+    while (q.next()) out << ExamHeaderFromRow(q);
     return out;
 }
 

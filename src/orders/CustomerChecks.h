@@ -17,6 +17,7 @@ namespace zc::core {
 class AppContext;
 class Interaction;
 }
+namespace zc::db { class Query; }
 
 namespace zc::orders {
 
@@ -65,6 +66,10 @@ bool ConsumerAllowed(const QString& vOp);
 // The customer checks, in their order; accepted is false where a step stops.
 CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, const CounterSettings& settings,
                                   const CustomerCheckInput& in);
+
+// An earlier document read from a ctr row (nped, op, filial, vendedor, dt_docto or dtped, nf), as the
+// work-set fillers take it; its party type is "C".
+core::ExamHeader ExamHeaderFromRow(const db::Query& q);
 
 // The customer's earlier documents of the session's branch whose lines the operation settles: exam
 // shipments for an exam return ("3"), sales without a consumer document for a sale return ("4"),

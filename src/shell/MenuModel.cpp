@@ -279,6 +279,7 @@ QList<MenuEntry> describe() {
     t.at(kCompras, kOper, QStringLiteral("Devolução"));
     t.add("aDevCp_DevCompra", "MnuDCompra", "Devolução de Compra", L{"dcompra"}, notKebrun);
     t.add("aDevCp_DevConsig", "MnuDCsg", "Devolução Consignação", L{"dcsg"}, consignment);
+    t.add("aDevCp_AltDev", "MnuAltDevFF", "Alteração Pedido Devolução", L{"dcompra"}, notKebrun);
     t.at(kCompras, kOper);
     t.add("aPedFF", "MnuPedFF", "Pedidos ao Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.at(kCompras, kOper, QStringLiteral("Pendências Fornecedor"));

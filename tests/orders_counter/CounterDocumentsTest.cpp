@@ -87,10 +87,10 @@ TEST_P(CounterDocumentsTest, QuoteKeptAsAQuoteWhenTheCustomerSaysNo) {
 TEST_P(CounterDocumentsTest, SaleReturnTakesEarlierLines) {
     const int sale = earlierSale();
     logIn();
-    fromMenu("aDev_Venda", [this](TFrmPed* f) {
+    // The customer is named in the note header, which loads his earlier sales.
+    fromNoteHeaderToCounter("aDev_Venda", "000100", [this](TFrmPed* f) {
         EXPECT_FALSE(f->EdtCod->isEnabled());   // lines come only from earlier sales
-        EXPECT_FALSE(f->BtnDev->isEnabled());
-        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        EXPECT_EQ(f->vCF, QStringLiteral("000100"));
         ASSERT_TRUE(f->BtnDev->isEnabled()) << messages.lastText().toStdString();
         whenModal<TFrmAuxER>([](TFrmAuxER* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Devolução de Venda"));
@@ -265,12 +265,7 @@ TEST_P(CounterDocumentsTest, PurchasePaidInInstalmentsReviewedBeforeSaving) {
     conn().execute("INSERT INTO fpg (codigo, nome, dc, ativo, tipopg, parc, ctarec) VALUES ('BL', 'BOLETO A PAGAR', 'D', 1, 'BL', 'S', 0)");
     conn().execute("INSERT INTO conta (codigo, numbco, nome) VALUES ('99', '000', 'CAIXA'), ('01', '341', 'BANCO')");
     logIn(QStringLiteral("Tamblor"));
-    fromMenu("aCompra", [this](TFrmPed* f) {
-        whenModal<TFrmPickParty>([](TFrmPickParty* d) {
-            QTest::keyClicks(d->EdtPesq, QStringLiteral("UM"));
-            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
-        });
-        QTest::mouseClick(f->BtnFF, Qt::LeftButton);
+    fromNoteHeaderToCounter("aCompra", "ED0001", [this](TFrmPed* f) {
         addByCode(f, "000040", 5);
         ASSERT_EQ(f->TNF->text(), QStringLiteral("100,00"));
         // Cancelled payment: nothing stored, the purchase stays on screen.

@@ -8,6 +8,7 @@
 #include "core/widgets/Messages.h"
 #include "core/widgets/QuantityEdit.h"
 #include "orders/forms/FrmAltPed.h"
+#include "orders/forms/FrmCabNF.h"
 #include "orders/forms/FrmPed.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shell/Login.h"
@@ -17,6 +18,7 @@
 #include "shell/forms/MenuWidgets.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -133,6 +135,42 @@ protected:
         });
         a->trigger();
         EXPECT_TRUE(ran) << action;
+    }
+    // Opens an incoming-note entry; fn drives "Dados da Nota Fiscal", which is closed afterwards.
+    void fromNoteHeader(const char* action, std::function<void(orders::TFrmCabNF*)> fn) {
+        bool ran = false;
+        whenModal<orders::TFrmCabNF>([&ran, fn](orders::TFrmCabNF* d) {
+            ran = true;
+            fn(d);
+            if (d->isVisible()) d->BtnCancelar->click();
+        });
+        QAction* a = main->menus()->action(QString::fromLatin1(action));
+        ASSERT_TRUE(a && a->isEnabled()) << action;
+        a->trigger();
+        EXPECT_TRUE(ran) << action;
+    }
+    // Presses OK; fn gets the counter form it opens.
+    static bool okOpensOrder(orders::TFrmCabNF* d, std::function<void(orders::TFrmPed*)> fn) {
+        bool opened = false;
+        whenModal<orders::TFrmPed>([&opened, fn](orders::TFrmPed* f) {
+            opened = true;
+            fn(f);
+            if (f->isVisible()) f->BtnSair->click();
+        });
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        return opened;
+    }
+    // An incoming document typed by hand: the header gets the party, series "1" and a paper note
+    // without number; fn drives the counter form its OK opens.
+    void fromNoteHeaderToCounter(const char* action, const char* party, std::function<void(orders::TFrmPed*)> fn) {
+        bool opened = false;
+        fromNoteHeader(action, [&](orders::TFrmCabNF* d) {
+            typeInto(d->DBForn, QString::fromLatin1(party));
+            typeInto(d->Serie, QStringLiteral("1"));
+            d->TpNF->setCurrentText(QStringLiteral("NF"));
+            opened = okOpensOrder(d, fn);
+        });
+        EXPECT_TRUE(opened) << action << " " << messages.lastText().toStdString();
     }
     // Types a product code into the entry row and answers the line dialog with the quantity.
     static void addByCode(orders::TFrmPed* f, const char* code, int qtde) {

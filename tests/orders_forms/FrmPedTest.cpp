@@ -2,7 +2,8 @@
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmPed.h"
-#include "orders/forms/FrmSelAlunos.h"
+#include "parties/forms/FrmSelAlunos.h"
+#include "core/widgets/QueryGrid.h"
 #include "shell/forms/CounterActions.h"
 
 #include <QApplication>
@@ -260,11 +261,15 @@ TEST_P(FrmPedTest, SchoolSaleNamesTheStudent) {
     messages.defaultAnswer = true;
     f->BtnCFClick();
     ASSERT_TRUE(f->BtnAluno->isEnabled());
+    f->dialogs.studentPicker = [this](const QString& c, const QString& e, const QString& cn, const QString& en) {
+        return parties::PickStudent(*ctx, nullptr, c, e, cn, en);
+    };
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<TFrmSelAlunos*>(QApplication::activeModalWidget())) {
-            EXPECT_EQ(d->LblEscola->text(), QStringLiteral("Escola: COLÉGIO BETA"));
-            d->Grid->selectRow(0);   // by name: JOANA
-            d->BtnOK->click();
+        if (auto* d = qobject_cast<parties::TFrmSelAlunos*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(d->LbEscola->text(), QStringLiteral("Escola: COLÉGIO BETA"));
+            EXPECT_FALSE(d->BtnIncluir->isEnabled());
+            d->Grid->setCurrentRow(1);   // JOANA
+            d->BtnSelecionar->click();
         }
     });
     f->BtnAluno->click();

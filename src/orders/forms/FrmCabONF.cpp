@@ -25,18 +25,26 @@
 
 namespace zc::orders {
 
+void ApplyHeaderNote(TFrmPed& form, const HeaderNote& note) {
+    // A note without a number is number 0 in the header.
+    form.engine().SetOrderFiscalNumber(note.nf.trimmed().isEmpty() ? QStringLiteral("0") : note.nf, note.tpnf, note.serie,
+                                       QString());
+    form.vNF = note.ownNfe && note.tpnf == QLatin1String("NE") ? QString() : note.nf.trimmed();
+    form.vTpNF = note.tpnf;
+    form.vSerie = note.serie.trimmed();
+    form.vDtEmissao = note.dtEmissao;
+    form.vValorNF = note.valor;
+}
+
 void ApplyOtherOperation(TFrmPed& form, const OtherOperationInput& in, const OtherOperationPlan& plan) {
     OrderEngine& engine = form.engine();
     // The form started a fresh header when it was created; the operation names no party yet.
     engine.SetOrderParty(plan.opCode, QString(), plan.partyType, 0, 0, QString(), QString(), QString());
-    engine.SetOrderFiscalNumber(plan.nf, in.tpnf, in.serie, QString());
-    form.vNF = in.tpnf == QLatin1String("NE") ? QString() : in.numnf.trimmed();
-    form.vTpNF = in.tpnf;
+    ApplyHeaderNote(form, {plan.nf, in.tpnf, in.serie, in.dtEmissao, in.valor, true});
+    // The header carries the note number given; the form keeps only a note it does not issue.
+    if (in.tpnf != QLatin1String("NE")) form.vNF = in.numnf.trimmed();
     form.vCFOP = in.cfop.trimmed();
     form.vNatOP = in.natOp.trimmed();
-    form.vSerie = in.serie.trimmed();
-    form.vDtEmissao = in.dtEmissao;
-    form.vValorNF = in.valor;
     form.vOrigemNF = QStringLiteral("Manual");
     form.vTipoUtilizacao = plan.tipoUtilizacao;
     form.setWindowTitle(plan.caption);

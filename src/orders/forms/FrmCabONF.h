@@ -28,6 +28,17 @@ namespace zc::orders {
 
 class TFrmPed;
 
+// The fiscal note a header dialog hands to the counter form: the in-memory header takes number, type
+// and series; the form keeps the note's number (none for an NF-e it issues itself), type, series,
+// issue date and total.
+struct HeaderNote {
+    QString nf, tpnf, serie;
+    QDate dtEmissao;
+    Money valor;
+    bool ownNfe = true;        // an "NE" typed here is the form's own NF-e: no supplier number is kept
+};
+void ApplyHeaderNote(TFrmPed& form, const HeaderNote& note);
+
 // Writes the header typed in the dialog into a counter form created for it: party kind, operation,
 // note number, fiscal fields and, for a change of address or a whole-stock transfer on an exit, the
 // branch's stock as the document's lines.

@@ -44,6 +44,7 @@ class Interaction;
 namespace zc::orders {
 
 struct OrderPrintJob;
+struct SaveOrderArgs;
 
 // What the customer register is asked when it is used as a picker.
 struct CustomerPickRequest {
@@ -90,6 +91,11 @@ public:
         std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
         // The user's mail account; throws std::runtime_error with the user's message when not set up.
         std::function<net::MailAccount()> mailAccount;
+        std::function<void(int nped)> shippingLabel;          // shipping label of a saved order
+        // "Selecione o aluno": a student of the customer at the school (customer register).
+        std::function<std::optional<core::Student>(const QString& customer, const QString& school,
+                                                   const QString& customerName, const QString& schoolName)>
+            studentPicker;
     } dialogs;
 
     core::AppContext& context() { return m_ctx; }
@@ -175,6 +181,10 @@ public:
     // Why "E-mail"/"Enviar" cannot send this document here (a route of a screen not built yet);
     // empty when it can.
     QString unavailableSendRoute() const;
+    // Stored documents (FrmPedStored.cpp): a quote loaded for invoicing by the expedition screens,
+    // the vouchers a later purchase note settled.
+    bool FaturaOrc(const QString& origem, const QString& cliforn, bool tqtBaixa, int nped);
+    void BxPedAntCompra();
     // Returns and transfer references (FrmPedReturns.cpp).
     void BtnAuxClick(QPushButton* sender);
     void BtnPedidoAnteriorClick();
@@ -183,6 +193,8 @@ public:
     void FiltraDevFF();
     void DtLimiteChange();
 
+    // True once a save closed (or is closing) the form: what an opener reads after exec().
+    bool savedOnClose() const { return m_closingSaved; }
     // The engine index of the grid's current row, or -1.
     int currentLineIndex() const;
 
@@ -209,6 +221,10 @@ private:
     void notConnected(const QString& screen);
     SaveResult saveFirm(bool lateLink, const QString& validation);
     SaveResult savePending();
+    SaveResult saveAltered();
+    SaveOrderArgs saveArgs(bool lateLink) const;
+    void afterStoredPurchase(int nped);
+    void offerShippingLabel(int nped);
     void afterFirmSave(int nped, bool print);
     void fillSaleMemo();
     void printSupplierOrder(int nped, const std::vector<AuxPed>& items);

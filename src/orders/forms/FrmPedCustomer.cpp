@@ -6,7 +6,6 @@
 #include "core/Interaction.h"
 #include "core/PartyLookups.h"
 #include "core/widgets/Messages.h"
-#include "orders/forms/FrmSelAlunos.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -230,9 +229,11 @@ void TFrmPed::BtnAlunoClick() {
         return;
     }
     db::Connection& db = m_ctx.db();
-    TFrmSelAlunos dlg(students, LblCliente->text(), core::CustomerName(db, students.first().escola), this);
-    if (dlg.exec() != QDialog::Accepted || !dlg.selected()) return;
-    const core::Student st = *dlg.selected();
+    if (!dialogs.studentPicker) return;
+    const std::optional<core::Student> picked = dialogs.studentPicker(
+        vCF, students.first().escola, LblCliente->text(), core::CustomerName(db, students.first().escola));
+    if (!picked) return;
+    const core::Student st = *picked;
     LblEntrega->setText(st.nome + QStringLiteral(" / ") + core::CustomerName(db, st.escola) + QStringLiteral(" / ") + st.serie);
     m_engine->SetOrderHeaderField(QStringLiteral("Aluno"), QString::number(st.nreg), QStringLiteral("I"));
     m_engine->SetOrderHeaderField(QStringLiteral("Instituicao"), st.escola, QStringLiteral("T"));

@@ -74,9 +74,11 @@ void TFrmPed::BtnAuxClick(QPushButton* sender) {
     QChar vER;
     const bool purchaseVouchers = m_mode.word == core::CounterModeWord::NFPCompra;
     if (sender == BtnCsg) {
-        if (vOp == QLatin1String("M")) pickHeld(m_ctx, *m_engine, AxDevFF, QLatin1Char('C'), QStringLiteral("Produtos Consignados"), this);
+        // A settlement of consignments and a complementary note take the supplier's received lines.
+        const bool supplierLines = vOp == QLatin1String("M") || vOp == QLatin1String("U");
+        if (supplierLines) pickHeld(m_ctx, *m_engine, AxDevFF, QLatin1Char('C'), QStringLiteral("Produtos Consignados"), this);
         else pickHeld(m_ctx, *m_engine, AxExame, QLatin1Char('E'), QStringLiteral("Produtos em Exame"), this);
-        BtnCsg->setEnabled(vOp == QLatin1String("M") ? !AxDevFF.isEmpty() : !AxExame.isEmpty());
+        BtnCsg->setEnabled(supplierLines ? !AxDevFF.isEmpty() : !AxExame.isEmpty());
     } else if (sender == BtnDev) {
         struct DevRow {
             char op;

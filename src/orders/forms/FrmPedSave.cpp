@@ -275,11 +275,8 @@ void TFrmPed::closeSaved() {
     if (!m_inClose) close();
 }
 
-TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) {
-    core::Session& s = m_ctx.session();
-    if (!ValidaPedido(validation)) return SaveResult::NotSaved;
-    bool print = false;
-    if (!s.RotImpNFe && !askCopies(print)) return SaveResult::NotSaved;
+// The save pipeline's arguments for this form's order.
+SaveOrderArgs TFrmPed::saveArgs(bool lateLink) const {
     SaveOrderArgs args;
     args.op = vOp;
     args.cfop = vCFOP;
@@ -290,6 +287,15 @@ TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) 
     args.autorizado = Autorizado;
     args.lateLink = lateLink;
     args.cambio = vCambio.toDouble();
+    return args;
+}
+
+TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) {
+    core::Session& s = m_ctx.session();
+    if (!ValidaPedido(validation)) return SaveResult::NotSaved;
+    bool print = false;
+    if (!s.RotImpNFe && !askCopies(print)) return SaveResult::NotSaved;
+    const SaveOrderArgs args = saveArgs(lateLink);
     bool saved = false;
     int nped = 0;
     {
@@ -410,15 +416,13 @@ TFrmPed::SaveResult TFrmPed::savePending() {
 }
 
 TFrmPed::SaveResult TFrmPed::BtnGravarClick() {
-    if (vTipoUtilizacao.startsWith(QLatin1String("AltPed"))) {
-        // Changing a stored order belongs to the screens that reopen it, not built here.
-        core::showMessage(this, core::MsgIcon::Warning, kSaveCaption,
-                          QStringLiteral("Alteração de pedido gravado não disponível nesta tela"));
-        return SaveResult::NotSaved;
-    }
+    if (vTipoUtilizacao.startsWith(QLatin1String("AltPed"))) return saveAltered();
     if (IsPendingOperation(vOp)) return savePending();
     const SaveResult r = saveFirm(false, QStringLiteral("GravarNF"));
-    if (r == SaveResult::Saved) closeSaved();
+    if (r == SaveResult::Saved) {
+        afterStoredPurchase(LblNPed->text().toInt());
+        closeSaved();
+    }
     return r;
 }
 
@@ -439,19 +443,21 @@ TFrmPed::SaveResult TFrmPed::EmitePedido() {
     return r;
 }
 
-// Offers after saving. The transfer file and the shipping label belong to screens not built yet, so
-// only the bank slips are offered.
+// Offers after saving: bank slips and the shipping label. The transfer file belongs to the branch
+// exchange files, not built here.
 void TFrmPed::EmailBoletoEtiqueta(const QString&) {
-    if (!vBoleto || !m_settings.impbolvd || !dialogs.orderSlips) return;
-    if (vOp != QLatin1String("2") && vOp != QLatin1String("I") && vOp != QLatin1String("L")) return;
     const int nped = LblNPed->text().toInt();
     if (nped <= 0) return;
-    if (!m_ui->ask(QStringLiteral("Atenção!!!"), QStringLiteral("Deseja imprimir o(s) Boleto(s)?"))) return;
-    try {
-        dialogs.orderSlips(nped);
-    } catch (const std::exception& e) {
-        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+    const bool slipSale = vOp == QLatin1String("2") || vOp == QLatin1String("I") || vOp == QLatin1String("L");
+    if (vBoleto && m_settings.impbolvd && dialogs.orderSlips && slipSale &&
+        m_ui->ask(QStringLiteral("Atenção!!!"), QStringLiteral("Deseja imprimir o(s) Boleto(s)?"))) {
+        try {
+            dialogs.orderSlips(nped);
+        } catch (const std::exception& e) {
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+        }
     }
+    offerShippingLabel(nped);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -132,4 +132,14 @@ void TFrmSelAlunos::IncluirConfirmar() {
 
 void TFrmSelAlunos::Sair() { reject(); }
 
+std::optional<core::Student> PickStudent(core::AppContext& ctx, QWidget* parent, const QString& cliente,
+                                         const QString& escola, const QString& customerName, const QString& schoolName) {
+    TFrmSelAlunos dlg(ctx, cliente, escola, parent);
+    dlg.LbCliente->setText(QStringLiteral("Cliente: ") + customerName);
+    dlg.LbEscola->setText(QStringLiteral("Escola: ") + schoolName);
+    dlg.BtnIncluir->setEnabled(false);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.selected();
+}
+
 }  // namespace zc::parties

@@ -44,4 +44,9 @@ private:
     std::optional<core::Student> m_selected;
 };
 
+// The chooser as the counter form uses it: the customer's students only (its include button
+// disabled), with the customer and school names on the labels. The chosen student, or nothing.
+std::optional<core::Student> PickStudent(core::AppContext& ctx, QWidget* parent, const QString& cliente,
+                                         const QString& escola, const QString& customerName, const QString& schoolName);
+
 }  // namespace zc::parties

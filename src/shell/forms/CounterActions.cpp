@@ -6,10 +6,15 @@
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
+#include "orders/forms/FrmAltDevFF.h"
+#include "orders/forms/FrmCabNF.h"
 #include "orders/forms/FrmCabONF.h"
+#include "core/IssueChecks.h"
+#include "core/forms/FrmStatus.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
+#include "parties/forms/FrmSelAlunos.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -96,6 +101,10 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     form.dialogs.productPicker = [&ctx, f](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
         return catalog::PickProduct(ctx, f, rows, supplierDoc);
     };
+    form.dialogs.studentPicker = [&ctx, f](const QString& customer, const QString& school, const QString& customerName,
+                                           const QString& schoolName) {
+        return parties::PickStudent(ctx, f, customer, school, customerName, schoolName);
+    };
     form.dialogs.multiSearch = [&ctx, f] {
         catalog::CounterMultiSearch(ctx, f, f->engine(), f->vCF, f->AxExame, f->AxReserva, [f] {
             f->BtnGravar->setEnabled(true);
@@ -104,18 +113,24 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     };
 }
 
+// A counter form opened by a dialog on a document it prepared (header dialogs, stored documents):
+// wired like the menu's, shown modally; true when it saved the document.
+bool RunPreparedCounter(core::AppContext& ctx, QWidget* owner, const std::function<void(orders::TFrmPed&)>& wire,
+                        const std::function<void(orders::TFrmPed&)>& prepare) {
+    orders::TFrmPed form(ctx, owner);
+    connectPickers(ctx, form);
+    if (wire) wire(form);
+    prepare(form);
+    form.exec();
+    return form.savedOnClose();
+}
+
 // "Entrada Produtos Manual" and "Saída de Produtos": the fiscal header first, then the counter form.
 void OpenOtherOperations(core::AppContext& ctx, const QString& actionId, QWidget* parent,
                          const std::function<void(orders::TFrmPed&)>& wire) {
     if (!PrepareCounterSession(ctx.session(), actionId)) return;
     orders::TFrmCabONF dlg(ctx, parent);
-    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) {
-        orders::TFrmPed form(ctx, &dlg);
-        connectPickers(ctx, form);
-        if (wire) wire(form);
-        prepare(form);
-        form.exec();
-    };
+    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabONF::Prepare& prepare) { RunPreparedCounter(ctx, &dlg, wire, prepare); };
     dlg.exec();
 }
 
@@ -123,6 +138,34 @@ const CounterEntry* findEntry(const QString& actionId) {
     for (const CounterEntry& e : kCounterEntries)
         if (actionId == QLatin1String(e.id)) return &e;
     return nullptr;
+}
+
+// Incoming documents start with their fiscal header ("Dados da Nota Fiscal").
+const char* const kIncomingEntries[] = {"aCompra",        "aConsignacao", "aAcertoConsig", "aDev_Venda",
+                                        "aDev_Exame",     "aDev_SimbExame", "aFil_Entrada", "aRetSimbDep",
+                                        "aRetDep",        "aAdm_EntXML",  "aAdm_NFeCompl"};
+
+void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* parent,
+                      const std::function<void(orders::TFrmPed&)>& wire) {
+    if (!PrepareCounterSession(ctx.session(), actionId)) return;
+    core::WidgetInteraction ui(parent);
+    if (core::BlockConsignmentForMei(ctx, ui, ctx.session().Op)) return;
+    orders::TFrmCabNF dlg(ctx, parent);
+    dlg.customerPicker = [&ctx](QWidget* p) { return parties::PickCustomer(ctx, p, false, QString()); };
+    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabNF::Prepare& prepare) {
+        return RunPreparedCounter(ctx, &dlg, wire, prepare);
+    };
+    dlg.exec();
+}
+
+// "Alteração Pedido Devolução": the returns to suppliers that may still change, reopened in the
+// counter form.
+void OpenReturnChanges(core::AppContext& ctx, QWidget* parent, const std::function<void(orders::TFrmPed&)>& wire) {
+    orders::TFrmAltDevFF dlg(ctx, parent);
+    dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmAltDevFF::Prepare& prepare) {
+        RunPreparedCounter(ctx, &dlg, wire, prepare);
+    };
+    dlg.exec();
 }
 
 }  // namespace
@@ -162,6 +205,11 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         main.setHandler(id, [&main, id, wire] { OpenCounterForm(main.context(), id, &main, wire); });
     for (const QString id : {QStringLiteral("aAdm_EntManual"), QStringLiteral("aAdm_SaidaProd")})
         main.setHandler(id, [&main, id, wire] { OpenOtherOperations(main.context(), id, &main, wire); });
+    for (const char* entry : kIncomingEntries) {
+        const QString id = QString::fromLatin1(entry);
+        main.setHandler(id, [&main, id, wire] { OpenIncomingNote(main.context(), id, &main, wire); });
+    }
+    main.setHandler(QStringLiteral("aDevCp_AltDev"), [&main, wire] { OpenReturnChanges(main.context(), &main, wire); });
     main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
         core::Session& s = main.context().session();
         s.vTipoCF = QStringLiteral("CL");

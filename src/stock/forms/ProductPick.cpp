@@ -1,13 +1,10 @@
 #include "stock/forms/ProductPick.h"
 
+#include "catalog/forms/CounterHooks.h"
 #include "core/Interaction.h"
 #include "core/widgets/Messages.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 namespace zc::stock {
 
@@ -49,23 +46,7 @@ std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx
     req.publisherOrMode = QStringLiteral("H");
     const core::ProductSearchResult r = core::SearchProducts(ctx, ui, req);
     if (!r.opened || r.rows.isEmpty()) return std::nullopt;
-    if (r.rows.size() == 1) return r.rows.front();
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("PesqTit"));
-    d.setWindowTitle(QStringLiteral("Pesquisa de Produtos"));
-    auto* lay = new QVBoxLayout(&d);
-    auto* list = new QListWidget(&d);
-    list->setObjectName(QStringLiteral("Lista"));
-    for (const core::ProductSearchRow& p : r.rows) list->addItem(p.nbook + QStringLiteral("  ") + p.author + QStringLiteral(" - ") + p.title);
-    list->setCurrentRow(0);
-    lay->addWidget(list);
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    lay->addWidget(bb);
-    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
-    if (d.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
-    return r.rows[list->currentRow()];
+    return catalog::PickProduct(ctx, parent, r.rows, false);
 }
 
 }  // namespace zc::stock

@@ -1,6 +1,6 @@
 #pragma once
 // The product search of the stock screens: the shared search on code, author and title, its questions
-// and messages as boxes of the screen, and a choice list when more than one product is found.
+// and messages as boxes of the screen, and the catalogue's product picker when more than one is found.
 
 #include "core/ProductSearch.h"
 
