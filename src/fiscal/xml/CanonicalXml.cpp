@@ -3,6 +3,7 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace zc::fiscal::xml {
@@ -10,6 +11,16 @@ namespace zc::fiscal::xml {
 namespace {
 
 constexpr size_t kMaxAttributes = 64;
+
+// Bytes that end a run of character data copied as it stands: markup, references, line ends and
+// other control characters, and the lead of a multi-byte character (checked on its own).
+constexpr std::array<bool, 256> kTextStop = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[size_t(c)] = true;
+    for (int c = 0x80; c < 0x100; ++c) t[size_t(c)] = true;
+    for (char c : {'&', '<', '>', ']'}) t[size_t(c)] = true;
+    return t;
+}();
 
 bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
@@ -243,13 +254,13 @@ private:
             const char* run = p;
             while (p != end) {
                 const unsigned char c = static_cast<unsigned char>(*p);
-                if (c < 0x80 && (c < 0x20 || c == '&' || c == '<' || c == '>' || c == ']')) break;
-                if (c >= 0x80) {
-                    char32_t u;
-                    if (!utf8(u)) return false;
+                if (!kTextStop[c]) {
+                    ++p;
                     continue;
                 }
-                ++p;
+                if (c < 0x80) break;
+                char32_t u;
+                if (!utf8(u)) return false;
             }
             m_out.put(std::string_view(run, size_t(p - run)));
             if (p == end || *p == '<') break;
