@@ -1,5 +1,6 @@
 #include "core/NumberCounter.h"
 
+#include "core/StatementCache.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -20,18 +21,19 @@ int TakeNextNumber(db::Connection& db, const QString& key, const QString& table,
     checkIdentifier(column);
     if (db.transactionDepth() == 0) throw std::logic_error("TakeNextNumber needs an open transaction");
 
-    // Both dialects take ON CONFLICT DO NOTHING, so the first use of a key needs no lock dance.
-    db.execute(QStringLiteral("INSERT INTO numeracao (chave, numero) VALUES (:k, 0) ON CONFLICT (chave) DO NOTHING"),
-               {{QStringLiteral(":k"), key}});
-    // The update locks the counter row (PostgreSQL) or runs under the write lock (SQLite); MAX on the
-    // key column is an index lookup.
+    // One statement on both dialects: the first use of a key inserts its row, later ones update it
+    // in place. The update locks the counter row (PostgreSQL) or runs under the write lock (SQLite);
+    // MAX on the key column is an index lookup. The statement stays prepared on the connection.
     const QString maxExpr = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
-    db::Query q(db, QStringLiteral("UPDATE numeracao SET numero = 1 + CASE WHEN %1 > numero THEN %1 ELSE numero END "
-                                   "WHERE chave = :k RETURNING numero")
-                        .arg(maxExpr));
-    q.bind(QStringLiteral(":k"), key).exec();
-    if (!q.next()) throw std::runtime_error("number counter row missing");
-    return q.value(0).toInt();
+    StatementCache keep(db);
+    Stmt q(db, &keep,
+           QStringLiteral("INSERT INTO numeracao (chave, numero) VALUES (:k, 1 + CASE WHEN %1 > 0 THEN %1 ELSE 0 END) "
+                          "ON CONFLICT (chave) DO UPDATE SET numero = 1 + CASE WHEN %1 > numeracao.numero THEN %1 "
+                          "ELSE numeracao.numero END RETURNING numero")
+               .arg(maxExpr));
+    q->bind(QStringLiteral(":k"), key).exec();
+    if (!q->next()) throw std::runtime_error("number counter row missing");
+    return q->value(0).toInt();
 }
 
 }  // namespace zc::core

@@ -1,5 +1,7 @@
 #include "core/PartyLookups.h"
 
+#include "core/StatementCache.h"
+
 #include "core/SearchTextCheck.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Connection.h"
@@ -51,11 +53,13 @@ QList<Party> partyRows(db::Connection& db, const QString& sql, const db::Params&
 // The value of the one row the statement returns; empty when none or more than one.
 QString singleValue(db::Connection& db, const QString& sql, const db::Params& params) {
     checkTexts(params);
-    db::Query q(db, sql);
-    q.bind(params).exec();
-    if (!q.next()) return {};
-    const QString v = q.value(0).toString();
-    return q.next() ? QString() : v;
+    // Lookups by key run for every order saved: their statements stay prepared on the connection.
+    StatementCache keep(db);
+    Stmt q(db, &keep, sql);
+    q->bind(params).exec();
+    if (!q->next()) return {};
+    const QString v = q->value(0).toString();
+    return q->next() ? QString() : v;
 }
 
 // The value of the first row; empty when none.

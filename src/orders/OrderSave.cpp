@@ -205,6 +205,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             ":qtde, 0, :vlvenda, :desconto, :fil, :vfrete, :vseg, :voutro, :un, :ncm, :orig, :cfop, :cst, :baseicms, "
             ":aliqicms, :vicms, :baseicmsst, :mva, :aliqicmsst, :vst, :cstipi, :baseipi, :aliqipi, :vipi, :cstpis, :pis, "
             ":vpis, :cstcofins, :cofins, :vcofins) RETURNING nreg").arg(table);
+        QStringList changedProducts;  // marked for the local register once all lines are in
         for (AuxPed* lp : order.lines) {
             AuxPed& l = *lp;
             failedStep = SaveStep::ItemPrefix + l.NBOOK;
@@ -246,13 +247,12 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache, temSincRawe);
             RecordSupplierOrderPriceDifference(m_ctx, l, differences, &m_cache);
             if (importEntry) LinkImportDeclaration(m_ctx, l, order.importDeclarations, nreg, nped);
-            if (op != QLatin1String("E")) {
-                Stmt cl(db, &m_cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook = :b"));
-                cl->bind(QStringLiteral(":b"), l.NBOOK).exec();
-            }
+            if (op != QLatin1String("E") && !changedProducts.contains(l.NBOOK)) changedProducts << l.NBOOK;
             if (marketplaceRows) core::EnsureMarketplaceProductRow(m_ctx, l.NBOOK);
             reach(failedStep);
         }
+        failedStep = SaveStep::Items;
+        MarkProductsChanged(db, changedProducts, &m_cache);
 
         // 3. Export data of a sale abroad.
         failedStep = SaveStep::Export;

@@ -98,9 +98,18 @@ void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QStr
         if (!runUpdate(&newDisp)) throw std::runtime_error("stock row missing after its creation");
     }
     const bool firstStock = newDisp - d.disp == 0 && (op == QLatin1String("5") || op == QLatin1String("6"));
-    if (firstStock) {
-        Stmt lv(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook = :b"));
-        lv->bind(QStringLiteral(":b"), nbook).exec();
+    if (firstStock) MarkProductsChanged(db, {nbook}, cache);
+}
+
+void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache) {
+    for (qsizetype at = 0; at < nbooks.size(); at += core::kKeyListMax) {
+        QVariantList chunk;
+        for (const QString& b : nbooks.mid(at, core::kKeyListMax)) chunk << b;
+        const int width = core::KeyListSlots(int(chunk.size()));
+        Stmt q(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook IN (%1)")
+                              .arg(core::KeyListSql(QStringLiteral("b"), width)));
+        core::BindKeyList(*q, QStringLiteral("b"), chunk, width);
+        q->exec();
     }
 }
 

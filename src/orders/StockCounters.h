@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace zc::db {
+class Connection;
+}
+
 namespace zc::core {
 class AppContext;
 class Interaction;
@@ -31,6 +35,9 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
 void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QString& op, const QString& opant,
                          const QString& di, const QString& filial, int qtde, const QString& cliforn,
                          core::StatementCache* cache = nullptr, const QStringList& portals = {});
+
+// Marks the products as changed in the local register (livros.cadlocal 'S'), in few statements.
+void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache);
 
 // Queues the part of the product's reserved demand in the counting branch that neither stock nor
 // supplier or branch orders cover, capped at qtyWanted, as a pedfor line with nped 0. Returns the

@@ -138,3 +138,60 @@ TEST_P(ConnectionTest, NestedQueriesKeepTheOuterResult) {
     EXPECT_EQ(seen, 3);
     EXPECT_EQ(sum, 6);
 }
+
+// Statements kept on the connection are prepared once; one still being read is never handed out
+// again (the second use gets a statement of its own), and a failed transaction does not spoil them.
+TEST_P(ConnectionTest, KeptStatementsArePreparedOnceAndNeverShared) {
+    conn().execute(QStringLiteral("CREATE TABLE t_kept (n INTEGER)"));
+    for (int n = 1; n <= 3; ++n) conn().execute(QStringLiteral("INSERT INTO t_kept VALUES (:n)"), {{":n", n}});
+    const QString sql = QStringLiteral("SELECT n FROM t_kept WHERE n >= :n ORDER BY n");
+    Query* q = conn().takeKeptStatement(sql);
+    ASSERT_NE(q, nullptr);
+    q->bind(":n", 1).exec();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(conn().takeKeptStatement(sql), nullptr);  // still being read
+    EXPECT_EQ(q->value(0).toInt(), 1);
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->value(0).toInt(), 2);
+    conn().giveBackKeptStatement(q);
+
+    const quint64 prepared = conn().statementsPrepared();
+    for (int round = 0; round < 2; ++round) {
+        {
+            Transaction tx(conn());
+            EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO t_kept_missing VALUES (1)")), DbError);
+        }  // rolled back after the failure
+        Query* again = conn().takeKeptStatement(sql);
+        ASSERT_EQ(again, q);
+        again->bind(":n", 3).exec();
+        ASSERT_TRUE(again->next());
+        EXPECT_EQ(again->value(0).toInt(), 3);
+        EXPECT_FALSE(again->next());
+        conn().giveBackKeptStatement(again);
+    }
+    EXPECT_EQ(conn().statementsPrepared(), prepared);
+}
+
+// Stored dates and date-times read back exactly; impossible ones read as none.
+TEST(QueryDatesTest, StoredTextsReadAsDatesAndTimes) {
+    const struct {
+        const char* text;
+        QDate date;
+        QDateTime dateTime;
+    } cases[] = {
+        {"2024-02-29", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"2024-02-30", QDate(), QDateTime()},
+        {"2024-01-15 10:20:30", QDate(2024, 1, 15), QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30))},
+        {"2024-01-15 10:20:30.250", QDate(2024, 1, 15), QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30))},
+        {"2024-01-15T10:20:30", QDate(2024, 1, 15), QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30))},
+        {"2024-13-01 10:00:00", QDate(), QDateTime()},
+        {"15/01/2024", QDate(), QDateTime()},
+        {"", QDate(), QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QVariant v = QString::fromLatin1(c.text);
+        EXPECT_EQ(Query::toDate(v), c.date);
+        EXPECT_EQ(Query::toDateTime(v), c.dateTime);
+    }
+}

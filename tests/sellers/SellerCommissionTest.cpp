@@ -2,6 +2,7 @@
 #include "SellersFixture.h"
 
 #include "orders/SellerCommission.h"
+#include "platform/db/Query.h"
 
 using namespace zc;
 using namespace zc::orders;
@@ -71,6 +72,35 @@ TEST_P(SellerCommissionTest, SaveStepStoresTheRuleRateOfEachLine) {
     ComputeSellerCommission(*ctx, 50, "V1", 2, "000100");
     EXPECT_DOUBLE_EQ(conn().scalar("SELECT comissaovd FROM movcli WHERE nbook = '000011'").toDouble(), 6);
     EXPECT_DOUBLE_EQ(conn().scalar("SELECT comissaovd FROM movcli WHERE nbook = '000012'").toDouble(), 9);
+}
+
+// An order whose lines share products, publisher and section (every band met by several lines, at
+// every edge) stores for each line what the lookup of that one line gives.
+TEST_P(SellerCommissionTest, EveryLineOfALargeOrderGetsItsOwnLookup) {
+    const double units[] = {30, 28.8, 28.5, 27, 26.4, 25.5, 25.47, 21, 18, 12, 30, 27};
+    std::initializer_list<std::tuple<const char*, int, int>> none = {};
+    addOrder(60, "2", "000100", "V1", none);
+    for (double pu : units)
+        for (const char* nbook : {"000011", "000012"})
+            conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES (60, :b, 1, 0, 30, :pu)",
+                           {{":b", QString::fromLatin1(nbook)}, {":pu", pu}});
+    ComputeSellerCommission(*ctx, 60, "V1", 2, "000100");
+    db::Query q(conn(), "SELECT m.nbook, m.prlista, m.prunit, m.comissaovd, l.publisher, l.cst FROM movcli m "
+                        "LEFT JOIN livros l ON l.nbook = m.nbook WHERE m.nped = 60 ORDER BY m.nreg");
+    q.exec();
+    int lines = 0;
+    while (q.next()) {
+        ++lines;
+        CommissionLine l;
+        l.nbook = q.str("nbook");
+        l.publisher = q.str("publisher");
+        l.secao = q.str("cst");
+        l.customer = "000100";
+        l.discount = LineDiscountPercent(q.toDouble("prlista"), q.toDouble("prunit"));
+        SCOPED_TRACE((l.nbook + " " + QString::number(l.discount)).toStdString());
+        EXPECT_DOUBLE_EQ(q.toDouble("comissaovd"), SellerCommissionRate(*ctx, "V1", 2, l));
+    }
+    EXPECT_EQ(lines, 24);
 }
 
 ZC_DB_TEST_SUITE(SellerCommissionTest);

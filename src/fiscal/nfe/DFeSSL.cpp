@@ -1,5 +1,6 @@
 #include "fiscal/nfe/DFeSSL.h"
 
+#include "fiscal/xml/CanonicalXml.h"
 #include "fiscal/xml/DFeException.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "fiscal/xml/Gerador.h"
@@ -141,6 +142,7 @@ struct ParserDeleter {
 struct TDFeSSL::Impl {
     std::unique_ptr<xmlParserCtxt, ParserDeleter> parser;
     xmlSecKeyPtr chave = nullptr;
+    EVP_PKEY* chavePrivada = nullptr;  // the same key, for signing the canonical SignedInfo directly
     X509* certificado = nullptr;
     QString certificadoBase64;
     QString cnpj;
@@ -151,8 +153,10 @@ struct TDFeSSL::Impl {
     void Limpar()
     {
         if (chave) xmlSecKeyDestroy(chave);
+        if (chavePrivada) EVP_PKEY_free(chavePrivada);
         if (certificado) X509_free(certificado);
         chave = nullptr;
+        chavePrivada = nullptr;
         certificado = nullptr;
         certificadoBase64.clear();
         cnpj.clear();
@@ -232,6 +236,9 @@ void TDFeSSL::CarregarCertificado()
     i2d_X509(cert, &out);
     m_impl->certificadoBase64 = QString::fromLatin1(certDer.toBase64());
 
+    // The key data adopts one reference; this session keeps another for direct signing.
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> propria(EVP_PKEY_up_ref(k.get()) == 1 ? k.get() : nullptr,
+                                                                EVP_PKEY_free);
     xmlSecKeyDataPtr dados = xmlSecOpenSSLEvpKeyAdopt(k.get());
     if (!dados) throw VEZIzURiZozuvoduv(QStringLiteral("Chave privada do certificado não suportada."));
     k.release();  // adopted by the key data
@@ -242,6 +249,7 @@ void TDFeSSL::CarregarCertificado()
         throw VEZIzURiZozuvoduv(QStringLiteral("Chave privada do certificado não suportada."));
     }
     m_impl->chave = chave;
+    m_impl->chavePrivada = propria.release();
     m_impl->certificado = c.release();
     m_impl->versao = m_conf.Versao();
 }
@@ -275,6 +283,108 @@ void TDFeSSL::ValidarCNPJCertificado(const QString& CNPJDocumento)
         throw VEZIzURiZozuvoduv(QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
 }
 
+namespace {
+
+// The element from `ini` to `fim` (its end tag included) of `texto` as a document of its own,
+// carrying the namespace declarations of the start tag at `iniPai` that it does not make itself:
+// inclusive C14N renders in-scope namespaces on the apex element, so its canonical form is the same
+// as in the whole document, without visiting the rest of it.
+QByteArray ElementoSozinho(const QByteArray& texto, qsizetype iniPai, qsizetype ini, qsizetype fim, const QByteArray& nome)
+{
+    const qsizetype fimTagPai = texto.indexOf('>', iniPai);
+    const qsizetype fimTag = texto.indexOf('>', ini);
+    const QString tagPai = QString::fromUtf8(texto.mid(iniPai, fimTagPai - iniPai));
+    const QString tag = QString::fromUtf8(texto.mid(ini, fimTag - ini));
+    QByteArray sozinho = texto.mid(ini, fim - ini);
+    static const QRegularExpression nsDecl(QStringLiteral("\\sxmlns(:[\\w.-]+)?\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    QByteArray herdados;
+    for (auto it = nsDecl.globalMatch(tagPai); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!tag.contains(QStringLiteral("xmlns") + m.captured(1) + QLatin1Char('=')))
+            herdados += m.captured(0).toUtf8();
+    }
+    sozinho.insert(nome.size() + 1, herdados);
+    return sozinho;
+}
+
+// SHA-1 of the canonical form, straight from the text when it is of the plain form the writers
+// produce; through libxml2 otherwise (which also refuses a text that is not well-formed).
+bool ResumoCanonico(const QByteArray& elemento, xmlParserCtxt*& parser, unsigned char* sha1, unsigned int* tamanho)
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha1(), nullptr) != 1) return false;
+    const xml::CanonicalSink resumo = [&sha](const char* d, size_t n) { EVP_DigestUpdate(sha.get(), d, n); };
+    if (!xml::CanonicalizeSimpleElement(std::string_view(elemento.constData(), size_t(elemento.size())), resumo)) {
+        if (EVP_DigestInit_ex(sha.get(), EVP_sha1(), nullptr) != 1) return false;
+        const QString motivo = XmlSizeProblem(elemento);
+        if (!motivo.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
+        // Same safe options as every outside text: no entities, DTD or network.
+        if (!parser) parser = xmlNewParserCtxt();
+        else xmlCtxtReset(parser);
+        if (!parser) return false;
+        XmlDocPtr doc(xmlCtxtReadMemory(parser, elemento.constData(), int(elemento.size()), nullptr, "UTF-8",
+                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
+        if (!doc || !parser->wellFormed)
+            throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar."));
+        xmlOutputBufferPtr saida = xmlOutputBufferCreateIO(
+            [](void* ctx, const char* buf, int len) {
+                EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx), buf, size_t(len));
+                return len;
+            },
+            nullptr, sha.get(), nullptr);
+        const int ok = saida ? xmlC14NDocSaveTo(doc.get(), nullptr, XML_C14N_1_0, nullptr, 0, saida) : -1;
+        if (saida) xmlOutputBufferClose(saida);
+        if (ok < 0) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao canonicalizar o XML."));
+    }
+    return EVP_DigestFinal_ex(sha.get(), sha1, tamanho) == 1;
+}
+
+// RSA-SHA1 (PKCS#1 v1.5) of bytes already canonical, with the key loaded once per certificate.
+QByteArray AssinarRsaSha1(EVP_PKEY* chave, const std::string& dados)
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t tamanho = 0;
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, chave) != 1
+        || EVP_DigestSign(ctx.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char*>(dados.data()),
+                          dados.size()) != 1)
+        return {};
+    QByteArray valor(qsizetype(tamanho), Qt::Uninitialized);
+    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(valor.data()), &tamanho,
+                       reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) != 1)
+        return {};
+    valor.truncate(qsizetype(tamanho));
+    return valor;
+}
+
+// The signature value of the SignedInfo of a Signature element written by the record, through
+// xmlsec's C14N and RSA-SHA1 transforms.
+QByteArray AssinarSignedInfoXmlSec(const std::string& assinatura, xmlSecKeyPtr chave)
+{
+    XmlDocPtr docSig = ParseXmlSafely(QByteArray::fromRawData(assinatura.data(), qsizetype(assinatura.size())));
+    if (!docSig) throw VEZIzURiZozuvoduv(QStringLiteral("Modelo de assinatura inválido."));
+    xmlNode* signedInfo = FilhoDsig(xmlDocGetRootElement(docSig.get()), "SignedInfo");
+    xmlSecTransformCtx tctx;
+    if (!signedInfo || xmlSecTransformCtxInitialize(&tctx) < 0)
+        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
+    QByteArray valor;
+    xmlSecNodeSetPtr nos = xmlSecNodeSetGetChildren(docSig.get(), signedInfo, 1, 0);
+    xmlSecTransformPtr c14nT = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformInclC14NId);
+    xmlSecTransformPtr rsa = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformRsaSha1Id);
+    bool ok = nos && c14nT && rsa;
+    if (ok) {
+        rsa->operation = xmlSecTransformOperationSign;
+        ok = xmlSecTransformSetKey(rsa, chave) >= 0 && xmlSecTransformCtxXmlExecute(&tctx, nos) >= 0 && tctx.result;
+    }
+    if (ok)
+        valor = QByteArray(reinterpret_cast<const char*>(xmlSecBufferGetData(tctx.result)),
+                           qsizetype(xmlSecBufferGetSize(tctx.result)));
+    if (nos) xmlSecNodeSetDestroy(nos);
+    xmlSecTransformCtxFinalize(&tctx);
+    return valor;
+}
+
+}  // namespace
+
 QByteArray TDFeSSL::Assinar(const QByteArray& xml, const QString& docElement, const QString& infElement,
                             TSignature& assinatura)
 {
@@ -291,83 +401,51 @@ QByteArray TDFeSSL::Assinar(const QByteArray& xml, const QString& docElement, co
     if (iniGrupo < 0 || fimGrupo < iniGrupo)
         throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML"));
 
-    // The signed group is canonicalised on its own, carrying the namespace declarations of the root
-    // it inherits them from: inclusive C14N renders in-scope namespaces on the apex element, so the
-    // result is the same as in the whole document, without visiting the rest of it.
-    const qsizetype fimTagRaiz = xml.indexOf('>', iniRaiz);
+    // The signed group is canonicalised on its own, with the namespaces of the root.
+    const QByteArray grupoSozinho = ElementoSozinho(xml, iniRaiz, iniGrupo, fimGrupo + grupo.size() + 3, grupo);
     const qsizetype fimTagGrupo = xml.indexOf('>', iniGrupo);
-    const QString tagRaiz = QString::fromUtf8(xml.mid(iniRaiz, fimTagRaiz - iniRaiz));
-    const QString tagGrupo = QString::fromUtf8(xml.mid(iniGrupo, fimTagGrupo - iniGrupo));
-    QByteArray grupoSozinho = xml.mid(iniGrupo, fimGrupo + grupo.size() + 3 - iniGrupo);
-    static const QRegularExpression nsDecl(QStringLiteral("\\sxmlns(:[\\w.-]+)?\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
-    QByteArray herdados;
-    for (auto it = nsDecl.globalMatch(tagRaiz); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!tagGrupo.contains(QStringLiteral("xmlns") + m.captured(1) + QLatin1Char('=')))
-            herdados += m.captured(0).toUtf8();
-    }
-    grupoSozinho.insert(grupo.size() + 1, herdados);
     static const QRegularExpression idAttr(QStringLiteral("\\sId\\s*=\\s*\"([^\"]*)\""));
-    const QString id = idAttr.match(tagGrupo).captured(1);
+    const QString id = idAttr.match(QString::fromUtf8(xml.mid(iniGrupo, fimTagGrupo - iniGrupo))).captured(1);
     if (id.isEmpty()) throw VEZIzURiZozuvoduv(infElement + QStringLiteral(" não encontrada no XML (atributo Id)"));
 
-    QString motivo = XmlSizeProblem(grupoSozinho);
+    // The size first; what libxml2 needs checked besides is checked before it reads the text.
+    QString motivo = XmlSizeProblem(grupoSozinho.size());
     if (!motivo.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar: ") + motivo);
-    // One parser kept per certificate session: its dictionary and buffers are reused note after note.
-    // Same safe options as every outside text: no entities, DTD or network.
-    if (!m_impl->parser) m_impl->parser.reset(xmlNewParserCtxt());
-    else xmlCtxtReset(m_impl->parser.get());
-    XmlDocPtr docGrupo(xmlCtxtReadMemory(m_impl->parser.get(), grupoSozinho.constData(), int(grupoSozinho.size()),
-                                         nullptr, "UTF-8",
-                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
-    if (!docGrupo || !m_impl->parser->wellFormed)
-        throw VEZIzURiZozuvoduv(QStringLiteral("XML inválido para assinar."));
-    // The canonical form streams straight into the digest; it is never held whole.
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha1(), nullptr) != 1)
-        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao calcular o resumo do XML."));
-    xmlOutputBufferPtr saidaC14n = xmlOutputBufferCreateIO(
-        [](void* ctx, const char* buf, int len) {
-            EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx), buf, size_t(len));
-            return len;
-        },
-        nullptr, sha.get(), nullptr);
-    const int c14nOk = saidaC14n ? xmlC14NDocSaveTo(docGrupo.get(), nullptr, XML_C14N_1_0, nullptr, 0, saidaC14n) : -1;
-    if (saidaC14n) xmlOutputBufferClose(saidaC14n);
-    if (c14nOk < 0) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao canonicalizar o XML."));
+    // One parser kept per certificate session, for the texts the direct canonical form does not take.
+    xmlParserCtxt* parser = m_impl->parser.release();
     unsigned char sha1[EVP_MAX_MD_SIZE];
     unsigned int tamSha1 = 0;
-    EVP_DigestFinal_ex(sha.get(), sha1, &tamSha1);
+    bool resumoOk = false;
+    try {
+        resumoOk = ResumoCanonico(grupoSozinho, parser, sha1, &tamSha1);
+    } catch (...) {
+        m_impl->parser.reset(parser);
+        throw;
+    }
+    m_impl->parser.reset(parser);
+    if (!resumoOk) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao calcular o resumo do XML."));
     assinatura.URI = QLatin1Char('#') + id;
     assinatura.DigestValue = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha1), int(tamSha1)).toBase64());
     assinatura.GerarXML();
 
-    // SignedInfo is signed by xmlsec's C14N and RSA-SHA1 transforms over the record's own Signature
-    // element, so what is signed is exactly what is written back. Its only in-scope namespace is the
-    // XML-DSig default, declared on Signature itself.
+    // What is signed is the record's own SignedInfo, exactly as it is written back. Its only in-scope
+    // namespace is the XML-DSig default, declared on Signature itself.
     const std::string& tpl = assinatura.Gerador().xml();
-    XmlDocPtr docSig = ParseXmlSafely(QByteArray::fromRawData(tpl.data(), qsizetype(tpl.size())));
-    if (!docSig) throw VEZIzURiZozuvoduv(QStringLiteral("Modelo de assinatura inválido."));
-    xmlNode* signedInfo = FilhoDsig(xmlDocGetRootElement(docSig.get()), "SignedInfo");
-    xmlSecTransformCtx tctx;
-    if (!signedInfo || xmlSecTransformCtxInitialize(&tctx) < 0)
-        throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
     QByteArray valor;
-    xmlSecNodeSetPtr nos = xmlSecNodeSetGetChildren(docSig.get(), signedInfo, 1, 0);
-    xmlSecTransformPtr c14nT = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformInclC14NId);
-    xmlSecTransformPtr rsa = xmlSecTransformCtxCreateAndAppend(&tctx, xmlSecTransformRsaSha1Id);
-    bool ok = nos && c14nT && rsa;
-    if (ok) {
-        rsa->operation = xmlSecTransformOperationSign;
-        ok = xmlSecTransformSetKey(rsa, m_impl->chave) >= 0 && xmlSecTransformCtxXmlExecute(&tctx, nos) >= 0
-             && tctx.result;
+    {
+        const QByteArray texto = QByteArray::fromRawData(tpl.data(), qsizetype(tpl.size()));
+        const qsizetype iniSig = texto.indexOf("<Signature");
+        const qsizetype iniInfo = texto.indexOf("<SignedInfo", iniSig);
+        const qsizetype fimInfo = texto.indexOf("</SignedInfo>", iniInfo);
+        std::string canonico;
+        if (m_impl->chavePrivada && iniSig >= 0 && iniInfo > iniSig && fimInfo > iniInfo) {
+            const QByteArray info = ElementoSozinho(texto, iniSig, iniInfo, fimInfo + 13, QByteArrayLiteral("SignedInfo"));
+            if (xml::CanonicalizeSimpleElement(std::string_view(info.constData(), size_t(info.size())), canonico))
+                valor = AssinarRsaSha1(m_impl->chavePrivada, canonico);
+        }
     }
-    if (ok)
-        valor = QByteArray(reinterpret_cast<const char*>(xmlSecBufferGetData(tctx.result)),
-                           qsizetype(xmlSecBufferGetSize(tctx.result)));
-    if (nos) xmlSecNodeSetDestroy(nos);
-    xmlSecTransformCtxFinalize(&tctx);
-    if (!ok || valor.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
+    if (valor.isEmpty()) valor = AssinarSignedInfoXmlSec(tpl, m_impl->chave);
+    if (valor.isEmpty()) throw VEZIzURiZozuvoduv(QStringLiteral("Falha ao assinar o XML."));
 
     assinatura.SignatureValue = QString::fromLatin1(valor.toBase64());
     assinatura.X509Certificate = m_impl->certificadoBase64;

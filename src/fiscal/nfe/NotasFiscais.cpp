@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace zc::fiscal::nfe {
 
 namespace {
@@ -27,6 +29,25 @@ qsizetype TamanhoDeclaracao(const QByteArray& xml)
     if (!xml.startsWith("<?")) return 0;
     const qsizetype fim = xml.indexOf("?>");
     return fim < 0 ? 0 : fim + 2;
+}
+
+// XmlIsSigned on the UTF-8 bytes, without decoding the whole note: "<signature" in any case.
+bool TextoAssinado(const QByteArray& xml)
+{
+    // The long s (U+017F) folds to "s" like the decoded search does; such a text takes that search.
+    if (xml.contains("\xC5\xBF")) return XmlIsSigned(QString::fromUtf8(xml));
+    static constexpr char kTag[] = "signature";
+    const char* d = xml.constData();
+    const qsizetype n = xml.size();
+    for (qsizetype i = 0; i + 10 <= n; ++i) {
+        const char* lt = static_cast<const char*>(memchr(d + i, '<', size_t(n - i)));
+        if (!lt || lt - d + 10 > n) break;
+        i = lt - d;
+        qsizetype k = 0;
+        while (k < 9 && (lt[1 + k] | 0x20) == kTag[k]) ++k;
+        if (k == 9) return true;
+    }
+    return false;
 }
 
 // The signed group as written (start tag to end tag); empty when absent.
@@ -80,7 +101,7 @@ void NotaFiscal::setXMLOriginal(const QByteArray& xml)
     } else {
         m_xmlOriginal = kDeclaracaoUtf8 + xml;
     }
-    m_xmlAssinado = XmlIsSigned(QString::fromUtf8(m_xmlOriginal)) ? m_xmlOriginal : QByteArray();
+    m_xmlAssinado = TextoAssinado(m_xmlOriginal) ? m_xmlOriginal : QByteArray();
 }
 
 void NotaFiscal::Gerar()

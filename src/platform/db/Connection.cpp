@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcDb, "zc.db")
 
@@ -65,6 +68,23 @@ DbError::Kind kindOf(Dialect d, const QSqlError& e, QString* column) {
 }
 }  // namespace
 
+struct Connection::KeptStatements {
+    struct Entry {
+        std::unique_ptr<Query> query;
+        bool inUse = false;
+        // The native handle it was prepared on: a connection opened again has none of its statements.
+        const void* handle = nullptr;
+    };
+    std::unordered_map<QString, Entry> bySql;
+    // Texts built from data (lists of columns, tables) stay few; the bound keeps a runaway caller
+    // from holding server resources without end.
+    static constexpr size_t kMax = 256;
+
+    void dropIdle() {
+        for (auto it = bySql.begin(); it != bySql.end();) it = it->second.inUse ? std::next(it) : bySql.erase(it);
+    }
+};
+
 Connection::Connection(const ConnectionParams& params) : m_params(params) {
     m_name = QStringLiteral("zc_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
     if (params.dialect == Dialect::SQLite) {
@@ -114,6 +134,7 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
 }
 
 Connection::~Connection() {
+    m_kept.reset();  // the kept statements go before the database they were prepared on
     if (m_db.isValid()) {
         if (m_txDepth > 0) m_db.rollback();
         m_db.close();
@@ -183,6 +204,35 @@ void Connection::restrictToReading(ReadRestriction restriction) {
     auto r = std::make_unique<ReadRestriction>(std::move(restriction));
     sqlite::installReadAuthorizer(m_db, r.get());
     m_restriction = std::move(r);
+}
+
+Query* Connection::takeKeptStatement(const QString& sql) {
+    if (!m_kept) m_kept = std::make_unique<KeptStatements>();
+    const QVariant h = m_db.isOpen() && m_db.driver() ? m_db.driver()->handle() : QVariant();
+    const void* handle = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+    auto it = m_kept->bySql.find(sql);
+    if (it == m_kept->bySql.end()) {
+        if (m_kept->bySql.size() >= KeptStatements::kMax) m_kept->dropIdle();
+        it = m_kept->bySql.emplace(sql, KeptStatements::Entry()).first;
+    } else if (it->second.inUse) {
+        return nullptr;
+    }
+    KeptStatements::Entry& e = it->second;
+    if (!e.query || e.handle != handle) {
+        e.query = std::make_unique<Query>(*this, sql);
+        e.handle = handle;
+    }
+    e.inUse = true;
+    return e.query.get();
+}
+
+void Connection::giveBackKeptStatement(Query* q) {
+    if (!q) return;
+    // Reset, so it holds no open result (SQLite refuses to commit while a statement is still stepping).
+    q->raw().finish();
+    if (!m_kept) return;
+    const auto it = m_kept->bySql.find(q->sql());
+    if (it != m_kept->bySql.end() && it->second.query.get() == q) it->second.inUse = false;
 }
 
 bool Connection::tableExists(const QString& table) {

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -72,13 +73,31 @@ public:
     // SQLite: from now on this connection only reads, never the denied tables (see SqliteNative.h).
     void restrictToReading(ReadRestriction restriction);
 
+    // Statements kept prepared for the life of this connection, by their text, so services that run
+    // the same statements for every order (the save pipeline) prepare each one once per session.
+    // Null while an earlier use of the same text is still open: the caller then prepares its own.
+    // A kept statement is given back when its use ends.
+    Query* takeKeptStatement(const QString& sql);
+    void giveBackKeptStatement(Query* q);
+
+    // Statements run and prepared on this connection so far: figures for benchmarks and diagnostics.
+    quint64 statementsRun() const { return m_statementsRun; }
+    quint64 statementsPrepared() const { return m_statementsPrepared; }
+    // Called after every statement that ran (benchmarks record what a service sends).
+    std::function<void(const Query&)> statementObserver;
+
 private:
     friend class Transaction;
+    friend class Query;
+    struct KeptStatements;
     ConnectionParams m_params;
     QString m_name;
     QSqlDatabase m_db;
     int m_txDepth = 0;
     std::unique_ptr<ReadRestriction> m_restriction;
+    std::unique_ptr<KeptStatements> m_kept;
+    quint64 m_statementsRun = 0;
+    quint64 m_statementsPrepared = 0;
 };
 
 }  // namespace zc::db

@@ -18,6 +18,7 @@ void Query::prepareOnce() {
     if (m_prepared) return;
     if (!m_q.prepare(m_sql)) throw m_conn.errorFrom(m_q.lastError(), m_sql);
     m_prepared = true;
+    ++m_conn.m_statementsPrepared;
 }
 
 Query& Query::bind(const QString& name, const QVariant& value) {
@@ -36,13 +37,21 @@ Query& Query::bind(const Params& params) {
 Query& Query::exec() {
     m_columnsRead = false;
     const bool ok = m_prepared ? m_q.exec() : m_q.exec(m_sql);
+    ran();
     if (!ok) throw m_conn.errorFrom(m_q.lastError(), m_sql);
     return *this;
 }
 
+void Query::ran() {
+    ++m_conn.m_statementsRun;
+    if (m_conn.statementObserver) m_conn.statementObserver(*this);
+}
+
 bool Query::tryExec() noexcept {
     m_columnsRead = false;
-    if (m_prepared ? m_q.exec() : m_q.exec(m_sql)) return true;
+    const bool ok = m_prepared ? m_q.exec() : m_q.exec(m_sql);
+    ran();
+    if (ok) return true;
     qCWarning(lcDb).noquote() << "statement failed:" << m_q.lastError().text() << "|" << m_sql;
     return false;
 }
@@ -74,11 +83,49 @@ bool Query::flag(const QString& column) const { return toFlag(value(column)); }
 QDate Query::date(const QString& column) const { return toDate(value(column)); }
 QDateTime Query::dateTime(const QString& column) const { return toDateTime(value(column)); }
 
+namespace {
+
+// Digits of the ISO forms the database layer stores ("YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"), read
+// directly: Qt's format parser costs several local-time conversions (each a time-zone file check)
+// per value. Anything else goes on to the general parser.
+bool isoNumber(QStringView s, qsizetype at, int len, int& out) {
+    out = 0;
+    for (int i = 0; i < len; ++i) {
+        const char16_t c = s[at + i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        out = out * 10 + (c - u'0');
+    }
+    return true;
+}
+
+bool isoDate(QStringView s, QDate& out) {
+    int y, m, d;
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-' || !isoNumber(s, 0, 4, y) || !isoNumber(s, 5, 2, m) ||
+        !isoNumber(s, 8, 2, d))
+        return false;
+    out = QDate(y, m, d);
+    return true;
+}
+
+bool isoTime(QStringView s, QTime& out) {
+    int h, mi, sec;
+    if (s.size() != 8 || s[2] != u':' || s[5] != u':' || !isoNumber(s, 0, 2, h) || !isoNumber(s, 3, 2, mi) ||
+        !isoNumber(s, 6, 2, sec))
+        return false;
+    out = QTime(h, mi, sec);
+    return true;
+}
+
+}  // namespace
+
 QDate Query::toDate(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString();
+    QDate d;
+    // An impossible date ("2024-02-30") reads as no date, as the format parser gives it.
+    if (isoDate(QStringView(s).left(10), d)) return d;
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -88,8 +135,17 @@ QDateTime Query::toDateTime(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
     const QString s = v.toString();
     if (s.size() <= 10) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        QDate d;
+        if (!isoDate(s, d) || s.size() != 10) d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? d.startOfDay() : QDateTime();
+    }
+    {
+        QDate d;
+        QTime t;
+        const QStringView head = QStringView(s).left(19);
+        if (head.size() == 19 && head[10] == u' ' && isoDate(head.left(10), d) && isoTime(head.sliced(11), t)) {
+            if (d.isValid() && t.isValid()) return QDateTime(d, t);
+        }
     }
     QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) dt = QDateTime::fromString(s.left(19), Qt::ISODate);

@@ -54,6 +54,7 @@ public:
 
 private:
     void prepareOnce();
+    void ran();
     int indexOf(const QString& column) const;
     Connection& m_conn;
     QString m_sql;
