@@ -41,6 +41,8 @@ class DateEdit;
 class Interaction;
 }
 
+namespace zc::invoicing { class TFrmNFE; }
+
 namespace zc::orders {
 
 struct OrderPrintJob;
@@ -90,6 +92,8 @@ public:
         std::function<void()> complement;                     // fiscal-note complement (BtnCompl)
         // The user's mail account; throws std::runtime_error with the user's message when not set up.
         std::function<net::MailAccount()> mailAccount;
+        // The program's invoicing service, which builds, issues, prints and mails the fiscal documents.
+        std::function<invoicing::TFrmNFE*()> invoicing;
     } dialogs;
 
     core::AppContext& context() { return m_ctx; }
@@ -175,6 +179,18 @@ public:
     // Why "E-mail"/"Enviar" cannot send this document here (a route of a screen not built yet);
     // empty when it can.
     QString unavailableSendRoute() const;
+    // Issuing a fiscal document from the form (FrmPedIssue.cpp). The totals typed from a supplier's
+    // note, compared with the computed ones before a save.
+    Money vDescNF, BaseICMSNF, ICMSNF, BaseICMSSTNF, ICMSSTNF, IPINF;
+    void BtnNFClick(QPushButton* sender);
+    bool EmiteNota(const QString& tipo);
+    bool ValidaTotaisNF(bool nossaNF);
+    bool FaltaDi();
+    // The checks of ValidaPedido that concern the fiscal document, by the stage of the validation
+    // they belong to.
+    enum class EtapaFiscal { Parte, Impostos, Final };
+    bool ValidaDocumentoFiscal(const QString& acao, EtapaFiscal etapa);
+    void updateIssueButtons();
     // Returns and transfer references (FrmPedReturns.cpp).
     void BtnAuxClick(QPushButton* sender);
     void BtnPedidoAnteriorClick();
