@@ -320,7 +320,8 @@ TEST_P(IssueRoadTest, RecusaDeixaPedidoGravadoComMotivo)
     enviarEmailQuandoAbrir();
     vender(QStringLiteral("R$"), false);
     ASSERT_EQ(ultimaNota().statusnf, 0);
-    // The series goes back a number, as after a restored backup: the next note repeats 1001.
+    // The fiscal records and the series go back, as after a restored backup: the next note repeats 1001.
+    conn().execute(QStringLiteral("DELETE FROM nfiscal"));
     conn().execute(QStringLiteral("UPDATE ctrdfe SET numero = 1000 WHERE tpnf = 'NE'"));
     messages.shown.clear();
     vender(QStringLiteral("R$"), false, [this](TFrmPed* f) { EXPECT_FALSE(f->isVisible()); });

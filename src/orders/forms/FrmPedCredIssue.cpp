@@ -74,7 +74,7 @@ bool TFrmPedCred::EmiteNotaCred(const QString& tipo) {
     if (!gravou) {
         core::ReleaseFiscalNumber(m_ctx, *m_ui, tipo, serie,
                                   QStringLiteral("Atenção! O pedido da ") + documento + QStringLiteral(" não foi gravado. Verifique"));
-        m_engine->SetOrderFiscalNumber(QString(), QString(), QString(), QString());
+        m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
         return false;
     }
     const AuxCtr& h = m_engine->header();

@@ -435,7 +435,7 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
             held.release();
             core::ReleaseFiscalNumber(m_ctx, *m_ui, tipo, vSerie, QStringLiteral("Atenção! O pedido não foi gravado. Verifique"));
         }
-        m_engine->SetOrderFiscalNumber(QString(), QString(), QString(), QString());
+        m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
         vNF.clear();
         XML.clear();
         BtnGravar->setEnabled(true);
