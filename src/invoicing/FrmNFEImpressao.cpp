@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QPrinterInfo>
 
+#include <optional>
+
 namespace zc::invoicing {
 
 using namespace zc::fiscal::nfe;
@@ -77,11 +79,16 @@ struct CursorImpressao {
     }
 };
 
-QByteArray lerNotaImpressao(const QString& arquivo, bool& ok)
+// The note of a file as the DANFE reads it; none when the file cannot be read or is no note.
+std::optional<fiscal::xml::TNFe> lerNotaImpressao(const QString& arquivo)
 {
     QFile f(arquivo);
-    ok = f.open(QIODevice::ReadOnly);
-    return ok ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    try {
+        return fiscal::danfe::LerNotaParaDanfe(f.readAll());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -161,18 +168,14 @@ bool TFrmNFE::ImprimirNFe(const QString& TpNF, const QString& XML, bool Cancelad
     ArquivoPDF.clear();
     ConfiguraNFe(TpNF, QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
     AtivarImpressora(TpNF, QStringLiteral("Nota"));
-    bool lido = false;
-    const QByteArray texto = lerNotaImpressao(XML, lido);
-    fiscal::xml::TNFe nota;
-    try {
-        if (!lido) throw ERIRiNFeException(XML);
-        nota = fiscal::danfe::LerNotaParaDanfe(texto);
-    } catch (const std::exception&) {
+    const std::optional<fiscal::xml::TNFe> lida = lerNotaImpressao(XML);
+    if (!lida) {
         if (interacao)
             interacao->inform(kTituloImpressao, QStringLiteral("Não foi possível carregar a nota fiscal eletrônica"),
                               core::Interaction::Icon::Error);
         return false;
     }
+    const fiscal::xml::TNFe& nota = *lida;
     CursorImpressao espera;
     const ConfImpressao c = lerConfImpressao(m_ctx);
     fiscal::danfe::DanfeImpressao op = opcoesDanfe(danfeAtivo, c, caminhoXML, m_ctx.session().vUsuario, Cancelada);
@@ -193,12 +196,10 @@ bool TFrmNFE::CriarPDF(const QString& TpNF, const QString& XML)
     try {
         ConfiguraNFe(TpNF, QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
         AtivarImpressora(TpNF, QStringLiteral("Nota"));
-        bool lido = false;
-        const QByteArray texto = lerNotaImpressao(XML, lido);
-        if (!lido) throw ERIRiNFeException(XML);
-        const fiscal::xml::TNFe nota = fiscal::danfe::LerNotaParaDanfe(texto);
+        const std::optional<fiscal::xml::TNFe> nota = lerNotaImpressao(XML);
+        if (!nota) throw ERIRiNFeException(XML);
         ArquivoPDF = fiscal::danfe::GerarPdfDanfe(
-            nota, opcoesDanfe(danfeAtivo, lerConfImpressao(m_ctx), caminhoXML, m_ctx.session().vUsuario, false));
+            *nota, opcoesDanfe(danfeAtivo, lerConfImpressao(m_ctx), caminhoXML, m_ctx.session().vUsuario, false));
         return !ArquivoPDF.isEmpty();
     } catch (const std::exception&) {
         if (interacao)
@@ -231,16 +232,12 @@ bool TFrmNFE::EnviarEmail(const QString& TpNF, const QString& XML, const QString
                                                          : QStringLiteral("NFC-e");
     QString acerto = QStringLiteral("N");
     if (TpNF != QLatin1String("CE")) {
-        bool lido = false;
-        const QByteArray texto = lerNotaImpressao(XML, lido);
-        fiscal::xml::TNFe nota;
-        try {
-            if (!lido) throw ERIRiNFeException(XML);
-            nota = fiscal::danfe::LerNotaParaDanfe(texto);
-        } catch (const std::exception&) {
+        const std::optional<fiscal::xml::TNFe> lida = lerNotaImpressao(XML);
+        if (!lida) {
             aviso(rotulo, QStringLiteral("Arquivo XML não foi carregado."));
             return false;
         }
+        const fiscal::xml::TNFe& nota = *lida;
         AtivarImpressora(TpNF, QStringLiteral("Nota"));
         if (!QFileInfo::exists(pdf) || GerarPDFNormal() || Cancelada) {
             DefineCaminho(nota.Ide.dEmi.isValid() ? nota.Ide.dEmi : m_ctx.clock().pegaDataHora());

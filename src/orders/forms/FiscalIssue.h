@@ -5,6 +5,7 @@
 // saved and is followed up among the notes not authorised.
 
 #include "invoicing/FrmNFE.h"
+#include "orders/FiscalLink.h"
 #include "orders/OrderTypes.h"
 
 #include <QString>
@@ -28,6 +29,10 @@ struct SavedNote {
 // number nf of series serie and the number of instalments; the caller adds what its form holds.
 invoicing::CriarXMLArgs NoteArgs(core::AppContext& ctx, const AuxCtr& h, const QString& tipo, int nped, const QString& nf,
                                  const QString& serie, int parcelas);
+
+// The link of the note's number to the saved order (status 9 until the answer), for LinkFiscalNumber.
+LinkArgs NoteLinkArgs(core::AppContext& ctx, const SavedNote& note, const QString& cfop, const QString& natop,
+                      const QString& uf, const QString& fj);
 
 // True when the note was authorised (or, for an NFC-e, issued offline).
 bool SendSavedNote(core::AppContext& ctx, QWidget* parent, invoicing::TFrmNFE& nfe, const SavedNote& note);

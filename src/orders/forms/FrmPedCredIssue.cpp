@@ -101,23 +101,13 @@ bool TFrmPedCred::EmiteNotaCred(const QString& tipo) {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), xml);
         return true;
     }
-    LinkArgs link;
-    link.op = vOp;
-    link.cfop = vCFOP;
-    link.natop = vNatOP;
-    link.accessKey = QFileInfo(xml).fileName();
-    link.uf = vUF;
-    link.personType = vFJ;
-    link.emission = m_ctx.clock().pegaDataHora();
-    link.status = 9;
-    link.tpnf = tipo;
-    link.note = nf;
-    link.serie = serie;
-    link.label = documento;
+    const SavedNote nota{nped, tipo, xml, vOp, nf, serie, documento, h};
     AuxCtr& header = m_engine->header();
-    if (!LinkFiscalNumber(m_ctx, *m_ui, header, linhas.empty() ? QString() : linhas.front()->CFOP, link)) return true;
+    if (!LinkFiscalNumber(m_ctx, *m_ui, header, linhas.empty() ? QString() : linhas.front()->CFOP,
+                          NoteLinkArgs(m_ctx, nota, vCFOP, vNatOP, vUF, vFJ)))
+        return true;
     s.VendaOnLine = h.VENDEDOR.startsWith(QLatin1String("TELE"));
-    SendSavedNote(m_ctx, this, *nfe, {nped, tipo, xml, vOp, nf, serie, documento, h});
+    SendSavedNote(m_ctx, this, *nfe, nota);
     return true;
 }
 

@@ -104,6 +104,24 @@ invoicing::CriarXMLArgs NoteArgs(core::AppContext& ctx, const AuxCtr& h, const Q
     return a;
 }
 
+LinkArgs NoteLinkArgs(core::AppContext& ctx, const SavedNote& n, const QString& cfop, const QString& natop,
+                      const QString& uf, const QString& fj) {
+    LinkArgs link;
+    link.op = n.op;
+    link.cfop = cfop;
+    link.natop = natop;
+    link.accessKey = QFileInfo(n.xml).fileName();
+    link.uf = uf;
+    link.personType = fj;
+    link.emission = ctx.clock().pegaDataHora();
+    link.status = 9;   // not authorised until the answer says otherwise
+    link.tpnf = n.tipo;
+    link.note = n.nf;
+    link.serie = n.serie;
+    link.label = n.documento;
+    return link;
+}
+
 bool SendSavedNote(core::AppContext& ctx, QWidget* parent, invoicing::TFrmNFE& nfe, const SavedNote& n) {
     const AuxCtr& h = n.header;
     const bool nfce = n.tipo == QLatin1String("NC");
@@ -446,19 +464,7 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
     LblNPed->setText(QString::number(nped));
 
     try {
-        LinkArgs link;
-        link.op = vOp;
-        link.cfop = vCFOP;
-        link.natop = vNatOP;
-        link.accessKey = QFileInfo(XML).fileName();
-        link.uf = vUF;
-        link.personType = vFJ;
-        link.emission = m_ctx.clock().pegaDataHora();
-        link.status = 9;
-        link.tpnf = tipo;
-        link.note = vNF;
-        link.serie = vSerie;
-        link.label = documento;
+        LinkArgs link = NoteLinkArgs(m_ctx, {nped, tipo, XML, vOp, vNF, vSerie, documento, h}, vCFOP, vNatOP, vUF, vFJ);
         link.showMessage = false;
         const auto active = m_engine->activeLines();
         if (!LinkFiscalNumber(m_ctx, *m_ui, h, active.empty() ? QString() : active.front()->CFOP, link)) {
