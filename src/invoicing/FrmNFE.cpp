@@ -59,6 +59,9 @@ void TFrmNFE::ConfiguraNFe(const QString& TpNF, const QString& Operacao, const Q
     c.Geral.FormatoAlerta = QStringLiteral("[ %TAGNIVEL%%TAG% ] %DESCRICAO% - %MSG%");
     if (!m_empr.ESTADO.isEmpty()) c.WebServices.setUF(m_empr.ESTADO);
     c.WebServices.Ambiente = m_empr.HOMOLOGACAO ? taHomologacao : taProducao;
+    // Notes carry the wall-clock time and offset of the issuer's state, whatever this machine's zone.
+    if (c.WebServices.TimeZoneConf.ModoDeteccao == zc::fiscal::xml::tzSistema)
+        c.WebServices.TimeZoneConf.ModoDeteccao = zc::fiscal::xml::tzFSC;
 
     DefineCaminho(vData);
 

@@ -122,6 +122,9 @@ public:
     // fiscal record and, once authorised, writes the DANFE PDF (its name in ArquivoPDF).
     bool EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& XML, const QString& vOP);
     QString ArquivoPDF;
+    // The consult by access key before a note already signed is sent again; true, with the protocol in
+    // the file and in MsgRetorno, when the authority had authorised it.
+    bool RecuperarAntesDeReemitir(const QString& TpNF, const QString& XML);
     // Run by the order front ends before they reserve a number and build the note.
     bool ServicoNFeAtivo(const QString& TpNF);
     bool Consumo_OK(const QString& TpNF, bool Msg);
@@ -140,6 +143,31 @@ public:
     QString OBSXML;
     Money TotalProd, vImpostos, vlDesc;
     bool MostraMsg = true;
+
+    // ---- Printing, PDF and e-mail of the documents (FrmNFEImpressao.cpp) ----
+    // Which DANFE prints and on which printer, from the machine's and the company's settings.
+    bool AtivarImpressora(const QString& TpNF, const QString& Operacao);
+    // The DANFE of a stored note: its PDF in the month folder of the server date, then the printer
+    // (none configured and none installed: the PDF only). The PDF's name goes to ArquivoPDF.
+    bool ImprimirNFe(const QString& TpNF, const QString& XML, bool Cancelada);
+    bool CriarPDF(const QString& TpNF, const QString& XML);
+    bool GerarPDFNormal();
+    // The XML and the PDF mailed to the buyer (copy to the carrier) through the e-mail form.
+    bool EnviarEmail(const QString& TpNF, const QString& XML, const QString& email, const QString& NF,
+                     const QString& Serie, const QString& EmailTransp, const QString& Nome, const QString& FJ,
+                     bool Cancelada);
+    // What the e-mail form gets for a fiscal document; the program connects the form, which shows it
+    // (MostraMsg) or sends at once, and answers whether the message went out.
+    struct EmailDocumentoFiscal {
+        QString DocFiscal, NF, Serie, XML, PDF, Acerto, FJ;   // the arguments of AnexoNFE
+        QString LblOp, LblDescricao, Emailto, CopiaTo, EdAssunto;
+        bool MostraMsg = true;
+    };
+    std::function<bool(const EmailDocumentoFiscal&)> FormularioEmail;
+    // The DANFE chosen by AtivarImpressora.
+    enum class Danfe { Modelo, Retrato, Simplificado, NFCePos, NFCeModelo, NFCeA4, ExtratoPos, ExtratoRelatorio };
+    Danfe danfeAtivo = Danfe::Modelo;
+    QString impressoraAtiva;
 
     // Installation settings that have no column: the maker's technical-responsible data written in
     // notes of Paraná, and the installation codes whose notes state the IRPJ/CSLL retention.

@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace zc::invoicing {
 
@@ -34,6 +35,19 @@ int codigoDaUF(const QString& uf)
     for (int c = 11; c <= 53; ++c)
         if (CodigoUFToUF(c) == uf) return c;
     return 0;
+}
+
+// The server's wall-clock time (taken in this machine's zone) as the wall-clock time of the issuer's
+// state: the note carries the state's offset, so a server kept in another zone would otherwise state
+// an instant hours away from the real one.
+QDateTime horaDoEstado(const QDateTime& servidor, const QString& uf)
+{
+    if (!servidor.isValid()) return servidor;
+    const QDateTime local(servidor.date(), servidor.time());
+    const QTimeZone tz(StateTimeZoneId(uf).toLatin1());
+    const QDateTime noEstado =
+        tz.isValid() ? local.toTimeZone(tz) : local.toUTC().addSecs(UTCOffsetSecondsOfState(uf, local));
+    return QDateTime(noEstado.date(), noEstado.time());
 }
 
 }  // namespace
@@ -152,8 +166,8 @@ void TFrmNFE::montarIde(Build& b)
         ide.tpImp = core::IsRemoteSale(a.NSite, a.Op, a.Vendedor) && m_empr.DANFE_SIMPLIFICADO ? tiSimplificado
                                                                                                : tiRetrato;
     ide.serie = a.Serie;
-    ide.dEmi = a.DtEmissao;
-    ide.dSaiEnt = b.nfce ? QDateTime() : a.DtSaida;
+    ide.dEmi = horaDoEstado(a.DtEmissao, m_empr.ESTADO);
+    ide.dSaiEnt = b.nfce ? QDateTime() : horaDoEstado(a.DtSaida, m_empr.ESTADO);
     if (b.exterior) ide.idDest = doExterior;
     else if (a.ClienteFornecedor == QLatin1String("000001")) ide.idDest = doInterna;
     else ide.idDest = b.cf.estado != m_empr.ESTADO ? doInterestadual : doInterna;
@@ -161,7 +175,7 @@ void TFrmNFE::montarIde(Build& b)
     b.saida = TpopEs(m_ctx.db(), a.Op) == QLatin1String("S");
     ide.tpNF = b.saida ? tnSaida : tnEntrada;
 
-    const QDateTime agora = m_ctx.clock().pegaDataHora();
+    const QDateTime agora = horaDoEstado(m_ctx.clock().pegaDataHora(), m_empr.ESTADO);
     if (b.nfce) {
         if (m_empr.CONT_NFCE != 0) {
             ide.tpEmis = teOffLine;

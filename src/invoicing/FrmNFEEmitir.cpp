@@ -52,11 +52,14 @@ bool TFrmNFE::EmitirNFe(const QString& TpNF, const QString& XML, const QString& 
     MsgRetorno.clear();
     db::Connection& db = m_ctx.db();
     if (orders::BaseFlag(db, QStringLiteral("simulanfe"))) {
-        // Nothing is signed or sent: the file only has to be a note.
+        // Nothing is signed or sent: the note is only checked against the business rules.
+        ConfiguraNFe(TpNF, QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
         TNotasFiscais& notas = RIRiNFe().NotasFiscais();
-        notas.Clear();
         try {
             notas.LoadFromFile(XML);
+            QString erros;
+            notas.ValidarRegrasdeNegocios(erros);
+            MsgRetorno = erros;
         } catch (const ERIRiException& e) {
             MsgRetorno = e.message();
         }
@@ -84,7 +87,6 @@ bool TFrmNFE::EmitirNFe(const QString& TpNF, const QString& XML, const QString& 
 
 bool TFrmNFE::EnviarNFe(const QString& TpNF, const QString& XML, const QString& vOP)
 {
-    Q_UNUSED(vOP);  // the business-rule validation of sales is not part of the component yet
     MsgMotivo.clear();
     MsgRetorno.clear();
     const bool depuracao = emitirDepuracao();
@@ -136,6 +138,12 @@ bool TFrmNFE::EnviarNFe(const QString& TpNF, const QString& XML, const QString& 
         return false;
     }
     passo("Vai validar as regras de negócio");
+    // Sales only: transfers, returns and the like follow rules of their own at the authority.
+    if (vOP.size() == 1 && QStringLiteral("2ILN").contains(vOP) && !nota.ValidarRegrasdeNegocios()) {
+        MsgMotivo = nota.ErroRegrasdeNegocios();
+        MsgRetorno = QStringLiteral("Erro ao validar as Regras de Negócio da NFe");
+        return false;
+    }
 
     // An NFC-e issued offline waits for its later transmission.
     if (nota.NFe.Ide.tpEmis == zc::fiscal::xml::teOffLine) return true;
@@ -183,10 +191,44 @@ bool TFrmNFE::EnviarNFe(const QString& TpNF, const QString& XML, const QString& 
     return true;
 }
 
+bool TFrmNFE::RecuperarAntesDeReemitir(const QString& TpNF, const QString& XML)
+{
+    QFile f(XML);
+    if (!f.open(QIODevice::ReadOnly) || !f.readAll().contains("<Signature")) return false;
+    f.close();
+    try {
+        ConfiguraNFe(TpNF, QStringLiteral("Nota"), m_ctx.clock().pegaDataHora());
+        TNotasFiscais& notas = RIRiNFe().NotasFiscais();
+        if (!notas.LoadFromFile(XML) || notas.Count() == 0) return false;
+        if (!RecuperaNFe(TpNF, XML)) return false;
+        MsgMotivo = QStringLiteral("Autorizada");
+        MsgRetorno = notas.Items(0).NFe.procNFe.nProt;
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("consult before re-issue of %s failed: %s", qPrintable(XML), e.what());
+        return false;
+    }
+}
+
 bool TFrmNFE::EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& XML, const QString& vOP)
 {
     ArquivoPDF.clear();
-    const bool ok = EmitirNFe(TpNF, XML, vOP);
+    MsgMotivo.clear();
+    MsgRetorno.clear();
+    // A note signed in its file went to the authority before: its answer may have been lost while the
+    // note was authorised. The authority is asked first, so the note is never issued twice.
+    bool ok = RecuperarAntesDeReemitir(TpNF, XML);
+    if (!ok) {
+        try {
+            ok = EmitirNFe(TpNF, XML, vOP);
+        } catch (const std::exception& e) {
+            // Recorded as not authorised with the reason; the next issue consults before sending.
+            qWarning("issue of %s failed: %s", qPrintable(XML), e.what());
+            ok = false;
+            MsgMotivo = QStringLiteral("Status: 0 - ") + QString::fromUtf8(e.what());
+            MsgRetorno = QStringLiteral("Verifique a conexão de rede e/ou a internet.");
+        }
+    }
     orders::UpdateIssuedOrderStatus(m_ctx, nped, XML, MsgRetorno, MsgMotivo);
     if (!ok || MsgMotivo != QLatin1String("Autorizada") || MsgRetorno == QLatin1String("Nota emitida em contingência"))
         return ok;

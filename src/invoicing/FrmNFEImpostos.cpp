@@ -92,7 +92,12 @@ void TFrmNFE::montarImpostos(Build& b, int index)
         icms.CST = AchaCSTICMS(cst);
         if (icms.CST == cstVazio) throw BuildError(erroItem + QStringLiteral("CST ICMS vazio ou inválido"));
         icms.modBC = dbiPrecoTabelado;
-        if (l.BASEICMS > Money()) {
+        // Only the situations whose group carries the base add to the note's totals: an exempt or
+        // deferred line (40, 41, 50, 60...) writes no base, and its base in the totals would make
+        // the totals differ from the sum of the items (rejections 531 and 532).
+        static const QStringList comBase = {"00", "10", "20", "51", "70", "90"};
+        static const QStringList comBaseST = {"10", "30", "70", "90"};
+        if (l.BASEICMS > Money() && comBase.contains(cst.right(2))) {
             icms.vBC = c2(l.BASEICMS);
             icms.pICMS = l.ALIQICMS;
             icms.vICMS = c2(l.VICMS);
@@ -100,7 +105,7 @@ void TFrmNFE::montarImpostos(Build& b, int index)
             b.vBC += icms.vBC;
             b.vICMS += icms.vICMS;
         }
-        if (l.BASEICMSST > Money()) {
+        if (l.BASEICMSST > Money() && comBaseST.contains(cst.right(2))) {
             icms.vBCST = c2(l.BASEICMSST);
             icms.pICMSST = l.ALIQICMSST;
             icms.vICMSST = c2(l.VST);

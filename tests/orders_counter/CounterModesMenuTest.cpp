@@ -130,8 +130,8 @@ TEST_P(CounterModesMenuTest, EveryCounterEntryOpensItsMode) {
             checkMode(c, f);
             // The branch column shows on purchases and supplier orders.
             EXPECT_EQ(f->Grid->isColumnHidden(3), !QStringLiteral("56P").contains(QLatin1String(c.vOp)));
-            // Issuing a fiscal document is not part of this screen yet: visible buttons stay disabled.
-            EXPECT_FALSE(f->BtnNF->isEnabled());
+            // The CF-e SAT waits for the companion SAT service: shown, not pressable.
+            EXPECT_FALSE(f->BtnCupom->isEnabled());
         });
     }
 }

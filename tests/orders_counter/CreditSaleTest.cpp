@@ -66,7 +66,8 @@ TEST_P(CreditSaleTest, CreditSaleSavedAndTheFormClearedForTheNext) {
     logIn();
     openCredit([this](TFrmPedCred* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Venda Crediário"));
-        EXPECT_FALSE(f->BtnNF->isEnabled());
+        EXPECT_TRUE(f->BtnNF->isEnabled());   // the program's invoicing service is connected
+        EXPECT_FALSE(f->BtnCupom->isEnabled());
         typeInto(f->MECPFCNPJ, QStringLiteral("12345678900"));
         EXPECT_EQ(messages.lastText(), QStringLiteral("CPF\\CNPJ inválido"));
         typeInto(f->MECPFCNPJ, QStringLiteral("52998224725"));

@@ -20,6 +20,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace zc::core { class AppContext; }
+
 namespace zc::orders {
 
 class TFrmEmail : public QDialog {
@@ -32,6 +34,9 @@ public:
     void Corpo_Pedido(const std::vector<AuxPed>& lines, const AuxCtr& header);
     // HTML body of a supplier or branch order: ISBN, title, publisher and quantity to be supplied.
     void Corpo_FornFil(const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // The plain-text body and the attachments (PDF, then XML) of an issued fiscal document.
+    void AnexoNFE(core::AppContext& ctx, const QString& DocFiscal, const QString& NF, const QString& SERIE,
+                  const QString& XML, const QString& PDF, const QString& Acerto, const QString& FJ);
     // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }

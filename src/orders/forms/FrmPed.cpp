@@ -311,6 +311,8 @@ void TFrmPed::buildLayout() {
     connect(BtnX, &QPushButton::clicked, this, [this] { guarded([this] { BtnXClick(); }); });
     connect(BtnImp, &QPushButton::clicked, this, [this] { guarded([this] { BtnImpClick(); }); });
     connect(BtnEmail, &QPushButton::clicked, this, [this] { guarded([this] { BtnEmailClick(); }); });
+    for (QPushButton* b : {BtnNF, btnNFCe})
+        connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { BtnNFClick(b); }); });
     for (QPushButton* b : {BtnCsg, BtnDev, BtnPed, BtnRes})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b); });
     connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
@@ -612,11 +614,7 @@ void TFrmPed::updateHookButtons() {
     if (!dialogs.customerPicker) BtnCF->setEnabled(false);
     if (!dialogs.multiSearch) BtnPesq->setEnabled(false);
     if (!dialogs.complement) BtnCompl->setEnabled(false);
-    const QString notBuilt = QStringLiteral("Disponível com a emissão de documentos fiscais");
-    for (QPushButton* b : {BtnNF, btnNFCe, BtnCupom}) {
-        b->setEnabled(false);
-        b->setToolTip(notBuilt);
-    }
+    updateIssueButtons();
     updateEmailButton();
 }
 

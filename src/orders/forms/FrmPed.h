@@ -41,6 +41,8 @@ class DateEdit;
 class Interaction;
 }
 
+namespace zc::invoicing { class TFrmNFE; }
+
 namespace zc::orders {
 
 struct OrderPrintJob;
@@ -96,6 +98,8 @@ public:
         std::function<std::optional<core::Student>(const QString& customer, const QString& school,
                                                    const QString& customerName, const QString& schoolName)>
             studentPicker;
+        // The program's invoicing service, which builds, issues, prints and mails the fiscal documents.
+        std::function<invoicing::TFrmNFE*()> invoicing;
     } dialogs;
 
     core::AppContext& context() { return m_ctx; }
@@ -185,6 +189,18 @@ public:
     // the vouchers a later purchase note settled.
     bool FaturaOrc(const QString& origem, const QString& cliforn, bool tqtBaixa, int nped);
     void BxPedAntCompra();
+    // Issuing a fiscal document from the form (FrmPedIssue.cpp). The totals typed from a supplier's
+    // note, compared with the computed ones before a save.
+    Money vDescNF, BaseICMSNF, ICMSNF, BaseICMSSTNF, ICMSSTNF, IPINF;
+    void BtnNFClick(QPushButton* sender);
+    bool EmiteNota(const QString& tipo);
+    bool ValidaTotaisNF(bool nossaNF);
+    bool FaltaDi();
+    // The checks of ValidaPedido that concern the fiscal document, by the stage of the validation
+    // they belong to.
+    enum class EtapaFiscal { Parte, Impostos, Final };
+    bool ValidaDocumentoFiscal(const QString& acao, EtapaFiscal etapa);
+    void updateIssueButtons();
     // Returns and transfer references (FrmPedReturns.cpp).
     void BtnAuxClick(QPushButton* sender);
     void BtnPedidoAnteriorClick();

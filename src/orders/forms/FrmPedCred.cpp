@@ -243,6 +243,7 @@ void TFrmPedCred::buildLayout() {
         m_engine->SetOrderHeaderField(QStringLiteral("PARC"), QString::number(v), QStringLiteral("I"));
     });
     connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
+    for (QPushButton* b : {BtnNF, btnNFCe}) connect(b, &QPushButton::clicked, this, [this, b] { BtnNFClick(b); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -30,6 +30,8 @@ class Interaction;
 class MoneyEdit;
 }
 
+namespace zc::invoicing { class TFrmNFE; }
+
 namespace zc::orders {
 
 class TFrmPedCred : public QDialog {
@@ -43,6 +45,10 @@ public:
         productPicker;
 
     OrderEngine& engine() { return *m_engine; }
+    // The program's invoicing service (connected by the program); NF-e and NFC-e wait for it.
+    std::function<invoicing::TFrmNFE*()> invoicing;
+    void BtnNFClick(QPushButton* sender);
+    bool EmiteNotaCred(const QString& tipo);
 
     QString vOp = QStringLiteral("N"), vCF, vUF, vFJ, vFPG, vCFOP, vNatOP, vOBSNF;
     int vParc = 1;
@@ -90,6 +96,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildLayout();

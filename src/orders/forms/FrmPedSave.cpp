@@ -217,6 +217,7 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
         CheckCreditLimit(*m_ui, vOp, QStringLiteral("Bloquear"), PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF),
                          h.TOTALNF, vSaldo_Exame, vSaldo_Aberto))
         return false;
+    if (!ValidaDocumentoFiscal(acao, EtapaFiscal::Parte)) return false;
     if (pendingSave && saveOpIn(vOp, "OR")) {
         if (edition().is(core::EditionId::Tamblor) && SemDesconto(*m_ui, *m_engine)) return false;
         if (LblVendedor->text().trimmed().isEmpty() && !SelVendedor()) return false;
@@ -240,6 +241,7 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
         MostraTotais();
         if (company.calcPesoNf && s.vES == QLatin1String("S") && !CalcPesoLiq(m_ctx, *m_ui, *m_engine)) return false;
     }
+    if (!ValidaDocumentoFiscal(acao, EtapaFiscal::Impostos)) return false;
     // Purchases and consignment settlements state how the supplier is paid.
     const bool purchase = (vOp == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || vOp == QLatin1String("M");
     if (!pendingSave && purchase && !FatForn()) return false;
@@ -254,7 +256,7 @@ bool TFrmPed::ValidaPedido(const QString& acao) {
                                       vSaldo_Exame, vSaldo_Aberto))
             return false;
     }
-    return true;
+    return ValidaDocumentoFiscal(acao, EtapaFiscal::Final);
 }
 
 // ---------------------------------------------------------------------------------------------

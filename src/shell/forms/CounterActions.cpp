@@ -5,9 +5,11 @@
 #include "boletos/forms/OrderSlipsHook.h"
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
+#include "invoicing/FrmNFE.h"
 #include "orders/forms/CounterWiring.h"
 #include "orders/forms/FrmAltDevFF.h"
 #include "orders/forms/FrmCabNF.h"
+#include "orders/forms/FiscalDocumentEmail.h"
 #include "orders/forms/FrmCabONF.h"
 #include "core/IssueChecks.h"
 #include "core/forms/FrmStatus.h"
@@ -18,6 +20,7 @@
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace zc::shell {
@@ -87,11 +90,19 @@ const CounterEntry kCounterEntries[] = {
     {"aAdm_NFeCompl", "Complementar", "FF", "E", nullptr},
 };
 
+// The program's invoicing service, held by the main window the form was opened from.
+invoicing::TFrmNFE* invoicingOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<TFrmPrincipal*>(w)) return &main->frmNFE();
+    return nullptr;
+}
+
 // The form's own dialogs, the pickers of the customer register and the catalogue search, and the
 // product register ("GERAR").
 void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     orders::WireCounterDialogs(form);
     orders::TFrmPed* f = &form;
+    form.dialogs.invoicing = [f] { return invoicingOf(f); };
     form.dialogs.productRegister = [&ctx, f] { return catalog::RegisterProductForCounter(ctx, f); };
     form.dialogs.orderSlips = [&ctx, f](int nped) { boletos::ShowOrderSlips(ctx, f, nped); };
     form.dialogs.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
@@ -201,6 +212,11 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
 
 void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire,
                             std::function<void(orders::TFrmPedCred&)> wireCredit) {
+    // The fiscal documents go out in the logged-in user's name through the e-mail form.
+    main.frmNFE().FormularioEmail = [&main](const invoicing::TFrmNFE::EmailDocumentoFiscal& e) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &main;
+        return orders::SendFiscalDocumentEmail(main.context(), UserProfile(main.context()).mailAccount(), e, parent);
+    };
     for (const QString& id : CounterActionIds())
         main.setHandler(id, [&main, id, wire] { OpenCounterForm(main.context(), id, &main, wire); });
     for (const QString id : {QStringLiteral("aAdm_EntManual"), QStringLiteral("aAdm_SaidaProd")})
@@ -217,6 +233,7 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         s.vES = QStringLiteral("S");
         core::AppContext& ctx = main.context();
         orders::TFrmPedCred form(ctx, &main);
+        form.invoicing = [&main] { return &main.frmNFE(); };
         form.productPicker = [&ctx, &form](const QList<core::ProductSearchRow>& rows, bool supplierDoc) {
             return catalog::PickProduct(ctx, &form, rows, supplierDoc);
         };

@@ -1,0 +1,114 @@
+// The credit sale issued as an NF-e or NFC-e: the sale is saved, then its note built, linked, sent,
+// printed and mailed; the form is cleared for the next sale whatever the authority answers.
+#include "orders/forms/FrmPedCred.h"
+
+#include "core/AppContext.h"
+#include "core/FiscalNumbering.h"
+#include "core/Interaction.h"
+#include "core/widgets/Messages.h"
+#include "orders/CounterSave.h"
+#include "orders/FiscalLink.h"
+#include "orders/forms/BuyerTaxId.h"
+#include "orders/forms/FiscalIssue.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace zc::orders {
+
+void TFrmPedCred::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    const bool ligado = invoicing && invoicing();
+    for (QPushButton* b : {BtnNF, btnNFCe}) {
+        b->setEnabled(ligado);
+        b->setToolTip(ligado ? QString() : QStringLiteral("Disponível com a emissão de documentos fiscais"));
+    }
+}
+
+void TFrmPedCred::BtnNFClick(QPushButton* sender) {
+    if (m_engine->activeLines().empty()) return;
+    sender->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = EmiteNotaCred(sender == btnNFCe ? QStringLiteral("NC") : QStringLiteral("NE"));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    sender->setEnabled(true);
+    if (ok) LimpaForm();
+}
+
+bool TFrmPedCred::EmiteNotaCred(const QString& tipo) {
+    core::Session& s = m_ctx.session();
+    invoicing::TFrmNFE* nfe = invoicing ? invoicing() : nullptr;
+    if (!nfe) return false;
+    nfe->interacao = m_ui.get();
+    s.vTipoNF = tipo;
+    const bool nfce = tipo == QLatin1String("NC");
+    vDtEmissao = m_ctx.clock().pegaData();
+    if (!ValidaPedCred(QStringLiteral("EmitirNF"))) return false;
+    const QString documento = nfce ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+    const QString serie = nfce ? s.vSerieNFCe : s.vSNFisc;
+    if (nfce) AskBuyerTaxId(m_ctx, vCF, QStringLiteral("NFCe"), this);
+    const QString nf = core::NextFiscalNumber(m_ctx, *m_ui, tipo, serie);
+    if (nf.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Erro ao gerar número da nota!"));
+        return false;
+    }
+    m_engine->SetOrderFiscalNumber(nf, tipo, serie, s.CPFCupom);
+    int nped = 0;
+    bool gravou = false;
+    try {
+        gravou = GravarPedCred(nped);
+    } catch (const std::exception& e) {
+        qWarning("credit sale not saved: %s", e.what());
+    }
+    if (!gravou) {
+        core::ReleaseFiscalNumber(m_ctx, *m_ui, tipo, serie,
+                                  QStringLiteral("Atenção! O pedido da ") + documento + QStringLiteral(" não foi gravado. Verifique"));
+        m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
+        return false;
+    }
+    const AuxCtr& h = m_engine->header();
+    std::vector<const AuxPed*> linhas;
+    for (const AuxPed* l : m_engine->activeLines()) linhas.push_back(l);
+    if (ReadCounterSaveSettings(m_ctx).ordemped == QLatin1String("E"))
+        std::stable_sort(linhas.begin(), linhas.end(), [](const AuxPed* a, const AuxPed* b) { return a->TITULO < b->TITULO; });
+    invoicing::CriarXMLArgs a = NoteArgs(m_ctx, h, tipo, nped, nf, serie, DBParc->value());
+    a.Op = vOp;
+    a.NaturezaOperacao = vNatOP;
+    a.CFOP = vCFOP;
+    a.ClienteFornecedor = vCF;
+    a.ObsNF = vOBSNF;
+    a.FPG = vFPG;
+    a.FPGRed = QString::number(DBParc->value()) + QLatin1Char(' ') + vFPG;
+    invoicing::PedidoEmMemoria pedido;
+    pedido.AuxCtr = &h;
+    pedido.AuxPed = linhas;
+    pedido.AxPgto = &AxPgto;
+    const QString xml = nfe->CriarXML(a, pedido, *m_ui);
+    if (xml.startsWith(QLatin1String("Erro"))) {
+        // The sale stays saved without a number; the note is issued later.
+        core::ReleaseFiscalNumber(m_ctx, *m_ui, tipo, serie, QString());
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), xml);
+        return true;
+    }
+    const SavedNote nota{nped, tipo, xml, vOp, nf, serie, documento, h};
+    AuxCtr& header = m_engine->header();
+    if (!LinkFiscalNumber(m_ctx, *m_ui, header, linhas.empty() ? QString() : linhas.front()->CFOP,
+                          NoteLinkArgs(m_ctx, nota, vCFOP, vNatOP, vUF, vFJ)))
+        return true;
+    s.VendaOnLine = h.VENDEDOR.startsWith(QLatin1String("TELE"));
+    SendSavedNote(m_ctx, this, *nfe, nota);
+    return true;
+}
+
+}  // namespace zc::orders
