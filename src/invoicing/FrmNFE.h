@@ -12,6 +12,7 @@
 #include "invoicing/InvoicingSettings.h"
 #include "orders/OrderToSave.h"
 #include "orders/OrderTypes.h"
+#include "platform/print/RawSink.h"
 #include "platform/types/Money.h"
 
 #include <QDateTime>
@@ -168,6 +169,8 @@ public:
     enum class Danfe { Modelo, Retrato, Simplificado, NFCePos, NFCeModelo, NFCeA4, ExtratoPos, ExtratoRelatorio };
     Danfe danfeAtivo = Danfe::Modelo;
     QString impressoraAtiva;
+    // Where the receipt printer's job goes; empty: the port of the machine's settings.
+    print::SinkFactory cupomDestino;
 
     // Installation settings that have no column: the maker's technical-responsible data written in
     // notes of Paraná, and the installation codes whose notes state the IRPJ/CSLL retention.

@@ -4,6 +4,7 @@
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
+#include "fiscal/danfe/ImprimirCupom.h"
 #include "fiscal/danfe/ImprimirDanfe.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
@@ -110,10 +111,10 @@ bool TFrmNFE::AtivarImpressora(const QString& TpNF, const QString& Operacao)
         }
     } else if (TpNF == QLatin1String("NC")) {
         if (!c.MCUPOM.isEmpty()) {
-            // The receipt printer's own driver is not part of this program yet: the receipt DANFE is
-            // written by the report layer on the consumer printer.
+            // The receipt printer of the machine (model and port from its settings); the printer is
+            // opened by the print itself, which reports a printer that cannot be activated.
             danfeAtivo = Danfe::NFCePos;
-            impressoraAtiva = c.IMPRCONSUMIDOR;
+            impressoraAtiva = c.MCUPOM;
         } else if (c.MINIIMPCONSUMIDOR) {
             danfeAtivo = Danfe::NFCeModelo;
             impressoraAtiva = c.IMPRCONSUMIDOR;
@@ -144,12 +145,19 @@ bool TFrmNFE::GerarPDFNormal()
 namespace {
 
 fiscal::danfe::DanfeImpressao opcoesDanfe(TFrmNFE::Danfe d, const ConfImpressao& c, const QString& pasta,
-                                          const QString& usuario, bool cancelada)
+                                          const QString& usuario, bool cancelada, TRIRiNFe* componente)
 {
+    using Leiaute = fiscal::danfe::DanfeImpressao::Leiaute;
     fiscal::danfe::DanfeImpressao op;
-    op.leiaute = d == TFrmNFE::Danfe::Retrato || d == TFrmNFE::Danfe::Simplificado
-                     ? fiscal::danfe::DanfeImpressao::Leiaute::Retrato
-                     : fiscal::danfe::DanfeImpressao::Leiaute::Modelo;
+    switch (d) {
+    case TFrmNFE::Danfe::Retrato: op.leiaute = Leiaute::Retrato; break;
+    case TFrmNFE::Danfe::Simplificado: op.leiaute = Leiaute::Simplificado; break;
+    case TFrmNFE::Danfe::NFCeModelo: op.leiaute = Leiaute::ModeloNFCe; break;
+    // The receipt printer prints bytes of its own; the PDF of such a note is the DANFCe on A4.
+    case TFrmNFE::Danfe::NFCeA4:
+    case TFrmNFE::Danfe::NFCePos: op.leiaute = Leiaute::NFCeA4; break;
+    default: op.leiaute = Leiaute::Modelo; break;
+    }
     op.pastaPDF = pasta;
     op.logo = c.TIMBRENFE;
     op.usuario = usuario;
@@ -158,6 +166,7 @@ fiscal::danfe::DanfeImpressao opcoesDanfe(TFrmNFE::Danfe d, const ConfImpressao&
     op.cancelada = cancelada;
     op.casasValorUnitario = c.DECIMAISPRUNITDANFE;
     op.preview = false;
+    op.componenteNFe = componente;
     return op;
 }
 
@@ -178,9 +187,21 @@ bool TFrmNFE::ImprimirNFe(const QString& TpNF, const QString& XML, bool Cancelad
     const fiscal::xml::TNFe& nota = *lida;
     CursorImpressao espera;
     const ConfImpressao c = lerConfImpressao(m_ctx);
-    fiscal::danfe::DanfeImpressao op = opcoesDanfe(danfeAtivo, c, caminhoXML, m_ctx.session().vUsuario, Cancelada);
+    fiscal::danfe::DanfeImpressao op =
+        opcoesDanfe(danfeAtivo, c, caminhoXML, m_ctx.session().vUsuario, Cancelada, &RIRiNFe());
     op.impressora = impressoraAtiva;
     ArquivoPDF = fiscal::danfe::GerarPdfDanfe(nota, op);
+    if (danfeAtivo == Danfe::NFCePos) {
+        // The machine's receipt printer: the receipt's own bytes, not a page.
+        fiscal::danfe::CupomOpcoes cupom;
+        cupom.cfg = fiscal::danfe::LerCupomConfig(m_ctx.db(), m_ctx.session().machineKey(), m_ctx.session().vFilial);
+        cupom.site = c.SITE;
+        cupom.casasValorUnitario = c.DECIMAISPRUNITDANFE;
+        cupom.componente = &RIRiNFe();
+        if (cupomDestino) cupom.destino = cupomDestino;
+        fiscal::danfe::ImprimirCupomNFCe(nota, cupom);
+        return true;
+    }
     // A workstation with no printer at all keeps the PDF only; a named printer that is missing is an
     // error the caller reports.
     if (impressoraAtiva.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) return true;
@@ -199,7 +220,8 @@ bool TFrmNFE::CriarPDF(const QString& TpNF, const QString& XML)
         const std::optional<fiscal::xml::TNFe> nota = lerNotaImpressao(XML);
         if (!nota) throw ERIRiNFeException(XML);
         ArquivoPDF = fiscal::danfe::GerarPdfDanfe(
-            *nota, opcoesDanfe(danfeAtivo, lerConfImpressao(m_ctx), caminhoXML, m_ctx.session().vUsuario, false));
+            *nota, opcoesDanfe(danfeAtivo, lerConfImpressao(m_ctx), caminhoXML, m_ctx.session().vUsuario, false,
+                               &RIRiNFe()));
         return !ArquivoPDF.isEmpty();
     } catch (const std::exception&) {
         if (interacao)
@@ -244,7 +266,7 @@ bool TFrmNFE::EnviarEmail(const QString& TpNF, const QString& XML, const QString
             try {
                 const QString gerado = fiscal::danfe::GerarPdfDanfe(
                     nota, opcoesDanfe(danfeAtivo, lerConfImpressao(m_ctx), QFileInfo(XML).absolutePath(),
-                                      m_ctx.session().vUsuario, Cancelada));
+                                      m_ctx.session().vUsuario, Cancelada, &RIRiNFe()));
                 if (!gerado.isEmpty()) pdf = gerado;
             } catch (const std::exception&) {
             }

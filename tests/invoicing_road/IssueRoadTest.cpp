@@ -267,6 +267,28 @@ TEST_P(IssueRoadTest, VendaComNFCeAutorizadaGravaNotaEPdf)
     EXPECT_TRUE(m_smtp.messages().isEmpty());
 }
 
+// A workstation with a receipt printer prints the authorised NFC-e there: the receipt's bytes, with
+// the note's QR code, go to the printer's port (here a file, as a device would be written).
+TEST_P(IssueRoadTest, NFCeAutorizadaSaiNaImpressoraDeCupom)
+{
+    const QString porta = tempPath() + QStringLiteral("/cupom.prn");
+    QFile(porta).open(QIODevice::WriteOnly);
+    conn().execute(QStringLiteral("UPDATE cfg SET mcupom = 'Epson', portac = :p WHERE nrohd = '4242'"),
+                   {{QStringLiteral(":p"), porta}});
+    customer = QStringLiteral("000001");
+    logIn();
+    vender(QStringLiteral("R$"), true, [this](TFrmPed* f) { EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString(); });
+    const NotaRegistrada n = ultimaNota();
+    ASSERT_EQ(n.statusnf, 0) << n.retorno.toStdString();
+    const QByteArray xml = lerRoad(pastaDoMes() + QLatin1Char('/') + n.xml.left(44) + QStringLiteral("-nfe.xml"));
+    const qsizetype a = xml.indexOf("<qrCode>") + 8;
+    const QByteArray qr = xml.mid(a, xml.indexOf("</qrCode>") - a).replace("<![CDATA[", "").replace("]]>", "");
+    const QByteArray bytes = lerRoad(porta);
+    ASSERT_FALSE(bytes.isEmpty()) << "nothing reached the receipt printer";
+    EXPECT_TRUE(bytes.contains(qr)) << "the receipt carries the note's QR code";
+    EXPECT_TRUE(bytes.contains("\x1D" "V")) << "the receipt ends with a cut";
+}
+
 // The company issues NFC-e offline while the authority is down: no call at all, the note signed with
 // emission form 9 and kept with its number for the later transmission.
 TEST_P(IssueRoadTest, NFCeOffLineComServicoForaFicaGuardadaComNumero)
