@@ -108,7 +108,7 @@ QString TinutNFe::GerarXML()
     // The request carries the same two digits of the year as its Id (a four-digit year loses its century).
     if (ano >= 100) ano %= 100;
     const QString tag = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    return QStringLiteral("<inutNFe xmlns=\"") + TRIRiNFe::GetNameSpaceURI() + QStringLiteral("\" versao=\"") + Versao
+    return QStringLiteral("<inutNFe xmlns=\"") + TRIRiNFe::GetNameSpaceURI() + QStringLiteral("\" versao=\"") + Versao.toHtmlEscaped()
            + QStringLiteral("\"><infInut Id=\"") + ID + QStringLiteral("\"><tpAmb>") + TipoAmbienteToStr(tpAmb)
            + QStringLiteral("</tpAmb><xServ>INUTILIZAR</xServ><cUF>") + QString::number(cUF) + QStringLiteral("</cUF><ano>")
            + QStringLiteral("%1").arg(ano, 2, 10, QLatin1Char('0')) + QStringLiteral("</ano><") + tag + QLatin1Char('>') + doc + QStringLiteral("</") + tag
