@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzing of the readers of outside input (libFuzzer, ASan + UBSan, clang 15), in its own build folder.
-#   scripts/fuzz.sh TARGET SECONDS   a campaign: new inputs go to build-fuzz/corpus/TARGET, a crash to
+#   scripts/fuzz.sh TARGET SECONDS [RUNS]
+#                                    a campaign of SECONDS (or RUNS executions, whichever ends first): new
+#                                    inputs go to build-fuzz/corpus/TARGET, a crash to
 #                                    build-fuzz/artifacts/TARGET/ (keep it in fuzz/corpus/TARGET once fixed)
 #   scripts/fuzz.sh --regress        every target over its seed corpus plus a short fixed run (CI)
 #   scripts/fuzz.sh --list           the targets
@@ -14,7 +16,7 @@ targets=$(sed -n 's/^zc_fuzzer(\([a-z0-9_]*\) .*/\1/p' "$root/fuzz/CMakeLists.tx
 
 if [ "${1:-}" = "--list" ]; then echo "$targets"; exit 0; fi
 if [ $# -lt 1 ]; then
-  echo "uso: scripts/fuzz.sh ALVO SEGUNDOS | --regress | --list" >&2
+  echo "uso: scripts/fuzz.sh ALVO SEGUNDOS [EXECUÇÕES] | --regress | --list" >&2
   exit 2
 fi
 
@@ -51,8 +53,9 @@ fi
 
 target=$1
 seconds=${2:?informe a duração em segundos}
+runs=${3:--1}
 if ! grep -qx "$target" <<<"$targets"; then echo "fuzz: alvo desconhecido: $target" >&2; exit 2; fi
 ninja -C "$build" -j "$jobs" "fuzz_$target"
 mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
-run "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/artifacts/$target/" \
+run "$target" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -artifact_prefix="$build/artifacts/$target/" \
   "$build/corpus/$target" "$root/fuzz/corpus/$target"

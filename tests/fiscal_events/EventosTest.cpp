@@ -326,4 +326,21 @@ TEST(InutilizacaoTest, IdentificadorPorAnoEDocumento)
         EXPECT_EQ(lido.ID, c.id);
         EXPECT_EQ(lido.RetInutNFe.cStat, 0);
     }
+    // Any year keeps the two digits of the Id, zero-filled as the layout asks, and a request read back
+    // writes the same text.
+    for (int ano : {2105, 2005, 5}) {
+        SCOPED_TRACE(ano);
+        TinutNFe i;
+        i.cUF = 35;
+        i.ano = ano;
+        i.CNPJ = QStringLiteral("11222333000181");
+        i.nNFIni = 1;
+        i.nNFFin = 5;
+        const QString xml = i.GerarXML();
+        EXPECT_TRUE(i.ID.startsWith(QStringLiteral("ID3505")));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<ano>05</ano>")));
+        TinutNFe lido;
+        ASSERT_TRUE(lido.LerXMLFromString(xml));
+        EXPECT_EQ(lido.GerarXML(), xml);
+    }
 }

@@ -284,6 +284,31 @@ TEST(NFeRCorpusTest, NFCeComCartaoTrocoEQRCode)
     IdaEVolta(nfe, "NFC-e");
 }
 
+// A consumer abroad at the counter: no street and no document, only the state "EX" and the
+// country. The note names the recipient by an empty idEstrangeiro, and reading it keeps it foreign.
+TEST(NFeRCorpusTest, NFCeAConsumidorNoExteriorSemEnderecoNemDocumento)
+{
+    TNFe nfe = NotaCanonica(65);
+    nfe.Dest = TDest();
+    nfe.Dest.indIEDest = inNaoContribuinte;
+    nfe.Dest.EnderDest.UF = QStringLiteral("EX");
+    nfe.Dest.EnderDest.cPais = 2496;
+    const std::string primeiro = Escrever(nfe);
+    EXPECT_NE(primeiro.find("<dest><idEstrangeiro/><indIEDest>9</indIEDest></dest>"), std::string::npos) << primeiro;
+    TNFe lida = Ler(primeiro);
+    EXPECT_EQ(lida.Dest.EnderDest.UF, QStringLiteral("EX"));
+    EXPECT_EQ(Escrever(lida), primeiro);
+}
+
+// Texts that look like markup or references are the user's text: written escaped, read back as typed.
+TEST(NFeRCorpusTest, TextosComReferenciasLiteraisVoltamComoDigitados)
+{
+    TNFe nfe = NotaCanonica();
+    nfe.Emit.xFant = QStringLiteral("P&D &lt;Livros&gt; &amp;amp; &#x41; Cia");
+    nfe.Det[0].Prod.xProd = QStringLiteral("Manual de HTML: &quot;tags&quot; e &#39;entidades&#39;");
+    IdaEVolta(nfe, "referências literais");
+}
+
 TEST(NFeRCorpusTest, ExportacaoComDetalheDeExportacao)
 {
     TNFe nfe = NotaCanonica();

@@ -127,7 +127,11 @@ TEST(XmlTextTest, EntityDecodingOfReadValues)
     const Case kCases[] = {
         {"<![CDATA[a &amp; b]]>", "a &amp; b"},
         {"x &#x41; y &#x41;", "x A y A"},
-        {"&amp;lt;", "<"},
+        // What the writer escaped reads back as it was written, never decoded twice.
+        {"&amp;lt;", "&lt;"},
+        {"R&amp;amp;D &amp;#x41;", "R&amp;D &#x41;"},
+        {"a & b &c", "a & b &c"},
+        {"&#xda", "\xc3\x9a"},
         {"A &amp; B &quot;C&quot; &#39;D&#39; &lt;E&gt;", "A & B \"C\" 'D' <E>"},
         {"Jos&#xE9;", "José"},
         {"&#x20AC; 5", "€ 5"},

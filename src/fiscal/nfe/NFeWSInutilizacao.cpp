@@ -105,12 +105,13 @@ QString TinutNFe::GerarXML()
          + QStringLiteral("%1").arg(ano4, 4, 10, QLatin1Char('0')).right(2) + (cpf ? QStringLiteral("000") : QString()) + doc
          + QStringLiteral("%1").arg(modelo, 2, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0'))
          + QStringLiteral("%1").arg(nNFIni, 9, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(nNFFin, 9, 10, QLatin1Char('0'));
-    if (ano > 2000) ano -= 2000;
+    // The request carries the same two digits of the year as its Id (a four-digit year loses its century).
+    if (ano >= 100) ano %= 100;
     const QString tag = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    return QStringLiteral("<inutNFe xmlns=\"") + TRIRiNFe::GetNameSpaceURI() + QStringLiteral("\" versao=\"") + Versao
+    return QStringLiteral("<inutNFe xmlns=\"") + TRIRiNFe::GetNameSpaceURI() + QStringLiteral("\" versao=\"") + Versao.toHtmlEscaped()
            + QStringLiteral("\"><infInut Id=\"") + ID + QStringLiteral("\"><tpAmb>") + TipoAmbienteToStr(tpAmb)
            + QStringLiteral("</tpAmb><xServ>INUTILIZAR</xServ><cUF>") + QString::number(cUF) + QStringLiteral("</cUF><ano>")
-           + QString::number(ano) + QStringLiteral("</ano><") + tag + QLatin1Char('>') + doc + QStringLiteral("</") + tag
+           + QStringLiteral("%1").arg(ano, 2, 10, QLatin1Char('0')) + QStringLiteral("</ano><") + tag + QLatin1Char('>') + doc + QStringLiteral("</") + tag
            + QStringLiteral("><mod>") + QString::number(modelo) + QStringLiteral("</mod><serie>") + QString::number(serie)
            + QStringLiteral("</serie><nNFIni>") + QString::number(nNFIni) + QStringLiteral("</nNFIni><nNFFin>")
            + QString::number(nNFFin) + QStringLiteral("</nNFFin><xJust>") + xJust.toHtmlEscaped()

@@ -494,6 +494,9 @@ void TNFeR::LerDest()
     d.Email = Str(g, "email");
     const int end = Grupo(g, "enderDest");
     if (end >= 0) LerEnderecoParte(end, d.EnderDest);
+    // A foreign consumer of an NFC-e may come without address and without document: the empty
+    // idEstrangeiro is all that says so, and the recipient is kept as one from abroad.
+    else if (versao(3) && Grupo(g, "idEstrangeiro") >= 0) d.EnderDest.UF = QStringLiteral("EX");
 }
 
 void TNFeR::LerRetirada()

@@ -150,7 +150,9 @@ void TNFeW::GerarGrupoDest()
     const bool nfe = m_nfe.Ide.modelo == 55;
     const int cPais = d.EnderDest.cPais;
     m_g.wGrupo("dest", "E01");
-    if (versao(300) && (!d.idEstrangeiro.isEmpty() || (cPais != 0 && cPais != 1058)))
+    // A recipient abroad is named by its foreign document, whether the country or the state "EX"
+    // says so (an address that is not written still marks the recipient as foreign).
+    if (versao(300) && (!d.idEstrangeiro.isEmpty() || (cPais != 0 && cPais != 1058) || d.EnderDest.UF == QLatin1String("EX")))
         m_g.wCampo(tcStr, "E03a", "idEstrangeiro", 0, 20, 1, d.idEstrangeiro, "Documento de Identificação do Estrangeiro");
     else
         m_g.wCampoCNPJCPF("E02", "E03", d.CNPJCPF, nfe, true);

@@ -324,19 +324,34 @@ QString DecodeXmlEntities(const QString& text)
         return TrimControl(QStringView(s)).toString();
     }
     if (s.contains(QLatin1Char('&'))) {
-        s.replace(QLatin1String("&amp;"), QLatin1String("&"));
-        s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-        s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-        s.replace(QLatin1String("&quot;"), QLatin1String("\""));
-        s.replace(QLatin1String("&#39;"), QLatin1String("'"));
-        int at;
-        while ((at = s.indexOf(QLatin1String("&#x"))) >= 0) {
-            const int semi = s.indexOf(QLatin1Char(';'), at + 3);
-            const int end = semi >= 0 ? semi + 1 : s.size();
-            const QString ref = s.mid(at, end - at);
-            const QString digits = s.mid(at + 3, (semi >= 0 ? semi : s.size()) - at - 3);
+        // One pass from left to right: what a reference decodes to is never read again, so a text
+        // holding "&lt;" is written as "&amp;lt;" and reads back as "&lt;", not as "<".
+        static const struct { QLatin1StringView ref; QChar ch; } kNamed[] = {
+            {QLatin1StringView("&amp;"), u'&'}, {QLatin1StringView("&lt;"), u'<'}, {QLatin1StringView("&gt;"), u'>'},
+            {QLatin1StringView("&quot;"), u'"'}, {QLatin1StringView("&#39;"), u'\''}};
+        QString out;
+        out.reserve(s.size());
+        qsizetype at = 0;
+        for (qsizetype amp; (amp = s.indexOf(QLatin1Char('&'), at)) >= 0;) {
+            out += QStringView(s).sliced(at, amp - at);
+            const QStringView rest = QStringView(s).sliced(amp);
+            at = amp + 1;
+            bool named = false;
+            for (const auto& n : kNamed) {
+                if (!rest.startsWith(n.ref)) continue;
+                out += n.ch;
+                at = amp + n.ref.size();
+                named = true;
+                break;
+            }
+            if (named) continue;
+            if (!rest.startsWith(QLatin1StringView("&#x"))) { out += QLatin1Char('&'); continue; }
+            // A hexadecimal reference runs to the next ";" (to the end of the text when there is none).
+            const qsizetype semi = s.indexOf(QLatin1Char(';'), amp + 3);
+            const qsizetype stop = semi >= 0 ? semi : s.size();
+            const QStringView digits = QStringView(s).sliced(amp + 3, stop - amp - 3);
+            at = semi >= 0 ? semi + 1 : s.size();
             // A reference is a Unicode code point; the digits stand in when they are not one.
-            QString replacement;
             char32_t cp = 0;
             bool ok = !digits.isEmpty() && digits.size() <= 6;
             for (QChar c : digits) {
@@ -344,14 +359,14 @@ QString DecodeXmlEntities(const QString& text)
                 if (v < 0) { ok = false; break; }
                 cp = cp * 16 + char32_t(v);
             }
-            if (digits.isEmpty())
-                replacement.clear();
-            else if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF))
-                replacement = QString::fromUcs4(&cp, 1);
+            if (digits.isEmpty()) continue;
+            if (ok && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF))
+                out += QString::fromUcs4(&cp, 1);
             else
-                replacement = digits;
-            s.replace(ref, replacement);
+                out += digits;
         }
+        out += QStringView(s).sliced(at);
+        s = std::move(out);
     }
     return TrimControl(QStringView(s)).toString();
 }

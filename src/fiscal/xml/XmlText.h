@@ -16,8 +16,9 @@ namespace zc::fiscal::xml {
 QString FilterXmlText(bool RetirarEspacos, const QString& text, bool RetirarAcentos = true,
                       bool replaceLineBreaks = true, const QString& QuebraLinha = QString());
 
-// Entity decoding of a value read from fiscal XML ("&amp;" first, then "&lt;", "&gt;", "&quot;",
-// "&#39;" and hexadecimal references); a CDATA section only loses its markers.
+// Entity decoding of a value read from fiscal XML ("&amp;", "&lt;", "&gt;", "&quot;", "&#39;" and
+// hexadecimal references, in one pass: a decoded "&" never starts another reference); a CDATA
+// section only loses its markers.
 QString DecodeXmlEntities(const QString& text);
 
 // Zeros on the left up to width; a longer number keeps its rightmost width digits.
