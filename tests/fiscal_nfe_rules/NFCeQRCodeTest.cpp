@@ -180,12 +180,14 @@ TEST(NFCeQRCodeTest, NFCeAssinadaRecebeQRCodeEAssinaturaContinuaValida)
         ASSERT_EQ(LerArquivo(arquivo), n.XMLAssinado());
         EXPECT_EQ(nfetest::VerificarComXmlsec1(arquivo), "");
 
+        // Clear() destroys the note the supplement belongs to: keep its texts first.
+        const QString qrCode = s.qrCode, urlChave = s.urlChave;
         TNotasFiscais& notas = comp.nfe->NotasFiscais();
         notas.Clear();
         ASSERT_TRUE(notas.LoadFromFile(arquivo));
         NotaFiscal& lida = notas.Items(0);
-        EXPECT_EQ(lida.NFe.infNFeSupl.qrCode, s.qrCode);
-        EXPECT_EQ(lida.NFe.infNFeSupl.urlChave, s.urlChave);
+        EXPECT_EQ(lida.NFe.infNFeSupl.qrCode, qrCode);
+        EXPECT_EQ(lida.NFe.infNFeSupl.urlChave, urlChave);
         EXPECT_EQ(lida.XMLAssinado(), LerArquivo(arquivo));
         lida.GerarXML();
         EXPECT_EQ(lida.XMLAssinado(), LerArquivo(arquivo));
