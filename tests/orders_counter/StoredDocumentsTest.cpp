@@ -35,6 +35,11 @@ protected:
                        "('ED0001', 'F', 'EDITORA UM', 'SP', 'J', '11222333000181', '123')");
         // Returns may change their lines at this company.
         conn().execute("UPDATE empresa SET altprdevff = :t", {{":t", true}});
+        // Supplier notes are checked against the tax profile of their products: books, ICMS exempt,
+        // PIS and COFINS at rate zero, IPI not taxed.
+        conn().execute("UPDATE tipo_produto SET nome = 'Livros', un = 'UN', origem = 0, cstnac = '40', csosn = '300', "
+                       "cstipie = '03', cstipis = '53', cstpis = '07', cstcofins = '07', cstpise = '70', "
+                       "cstcofinse = '70' WHERE codigo = 'L'");
     }
 
     // A purchase (order 10) of 5 x 000010 and 4 x 000020, 2 and 1 of them already returned by

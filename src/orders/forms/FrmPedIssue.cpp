@@ -428,16 +428,7 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
             throw std::runtime_error("fiscal document not built");
         }
     };
-    SaveOrderArgs args;
-    args.op = vOp;
-    args.cfop = vCFOP;
-    args.natop = vNatOP;
-    args.lineTable = vNomeArq;
-    args.ufEmbarq = UFEmb;
-    args.locEmbarq = LocEmb;
-    args.autorizado = Autorizado;
-    args.lateLink = true;
-    args.cambio = vCambio.toDouble();
+    const SaveOrderArgs args = saveArgs(true);
     bool saved = false;
     {
         IssueWaitCursor wait;
