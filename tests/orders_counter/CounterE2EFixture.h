@@ -29,13 +29,19 @@
 
 namespace zc::test {
 
+// The test a modal answer belongs to: an answer still waiting when its test ends must not answer
+// the next test's dialog (the tests of one program share the event loop).
+inline int modalAnswerGeneration = 0;
+
 // Runs fn on the next modal dialog of type T once it is the active one (polled, so it can be
 // scheduled before the click that opens it).
 template <typename T>
-void whenModal(std::function<void(T*)> fn, int tries = 300) {
-    QTimer::singleShot(10, [fn, tries] {
+void whenModal(std::function<void(T*)> fn, int tries = 300, int generation = -1) {
+    if (generation < 0) generation = modalAnswerGeneration;
+    QTimer::singleShot(10, [fn, tries, generation] {
+        if (generation != modalAnswerGeneration) return;
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) return fn(w);
-        if (tries > 0) whenModal<T>(fn, tries - 1);
+        if (tries > 0) whenModal<T>(fn, tries - 1, generation);
         else ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
     });
 }
@@ -88,6 +94,7 @@ protected:
         conn().execute("INSERT INTO cfg (nrohd, filial, tipo_menu) VALUES ('4242', '001', 0)");
     }
     void TearDown() override {
+        ++modalAnswerGeneration;
         main.reset();
         ctx.reset();
         DbTest::TearDown();
