@@ -36,16 +36,7 @@ QList<core::PendingHeader> incomingOrderHeaders(core::AppContext& ctx, const QSt
     QList<core::PendingHeader> out;
     db::Query q(ctx.db(), sql);
     q.bind(params).exec();
-    while (q.next()) {
-        core::PendingHeader h;
-        h.dtped = q.value(QStringLiteral("dtped")).toDateTime();
-        h.nped = q.toInt(QStringLiteral("nped"));
-        h.Op = q.str(QStringLiteral("op"));
-        h.travapr = q.value(QStringLiteral("travapr")).toBool();
-        h.conf = q.str(QStringLiteral("conf"));
-        h.nsite = q.toInt(QStringLiteral("nsite"));
-        out << h;
-    }
+    while (q.next()) out << PendingHeaderFromRow(q);
     return out;
 }
 

@@ -293,6 +293,40 @@ TEST_P(IncomingPendingTest, SaleReturnWithItsNoteNumberLoadsThatSale) {
     EXPECT_EQ(count("SELECT qtbaixa FROM movcli WHERE nreg = :r", {{":r", sold}}), 2);
 }
 
+// The later note of a "Vale" purchase settles the supplier's open vouchers; without any the kind is
+// cleared for the user to choose again.
+TEST_P(IncomingPendingTest, LaterNoteOfAVoucherPurchaseNeedsAnOpenVoucher) {
+    logIn(QStringLiteral("Tamblor"));
+    fromNoteHeader("aCompra", [this](TFrmCabNF* d) {
+        typedNote(d, QStringLiteral("ED0001"));
+        d->TpCompra->setCurrentIndex(int(PurchaseKind::Posterior));
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Digite o número da Nota Fiscal antes de continuar"));
+        typeInto(d->NumNF, QStringLiteral("55"));
+        typeInto(d->ValorProdNF, QStringLiteral("30"));
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Este fornecedor não possui vales em aberto"));
+        EXPECT_EQ(d->TpCompra->currentIndex(), -1);
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Selecione o tipo de compra antes de continuar"));
+    });
+    document(80, "6", "E", "ED0001", "F", QVariant());
+    const int voucher = line("movfor", 80, "000030", 3);
+    fromNoteHeader("aCompra", [this, voucher](TFrmCabNF* d) {
+        typedNote(d, QStringLiteral("ED0001"));
+        d->TpCompra->setCurrentIndex(int(PurchaseKind::Posterior));
+        typeInto(d->NumNF, QStringLiteral("55"));
+        typeInto(d->ValorProdNF, QStringLiteral("30"));
+        EXPECT_TRUE(okOpensOrder(d, [this, voucher](TFrmPed* f) {
+            EXPECT_EQ(main->context().session().Op, QStringLiteral("NFP Compra"));
+            ASSERT_EQ(f->AxDevFF.size(), 1);
+            EXPECT_EQ(f->AxDevFF.at(0).nreg, voucher);
+        })) << messages.lastText().toStdString();
+        EXPECT_EQ(main->context().session().Op, QStringLiteral("Compra"));
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE nped <> 80"), 0);
+}
+
 // A symbolic return of exam goods read from the customer's XML is saved at once, and the sale of the
 // same goods follows in the counter form, each line settling the customer's oldest open exam line.
 TEST_P(IncomingPendingTest, SymbolicExamReturnIsFollowedByTheSaleOfTheExamGoods) {
