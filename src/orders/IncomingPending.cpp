@@ -209,8 +209,8 @@ IncomingPending LoadIncomingPending(core::AppContext& ctx, const IncomingNoteInp
         if (!nfRef && !pedRef && !in.todas) {
             const QString open = OpenSymbolicReturns(ctx, in.party, in.filial);
             if (!open.isEmpty()) {
-                const QString question = QStringLiteral("Este fornecedor tem NF/Ped Dev Simbólica em aberto:\n") + open +
-                                         QStringLiteral("\nDeseja fazer acerto diferente desta(s) nota(s)/pedido(s)?");
+                const QString question = QStringLiteral("Este fornecedor tem NF/Ped Dev Simbólica em aberto:\r") + open +
+                                         QStringLiteral("\rDeseja fazer acerto diferente desta(s) nota(s)/pedido(s)?");
                 if (!ask || !ask(question)) {
                     out.message = QStringLiteral("Fornecedor com Dev Simbólica em aberto");
                     out.focus = IncomingFocus::ReferencedNote;

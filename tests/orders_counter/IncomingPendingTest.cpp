@@ -98,7 +98,7 @@ TEST_P(ConsignmentSettlementTest, OpenSymbolicReturnsAreAskedAboutAndCoveredLine
         typedNote(d, QStringLiteral("ED0001"));
         messages.answers = {false};
         QTest::mouseClick(d->BtnOK, Qt::LeftButton);
-        EXPECT_TRUE(shownText(QStringLiteral("Este fornecedor tem NF/Ped Dev Simbólica em aberto:\nNF 700 Ped 21 \n"
+        EXPECT_TRUE(shownText(QStringLiteral("Este fornecedor tem NF/Ped Dev Simbólica em aberto:\rNF 700 Ped 21 \r"
                                              "Deseja fazer acerto diferente desta(s) nota(s)/pedido(s)?")));
         EXPECT_EQ(messages.lastText(), QStringLiteral("Fornecedor com Dev Simbólica em aberto"));
         EXPECT_TRUE(d->isVisible());

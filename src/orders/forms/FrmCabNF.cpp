@@ -393,6 +393,12 @@ void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in) {
     ApplyHeaderNote(f, {in.numnf, in.tpnf, symbolicTotal ? QString() : in.serie, in.dtEmissao, in.total * r, false});
     f.vChaveNFe = in.chave;
     f.vValorProdNF = in.produtos * r;
+    f.vDescNF = in.desconto * r;
+    f.BaseICMSNF = in.baseIcms;
+    f.ICMSNF = in.icms;
+    f.BaseICMSSTNF = in.baseIcmsSt;
+    f.ICMSSTNF = in.icmsSt;
+    f.IPINF = in.ipi;
     f.vCambio = rate;
     f.vMoeda = MoedaNF->currentText();
     f.vOBSNF = vOBSNF;
