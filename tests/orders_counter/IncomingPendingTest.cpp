@@ -102,6 +102,7 @@ TEST_P(ConsignmentSettlementTest, OpenSymbolicReturnsAreAskedAboutAndCoveredLine
                                              "Deseja fazer acerto diferente desta(s) nota(s)/pedido(s)?")));
         EXPECT_EQ(messages.lastText(), QStringLiteral("Fornecedor com Dev Simbólica em aberto"));
         EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->focusWidget(), d->NFDevSimb);
         // Settling differently: the 5 consigned units of 000010 are covered by the 3 + 4 symbolic ones.
         messages.answers = {true};
         EXPECT_TRUE(okOpensOrder(d, [](TFrmPed* f) {
@@ -325,6 +326,36 @@ TEST_P(IncomingPendingTest, LaterNoteOfAVoucherPurchaseNeedsAnOpenVoucher) {
         EXPECT_EQ(main->context().session().Op, QStringLiteral("Compra"));
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE nped <> 80"), 0);
+}
+
+// Lines linked to the customer's exams take the oldest open exam line; a line larger than all that is
+// open is marked, and lines of other products or already linked stay as they are.
+TEST_P(IncomingPendingTest, ReturnedLinesSettleTheOldestOpenExamLine) {
+    document(70, "1", "S", "000100", "C", 950);
+    const int older = line("movcli", 70, "000010", 2, 50);
+    document(71, "1", "S", "000100", "C", 951);
+    line("movcli", 71, "000010", 1, 50);
+    conn().execute("UPDATE ctr SET dtped = :d WHERE nped = 70", {{":d", QDate::currentDate().addDays(-20)}});
+    logIn(QStringLiteral("Tamblor"));
+    OrderEngine items(main->context());
+    for (auto [nbook, qtde, linked] : {std::tuple{"000010", 4, 0}, std::tuple{"000020", 1, 0}, std::tuple{"000010", 1, 99}}) {
+        AuxPed l;
+        l.NBOOK = QString::fromLatin1(nbook);
+        l.TITULO = QStringLiteral("LIVRO");
+        l.QTDE = qtde;
+        l.NREGANT = linked;
+        items.AddItem(l);
+    }
+    Inclui_NRegAntDevSimbExame(main->context(), items, QStringLiteral("L"), QStringLiteral("000100"));
+    const auto lines = items.activeLines();
+    EXPECT_EQ(lines[0]->NREGANT, older);
+    EXPECT_EQ(lines[0]->TITULO, QStringLiteral("LIVRO 70"));
+    EXPECT_EQ(lines[0]->OPANT, QStringLiteral("1"));
+    EXPECT_EQ(lines[0]->STATUS, 1);   // 4 wanted, 3 open
+    EXPECT_EQ(lines[1]->NREGANT, 0);
+    EXPECT_EQ(lines[1]->TITULO, QStringLiteral("LIVRO"));
+    EXPECT_EQ(lines[2]->NREGANT, 99);
+    EXPECT_TRUE(lines[2]->OPANT.isEmpty());
 }
 
 // A symbolic return of exam goods read from the customer's XML is saved at once, and the sale of the
