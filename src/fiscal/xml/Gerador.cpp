@@ -468,6 +468,12 @@ std::vector<std::string> splitItems(const QString& items)
     return out;
 }
 
+// A decimal separator that the text filter must see.
+inline bool specialDecimalChar(char dc)
+{
+    return dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ';
+}
+
 // Room for a formatted number: sign, twenty digits, separator, ten decimals, and the zeros of a
 // minimum length below this size.
 constexpr size_t kNumBuffer = 64;
@@ -675,28 +681,18 @@ bool TGerador::beginsWithItem(std::string_view tag, const std::vector<std::strin
     return false;
 }
 
-size_t TGerador::layoutBytes() const
+size_t TGerador::layoutBytesSlow() const
 {
-    if (!m_opcoes.IdentarXML) return 0;
     const int n = m_opcoes.FNivelIdentacao * m_opcoes.TamanhoIdentacao;
     return (n > 0 ? size_t(n) : 0) + 2;
 }
 
-char* TGerador::writeIndent(char* d) const
+char* TGerador::writeIndentSlow(char* d) const
 {
-    if (!m_opcoes.IdentarXML) return d;
     const int n = m_opcoes.FNivelIdentacao * m_opcoes.TamanhoIdentacao;
     if (n <= 0) return d;
     std::memset(d, ' ', size_t(n));
     return d + n;
-}
-
-char* TGerador::writeNewLine(char* d) const
-{
-    if (!m_opcoes.IdentarXML) return d;
-    d[0] = '\r';
-    d[1] = '\n';
-    return d + 2;
 }
 
 void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
@@ -786,14 +782,125 @@ void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_
     wAlerta(ID, TAG, Descricao, text);
 }
 
+bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                    int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                    std::string_view Descricao)
+{
+    const FieldValue::Kind kind = valor.kind();
+    if (kind != FieldValue::Kind::Money && kind != FieldValue::Kind::Int) return false;
+    int decimals;
+    switch (Tipo) {
+    case tcDe1: decimals = 1; break;
+    case tcDe2: decimals = 2; break;
+    case tcDe3: decimals = 3; break;
+    case tcDe4: decimals = 4; break;
+    case tcDe5: decimals = 5; break;
+    case tcDe6: decimals = 6; break;
+    case tcDe8: decimals = 8; break;
+    case tcDe10: decimals = 10; break;
+    default: return false;
+    }
+    if (m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    const int minLen = min + 1, maxLen = max + 1;
+    if (minLen >= int(kNumBuffer)) return false;
+    const Number n{kind == FieldValue::Kind::Money ? Number::Fixed4 : Number::Integer, valor.integer(), 0};
+    char num[kNumBuffer];
+    size_t len = size_t(writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar) - num);
+    if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
+    const bool empty = n.i == 0 && ocorrencias == 0;
+    // Padded to its minimum, a number can only be too long.
+    if (int(len) > maxLen) sizeAlert(trimmedName(ID), TAG, Descricao, kMaiorMaximo, valor, !empty);
+    if (empty) return true;
+    char* const base = room(2 * TAG.size() + 5 + len);
+    char* d = base;
+    *d++ = '<';
+    d = copyPiece(d, TAG);
+    *d++ = '>';
+    d = copyPiece(d, std::string_view(num, len));
+    d[0] = '<';
+    d[1] = '/';
+    d = copyPiece(d + 2, TAG);
+    *d++ = '>';
+    m_len += size_t(d - base);
+    return true;
+}
+
+bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                  int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                  std::string_view Descricao)
+{
+    if ((Tipo != tcStr && Tipo != tcEsp) || valor.kind() != FieldValue::Kind::Utf16) return false;
+    const QStringView text = TrimControl(valor.utf16());
+    bool empty = text.isEmpty();
+    if (Tipo == tcEsp && !isDigits(text)) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+    char* base;
+    char* d;
+    int len = 0;
+    if (!empty) {
+        if (m_opcoes.QuebraLinha.constData() != m_quebraSource.constData() && m_opcoes.QuebraLinha != m_quebraSource) {
+            m_quebraSource = m_opcoes.QuebraLinha;
+            m_quebra = m_quebraSource.toStdString();
+        }
+        const XmlFilterOptions o = filterOptions();
+        const QStringView composed = ComposedForFilter(text, m_composto);
+        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
+        d = base;
+        *d++ = '<';
+        d = copyPiece(d, TAG);
+        *d++ = '>';
+        char* const content = d;
+        d = WriteFilteredXmlText(content, composed, o, len);
+        if (d == content) empty = true;
+    }
+    if (empty) len = int(text.size());
+    const char* msg = nullptr;
+    if (ocorrencias == 1 && empty && min > 0) msg = kNenhumValor;
+    else if (len > 0 && len < min) msg = kMenorMinimo;
+    if (len > max) msg = kMaiorMaximo;
+    if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
+    if (empty) {
+        if (ocorrencias != 1) return true;
+        base = room(2 * TAG.size() + 5);
+        d = base;
+        *d++ = '<';
+        d = copyPiece(d, TAG);
+        if (m_opcoes.TagVaziaNoFormatoResumido) {
+            d[0] = '/';
+            d[1] = '>';
+            d += 2;
+        } else {
+            d[0] = '>';
+            d[1] = '<';
+            d[2] = '/';
+            d = copyPiece(d + 3, TAG);
+            *d++ = '>';
+        }
+        m_len += size_t(d - base);
+        return true;
+    }
+    d[0] = '<';
+    d[1] = '/';
+    d = copyPiece(d + 2, TAG);
+    *d++ = '>';
+    m_len += size_t(d - base);
+    return true;
+}
+
 void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
                       int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
                       bool ParseTextoXML, std::string_view Atributo)
 {
     if (ocorrencias < 0) return;
-    ID = trimmedName(ID);
+    // The id is quoted by alerts only: trimmed when one is raised.
     TAG = trimmedName(TAG);
-    Atributo = trimmedName(Atributo);
+    if (!Atributo.empty()) Atributo = trimmedName(Atributo);
+    // Most fields are money or integers as decimals, or user text, written plainly: they take the
+    // short ways below, which give the same bytes and alerts as the general way after them.
+    if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
+        && m_layout.isEmpty()) {
+        if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+        if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+    }
 
     // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the
     // number buffer below, or the scratch string for the rarer forms.
@@ -830,7 +937,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
             const bool digits = src == Src::Text16 ? isDigits(text16)
                               : src == Src::Text8  ? isDigits(text8)
                                                    : isDigits(std::string_view(fmt));
-            if (!digits) wAlerta(ID, TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+            if (!digits) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
         }
         if (Tipo == tcNumStr && !empty) {
             if (src == Src::Text16) appendUtf16AsUtf8(fmt, text16);
@@ -889,7 +996,9 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
         static constexpr int kDecimals[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
         const int decimals = kDecimals[Tipo];
-        const Number n = toNumber(valor);
+        const Number n = valor.kind() == FieldValue::Kind::Money ? Number{Number::Fixed4, valor.integer(), 0}
+                         : valor.kind() == FieldValue::Kind::Int ? Number{Number::Integer, valor.integer(), 0}
+                                                                  : toNumber(valor);
         const bool zero = n.isZero();
         empty = zero && ocorrencias == 0;
         src = Src::Num;
@@ -927,9 +1036,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
 
     // A text is measured as it will be written: the filter may drop blanks, marks and control
     // characters, so the raw length could pass a text that the schema then refuses.
-    const char dc = m_opcoes.DecimalChar;
-    const bool filter = ParseTextoXML
-        && (isText || dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ');
+    const bool filter = ParseTextoXML && (isText || specialDecimalChar(m_opcoes.DecimalChar));
 
     // The element is placed past the end of the document and committed only when it is written: the
     // filtered text goes straight to its place after the start tag.
@@ -951,12 +1058,11 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         } else {
             filter8 = plain;
         }
-        if (m_opcoes.QuebraLinha != m_quebraSource) {
+        if (m_opcoes.QuebraLinha.constData() != m_quebraSource.constData() && m_opcoes.QuebraLinha != m_quebraSource) {
             m_quebraSource = m_opcoes.QuebraLinha;
             m_quebra = m_quebraSource.toStdString();
         }
-        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
-        contentRoom = FilteredXmlTextBound(use16 ? size_t(filter16.size()) : filter8.size(), o);
+        contentRoom = FilteredXmlTextBound(use16 ? size_t(filter16.size()) : filter8.size(), filterOptions());
     } else {
         contentRoom = src == Src::Text16 ? size_t(text16.size()) * 3 : plain.size();
     }
@@ -976,7 +1082,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
 
     int len = 0;
     if (filter && !empty) {
-        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
+        const XmlFilterOptions o = filterOptions();
         d = use16 ? WriteFilteredXmlText(content, filter16, o, len) : WriteFilteredXmlText(content, filter8, o, len);
         if (isText && d == content) empty = true;
     }
@@ -988,7 +1094,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     if (ocorrencias == 1 && empty && minLen > 0) msg = kNenhumValor;
     else if (len > 0 && len < minLen) msg = kMenorMinimo;
     if (len > maxLen) msg = kMaiorMaximo;
-    if (msg) sizeAlert(ID, TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
+    if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
 
     if (m_opcoes.SomenteValidar) return;
 

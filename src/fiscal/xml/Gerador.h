@@ -8,6 +8,7 @@
 
 #include "fiscal/xml/FieldType.h"
 #include "fiscal/xml/FieldValue.h"
+#include "fiscal/xml/XmlText.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,12 +128,30 @@ private:
         return m_xml.data() + m_len;
     }
     void grow(size_t n);
-    char* writeIndent(char* d) const;
-    char* writeNewLine(char* d) const;
-    size_t layoutBytes() const;
+    // Indentation and line ends, written only with IdentarXML.
+    char* writeIndent(char* d) const { return m_opcoes.IdentarXML ? writeIndentSlow(d) : d; }
+    char* writeNewLine(char* d) const
+    {
+        if (!m_opcoes.IdentarXML) return d;
+        d[0] = '\r';
+        d[1] = '\n';
+        return d + 2;
+    }
+    size_t layoutBytes() const { return m_opcoes.IdentarXML ? layoutBytesSlow() : 0; }
+    char* writeIndentSlow(char* d) const;
+    size_t layoutBytesSlow() const;
+    XmlFilterOptions filterOptions() const
+    {
+        return {m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
+    }
     bool beginsWithItem(std::string_view tag, const std::vector<std::string>& items,
                         const std::array<bool, 256>& firsts) const;
     void tagNivelClose(std::string_view tag);
+    // The short ways of wCampo; false when the field is not of their kind.
+    bool wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                              int16_t max, int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
+    bool wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                            int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
     void sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
                    const FieldValue& valor, bool appendValue);
 
