@@ -533,10 +533,31 @@ char* writeUtf16AsUtf8(char* d, QStringView s)
 }
 
 // Magnitude already scaled to `decimals` (and rounded), written with the separator.
-char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
+constexpr char kDoisDigitos[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
-    char digits[24];
-    const int len = int(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    uint64_t v = scaled;
+    while (v >= 100) {
+        const unsigned r = unsigned(v % 100);
+        v /= 100;
+        p -= 2;
+        std::memcpy(p, kDoisDigitos + 2 * r, 2);
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, kDoisDigitos + 2 * v, 2);
+    } else {
+        *--p = char('0' + v);
+    }
+    const char* digits = p;
+    const int len = int(end - p);
     if (negative && scaled != 0) *d++ = '-';
     if (decimals == 0) return copyPiece(d, std::string_view(digits, size_t(len)));
     if (len <= decimals) {
@@ -576,8 +597,8 @@ char* writeDecimalFast(char* d, const Number& n, int decimals, char decimalChar)
         const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
         if (decimals >= 4) {
             d = writeScaled(d, neg, mag, 4, decimalChar);
-            std::memset(d, '0', size_t(decimals - 4));
-            return d + (decimals - 4);
+            for (int k = 4; k < decimals; ++k) *d++ = '0';
+            return d;
         }
         const uint64_t div = uint64_t(kPow10[4 - decimals]);
         return writeScaled(d, neg, (mag + div / 2) / div, decimals, decimalChar);
@@ -672,10 +693,8 @@ void TGerador::setIgnorarTagIdentacao(const QString& items)
     m_primeirosIdent = firstBytes(m_ignorarIdent);
 }
 
-bool TGerador::beginsWithItem(std::string_view tag, const std::vector<std::string>& items,
-                              const std::array<bool, 256>& firsts) const
+bool TGerador::beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const
 {
-    if (tag.empty() || !firsts[static_cast<unsigned char>(tag[0])]) return false;
     for (const std::string& it : items)
         if (tag.substr(0, it.size()) == it) return true;
     return false;
@@ -705,13 +724,18 @@ void TGerador::tagNivelClose(std::string_view name)
 {
     // The first "<name>" of the path, as a plain substring search would find it.
     const size_t n = name.size();
-    const char* s = FTagNivel.data();
+    const char* const s = FTagNivel.data();
     const size_t len = FTagNivel.size();
-    for (size_t i = 0; i + n + 2 <= len; ++i) {
-        if (s[i] == '<' && s[i + n + 1] == '>' && std::memcmp(s + i + 1, name.data(), n) == 0) {
-            FTagNivel.erase(i, n + 2);
+    if (len < n + 2) return;
+    const char* const last = s + (len - n - 2);  // the last place where it could begin
+    for (const char* p = s; p <= last;) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(last - p) + 1));
+        if (!p) return;
+        if (p[n + 1] == '>' && std::memcmp(p + 1, name.data(), n) == 0) {
+            FTagNivel.erase(size_t(p - s), n + 2);
             return;
         }
+        ++p;
     }
 }
 
@@ -748,12 +772,9 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
 
     if (!beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) {
         if (!closing) {
-            const size_t at = FTagNivel.size();
-            FTagNivel.resize(at + tag.size() + 2);
-            char* d = FTagNivel.data() + at;
-            *d++ = '<';
-            d = copyPiece(d, tag);
-            *d = '>';
+            FTagNivel.push_back('<');
+            FTagNivel.append(tag);
+            FTagNivel.push_back('>');
         } else if (tag.substr(1, 3) == "det") {
             const size_t at = FTagNivel.find("<det");
             if (at != std::string::npos) FTagNivel.resize(at);
@@ -898,8 +919,11 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     // short ways below, which give the same bytes and alerts as the general way after them.
     if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
         && m_layout.isEmpty()) {
-        if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
-        if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+        if (Tipo == tcStr || Tipo == tcEsp) {
+            if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+        } else if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
+            return;
+        }
     }
 
     // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the

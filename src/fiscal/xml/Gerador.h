@@ -144,8 +144,13 @@ private:
     {
         return {m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
     }
+    // Whether the tag begins with one of the items; most tags are told apart by their first byte.
     bool beginsWithItem(std::string_view tag, const std::vector<std::string>& items,
-                        const std::array<bool, 256>& firsts) const;
+                        const std::array<bool, 256>& firsts) const
+    {
+        return !tag.empty() && firsts[static_cast<unsigned char>(tag[0])] && beginsWithItemSlow(tag, items);
+    }
+    bool beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const;
     void tagNivelClose(std::string_view tag);
     // The short ways of wCampo; false when the field is not of their kind.
     bool wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
