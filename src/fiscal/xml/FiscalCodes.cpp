@@ -4,8 +4,18 @@
 #include "fiscal/xml/DFeException.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace zc::fiscal::xml {
+
+QString detail::InternedCode(const char* code)
+{
+    // Keyed by the address: the codes are the tables' own static texts.
+    thread_local std::unordered_map<const char*, QString> cache;
+    auto [it, inserted] = cache.try_emplace(code);
+    if (inserted) it->second = QString::fromLatin1(code);
+    return it->second;
+}
 
 namespace {
 
