@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <emmintrin.h>
+#include <type_traits>
 
 namespace zc::fiscal::xml {
 
@@ -153,6 +155,37 @@ bool plainQuebra(std::string_view q)
 // The filter proper, on a composed text, writing at `start` (room for FilteredXmlTextBound bytes).
 // Most of a text is plain ASCII that passes unchanged: it is copied by runs, and only the character
 // that ends a run is treated on its own. `length` receives the characters as the reader counts them.
+// The longest prefix of whole blocks of eight plain UTF-16 units (printable ASCII but the five special
+// characters, and blanks that do not double one another when runs are reduced), narrowed to bytes at
+// d; moves p past them and returns the new end of d.
+inline char* plainBlocks16(const char16_t*& p, const char16_t* end, char* d, bool& blank, bool& content,
+                           bool retirarEspacos)
+{
+    const __m128i k20 = _mm_set1_epi16(0x20), k7F = _mm_set1_epi16(0x7F);
+    const __m128i kAmp = _mm_set1_epi16('&'), kLt = _mm_set1_epi16('<'), kGt = _mm_set1_epi16('>');
+    const __m128i kQuot = _mm_set1_epi16('"'), kApos = _mm_set1_epi16('\'');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isBlank = _mm_cmpeq_epi16(v, k20);
+        // Signed compares: units from 0x8000 are negative and fall outside the range.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(v, k20), _mm_cmplt_epi16(v, k7F));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, kAmp), _mm_cmpeq_epi16(v, kLt)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, kGt), _mm_or_si128(_mm_cmpeq_epi16(v, kQuot), _mm_cmpeq_epi16(v, kApos))));
+        const __m128i plain = _mm_andnot_si128(special, printable);
+        if (_mm_movemask_epi8(_mm_or_si128(plain, isBlank)) != 0xFFFF) break;
+        // One bit per unit.
+        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_packs_epi16(isBlank, _mm_setzero_si128())));
+        if (retirarEspacos && (blanks & ((blanks << 1) | (blank ? 1u : 0u)))) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+        d += 8;
+        p += 8;
+        blank = (blanks & 0x80) != 0;
+        content = content || blanks != 0xFF;
+    }
+    return d;
+}
+
 template <class Source>
 char* filterTo(char* const start, Source src, const XmlFilterOptions& o, int& length)
 {
@@ -177,17 +210,20 @@ char* filterTo(char* const start, Source src, const XmlFilterOptions& o, int& le
         d = writeEscaped(d, c);
     };
     for (;;) {
-        const auto* run = src.p;
-        const auto* q = run;
+        const auto* const first = src.p;
         bool blank = prevBlank;
         bool content = false;
+        // Eight UTF-16 units at a time while they are all plain, copied as they are checked.
+        if constexpr (std::is_same_v<Source, Utf16Source>) d = plainBlocks16(src.p, src.end, d, blank, content, o.retirarEspacos);
+        const auto* run = src.p;
+        const auto* q = run;
         for (; q != src.end; ++q) {
             const auto u = *q;
             if (u < 0x80 && kPlainAscii[size_t(u)]) { blank = false; content = true; continue; }
             if (u == ' ' && !(blank && o.retirarEspacos)) { blank = true; continue; }
             break;
         }
-        if (q != run) {
+        if (q != first) {
             d = Source::copyRun(d, run, q);
             src.p = q;
             prevBlank = blank;
