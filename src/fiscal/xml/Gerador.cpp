@@ -600,8 +600,15 @@ char* writeDecimalFast(char* d, const Number& n, int decimals, char decimalChar)
             for (int k = 4; k < decimals; ++k) *d++ = '0';
             return d;
         }
-        const uint64_t div = uint64_t(kPow10[4 - decimals]);
-        return writeScaled(d, neg, (mag + div / 2) / div, decimals, decimalChar);
+        // Constant divisors, so the rounding costs a multiplication, not a division.
+        uint64_t scaled;
+        switch (decimals) {
+        case 3: scaled = (mag + 5) / 10; break;
+        case 2: scaled = (mag + 50) / 100; break;
+        case 1: scaled = (mag + 500) / 1000; break;
+        default: scaled = (mag + 5000) / 10000; break;
+        }
+        return writeScaled(d, neg, scaled, decimals, decimalChar);
     }
     case Number::Real: {
         const double x = std::fabs(n.d) * double(kPow10[decimals]);

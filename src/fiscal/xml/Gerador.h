@@ -151,7 +151,7 @@ private:
         return !tag.empty() && firsts[static_cast<unsigned char>(tag[0])] && beginsWithItemSlow(tag, items);
     }
     bool beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const;
-    void tagNivelClose(std::string_view tag);
+    void tagNivelClose(std::string_view name);
     // The short ways of wCampo; false when the field is not of their kind.
     bool wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
                               int16_t max, int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
