@@ -56,18 +56,6 @@ int utf8Length(std::string_view s)
     return n;
 }
 
-void appendUtf16AsUtf8(std::string& out, QStringView s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char16_t c = s[i].unicode();
-        if (c < 0x80) { out.push_back(char(c)); continue; }
-        char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
-            cp = QChar::surrogateToUcs4(c, s[++i].unicode());
-        AppendUtf8(out, cp);
-    }
-}
-
 // Integer text the way the original reads a value as an integer: optional sign and digits, blanks
 // around allowed; anything else fails.
 template <class Ch>
@@ -201,82 +189,6 @@ void appendRoundedFromShortest(std::string& out, double d, int decimals, char de
     if (decimals > 0) {
         out.push_back(decimalChar);
         out.append(all, intLen, std::string::npos);
-    }
-}
-
-// Magnitude scaled to `decimals` and rounded half away from zero, written with the separator.
-void appendScaled(std::string& out, bool negative, uint64_t scaled, int decimals, char decimalChar)
-{
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, scaled);
-    const int len = int(r.ptr - digits);
-    // Built in a local buffer and appended once.
-    char buf[64];
-    char* d = buf;
-    if (negative && scaled != 0) *d++ = '-';
-    if (decimals == 0) {
-        d = std::copy_n(digits, len, d);
-    } else if (len <= decimals) {
-        *d++ = '0';
-        *d++ = decimalChar;
-        d = std::fill_n(d, decimals - len, '0');
-        d = std::copy_n(digits, len, d);
-    } else {
-        d = std::copy_n(digits, len - decimals, d);
-        *d++ = decimalChar;
-        d = std::copy_n(digits + len - decimals, decimals, d);
-    }
-    out.append(buf, size_t(d - buf));
-}
-
-void appendDecimal(std::string& out, const Number& n, int decimals, char decimalChar)
-{
-    switch (n.kind) {
-    case Number::Integer: {
-        const bool neg = n.i < 0;
-        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
-        if (decimals <= 10 && mag < uint64_t(1e8)) {
-            appendScaled(out, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
-        } else {
-            if (neg) out.push_back('-');
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, mag);
-            out.append(buf, r.ptr);
-            if (decimals > 0) { out.push_back(decimalChar); out.append(size_t(decimals), '0'); }
-        }
-        return;
-    }
-    case Number::Fixed4: {
-        const bool neg = n.i < 0;
-        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
-        if (decimals >= 4) {
-            appendScaled(out, neg, mag, 4, decimalChar);
-            out.append(size_t(decimals - 4), '0');
-        } else {
-            const uint64_t div = uint64_t(kPow10[4 - decimals]);
-            appendScaled(out, neg, (mag + div / 2) / div, decimals, decimalChar);
-        }
-        return;
-    }
-    case Number::Real: {
-        const double x = std::fabs(n.d) * double(kPow10[decimals]);
-        if (x < 4e15) {
-            const double fl = std::floor(x);
-            const double frac = x - fl;
-            // Close to a half: decide on the decimal text, not on the binary artefact.
-            if (std::fabs(frac - 0.5) < 1e-7 * (1.0 + x * 1e-9)) {
-                appendRoundedFromShortest(out, n.d, decimals, decimalChar);
-                return;
-            }
-            const uint64_t scaled = uint64_t(fl) + (frac >= 0.5 ? 1 : 0);
-            appendScaled(out, n.d < 0, scaled, decimals, decimalChar);
-        } else {
-            appendRoundedFromShortest(out, n.d, decimals, decimalChar);
-        }
-        return;
-    }
-    default:
-        out.append("0.00");
     }
 }
 
@@ -971,8 +883,12 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
             if (!digits) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
         }
         if (Tipo == tcNumStr && !empty) {
-            if (src == Src::Text16) appendUtf16AsUtf8(fmt, text16);
-            else if (src == Src::Text8) fmt.append(text8);
+            if (src == Src::Text16) {
+                fmt.resize(size_t(text16.size()) * 3);
+                fmt.resize(size_t(writeUtf16AsUtf8(fmt.data(), text16) - fmt.data()));
+            } else if (src == Src::Text8) {
+                fmt.append(text8);
+            }
             src = Src::Scratch;
             const int len = utf8Length(fmt);
             if (len < minLen) fmt.insert(0, size_t(minLen - len), '0');
@@ -1041,7 +957,8 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
             if (char* e = writeDecimalFast(num, n, casas, m_opcoes.DecimalChar)) {
                 numLen = size_t(e - num);
             } else {
-                appendDecimal(fmt, n, casas, m_opcoes.DecimalChar);
+                // A floating-point value at a rounding half, or too large for integer arithmetic.
+                appendRoundedFromShortest(fmt, n.d, casas, m_opcoes.DecimalChar);
                 src = Src::Scratch;
             }
         }

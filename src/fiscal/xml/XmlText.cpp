@@ -114,17 +114,9 @@ struct Utf8Source {
     }
 };
 
-// Writes the character at d with the five XML special characters encoded; returns the new end.
-inline char* writeEscaped(char* d, char32_t cp)
+// Writes one code point as UTF-8 at d; returns the new end.
+inline char* writeUtf8(char* d, char32_t cp)
 {
-    switch (cp) {
-    case '&': std::memcpy(d, "&amp;", 5); return d + 5;
-    case '<': std::memcpy(d, "&lt;", 4); return d + 4;
-    case '>': std::memcpy(d, "&gt;", 4); return d + 4;
-    case '"': std::memcpy(d, "&quot;", 6); return d + 6;
-    case '\'': std::memcpy(d, "&#39;", 5); return d + 5;
-    default: break;
-    }
     if (cp < 0x80) {
         *d++ = char(cp);
     } else if (cp < 0x800) {
@@ -141,6 +133,19 @@ inline char* writeEscaped(char* d, char32_t cp)
         *d++ = char(0x80 | (cp & 0x3F));
     }
     return d;
+}
+
+// Writes the character at d with the five XML special characters encoded; returns the new end.
+inline char* writeEscaped(char* d, char32_t cp)
+{
+    switch (cp) {
+    case '&': std::memcpy(d, "&amp;", 5); return d + 5;
+    case '<': std::memcpy(d, "&lt;", 4); return d + 4;
+    case '>': std::memcpy(d, "&gt;", 4); return d + 4;
+    case '"': std::memcpy(d, "&quot;", 6); return d + 6;
+    case '\'': std::memcpy(d, "&#39;", 5); return d + 5;
+    default: return writeUtf8(d, cp);
+    }
 }
 
 // A line-break replacement whose bytes are each one plain character, so the length of a text holding
@@ -316,35 +321,14 @@ int hexValue(QChar c)
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
+    char buf[4];
+    out.append(buf, size_t(writeUtf8(buf, cp) - buf));
 }
 
 void AppendXmlEscaped(std::string& out, char32_t cp)
 {
-    switch (cp) {
-    case '&': out.append("&amp;"); break;
-    case '<': out.append("&lt;"); break;
-    case '>': out.append("&gt;"); break;
-    case '"': out.append("&quot;"); break;
-    case '\'': out.append("&#39;"); break;
-    default:
-        if (cp < 0x80) out.push_back(char(cp));
-        else AppendUtf8(out, cp);
-    }
+    char buf[6];
+    out.append(buf, size_t(writeEscaped(buf, cp) - buf));
 }
 
 QStringView TrimControl(QStringView s)
