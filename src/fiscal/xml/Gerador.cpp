@@ -445,43 +445,27 @@ char* writeUtf16AsUtf8(char* d, QStringView s)
 }
 
 // Magnitude already scaled to `decimals` (and rounded), written with the separator.
-constexpr char kDoisDigitos[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
+// Magnitude already scaled to `decimals` (and rounded), written with the separator: each digit is
+// stored once at its place, from the right.
 inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
-    char buf[24];
-    char* const end = buf + sizeof buf;
+    if (negative && scaled != 0) *d++ = '-';
+    int len = 1;
+    for (uint64_t t = scaled; t >= 10; t /= 10) ++len;
+    const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
+    char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
     char* p = end;
     uint64_t v = scaled;
-    while (v >= 100) {
-        const unsigned r = unsigned(v % 100);
-        v /= 100;
-        p -= 2;
-        std::memcpy(p, kDoisDigitos + 2 * r, 2);
+    for (int k = 0; k < decimals; ++k) {
+        *--p = char('0' + v % 10);
+        v /= 10;
     }
-    if (v >= 10) {
-        p -= 2;
-        std::memcpy(p, kDoisDigitos + 2 * v, 2);
-    } else {
-        *--p = char('0' + v);
-    }
-    const char* digits = p;
-    const int len = int(end - p);
-    if (negative && scaled != 0) *d++ = '-';
-    if (decimals == 0) return copyPiece(d, std::string_view(digits, size_t(len)));
-    if (len <= decimals) {
-        *d++ = '0';
-        *d++ = decimalChar;
-        std::memset(d, '0', size_t(decimals - len));
-        d += decimals - len;
-        return copyPiece(d, std::string_view(digits, size_t(len)));
-    }
-    d = copyPiece(d, std::string_view(digits, size_t(len - decimals)));
-    *d++ = decimalChar;
-    return copyPiece(d, std::string_view(digits + len - decimals, size_t(decimals)));
+    if (decimals > 0) *--p = decimalChar;
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (p > d);
+    return end;
 }
 
 // The decimal text of the common values (integers, money, and floating-point values clear of a
@@ -744,19 +728,20 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     const int minLen = min + 1, maxLen = max + 1;
     if (minLen >= int(kNumBuffer)) return false;
     const Number n{kind == FieldValue::Kind::Money ? Number::Fixed4 : Number::Integer, valor.integer(), 0};
-    char num[kNumBuffer];
+    // The number goes straight to its place after the start tag; nothing is committed before the end.
+    char* const base = room(2 * TAG.size() + 5 + kNumBuffer);
+    char* d = base;
+    *d++ = '<';
+    d = copyPiece(d, TAG);
+    *d++ = '>';
+    char* const num = d;
     size_t len = size_t(writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar) - num);
     if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
     const bool empty = n.i == 0 && ocorrencias == 0;
     // Padded to its minimum, a number can only be too long.
     if (int(len) > maxLen) sizeAlert(trimmedName(ID), TAG, Descricao, kMaiorMaximo, valor, !empty);
     if (empty) return true;
-    char* const base = room(2 * TAG.size() + 5 + len);
-    char* d = base;
-    *d++ = '<';
-    d = copyPiece(d, TAG);
-    *d++ = '>';
-    d = copyPiece(d, std::string_view(num, len));
+    d = num + len;
     d[0] = '<';
     d[1] = '/';
     d = copyPiece(d + 2, TAG);
