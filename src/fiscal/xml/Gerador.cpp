@@ -445,6 +445,27 @@ char* writeUtf16AsUtf8(char* d, QStringView s)
 }
 
 // Magnitude already scaled to `decimals` (and rounded), written with the separator.
+constexpr char kDoisDigitos[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The lowest `count` digits of v written right to left ending at p, two at a time; returns their start
+// and leaves in v what is above them.
+inline char* writeDigitsBack(char* p, uint64_t& v, int count)
+{
+    for (; count >= 2; count -= 2) {
+        p -= 2;
+        std::memcpy(p, kDoisDigitos + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (count) {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    }
+    return p;
+}
+
 // Magnitude already scaled to `decimals` (and rounded), written with the separator: each digit is
 // stored once at its place, from the right.
 inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
@@ -454,17 +475,10 @@ inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, 
     for (uint64_t t = scaled; t >= 10; t /= 10) ++len;
     const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
     char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
-    char* p = end;
     uint64_t v = scaled;
-    for (int k = 0; k < decimals; ++k) {
-        *--p = char('0' + v % 10);
-        v /= 10;
-    }
+    char* p = writeDigitsBack(end, v, decimals);
     if (decimals > 0) *--p = decimalChar;
-    do {
-        *--p = char('0' + v % 10);
-        v /= 10;
-    } while (p > d);
+    writeDigitsBack(p, v, intDigits);
     return end;
 }
 
