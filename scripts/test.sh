@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds, starts a PostgreSQL cluster of its own on
 # 127.0.0.1 in a temporary folder, runs every test with CTest, and stops the cluster.
+# ZC_SANITIZE=1 runs the suite under AddressSanitizer and UndefinedBehaviorSanitizer instead: the
+# CMake preset "sanitize" (folder build-sanitize) with its test environment and longer timeout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+sanitize=${ZC_SANITIZE:-}
+[ "$sanitize" = 0 ] && sanitize=
+if [ -n "$sanitize" ]; then
+  export ZC_BUILD_DIR=$root/build-sanitize
+  [ -f "$ZC_BUILD_DIR/build.ninja" ] || (cd "$root" && cmake --preset sanitize >/dev/null)
+fi
 "$root/scripts/build.sh"
 build=${ZC_BUILD_DIR:-$root/build}
 
@@ -31,6 +39,11 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
 
 export ZC_PG_HOST=127.0.0.1 ZC_PG_PORT=$port ZC_PG_USER=zc ZC_PG_DB=zc_test
 export QT_QPA_PLATFORM=offscreen
+if [ -n "$sanitize" ]; then
+  cd "$root"
+  ctest --preset sanitize --parallel "${ZC_JOBS:-$(nproc)}" "$@"
+  exit
+fi
 cd "$build"
 ctest --output-on-failure --parallel "${ZC_JOBS:-$(nproc)}" --timeout 900 "$@"
 # The fuzz targets over their corpora, on a full run only (a filtered run is someone's quick check).

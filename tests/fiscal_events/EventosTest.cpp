@@ -194,8 +194,10 @@ TEST(EventosTest, FalhasDoServidorNaChamadaDeEvento)
 {
     SefazLocal sefaz;
     Emissor e(sefaz);
-    e.nfe->Configuracoes().WebServices.TimeOut = 1500;
     const QString chave = NotaAutorizada(e, 540).NumID();
+    // The short limit is for the failing calls only: the authorisation above must not race it on a
+    // loaded machine.
+    e.nfe->Configuracoes().WebServices.TimeOut = 1500;
     const QStringList modos = {QStringLiteral("lento=3000"), QStringLiteral("queda"), QStringLiteral("malformado"),
                                QStringLiteral("xmlruim"), QStringLiteral("recusa"), QStringLiteral("consumo")};
     int seq = 0;
