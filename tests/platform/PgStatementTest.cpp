@@ -189,7 +189,7 @@ TEST_P(PgStatementTest, StatementsUsedAgainAreParsedOnceAndReleasedAfterwards) {
     }
     conn().execute(QStringLiteral("SELECT 1"), {{":x", 1}});
     EXPECT_LE(onServer(), base + 16);
-    // Releasing never touches a failed transaction.
+    // Releasing waits until no transaction is open: it can never fail the caller's transaction.
     {
         Transaction tx(conn());
         for (int k = 0; k < 20; ++k) {
@@ -197,10 +197,12 @@ TEST_P(PgStatementTest, StatementsUsedAgainAreParsedOnceAndReleasedAfterwards) {
             q.bind(":n", 1).exec();
             q.exec();
         }
+        EXPECT_GE(onServer(), base + 20);
         EXPECT_THROW(conn().execute(QStringLiteral("SELECT 1/0")), DbError);
         EXPECT_THROW(conn().execute(QStringLiteral("SELECT :n"), {{":n", 1}}), DbError);
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT :n * 2"), {{":n", 21}}).toInt(), 42);
+    EXPECT_LE(onServer(), base + 16);
 }
 
 // A violated constraint inside a transaction: classified as before, everything of the transaction

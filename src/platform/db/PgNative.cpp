@@ -219,9 +219,9 @@ bool isAsciiWordChar(QChar c) {
 constexpr size_t kReleaseBatch = 16;
 
 void releaseStatements(const PqApi& api, PGconn* c, Session& s) {
-    const PGTransactionStatusType ts = api.transactionStatus(c);
-    // Inside a failed transaction the server takes nothing but its end: try again later.
-    if (ts != PQTRANS_IDLE && ts != PQTRANS_INTRANS) return;
+    // Only between transactions: a failure here must never abort the caller's work, and inside a
+    // failed transaction the server takes nothing but its end. Until then they wait.
+    if (api.transactionStatus(c) != PQTRANS_IDLE) return;
     QByteArray sql;
     for (const auto& [name, on] : s.released)
         if (on == c) sql += "DEALLOCATE " + name + ';';
