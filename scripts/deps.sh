@@ -12,6 +12,8 @@ PACKAGES=(
   clang-15 libfuzzer-15-dev
   # Qt 6 and its SQL drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libqt6sql6-mysql qt6-svg-dev qt6-translations-l10n
+  # libpq headers: statements on PostgreSQL run through the library the Qt driver loads
+  libpq-dev
   # libraries of the areas
   libssl-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev
   libminizip-dev libzip-dev libxlsxwriter-dev libfreexl-dev libzint-dev libqrencode-dev libcups2-dev

@@ -224,7 +224,7 @@ void SqliteHandPrepared(benchmark::State& state) {
                 const QString name = it.next().captured(0);
                 if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
                 seen.push_back(name);
-                r.values.emplace_back(name.toUtf8(), const_cast<db::Query&>(q).raw().boundValue(name));
+                r.values.emplace_back(name.toUtf8(), q.boundValue(name));
             }
             statements.push_back(std::move(r));
         };

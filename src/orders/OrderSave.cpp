@@ -35,12 +35,17 @@ struct StepFailed : std::runtime_error {
 
 QString SaveFailureMessage(const db::Connection& db, const std::exception& e, const QString& step) {
     const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    const QString what =
-        dbe && dbe->kind() == db::DbError::Kind::Busy
-            ? QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
-                             "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
-                  .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3)
-            : QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
+    QString what;
+    if (dbe && dbe->kind() == db::DbError::Kind::Busy)
+        what = QStringLiteral("Outro usuário ou estação está gravando os mesmos registros e a espera passou de "
+                              "%1 segundos. Aguarde alguns instantes e grave de novo.\r\n")
+                   .arg(db.params().lockTimeoutMs / 1000.0, 0, 'g', 3);
+    else if (dbe && dbe->kind() == db::DbError::Kind::Connection)
+        // The server ends an interrupted transaction itself: nothing of this order stayed.
+        what = QStringLiteral("A conexão com o servidor de banco de dados foi perdida e nada deste pedido foi "
+                              "gravado. Verifique a rede e o servidor, entre novamente no sistema e grave de novo.\r\n");
+    else
+        what = QStringLiteral("Verifique as informações utilizadas e tente novamente.\r\n");
     return kSaveFailedPrefix + step + QStringLiteral("\r\n\r\n") + what +
            QStringLiteral("Se necessário, entre em contato com o suporte técnico da Orvandel.");
 }

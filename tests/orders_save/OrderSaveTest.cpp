@@ -31,14 +31,17 @@ protected:
         return count(QStringLiteral("SELECT %1 FROM estoque WHERE nbook = :b AND filial = :f").arg(counter),
                      {{QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}});
     }
-    // A sale of two lines (one at 20 % off) paid 50.00 in cash and 2 bank slips.
-    int saveSale(OrderSaver& saver) {
-        SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    // A sale of two lines (one at 20 % off) paid 50.00 in cash and 2 bank slips, in the session.
+    bool trySale(OrderSaver& saver, core::Session& session) {
+        SetSession(session, QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
         auto e = order(QStringLiteral("000100"), {SaveLine(QStringLiteral("000011"), 2, 50, 40),
                                                   SaveLine(QStringLiteral("000012"), 1, 40, 40)});
         e->header().VENDEDOR = QStringLiteral("VEND1");
         SaveOrderArgs a{QStringLiteral("2"), {}, {}, QStringLiteral("movcli")};
-        EXPECT_TRUE(saver.SaveOrder(*e, payments({{"R$", 50}, {"BR", 35}, {"BR", 35}}), a)) << saver.lastMessage;
+        return saver.SaveOrder(*e, payments({{"R$", 50}, {"BR", 35}, {"BR", 35}}), a);
+    }
+    int saveSale(OrderSaver& saver) {
+        EXPECT_TRUE(trySale(saver, ctx().session())) << saver.lastMessage;
         return saver.vNPED;
     }
 };
@@ -394,6 +397,54 @@ TEST_P(OrderSaveTest, FailureAtCommitIsReportedAsTheCommit) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_adiado")), 0);
 }
 
+// A constraint the database itself enforces refuses a row mid-save: the whole order is rolled back
+// and the message names the step, in the program's words.
+TEST_P(OrderSaveTest, ConstraintViolationMidSaveRollsBackEverything) {
+    OrderSaver warm(ctx(), ui);
+    saveSale(warm);  // every statement of the save already kept on the connection
+    conn().execute(QStringLiteral("DELETE FROM movfin"));
+    // Two slips of one order can no longer both be written.
+    conn().execute(QStringLiteral("CREATE UNIQUE INDEX t_ux_movfin_nped ON movfin (nped)"));
+    const QString before = zc::test::SnapshotSaveTables(conn());
+    OrderSaver saver(ctx(), ui);
+    EXPECT_FALSE(trySale(saver, ctx().session()));
+    EXPECT_EQ(saver.vNPED, 0);
+    EXPECT_EQ(saver.failedStep, SaveStep::Finance);
+    EXPECT_EQ(saver.lastMessage, kSaveFailedPrefix + SaveStep::Finance +
+                                     QStringLiteral("\r\n\r\nVerifique as informações utilizadas e tente novamente.\r\n"
+                                                    "Se necessário, entre em contato com o suporte técnico da Orvandel."));
+    EXPECT_EQ(zc::test::SnapshotSaveTables(conn()), before);
+    EXPECT_EQ(ctx().db().transactionDepth(), 0);
+    // The same connection saves the next order.
+    conn().execute(QStringLiteral("DROP INDEX t_ux_movfin_nped"));
+    EXPECT_GT(saveSale(saver), 0);
+}
+
 ZC_DB_TEST_SUITE(OrderSaveTest);
+
+// The server goes away in the middle of a save (restart, network, an administrator ending the
+// session): nothing of the order stays and the message says the connection was lost.
+class OrderSaveServerTest : public OrderSaveTest {};
+
+TEST_P(OrderSaveServerTest, ConnectionLostMidSaveLeavesNothing) {
+    OrderSaver warm(ctx(), ui);
+    saveSale(warm);
+    const QString before = zc::test::SnapshotSaveTables(conn());
+    core::AppContext station(openAnother(), ctx().session());
+    const int pid = station.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    OrderSaver saver(station, ui);
+    saver.afterStep = [&](const QString& step) {
+        if (step == SaveStep::ItemPrefix + QStringLiteral("000011"))
+            conn().execute(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral(":p"), pid}});
+    };
+    EXPECT_FALSE(trySale(saver, station.session()));
+    EXPECT_EQ(saver.vNPED, 0);
+    EXPECT_TRUE(saver.lastMessage.contains(QStringLiteral("A conexão com o servidor de banco de dados foi perdida e nada "
+                                                          "deste pedido foi gravado")))
+        << saver.lastMessage;
+    EXPECT_EQ(zc::test::SnapshotSaveTables(conn()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, OrderSaveServerTest, ::testing::Values(db::Dialect::Postgres), zc::test::dialectParamName);
 
 }  // namespace

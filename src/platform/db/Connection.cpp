@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/PgNative.h"
 #include "platform/db/Query.h"
 #include "platform/types/Money.h"
 
@@ -94,6 +95,7 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
         if (params.readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         m_db.setConnectOptions(options);
     } else {
+        m_pgSession = std::make_shared<pg::Session>();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(params.host);
         m_db.setPort(params.port);
@@ -134,6 +136,7 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
 }
 
 Connection::~Connection() {
+    if (m_pgSession) m_pgSession->closing = true;  // its statements end with the session
     m_kept.reset();  // the kept statements go before the database they were prepared on
     if (m_db.isValid()) {
         if (m_txDepth > 0) m_db.rollback();
@@ -220,6 +223,7 @@ Query* Connection::takeKeptStatement(const QString& sql) {
     KeptStatements::Entry& e = it->second;
     if (!e.query || e.handle != handle) {
         e.query = std::make_unique<Query>(*this, sql);
+        e.query->keepOnServer();
         e.handle = handle;
     }
     e.inUse = true;
@@ -229,7 +233,7 @@ Query* Connection::takeKeptStatement(const QString& sql) {
 void Connection::giveBackKeptStatement(Query* q) {
     if (!q) return;
     // Reset, so it holds no open result (SQLite refuses to commit while a statement is still stepping).
-    q->raw().finish();
+    q->finish();
     if (!m_kept) return;
     const auto it = m_kept->bySql.find(q->sql());
     if (it != m_kept->bySql.end() && it->second.query.get() == q) it->second.inUse = false;

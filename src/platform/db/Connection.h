@@ -14,6 +14,10 @@
 namespace zc::db {
 
 class Query;
+namespace pg {
+struct Session;
+class Statement;
+}  // namespace pg
 
 // Named parameters for one statement: {{":codigo", codigo}, {":nome", nome}}.
 using Params = std::vector<std::pair<QString, QVariant>>;
@@ -89,6 +93,7 @@ public:
 private:
     friend class Transaction;
     friend class Query;
+    friend class pg::Statement;
     struct KeptStatements;
     ConnectionParams m_params;
     QString m_name;
@@ -96,6 +101,7 @@ private:
     int m_txDepth = 0;
     std::unique_ptr<ReadRestriction> m_restriction;
     std::unique_ptr<KeptStatements> m_kept;
+    std::shared_ptr<pg::Session> m_pgSession;  // PostgreSQL: statements run through libpq
     quint64 m_statementsRun = 0;
     quint64 m_statementsPrepared = 0;
 };

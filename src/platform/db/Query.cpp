@@ -1,5 +1,8 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/IsoText.h"
+#include "platform/db/PgNative.h"
+
 #include <QLoggingCategory>
 #include <QSqlError>
 
@@ -12,21 +15,55 @@ Query::Query(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql), m
     // connection: a lookup inside a loop over another query would silently end the outer one. There
     // the result is fetched whole instead; SQLite steps its statements independently.
     m_q.setForwardOnly(conn.isSQLite());
+    if (conn.isPostgres()) m_pg = std::make_unique<pg::Statement>(conn, sql);
 }
+
+Query::~Query() = default;
+Query::Query(Query&&) noexcept = default;
 
 void Query::prepareOnce() {
     if (m_prepared) return;
-    if (!m_q.prepare(m_sql)) throw m_conn.errorFrom(m_q.lastError(), m_sql);
     m_prepared = true;
+    if (m_pg) return;  // parsed by the server when it first runs
+    if (!m_q.prepare(m_sql)) {
+        m_prepared = false;
+        throw m_conn.errorFrom(m_q.lastError(), m_sql);
+    }
     ++m_conn.m_statementsPrepared;
 }
 
 Query& Query::bind(const QString& name, const QVariant& value) {
     // Statements with parameters are prepared; those without run as plain text, which also lets
-    // PostgreSQL take utility statements (SET, BEGIN, CREATE) that it cannot prepare.
+    // PostgreSQL take utility statements (SET, BEGIN, CREATE) and several statements in one text.
     prepareOnce();
-    m_q.bindValue(name, m_conn.toDb(value));
+    if (m_pg) m_pg->bind(name, m_conn.toDb(value));
+    else m_q.bindValue(name, m_conn.toDb(value));
     return *this;
+}
+
+bool Query::run() {
+    m_columnsRead = false;
+    if (m_pg) return m_pg->exec(m_prepared);
+    return m_prepared ? m_q.exec() : m_q.exec(m_sql);
+}
+
+QSqlError Query::lastError() const { return m_pg ? m_pg->lastError() : m_q.lastError(); }
+
+bool Query::next() { return m_pg ? m_pg->next() : m_q.next(); }
+bool Query::first() { return m_pg ? m_pg->first() : m_q.first(); }
+int Query::numRowsAffected() const { return m_pg ? m_pg->numRowsAffected() : m_q.numRowsAffected(); }
+QVariant Query::lastInsertId() const { return m_pg ? m_pg->lastInsertId() : m_q.lastInsertId(); }
+QSqlRecord Query::record() const { return m_pg ? m_pg->record() : m_q.record(); }
+QVariant Query::value(int index) const { return m_pg ? m_pg->value(index) : m_q.value(index); }
+QVariant Query::boundValue(const QString& name) const { return m_pg ? m_pg->boundValue(name) : m_q.boundValue(name); }
+
+void Query::finish() {
+    if (m_pg) m_pg->finish();
+    else m_q.finish();
+}
+
+void Query::keepOnServer() {
+    if (m_pg) m_pg->keep();
 }
 
 Query& Query::bind(const Params& params) {
@@ -35,10 +72,9 @@ Query& Query::bind(const Params& params) {
 }
 
 Query& Query::exec() {
-    m_columnsRead = false;
-    const bool ok = m_prepared ? m_q.exec() : m_q.exec(m_sql);
+    const bool ok = run();
     ran();
-    if (!ok) throw m_conn.errorFrom(m_q.lastError(), m_sql);
+    if (!ok) throw m_conn.errorFrom(lastError(), m_sql);
     return *this;
 }
 
@@ -48,27 +84,30 @@ void Query::ran() {
 }
 
 bool Query::tryExec() noexcept {
-    m_columnsRead = false;
-    const bool ok = m_prepared ? m_q.exec() : m_q.exec(m_sql);
+    const bool ok = run();
     ran();
     if (ok) return true;
-    qCWarning(lcDb).noquote() << "statement failed:" << m_q.lastError().text() << "|" << m_sql;
+    qCWarning(lcDb).noquote() << "statement failed:" << lastError().text() << "|" << m_sql;
     return false;
 }
 
 int Query::indexOf(const QString& column) const {
     if (!m_columnsRead) {
         m_columns.clear();
-        const QSqlRecord r = m_q.record();
         // The first of equal names wins, as with QSqlRecord::indexOf.
-        for (int i = r.count() - 1; i >= 0; --i) m_columns.insert(r.fieldName(i).toLower(), i);
+        if (m_pg) {
+            for (int i = m_pg->columnCount() - 1; i >= 0; --i) m_columns.insert(m_pg->columnName(i).toLower(), i);
+        } else {
+            const QSqlRecord r = m_q.record();
+            for (int i = r.count() - 1; i >= 0; --i) m_columns.insert(r.fieldName(i).toLower(), i);
+        }
         m_columnsRead = !m_columns.isEmpty();  // no result yet: read again once there is one
     }
     const QString key = column.toLower();
     const auto it = m_columns.constFind(key);
     if (it != m_columns.cend()) return *it;
     // Names the plain lookup does not know ("table.column") are resolved by the record once.
-    const int i = m_q.record().indexOf(column);
+    const int i = record().indexOf(column);
     if (i >= 0) m_columns.insert(key, i);
     return i;
 }
@@ -76,47 +115,13 @@ int Query::indexOf(const QString& column) const {
 QVariant Query::value(const QString& column) const {
     const int i = indexOf(column);
     if (i < 0) throw DbError(DbError::Kind::Syntax, QStringLiteral("Coluna inexistente: %1").arg(column), {}, m_sql);
-    return m_q.value(i);
+    return value(i);
 }
 
 bool Query::flag(const QString& column) const { return toFlag(value(column)); }
 QDate Query::date(const QString& column) const { return toDate(value(column)); }
 QDateTime Query::dateTime(const QString& column) const { return toDateTime(value(column)); }
 
-namespace {
-
-// Digits of the ISO forms the database layer stores ("YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"), read
-// directly: Qt's format parser costs several local-time conversions (each a time-zone file check)
-// per value. Anything else goes on to the general parser.
-bool isoNumber(QStringView s, qsizetype at, int len, int& out) {
-    out = 0;
-    for (int i = 0; i < len; ++i) {
-        const char16_t c = s[at + i].unicode();
-        if (c < u'0' || c > u'9') return false;
-        out = out * 10 + (c - u'0');
-    }
-    return true;
-}
-
-bool isoDate(QStringView s, QDate& out) {
-    int y, m, d;
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-' || !isoNumber(s, 0, 4, y) || !isoNumber(s, 5, 2, m) ||
-        !isoNumber(s, 8, 2, d))
-        return false;
-    out = QDate(y, m, d);
-    return true;
-}
-
-bool isoTime(QStringView s, QTime& out) {
-    int h, mi, sec;
-    if (s.size() != 8 || s[2] != u':' || s[5] != u':' || !isoNumber(s, 0, 2, h) || !isoNumber(s, 3, 2, mi) ||
-        !isoNumber(s, 6, 2, sec))
-        return false;
-    out = QTime(h, mi, sec);
-    return true;
-}
-
-}  // namespace
 
 QDate Query::toDate(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
@@ -125,7 +130,7 @@ QDate Query::toDate(const QVariant& v) {
     const QString s = v.toString();
     QDate d;
     // An impossible date ("2024-02-30") reads as no date, as the format parser gives it.
-    if (isoDate(QStringView(s).left(10), d)) return d;
+    if (iso::date(QStringView(s).left(10), d)) return d;
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -136,14 +141,14 @@ QDateTime Query::toDateTime(const QVariant& v) {
     const QString s = v.toString();
     if (s.size() <= 10) {
         QDate d;
-        if (!isoDate(s, d) || s.size() != 10) d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        if (!iso::date(s, d) || s.size() != 10) d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? d.startOfDay() : QDateTime();
     }
     {
         QDate d;
         QTime t;
         const QStringView head = QStringView(s).left(19);
-        if (head.size() == 19 && head[10] == u' ' && isoDate(head.left(10), d) && isoTime(head.sliced(11), t)) {
+        if (head.size() == 19 && head[10] == u' ' && iso::date(head.left(10), d) && iso::time(head.sliced(11), t)) {
             if (d.isValid() && t.isValid()) return QDateTime(d, t);
         }
     }

@@ -5,18 +5,29 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
+
 namespace zc::db {
+
+namespace pg {
+class Statement;
+}
 
 // A prepared statement with named, bound parameters and typed readers.
 //   Query q(conn, "SELECT nome FROM cliforn WHERE codigo = :codigo");
 //   q.bind(":codigo", codigo).exec();
 //   while (q.next()) use(q.str("nome"));
+// On SQLite it runs through Qt's driver; on PostgreSQL through libpq directly (PgNative.h), with the
+// same results.
 class Query {
 public:
     Query(Connection& conn, const QString& sql);
+    ~Query();
+    Query(Query&&) noexcept;
 
     Query& bind(const QString& name, const QVariant& value);
     Query& bind(const Params& params);
@@ -25,18 +36,24 @@ public:
     // Executes and reports failure by its result instead (logged).
     bool tryExec() noexcept;
 
-    bool next() { return m_q.next(); }
-    bool first() { return m_q.first(); }
-    int numRowsAffected() const { return m_q.numRowsAffected(); }
-    QVariant lastInsertId() const { return m_q.lastInsertId(); }
-    QSqlRecord record() const { return m_q.record(); }
+    bool next();
+    bool first();
+    int numRowsAffected() const;
+    QVariant lastInsertId() const;
+    QSqlRecord record() const;
+    // Ends the current result, so it holds nothing open (SQLite will not commit under a stepping
+    // statement); the statement stays prepared.
+    void finish();
+    // The value bound to a name, as the database receives it.
+    QVariant boundValue(const QString& name) const;
+    // Qt's own query over the connection. On PostgreSQL statements do not run through it.
     QSqlQuery& raw() { return m_q; }
     const QString& sql() const { return m_sql; }
 
     // Reads a column by name (case-insensitive). The names are resolved once per execution, not per
     // read: a row of a wide table is read column by column.
     QVariant value(const QString& column) const;
-    QVariant value(int index) const { return m_q.value(index); }
+    QVariant value(int index) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
     QString str(const QString& column) const { return value(column).toString(); }
     int toInt(const QString& column) const { return value(column).toInt(); }
@@ -53,12 +70,18 @@ public:
     static bool toFlag(const QVariant& v);
 
 private:
+    friend class Connection;
     void prepareOnce();
+    bool run();
+    QSqlError lastError() const;
+    // Kept for the life of the connection: on PostgreSQL parsed by the server once, on first use.
+    void keepOnServer();
     void ran();
     int indexOf(const QString& column) const;
     Connection& m_conn;
     QString m_sql;
     QSqlQuery m_q;
+    std::unique_ptr<pg::Statement> m_pg;  // PostgreSQL
     bool m_prepared = false;
     mutable QHash<QString, int> m_columns;  // lower-case name -> index, for the current execution
     mutable bool m_columnsRead = false;
