@@ -12,9 +12,10 @@
 // does not have yet: the file button stays disabled and notes are typed.
 
 #include "core/forms/FrmPerg.h"
-#include "orders/IncomingNote.h"
+#include "orders/IncomingPending.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -30,12 +31,14 @@ class MoneyEdit;
 
 namespace zc::orders {
 
+class OrderEngine;
 class TFrmPed;
 
 class TFrmCabNF : public core::TFrmPerg {
     Q_OBJECT
 public:
     explicit TFrmCabNF(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmCabNF() override;
 
     using Prepare = std::function<void(TFrmPed&)>;
     // Creates the counter form, runs prepare on it, shows it modally and returns whether the document
@@ -52,8 +55,23 @@ public:
     void BxDevSimbPendentesClick();
     void BtnOKClick();
 
+    // The order items held in memory before the counter form takes them (the XML items).
+    OrderEngine& items() { return *m_items; }
+    // Imports the XML items into the order held in memory; false when the import failed. Also run
+    // again for the sale of the exam goods after a symbolic return.
+    std::function<bool(OrderEngine& items)> importXmlItems;
+    // Shows the review of the imported items (returnReview: a customer's return); true on OK.
+    std::function<bool(bool returnReview)> reviewXmlItems;
+    // The sale of the exam goods after a saved symbolic return of exam goods: the exams of the
+    // referenced notes, the XML items linked to them, and the counter form in "Venda Exame".
+    void VendaDevSimbExame();
+
     QString vOP;
     bool Gravou = false;
+    bool XMLOK = false, XMLImportado = false;
+    QString vCNPJNFe, vCFOP, vNatOP, vOBSNF, OBSXML, vTipoUtilizacao = QStringLiteral("Comercial");
+    QList<int> vNotasReferenciadas;   // notes referenced by the XML
+    IncomingPending Pending;          // what the last confirmation loaded
     bool Contribuinte = false, SimplesNacional = false;
     QString vUF, vFJ, vTipo;
 
@@ -69,8 +87,11 @@ public:
 private:
     void presentMode();
     void takeParty(const QString& code);
-    void prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const IncomingPending& pending) const;
+    void prepareOrder(TFrmPed& f, const IncomingNoteInput& in);
+    bool runCounter(const Prepare& prepare);
+    void done(int r) override;
     QString m_modeWord;
+    std::unique_ptr<OrderEngine> m_items;
 };
 
 }  // namespace zc::orders

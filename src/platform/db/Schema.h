@@ -105,6 +105,7 @@ public:
 private:
     QStringList ensureStamped(Connection& conn, const QString& fingerprint) const;
     void ensureViews(Connection& conn, const QStringList& widened) const;
+    void widenColumns(Connection& conn, QStringList& widened) const;
 
     QList<Table> m_tables;
     QList<SeedBlock> m_seeds;

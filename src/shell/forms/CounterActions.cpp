@@ -132,7 +132,8 @@ bool RunPreparedCounter(core::AppContext& ctx, QWidget* owner, const std::functi
     connectPickers(ctx, form);
     if (wire) wire(form);
     prepare(form);
-    form.exec();
+    // A document the preparation already saved (accepted XML items) is not shown.
+    if (!form.savedOnClose()) form.exec();
     return form.savedOnClose();
 }
 
