@@ -148,6 +148,16 @@ xmlSecPtrListPtr xmlSecPtrListCreate(xmlSecPtrListId id) {
     return f ? f(id) : nullptr;
 }
 
+unsigned int xmlSecPtrListGetSize(xmlSecPtrListPtr list) {
+    static const auto f = zc::platform::LazyFunction<unsigned int (*)(xmlSecPtrListPtr)>(kXmlSec, "xmlSecPtrListGetSize");
+    return f ? f(list) : 0;
+}
+
+xmlSecPtr xmlSecPtrListGetItem(xmlSecPtrListPtr list, unsigned int pos) {
+    static const auto f = zc::platform::LazyFunction<xmlSecPtr (*)(xmlSecPtrListPtr, unsigned int)>(kXmlSec, "xmlSecPtrListGetItem");
+    return f ? f(list, pos) : nullptr;
+}
+
 void xmlSecPtrListDestroy(xmlSecPtrListPtr list) {
     static const auto f = zc::platform::LazyFunction<void (*)(xmlSecPtrListPtr)>(kXmlSec, "xmlSecPtrListDestroy");
     if (f) f(list);
