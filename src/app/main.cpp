@@ -7,6 +7,7 @@
 #include "shell/forms/FrmPrimeiroAcesso.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/ZcApplication.h"
+#include "platform/db/SqliteNative.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -73,11 +74,18 @@ int main(int argc, char** argv) {
         }
     }
 
-    zc::shell::TFrmPrincipal main(std::move(start.ctx));
-    if (!testUser.isEmpty()) main.setAutoLogin(testUser, testPassword);
-    main.setSplash(splash);
-    // The main window opens where it was left, or maximised the first time.
-    if (!geometry.restore(&main)) main.setWindowState(Qt::WindowMaximized);
-    main.show();
-    return app.exec();
+    const QString embeddedFile = start.ctx->db().isSQLite() ? start.ctx->db().params().sqlitePath : QString();
+    int rc = 0;
+    {
+        zc::shell::TFrmPrincipal main(std::move(start.ctx));
+        if (!testUser.isEmpty()) main.setAutoLogin(testUser, testPassword);
+        main.setSplash(splash);
+        // The main window opens where it was left, or maximised the first time.
+        if (!geometry.restore(&main)) main.setWindowState(Qt::WindowMaximized);
+        main.show();
+        rc = app.exec();
+    }
+    // The database is closed with the main window: the next start need not read every page of it.
+    if (!embeddedFile.isEmpty()) zc::db::sqlite::rememberCleanClose(embeddedFile);
+    return rc;
 }

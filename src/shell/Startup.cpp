@@ -228,7 +228,7 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
             // The embedded database holds the business data: readable by its owner only.
             QFile::setPermissions(p.sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
-        const QStringList created = db::Schema::builtIn().ensure(*conn);
+        const QStringList created = db::Schema::ensureBuiltIn(*conn);
         if (created.contains(QStringLiteral("base"))) r.createdDatabase = true;
         // The search indexes are kept by the database itself once there; a database of an earlier
         // version gets them here, so no user's first search waits for them.

@@ -104,4 +104,35 @@ TEST_P(SchemaCoreTest, EmptyDatabaseGetsEveryTable) {
     EXPECT_TRUE(Schema::builtIn().ensure(*fresh).isEmpty());
 }
 
+// A start checks every table only when the database was not last brought up to this description: an
+// older database still gets what it lacks, a current one is left as it is after reading one row.
+TEST_P(SchemaCoreTest, FingerprintSkipsTheCheckOnlyForTheCurrentDescription) {
+    const auto moedasColumns = [&] { return conn().columnsOf(QStringLiteral("moedas")); };
+    const QString stamp = QStringLiteral("SELECT hash FROM zc_seed WHERE tabela = '*'");
+    // Built without the fingerprint (as by an earlier version): checked in full once, then stamped.
+    ASSERT_FALSE(conn().exists(stamp));
+    EXPECT_TRUE(Schema::ensureBuiltIn(conn()).isEmpty());
+    EXPECT_EQ(conn().scalar(stamp).toString(), Schema::builtInFingerprint());
+    EXPECT_EQ(Schema::builtInFingerprint().size(), 40);
+
+    // An older database: a column and a table its version did not have, and its own fingerprint.
+    conn().execute(QStringLiteral("ALTER TABLE moedas DROP COLUMN valor"));
+    conn().execute(QStringLiteral("DROP TABLE feriados"));
+    conn().execute(QStringLiteral("UPDATE zc_seed SET hash = 'anterior' WHERE tabela = '*'"));
+    EXPECT_EQ(Schema::ensureBuiltIn(conn()), QStringList{QStringLiteral("feriados")});
+    EXPECT_TRUE(moedasColumns().contains(QStringLiteral("valor")));
+    EXPECT_EQ(conn().scalar(stamp).toString(), Schema::builtInFingerprint());
+    ASSERT_TRUE(conn().runSql(QStringLiteral("INSERT INTO moedas (codigo, valor) VALUES ('USD', 5.1)")));
+
+    // At the current fingerprint nothing is looked at: a column taken away by hand stays away...
+    conn().execute(QStringLiteral("ALTER TABLE moedas DROP COLUMN nome"));
+    EXPECT_TRUE(Schema::ensureBuiltIn(conn()).isEmpty());
+    EXPECT_FALSE(moedasColumns().contains(QStringLiteral("nome")));
+    // ...until the fingerprint is gone, as after a restore of an old copy of the table.
+    conn().execute(QStringLiteral("DELETE FROM zc_seed WHERE tabela = '*'"));
+    EXPECT_TRUE(Schema::ensureBuiltIn(conn()).isEmpty());
+    EXPECT_TRUE(moedasColumns().contains(QStringLiteral("nome")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT valor FROM moedas WHERE codigo = 'USD'")).toDouble(), 5.1);
+}
+
 ZC_DB_TEST_SUITE(SchemaCoreTest);

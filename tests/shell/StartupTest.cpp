@@ -2,6 +2,7 @@
 #include "core/AppContext.h"
 #include "core/MachineRoutines.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqliteNative.h"
 #include "shell/FirstRun.h"
 #include "shell/Startup.h"
 #include "shell/forms/MenuWidgets.h"
@@ -10,6 +11,7 @@
 #include "shell/forms/ZcApplication.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -265,4 +267,62 @@ TEST(Startup, DatabaseLeftWithItsLogByACrashStillOpens) {
     ASSERT_TRUE(again.ctx) << again.error.toStdString();
     EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("SELECT COUNT(*) FROM feriados")).toInt(), 300);
     EXPECT_EQ(again.ctx->db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// A database the program closed cleanly is not read page by page at the next start while nothing has
+// touched it since; a copy put back, an old record or bytes changed in place bring the full check back.
+TEST(Startup, CleanlyClosedDatabaseIsNotReadPageByPageAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Pembrol.db";
+    const QString record = path + "-fechado";
+    const auto startAndClose = [&] {
+        auto r = shell::Startup::ConectaBancoDados(dir.path());
+        ASSERT_TRUE(r.ctx) << r.error.toStdString();
+        r.ctx.reset();
+        db::sqlite::rememberCleanClose(path);
+    };
+    startAndClose();
+    EXPECT_FALSE(QFile::exists(record)) << "a database created in this run was never read through";
+    startAndClose();
+    ASSERT_TRUE(QFile::exists(record));
+
+    auto check = db::sqlite::checkFile(path);
+    EXPECT_EQ(check.state, db::sqlite::FileState::Ok);
+    EXPECT_FALSE(check.pagesRead);
+
+    // The same bytes copied away and put back: another file for all the program knows.
+    ASSERT_TRUE(QFile::copy(path, path + ".copia"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + ".copia", path));
+    check = db::sqlite::checkFile(path);
+    EXPECT_EQ(check.state, db::sqlite::FileState::Ok);
+    EXPECT_TRUE(check.pagesRead);
+
+    // Read through more than a week ago.
+    startAndClose();
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray identity = f.readLine();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(identity + QByteArray::number(QDateTime::currentSecsSinceEpoch() - 8 * 24 * 3600) + "\n");
+    f.close();
+    EXPECT_TRUE(db::sqlite::checkFile(path).pagesRead);
+
+    // Bytes changed in place, the size kept: damaged, and said so.
+    startAndClose();
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    const QByteArray head = db.read(100);
+    const int pageSize = (quint8(head[16]) << 8) | quint8(head[17]);
+    const qint64 page = (db.size() / pageSize / 2) * pageSize;
+    db.seek(page);
+    QByteArray bytes = db.read(8);
+    for (char& c : bytes) c = char(c ^ 0x5A);
+    db.seek(page);
+    db.write(bytes);
+    db.close();
+    check = db::sqlite::checkFile(path);
+    EXPECT_EQ(check.state, db::sqlite::FileState::Damaged);
+    EXPECT_TRUE(check.pagesRead);
 }

@@ -88,6 +88,26 @@ QString seedHash(const SeedBlock& s) {
     return QString::fromLatin1(h.result().toHex());
 }
 
+// The compiled-in description files, by name.
+QList<std::pair<QString, QByteArray>> schemaResourceFiles() {
+    QDir dir(QStringLiteral(":/schema"));
+    QList<std::pair<QString, QByteArray>> out;
+    for (const QString& f : dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read schema resource");
+        out.append({f, file.readAll()});
+    }
+    return out;
+}
+
+// Raised whenever ensure() changes what it makes of the same description (types, constraints,
+// index or view handling), so that every database is checked in full once more.
+constexpr int kEnsureRules = 1;
+
+// The row of zc_seed that holds the fingerprint of the description a database was brought up to.
+const QString kFingerprintTable = QStringLiteral("*");
+const QString kFingerprintOrigin = QStringLiteral("esquema");
+
 }  // namespace
 
 Schema Schema::parse(const QString& text, const QString& origin) {
@@ -207,13 +227,7 @@ const Table* Schema::table(const QString& name) const {
 const Schema& Schema::builtIn() {
     static const Schema s = [] {
         Schema all;
-        QDir dir(QStringLiteral(":/schema"));
-        const QStringList files = dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
-        for (const QString& f : files) {
-            QFile file(dir.filePath(f));
-            if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read schema resource");
-            all.merge(parse(QString::fromUtf8(file.readAll()), f));
-        }
+        for (const auto& [name, text] : schemaResourceFiles()) all.merge(parse(QString::fromUtf8(text), name));
         return all;
     }();
     return s;
@@ -247,7 +261,32 @@ QStringList Schema::createTableSql(Dialect d, const Table& t) const {
     return out;
 }
 
-QStringList Schema::ensure(Connection& conn) const {
+QString Schema::builtInFingerprint() {
+    static const QString fingerprint = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(QByteArray::number(kEnsureRules) + '\n');
+        for (const auto& [name, text] : schemaResourceFiles()) {
+            h.addData(name.toUtf8() + '\n' + QByteArray::number(text.size()) + '\n');
+            h.addData(text);
+        }
+        return QString::fromLatin1(h.result().toHex());
+    }();
+    return fingerprint;
+}
+
+QStringList Schema::ensureBuiltIn(Connection& conn) {
+    const QString fingerprint = builtInFingerprint();
+    if (conn.tableExists(QStringLiteral("zc_seed")) &&
+        conn.scalar(QStringLiteral("SELECT hash FROM zc_seed WHERE tabela = :t AND origem = :o"),
+                    {{QStringLiteral(":t"), kFingerprintTable}, {QStringLiteral(":o"), kFingerprintOrigin}})
+                .toString() == fingerprint)
+        return {};
+    return builtIn().ensureStamped(conn, fingerprint);
+}
+
+QStringList Schema::ensure(Connection& conn) const { return ensureStamped(conn, {}); }
+
+QStringList Schema::ensureStamped(Connection& conn, const QString& fingerprint) const {
     QStringList created;
     QStringList widened;  // existing tables that gained columns
     Transaction tx(conn);
@@ -331,6 +370,12 @@ QStringList Schema::ensure(Connection& conn) const {
                      {{QStringLiteral(":t"), s.table}, {QStringLiteral(":o"), s.origin}});
         conn.execute(QStringLiteral("INSERT INTO zc_seed (tabela, origem, hash) VALUES (:t, :o, :h)"),
                      {{QStringLiteral(":t"), s.table}, {QStringLiteral(":o"), s.origin}, {QStringLiteral(":h"), hash}});
+    }
+    if (!fingerprint.isEmpty()) {
+        const Params key{{QStringLiteral(":t"), kFingerprintTable}, {QStringLiteral(":o"), kFingerprintOrigin}};
+        conn.execute(QStringLiteral("DELETE FROM zc_seed WHERE tabela = :t AND origem = :o"), key);
+        conn.execute(QStringLiteral("INSERT INTO zc_seed (tabela, origem, hash) VALUES (:t, :o, :h)"),
+                     {key[0], key[1], {QStringLiteral(":h"), fingerprint}});
     }
     tx.commit();
     return created;

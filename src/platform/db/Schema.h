@@ -93,7 +93,17 @@ public:
     // them. Runs in one transaction. Returns the names of the tables it created.
     QStringList ensure(Connection& conn) const;
 
+    // A fingerprint of the compiled-in description files and of the rules that turn them into tables.
+    static QString builtInFingerprint();
+    // Brings a database up to the built-in description, as ensure() does, unless the database was
+    // last brought up to this very description (its fingerprint is kept in zc_seed): a start then
+    // reads one row instead of parsing the description and checking the columns of every table.
+    // A database of another version, or one that never got the fingerprint, is checked in full and
+    // stamped in the same transaction. Returns the names of the tables it created.
+    static QStringList ensureBuiltIn(Connection& conn);
+
 private:
+    QStringList ensureStamped(Connection& conn, const QString& fingerprint) const;
     void ensureViews(Connection& conn, const QStringList& widened) const;
     void widenColumns(Connection& conn, QStringList& widened) const;
 

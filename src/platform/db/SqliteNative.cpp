@@ -2,14 +2,19 @@
 
 #include "platform/db/DbError.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace zc::db::sqlite {
 
@@ -152,6 +157,72 @@ void installReadAuthorizer(QSqlDatabase& db, const ReadRestriction* restriction)
         throw DbError(DbError::Kind::Other, QStringLiteral("Não foi possível restringir a conexão SQLite: %1").arg(nativeText(h)));
 }
 
+namespace {
+
+constexpr qint64 kFullCheckEverySecs = 7 * 24 * 3600;
+
+QString cleanCloseRecordPath(const QString& path) { return path + QStringLiteral("-fechado"); }
+
+// What identifies the file's bytes without reading them; empty when it cannot be read.
+QByteArray fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const auto n = [](auto v) { return QByteArray::number(qlonglong(v)); };
+    return n(st.st_dev) + ' ' + n(st.st_ino) + ' ' + n(st.st_size) + ' ' + n(st.st_mtim.tv_sec) + '.' +
+           n(st.st_mtim.tv_nsec) + ' ' + n(st.st_ctim.tv_sec) + '.' + n(st.st_ctim.tv_nsec);
+}
+
+// The device and inode part of an identity: the same file, whatever was written to it.
+QByteArray fileNode(const QByteArray& identity) { return identity.left(identity.indexOf(' ', identity.indexOf(' ') + 1)); }
+
+// The file this run opened, by path: when its pages were last all read (seconds since the epoch) and
+// its device and inode then, so that a file put in its place meanwhile is not taken for it.
+struct FullCheck {
+    qint64 at = 0;
+    QByteArray node;
+};
+QMutex g_fullCheckLock;
+QHash<QString, FullCheck> g_lastFullCheck;
+
+void noteFullCheck(const QString& absolute, qint64 at) {
+    QMutexLocker guard(&g_fullCheckLock);
+    g_lastFullCheck.insert(absolute, {at, fileNode(fileIdentity(absolute))});
+}
+
+// The time of the last full check when the record still matches the file, else 0.
+qint64 recordedFullCheck(const QString& path) {
+    QFile f(cleanCloseRecordPath(path));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 2 || lines[0].isEmpty() || lines[0] != fileIdentity(path)) return 0;
+    bool ok = false;
+    const qint64 at = lines[1].toLongLong(&ok);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return ok && at <= now && now - at < kFullCheckEverySecs ? at : 0;
+}
+
+}  // namespace
+
+void rememberCleanClose(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    FullCheck checked;
+    {
+        QMutexLocker guard(&g_fullCheckLock);
+        checked = g_lastFullCheck.take(absolute);
+    }
+    const QString record = cleanCloseRecordPath(absolute);
+    const QFileInfo log(absolute + QStringLiteral("-wal"));
+    const QByteArray identity = fileIdentity(absolute);
+    if (checked.at == 0 || identity.isEmpty() || fileNode(identity) != checked.node || (log.exists() && log.size() > 0)) {
+        QFile::remove(record);
+        return;
+    }
+    QSaveFile f(record);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(identity + '\n' + QByteArray::number(checked.at) + '\n');
+    if (!f.commit()) QFile::remove(record);
+}
+
 FileCheck checkFile(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.exists()) return {FileState::Missing, {}};
@@ -180,6 +251,14 @@ FileCheck checkFile(const QString& path) {
     if (!hasLog && size % pageSize != 0)
         return {FileState::Truncated, QStringLiteral("o arquivo tem %1 bytes, que não é um múltiplo da página de %2")
                                           .arg(size).arg(pageSize)};
+
+    const QString absolute = fi.absoluteFilePath();
+    if (!hasLog) {
+        if (const qint64 at = recordedFullCheck(absolute)) {
+            noteFullCheck(absolute, at);
+            return {};
+        }
+    }
 
     // Read-only: a damaged file must not be touched, not even by a checkpoint of its log. Without a
     // log beside it, it is read as immutable, so not even an empty log or shared-memory file appears.
@@ -210,6 +289,8 @@ FileCheck checkFile(const QString& path) {
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
+    out.pagesRead = true;
+    if (out.state == FileState::Ok) noteFullCheck(absolute, QDateTime::currentSecsSinceEpoch());
     return out;
 }
 

@@ -32,8 +32,19 @@ enum class FileState { Missing, Empty, NotDatabase, Truncated, Damaged, Unreadab
 struct FileCheck {
     FileState state = FileState::Ok;
     QString detail;   // what the check found (bytes, SQLite's own words)
+    bool pagesRead = false;   // the integrity check read every page (not spared by a clean close)
 };
+// The header is always read. The integrity check, which reads every page of the file, is spared for a
+// file that is still exactly as this program left it at its last clean close (see rememberCleanClose)
+// and whose pages were all read within the last week.
 FileCheck checkFile(const QString& path);
+
+// Called once the program has closed the database: records, in "<file>-fechado" beside it, the file's
+// size, inode and modification and change times, with when its pages were last all read. A file
+// anything touched since (another program, a copy put back, a crash that left its log) no longer
+// matches and is checked in full at the next start. Only a file checkFile() passed in this run is
+// recorded, and only when no log is left beside it.
+void rememberCleanClose(const QString& path);
 
 }  // namespace sqlite
 }  // namespace zc::db
