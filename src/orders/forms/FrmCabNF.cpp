@@ -6,6 +6,8 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
+#include "fiscal/xml/NFe.h"
+#include "invoicing/ImportXml.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/FrmCabONF.h"
 #include "orders/forms/FrmPed.h"
@@ -88,10 +90,8 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
     ArqXML = new QLineEdit(c);
     ArqXML->setReadOnly(true);
     BtnArqXML = new QPushButton(QStringLiteral("XML"), c);
+    BtnArqXML->setObjectName(QStringLiteral("BtnArqXML"));
     BtnArqXML->setAutoDefault(false);
-    // Items of a supplier's XML go into orders through the NF-e import, not installed here yet.
-    BtnArqXML->setEnabled(false);
-    BtnArqXML->setToolTip(QStringLiteral("Disponível com a importação de XML de NF-e de entrada"));
     ChaveNFe = new QLineEdit(c);
     ChaveNFe->setObjectName(QStringLiteral("ChaveNFe"));
     ChaveNFe->setMaxLength(44);
@@ -211,6 +211,7 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
 
     presentMode();
     connect(BtnForn, &QPushButton::clicked, this, &TFrmCabNF::BtnFornClick);
+    connect(BtnArqXML, &QPushButton::clicked, this, &TFrmCabNF::BtnArqXMLClick);
     connect(DBForn, &QLineEdit::textChanged, this, &TFrmCabNF::DbFornChange);
     for (core::MoneyEdit* e : {TFrete, TSeguro, TAcess, TValorIPI, ValorProdNF, DescontoNF})
         connect(e, &core::MoneyEdit::valueChanged, this, &TFrmCabNF::CalcValorNF);
@@ -318,7 +319,7 @@ void TFrmCabNF::CalcValorNF() { ValorNF->setValue(IncomingNoteTotal(input())); }
 
 void TFrmCabNF::TpCompraChange() {
     const bool voucher = TpCompra->currentIndex() == int(PurchaseKind::Vale);
-    for (QWidget* w : std::initializer_list<QWidget*>{NumNF, Serie, ArqXML, ChaveNFe}) w->setEnabled(!voucher);
+    for (QWidget* w : std::initializer_list<QWidget*>{NumNF, Serie, ArqXML, BtnArqXML, ChaveNFe}) w->setEnabled(!voucher);
 }
 
 void TFrmCabNF::BxDevSimbPendentesClick() {
@@ -424,11 +425,13 @@ void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const Inco
         f.BtnPed->setEnabled(true);
     }
     if (m_ctx.session().vTipoCF == QLatin1String("CL")) f.SelecionaCli(QStringLiteral("VISUALIZAR"));
+    if (XMLOK) handOverXml(f);
 }
 
 void TFrmCabNF::BtnOKClick() {
     IncomingNoteInput in = input();
-    const QString problem = CheckIncomingNote(m_ctx, in);
+    QString problem = CheckIncomingNote(m_ctx, in);
+    if (problem.isEmpty()) problem = xmlHeaderProblem(in);
     if (!problem.isEmpty()) {
         core::showMessage(this, core::MsgIcon::Critical, kCabNFCaption, problem);
         return;
@@ -444,6 +447,13 @@ void TFrmCabNF::BtnOKClick() {
             return;
         }
         if (!pending.notice.isEmpty()) core::showMessage(this, core::MsgIcon::Information, kCabNFCaption, pending.notice);
+    }
+    if (!in.xmlFile.isEmpty()) {
+        bool closeAfter = false;
+        if (!importarItensXML(in, pending, closeAfter)) {
+            if (closeAfter) reject();
+            return;
+        }
     }
     core::Session& s = m_ctx.session();
     s.Op = IncomingModeWord(m_modeWord, in.purchaseKind);
@@ -466,6 +476,7 @@ void TFrmCabNF::BtnOKClick() {
     }
     // The kind of purchase chosen lasts for this document only.
     s.Op = m_modeWord;
+    if (Gravou && !in.xmlFile.isEmpty()) afterXmlSave(in);
     if (Gravou) accept();
 }
 
