@@ -123,10 +123,11 @@ core::SqlClause MontaPesqLv(const QString& vEan, const QString& vProd, const QSt
 QString AchaNFAntEmitida(const QString& descricao) {
     const qsizetype p = descricao.indexOf(QLatin1String("NF "));
     if (p < 0) return {};
+    // The number right after "NF ", even when the description goes on within its nine characters.
     const QString first = descricao.mid(p + 3, 9).trimmed();
-    bool whole = false;
-    first.toLongLong(&whole);
-    if (whole) return first;
+    qsizetype digits = 0;
+    while (digits < first.size() && first.at(digits).isDigit()) ++digits;
+    if (digits > 0) return first.left(digits);
     const QString window = descricao.mid(p + 3, 60);
     const qsizetype q = window.indexOf(QLatin1String("NF "));
     return q < 0 ? QString() : window.mid(q + 3, 9).trimmed();

@@ -12,6 +12,7 @@
 #include "fiscal/xml/NFeW.h"
 #include "invoicing/ImportXml.h"
 #include "orders/forms/FrmDivPct.h"
+#include "orders/forms/FrmFatFF.h"
 #include "orders/forms/FrmImpXML.h"
 #include "orders/forms/FrmPergImp.h"
 #include "orders/forms/FrmPesqXML.h"
@@ -128,9 +129,12 @@ protected:
     void SetUp() override {
         CounterE2ETest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, fj, cgc, inscr) VALUES "
-                       "('ED0001', 'F', 'EDITORA UM', 'SP', 'J', '11222333000181', '123'), "
-                       "('CLI001', 'C', 'ESCOLA DOIS', 'RJ', 'J', '22333444000172', 'ISENTO')");
+        conn().execute("INSERT INTO cliforn (codigo, tipo, nome, razsocial, cep, endereco, num, bairro, cidade, estado, fj, cgc, "
+                       "inscr) VALUES "
+                       "('ED0001', 'F', 'EDITORA UM', 'EDITORA UM LTDA', '01001000', 'RUA A', '10', 'SE', 'SAO PAULO', 'SP', 'J', "
+                       "'11222333000181', '123'), "
+                       "('CLI001', 'C', 'ESCOLA DOIS', 'ESCOLA DOIS LTDA', '20000000', 'RUA B', '20', 'CENTRO', 'RIO DE JANEIRO', "
+                       "'RJ', 'J', '22333444000172', 'ISENTO')");
         conn().execute("UPDATE tipo_produto SET nome = 'Livros', un = 'UN', origem = 0, cstnac = '40', csosn = '300', "
                        "cstipie = '03', cstipis = '53', cstpis = '07', cstcofins = '07', cstpise = '70', "
                        "cstcofinse = '70' WHERE codigo = 'L'");
@@ -160,13 +164,24 @@ protected:
     }
     // OK opens the review; fn drives it. The counter form saves by itself: its print question is
     // answered "only save".
-    static void okReviews(TFrmCabNF* d, std::function<void(TFrmImpXML*)> fn) {
+    static void okReviews(TFrmCabNF* d, std::function<void(TFrmImpXML*)> fn, bool paid = false) {
         bool reviewed = false;
-        whenModal<TFrmImpXML>([&reviewed, fn](TFrmImpXML* r) {
+        whenModal<TFrmImpXML>([&reviewed, fn, paid](TFrmImpXML* r) {
             reviewed = true;
-            whenModal<TFrmPergImp>([](TFrmPergImp* p) { QTest::mouseClick(p->BtnOK, Qt::LeftButton); });
             fn(r);
-            if (r->isVisible()) r->done(QDialog::Rejected);
+            if (r->isVisible()) {
+                r->done(QDialog::Rejected);
+                return;
+            }
+            // Accepted: the counter form saves at once. A purchase first asks how the supplier is
+            // paid (one payable), then whether to print.
+            const auto print = [] { whenModal<TFrmPergImp>([](TFrmPergImp* p) { QTest::mouseClick(p->BtnOK, Qt::LeftButton); }); };
+            if (!paid) return print();
+            whenModal<TFrmFatFF>([print](TFrmFatFF* f) {
+                print();
+                QTest::mouseClick(f->BtnOK, Qt::LeftButton);
+                if (f->isVisible()) QTest::mouseClick(f->BtnOK, Qt::LeftButton);
+            });
         });
         QTest::mouseClick(d->BtnOK, Qt::LeftButton);
         EXPECT_TRUE(reviewed);
@@ -258,9 +273,12 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
 // A purchase from the file: the open supplier order takes what it ordered and the rest is a second
 // line; a box of 12 is divided into units.
 TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
-    conn().execute("INSERT INTO ctrped (nped, op, env, cliforn, tipo, filial, dtped) VALUES "
-                   "(40, 'P', 'E', 'ED0001', 'F', '001', :d)",
+    conn().execute("INSERT INTO ctrped (nped, op, env, cliforn, filial, dtped) VALUES "
+                   "(40, 'P', 'E', 'ED0001', '001', :d)",
                    {{":d", QDate::currentDate().addDays(-5)}});
+    conn().execute("UPDATE cliforn SET fpg = 'BL' WHERE codigo = 'ED0001'");
+    conn().execute("INSERT INTO fpg (codigo, nome, dc, ativo, tipopg, parc, ctarec) VALUES ('BL', 'BOLETO A PAGAR', 'D', 1, 'BL', 'S', 0)");
+    conn().execute("INSERT INTO conta (codigo, numbco, nome) VALUES ('99', '000', 'CAIXA')");
     const int ordered = conn()
                             .scalar("INSERT INTO pedfor (nped, nbook, filial, qtde, qtbaixa, prlista, prunit) VALUES "
                                     "(40, '000010', '001', 6, 0, 50, 50) RETURNING nreg")
@@ -300,7 +318,7 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
             EXPECT_EQ(r->Grid->item(2, 4)->text(), QStringLiteral("20,00"));
             EXPECT_EQ(r->Grid->item(2, 6)->text(), QStringLiteral("600,00"));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
-        });
+        }, true);
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
     });
     const int nped = lastOrder("6");
@@ -310,6 +328,8 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM movfor WHERE nped = :n AND nregant = :r", {{":n", nped}, {":r", ordered}}), 1);
     EXPECT_EQ(disp("000010"), 20);
     EXPECT_EQ(disp("000020"), 40);
+    EXPECT_EQ(count("SELECT qtbaixa FROM pedfor WHERE nreg = :r", {{":r", ordered}}), 6);
+    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nped = :n", {{":n", nped}}).toDouble(), 1000.0);
 }
 
 // A customer's symbolic return of goods on exam: the lines are linked to the exam lines of the notes
@@ -331,7 +351,7 @@ TEST_P(XmlEntryTest, SymbolicReturnLinksTheExamLinesOfTheReferencedNote) {
     s.items = {{QStringLiteral("9788500000010"), QStringLiteral("1"), QStringLiteral("O NOME DA ROSA"), 3, 50.0, 0, 0, 0, 0, 0,
                 QStringLiteral("5919")}};
     const QString file = writeFile(s);
-    logIn();
+    logIn(QStringLiteral("Tamblor"));   // an edition that sends goods on exam
     fromNoteHeader("aDev_SimbExame", [&](TFrmCabNF* d) {
         chooseFile(d, file);
         ASSERT_EQ(d->DBForn->text(), QStringLiteral("CLI001")) << messages.lastText().toStdString();

@@ -282,6 +282,11 @@ void TFrmImpXML::BtnImpClick() {
     accept();
 }
 
+void TFrmImpXML::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    refresh();
+}
+
 void TFrmImpXML::reject() {
     if (!m_accepting && !core::askYesNo(this, QStringLiteral("Atenção!"), QStringLiteral("Deseja abandonar os dados e sair?"))) return;
     QDialog::reject();

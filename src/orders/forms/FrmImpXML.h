@@ -56,6 +56,7 @@ public:
     bool vPrecoDiferente = false;
 
 protected:
+    void showEvent(QShowEvent* e) override;   // the lines as the header's settings show them
     void reject() override;   // leaving without accepting asks first
 
 private:
