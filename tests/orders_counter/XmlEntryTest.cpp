@@ -209,7 +209,12 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
     s.items = {{ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 4, 25.0, 10.0, 90, 18, 16.2},
                {QStringLiteral("SEM GTIN"), QStringLiteral("000123"), QStringLiteral("CAPITAES DA AREIA"), 2, 20.0},
                {QStringLiteral("SEM GTIN"), QStringLiteral("XYZ"), QStringLiteral("VIDAS SECAS ED ESPECIAL"), 3, 15.0,
-                0, 0, 0, 0, 0, QStringLiteral("6102")}};
+                0, 0, 0, 0, 0, QStringLiteral("6102")},
+               {QStringLiteral("7891234567895"), QStringLiteral("D1"), QStringLiteral("AGENDA ESCOLAR"), 1, 10.0}};
+    // Two active products share the item's barcode.
+    conn().execute("INSERT INTO livros (nbook, isbn1, title, author, list, sellpr, tpprod, moeda, statcd, ativo) VALUES "
+                   "('000080', '7891234567895', 'AGENDA ESCOLAR AZUL', 'VARIOS', 10, 10, 'L', 'R$', '', 1), "
+                   "('000081', '7891234567895', 'AGENDA ESCOLAR VERDE', 'VARIOS', 10, 10, 'L', 'R$', '', 1)");
     const QString file = writeFile(s);
     logIn();
     const int before = count("SELECT COUNT(*) FROM ctr");
@@ -222,11 +227,11 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
         ASSERT_EQ(d->DBForn->text(), QStringLiteral("ED0001")) << messages.lastText().toStdString();
         EXPECT_EQ(d->NumNF->text(), QStringLiteral("5501"));
         EXPECT_EQ(d->ChaveNFe->text().size(), 44);
-        EXPECT_EQ(d->ValorProdNF->value(), M(185));
-        EXPECT_EQ(d->ValorNF->value(), M(175));
+        EXPECT_EQ(d->ValorProdNF->value(), M(195));
+        EXPECT_EQ(d->ValorNF->value(), M(185));
         EXPECT_FALSE(d->NumNF->isEnabled());
         okReviews(d, [this](TFrmImpXML* r) {
-            ASSERT_EQ(r->Grid->rowCount(), 3);
+            ASSERT_EQ(r->Grid->rowCount(), 4);
             EXPECT_EQ(r->Grid->item(0, 0)->text(), QStringLiteral("000060"));
             EXPECT_EQ(r->Grid->item(1, 0)->text(), QStringLiteral("000070"));
             EXPECT_EQ(r->Grid->item(2, 0)->text(), QString());
@@ -246,6 +251,16 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
             QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
             EXPECT_EQ(r->Grid->item(2, 0)->text(), QStringLiteral("000050"));
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto sem pedido"));
+            // The duplicate: the user picks the right one of the products that share the barcode.
+            r->Grid->setCurrentCell(3, 0);
+            EXPECT_EQ(r->Legenda->text(), QStringLiteral("Cadastro duplicado"));
+            whenModal<TFrmPesqXML>([](TFrmPesqXML* p) {
+                ASSERT_EQ(p->Grid->rowCount(), 2);
+                p->Grid->selectRow(p->Grid->item(0, 0)->text() == QLatin1String("000081") ? 0 : 1);
+                QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
+            EXPECT_EQ(r->Grid->item(3, 0)->text(), QStringLiteral("000081"));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
         });
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
@@ -266,6 +281,7 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
     EXPECT_EQ(disp("000060"), 4);
     EXPECT_EQ(disp("000070"), 2);
     EXPECT_EQ(disp("000050"), 13);
+    EXPECT_EQ(count("SELECT qtde FROM movfor WHERE nped = :n AND nbook = '000081'", {{":n", nped}}), 1);
     // The supplier code found the book; the product resolved by hand keeps nothing learned.
     EXPECT_EQ(conn().scalar("SELECT nsuppl FROM livros WHERE nbook = '000070'").toString(), QStringLiteral("123"));
 }
