@@ -386,6 +386,43 @@ TEST_P(XmlEntryTest, SymbolicReturnLinksTheExamLinesOfTheReferencedNote) {
     EXPECT_EQ(count("SELECT qtde FROM movcli WHERE nped = :n AND nregant = :r", {{":n", nped}, {":r", exam}}), 3);
 }
 
+// A return larger than what the customer still holds on exam is refused by the review, its price
+// against the exam's is shown, and leaving the review closes the header with nothing written.
+TEST_P(XmlEntryTest, SymbolicReturnAboveTheOpenExamIsRefused) {
+    conn().execute("INSERT INTO ctr (nped, op, es, cliforn, tipo, filial, dtped, vlped, nf) VALUES "
+                   "(31, '1', 'S', 'CLI001', 'C', '001', :d, 110, 901)",
+                   {{":d", QDate::currentDate().addDays(-10)}});
+    conn().execute("INSERT INTO movcli (nped, nbook, di, tpprod, qtde, qtbaixa, prlista, prunit, vlvenda, filial) "
+                   "VALUES (31, '000010', 'D', 'L', 2, 0, 55, 55, 110, '001')");
+    NoteSpec s;
+    s.emitCnpj = QStringLiteral("22333444000172");
+    s.nNF = 89;
+    s.referencedNotes = {901};
+    s.items = {{QStringLiteral("9788500000010"), QStringLiteral("1"), QStringLiteral("O NOME DA ROSA"), 3, 50.0, 0, 0, 0, 0, 0,
+                QStringLiteral("5919")}};
+    const QString file = writeFile(s);
+    logIn(QStringLiteral("Tamblor"));
+    const int before = count("SELECT COUNT(*) FROM ctr");
+    fromNoteHeader("aDev_SimbExame", [&](TFrmCabNF* d) {
+        chooseFile(d, file);
+        ASSERT_EQ(d->DBForn->text(), QStringLiteral("CLI001")) << messages.lastText().toStdString();
+        okReviews(d, [this](TFrmImpXML* r) {
+            EXPECT_EQ(r->Legenda->text(), QStringLiteral("Preço diferente do exame"));
+            EXPECT_EQ(r->LblInfAd->text(), QStringLiteral("Preço unitário no exame: 55,00"));
+            QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Existem produtos com exame, mas com quantidade maior que a "
+                                                          "referenciada.\rA importação do XML não pode ser feita."));
+            EXPECT_TRUE(r->isVisible());
+            messages.answers.push_back(true);   // "Deseja abandonar os dados e sair?"
+            QTest::mouseClick(r->BtnSair, Qt::LeftButton);
+            EXPECT_FALSE(r->isVisible());
+        });
+        EXPECT_FALSE(d->Gravou);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), before);
+}
+
 // A file that is not an NF-e is refused and the header keeps what was typed; nothing is written.
 TEST_P(XmlEntryTest, InvalidXmlIsRefusedAndChangesNothing) {
     const QString bad = tempPath() + QStringLiteral("/ruim.xml");
