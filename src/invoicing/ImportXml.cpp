@@ -641,4 +641,12 @@ CfopEntrada ValidaCfopEntrada(core::AppContext& ctx, const QString& op, QString 
     return out;
 }
 
+void RecarregaProdutosPedidos(core::AppContext& ctx, orders::EarlierSet& reservas) {
+    if (!reservas) return;
+    for (orders::EarlierLine& r : *reservas) {
+        const QVariant nbook = ctx.db().scalar(QStringLiteral("SELECT nbook FROM pedfor WHERE nreg = :r"), {{QStringLiteral(":r"), r.nreg}});
+        if (!nbook.isNull()) r.nbook = nbook.toString().trimmed();
+    }
+}
+
 }  // namespace zc::invoicing

@@ -97,6 +97,7 @@ public:
     std::optional<XmlProduct> ProdutoPorCodigo(const QString& nbook);
 
     const ImportXmlArgs& args() const { return m_args; }
+    orders::EarlierWorkSets& sets() { return m_sets; }
 
     QStringList historico;
     QString OBSXML;
@@ -144,6 +145,10 @@ struct PartyByCnpj {
     QString codigo, tipo, nome;
 };
 QList<PartyByCnpj> PartiesByCnpj(core::AppContext& ctx, const QString& cnpj, const QString& tipo);
+
+// After an ordered product was substituted in the open supplier orders, the order lines in memory take
+// the products the orders now hold.
+void RecarregaProdutosPedidos(core::AppContext& ctx, orders::EarlierSet& reservas);
 
 // Keeps a copy of a supplier's XML file in the NF-e folder: FORNEC/<yyyymm>/<key>.xml. Returns the
 // message of a failure, empty when copied.

@@ -16,6 +16,7 @@
 #include "orders/forms/FrmImpXML.h"
 #include "orders/forms/FrmPergImp.h"
 #include "orders/forms/FrmPesqXML.h"
+#include "orders/forms/FrmSubstLv.h"
 
 #include <QDir>
 #include <QLabel>
@@ -299,17 +300,23 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
                             .scalar("INSERT INTO pedfor (nped, nbook, filial, qtde, qtbaixa, prlista, prunit) VALUES "
                                     "(40, '000010', '001', 6, 0, 50, 50) RETURNING nreg")
                             .toInt();
+    // An older title was ordered; the supplier sends its new version.
+    const int olderTitle = conn()
+                               .scalar("INSERT INTO pedfor (nped, nbook, filial, qtde, qtbaixa, prlista, prunit) VALUES "
+                                       "(40, '000030', '001', 5, 0, 40, 40) RETURNING nreg")
+                               .toInt();
     NoteSpec s;
     s.nNF = 7001;
     s.items = {{QStringLiteral("9788500000010"), QStringLiteral("A"), QStringLiteral("O NOME DA ROSA"), 10, 40.0},
-               {QStringLiteral("9788500000027"), QStringLiteral("B"), QStringLiteral("DOM CASMURRO CX 12"), 5, 120.0}};
+               {QStringLiteral("9788500000027"), QStringLiteral("B"), QStringLiteral("DOM CASMURRO CX 12"), 5, 120.0},
+               {QStringLiteral("9788500000041"), QStringLiteral("C"), QStringLiteral("ROSA MISTICA"), 5, 20.0}};
     const QString file = writeFile(s);
     logIn();
     fromNoteHeader("aCompra", [&](TFrmCabNF* d) {
         chooseFile(d, file);
         ASSERT_EQ(d->DBForn->text(), QStringLiteral("ED0001")) << messages.lastText().toStdString();
-        okReviews(d, [](TFrmImpXML* r) {
-            ASSERT_EQ(r->Grid->rowCount(), 3);
+        okReviews(d, [this](TFrmImpXML* r) {
+            ASSERT_EQ(r->Grid->rowCount(), 4);
             // 6 of the 10 units settle the order; 4 come without it, in proportion.
             EXPECT_EQ(r->Grid->item(0, 3)->text(), QStringLiteral("6"));
             EXPECT_EQ(r->Grid->item(0, 6)->text(), QStringLiteral("240,00"));
@@ -317,6 +324,10 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
             EXPECT_EQ(r->Grid->item(1, 6)->text(), QStringLiteral("160,00"));
             r->Grid->setCurrentCell(0, 0);
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto com pedido"));
+            // Substituting an ordered product is for lines that no order took.
+            ASSERT_TRUE(r->BtnSubstituir->isEnabled());
+            QTest::mouseClick(r->BtnSubstituir, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Use esta rotina somente para produtos cadastrados que não tenham pedido anterior"));
             r->Grid->setCurrentCell(1, 0);
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto sem pedido"));
             r->Grid->setCurrentCell(2, 0);
@@ -333,6 +344,19 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
             EXPECT_EQ(r->Grid->item(2, 3)->text(), QStringLiteral("30"));
             EXPECT_EQ(r->Grid->item(2, 4)->text(), QStringLiteral("20,00"));
             EXPECT_EQ(r->Grid->item(2, 6)->text(), QStringLiteral("600,00"));
+            // The new version takes the place of the older title in the open order.
+            r->Grid->setCurrentCell(3, 0);
+            EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto sem pedido"));
+            whenModal<TFrmSubstLv>([](TFrmSubstLv* p) {
+                // The order line the first item used up is no longer offered.
+                EXPECT_EQ(p->GridExcluido->rowCount(), 1);
+                EXPECT_EQ(p->GridExcluido->item(0, 1)->text(), QStringLiteral("000030"));
+                p->GridExcluido->selectRow(0);
+                QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+                if (p->isVisible()) p->reject();
+            });
+            QTest::mouseClick(r->BtnSubstituir, Qt::LeftButton);
+            EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto com pedido")) << messages.lastText().toStdString();
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
         }, true);
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
@@ -345,7 +369,10 @@ TEST_P(XmlEntryTest, PurchaseByXmlLinksTheOpenOrderAndDividesBoxes) {
     EXPECT_EQ(disp("000010"), 20);
     EXPECT_EQ(disp("000020"), 40);
     EXPECT_EQ(count("SELECT qtbaixa FROM pedfor WHERE nreg = :r", {{":r", ordered}}), 6);
-    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nped = :n", {{":n", nped}}).toDouble(), 1000.0);
+    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nped = :n", {{":n", nped}}).toDouble(), 1100.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfor WHERE nped = :n AND nbook = '000040' AND nregant = :r",
+                    {{":n", nped}, {":r", olderTitle}}),
+              1);
 }
 
 // A customer's symbolic return of goods on exam: the lines are linked to the exam lines of the notes

@@ -305,6 +305,7 @@ bool TFrmCabNF::importarItensXML(const IncomingNoteInput& in, const IncomingPend
                               QLocale(QLocale::Portuguese, QLocale::Brazil).toString(in.total.toDouble(), 'f', 2));
         const bool purchase = CodeIn(vOP, "56AB");
         review.BtnDividir->setEnabled(!devolucao && purchase);
+        review.BtnSubstituir->setEnabled(!devolucao && !pending.reserva.isEmpty() && CodeIn(vOP, "56A"));
         review.BtnCadastrar->setEnabled(!devolucao && purchase && bool(cadastroProduto));
         XMLOK = review.exec() == QDialog::Accepted;
         closeAfter = !XMLOK;

@@ -7,6 +7,7 @@
 #include "orders/SaveValues.h"
 #include "orders/forms/FrmDivPct.h"
 #include "orders/forms/FrmPesqXML.h"
+#include "orders/forms/FrmSubstLv.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,7 +74,6 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     BtnSubstituir = new QPushButton(QStringLiteral("&Substituir"), this);
     for (QPushButton* b : {BtnCadastrar, BtnImportar, BtnSair, BtnDividir, BtnPesquisar, BtnSubstituir}) b->setAutoDefault(false);
     BtnSubstituir->setEnabled(false);
-    BtnSubstituir->setToolTip(QStringLiteral("Substitua o produto pedido em Pedidos a Fornecedores"));
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(LblOperacao);
@@ -110,6 +110,7 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     connect(BtnCadastrar, &QPushButton::clicked, this, &TFrmImpXML::BtnCadastrarClick);
     connect(BtnDividir, &QPushButton::clicked, this, &TFrmImpXML::BtnDivClick);
     connect(BtnImportar, &QPushButton::clicked, this, &TFrmImpXML::BtnImpClick);
+    connect(BtnSubstituir, &QPushButton::clicked, this, &TFrmImpXML::BtnSubstClick);
     connect(BtnSair, &QPushButton::clicked, this, &TFrmImpXML::reject);
     refresh();
 }
@@ -251,6 +252,40 @@ void TFrmImpXML::BtnDivClick() {
     if (dlg.exec() != QDialog::Accepted) return;
     invoicing::DividirLinha(line, x.Prod.vUnCom, x.Prod.qCom, x.Prod.vDesc, dlg.DBQtde->value());
     refresh();
+}
+
+void TFrmImpXML::BtnSubstClick() {
+    const int r = current();
+    if (r < 0) return;
+    const AuxPed line = m_lines[size_t(r)];
+    if (line.NBOOK == QLatin1String("DUPLIC")) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Cadastro Duplicado"),
+                          QStringLiteral("Utilize o botão Pesquisar para selecionar o produto correto"));
+        return;
+    }
+    if (line.NBOOK.trimmed().isEmpty() || line.NREGANT != 0) {
+        core::showMessage(this, core::MsgIcon::Warning, kImpXmlCaption,
+                          QStringLiteral("Use esta rotina somente para produtos cadastrados que não tenham pedido anterior"));
+        return;
+    }
+    if (!core::askYesNo(this, kImpXmlCaption,
+                        QStringLiteral("Deseja substituir um produto pedido, por este?\r(versão anterior, nome parecido etc)")))
+        return;
+    EarlierSet& orders = m_import.sets().AxReserva;
+    QList<SubstReservationRow> rows;
+    if (orders)
+        for (const EarlierLine& o : *orders) {
+            const auto p = m_import.ProdutoPorCodigo(o.nbook);
+            rows << SubstReservationRow{o.nped, o.nbook, p ? p->title : QString(), o.qtde, o.prunit};
+        }
+    TFrmSubstLv dlg(m_ctx, this);
+    dlg.vCF = vCF;
+    dlg.vNbook = line.NBOOK;
+    dlg.setReservations(rows);
+    if (dlg.exec() != QDialog::Accepted) return;
+    // The open orders now name the received product: the line links to them again.
+    invoicing::RecarregaProdutosPedidos(m_ctx, orders);
+    rebuild(r, line.NBOOK);
 }
 
 void TFrmImpXML::BtnImpClick() {

@@ -46,6 +46,7 @@ public:
     void BtnPesqClick();
     void BtnCadastrarClick();
     void BtnDivClick();
+    void BtnSubstClick();
     void BtnImpClick();
     void sortBy(int column);
 
