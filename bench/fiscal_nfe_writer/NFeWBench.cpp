@@ -1,6 +1,7 @@
 // Speed of the NF-e writer and reader on a 50-item NF-e: written to XML text, access key included
-// (target: 5,000 notes per second per core), and read back into a new document model (target: at
-// least as fast as writing). The signature is measured apart.
+// (target: 10,000 notes per second per core, read beside the field generator's own speed measured by
+// bench/fiscal_xml in the same run), and read back into a new document model (target: at least as fast
+// as writing). The signature is measured apart.
 #include "fiscal/xml/NFeR.h"
 #include "fiscal/xml/NFeW.h"
 

@@ -157,11 +157,14 @@ public:
     bool EnviarEmail(const QString& TpNF, const QString& XML, const QString& email, const QString& NF,
                      const QString& Serie, const QString& EmailTransp, const QString& Nome, const QString& FJ,
                      bool Cancelada);
-    // What the e-mail form gets for a fiscal document; the program connects the form, which shows it
-    // (MostraMsg) or sends at once, and answers whether the message went out.
+    // What the e-mail form gets for a fiscal document or event; the program connects the form, which
+    // shows it (MostraMsg) or sends at once, and answers whether the message went out. A note's e-mail
+    // (DocFiscal set) gets the standard text with its XML and PDF; an event's carries its own Anexos.
+    // Without the form nothing can be sent and the callers answer false.
     struct EmailDocumentoFiscal {
         QString DocFiscal, NF, Serie, XML, PDF, Acerto, FJ;   // the arguments of AnexoNFE
         QString LblOp, LblDescricao, Emailto, CopiaTo, EdAssunto;
+        QStringList Anexos;
         bool MostraMsg = true;
     };
     std::function<bool(const EmailDocumentoFiscal&)> FormularioEmail;
@@ -206,13 +209,6 @@ public:
     bool EnviarNFCeOffLine();
     bool EnviarFSDA();
 
-    // What the e-mail form of the screens is filled with; the screens set abrirEmail (the service has
-    // no widgets). Without it the e-mail cannot be sent and the call answers false.
-    struct EmailDocumento {
-        QString LblOp, LblDescricao, Emailto, EdAssunto;
-        QStringList Anexos;
-    };
-    std::function<bool(const EmailDocumento&)> abrirEmail;
     // Printing of an event: the screens show the PDF (preview or printer). Without it the PDF written
     // beside the event is the print.
     std::function<void(const QString& pdf)> imprimirPdf;

@@ -93,14 +93,20 @@ TInfEventoCollectionItem novoEvento(TRIRiNFe& nfe, const QString& chave, zc::fis
 }
 
 // Fills the e-mail form of the screens with an event's documents; the subject ends with the company.
-bool mostrarEmailDoEvento(TFrmNFE& nfe, const std::function<bool(const QString&)>& erro, TFrmNFE::EmailDocumento d,
+bool mostrarEmailDoEvento(TFrmNFE& nfe, const std::function<bool(const QString&)>& erro, const QString& lblOp,
+                          const QString& descricao, const QString& email, const QString& assunto, const QStringList& anexos,
                           const QString& nomeEmpresa)
 {
-    if (!nfe.abrirEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
+    if (!nfe.FormularioEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
     nfe.context().session().Op = QStringLiteral("Outras");
-    d.EdAssunto += QStringLiteral(" - ") + nomeEmpresa;
+    TFrmNFE::EmailDocumentoFiscal d;
+    d.LblOp = lblOp;
+    d.LblDescricao = descricao;
+    d.Emailto = email;
+    d.EdAssunto = assunto + QStringLiteral(" - ") + nomeEmpresa;
+    d.Anexos = anexos;
     try {
-        return nfe.abrirEmail(d);
+        return nfe.FormularioEmail(d);
     } catch (const std::exception&) {
         return false;
     }
@@ -274,8 +280,8 @@ bool TFrmNFE::EmailCanc(const QString& XML, const QString& email, const QString&
     // The note itself, the cancellation event and its print.
     Q_UNUSED(Serie);
     return mostrarEmailDoEvento(*this, erro,
-                                {QStringLiteral("Canc NFe: "), NF + QStringLiteral(" - ") + Nome, email,
-                                 QStringLiteral("Cancelamento de NF Eletrônica: ") + NF, {pasta + XML, xmlEvento, pdfEvento}},
+                                QStringLiteral("Canc NFe: "), NF + QStringLiteral(" - ") + Nome, email,
+                                QStringLiteral("Cancelamento de NF Eletrônica: ") + NF, {pasta + XML, xmlEvento, pdfEvento},
                                 m_empr.NOME);
 }
 
@@ -293,8 +299,8 @@ bool TFrmNFE::EmailCarta(const QString& XML, const QString& Arq, const QString& 
         return erro(QStringLiteral("Arquivo PDF não foi gerado."));
     m_empr = ReadEmprNFe(m_ctx.db(), m_ctx.session().vFilial);
     return mostrarEmailDoEvento(*this, erro,
-                                {QStringLiteral("Carta: "), NF + QStringLiteral(" - ") + Nome, email,
-                                 QStringLiteral("Carta de Correção Eletrônica: ") + NF, {Arq + QStringLiteral(".XML"), Arq + QStringLiteral(".PDF")}},
+                                QStringLiteral("Carta: "), NF + QStringLiteral(" - ") + Nome, email,
+                                QStringLiteral("Carta de Correção Eletrônica: ") + NF, {Arq + QStringLiteral(".XML"), Arq + QStringLiteral(".PDF")},
                                 m_empr.NOME);
 }
 

@@ -25,6 +25,17 @@ core::ExamHeader ExamHeaderFromRow(const db::Query& q) {
     return h;
 }
 
+core::PendingHeader PendingHeaderFromRow(const db::Query& q) {
+    core::PendingHeader h;
+    h.nped = q.toInt(QStringLiteral("nped"));
+    h.Op = q.str(QStringLiteral("op"));
+    h.conf = q.str(QStringLiteral("conf"));
+    h.nsite = q.toInt(QStringLiteral("nsite"));
+    h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
+    h.travapr = q.flag(QStringLiteral("travapr"));
+    return h;
+}
+
 namespace {
 
 const QString kSqlOverdue = QStringLiteral(
@@ -50,16 +61,6 @@ bool isOneOf(const QString& op, const char* codes) {
     return op.size() == 1 && QString::fromLatin1(codes).contains(op);
 }
 
-core::PendingHeader pendingHeaderFromRow(const db::Query& q) {
-    core::PendingHeader h;
-    h.nped = q.toInt(QStringLiteral("nped"));
-    h.Op = q.str(QStringLiteral("op"));
-    h.conf = q.str(QStringLiteral("conf"));
-    h.nsite = q.toInt(QStringLiteral("nsite"));
-    h.dtped = QDateTime(q.date(QStringLiteral("dtped")), QTime());
-    h.travapr = q.flag(QStringLiteral("travapr"));
-    return h;
-}
 
 }  // namespace
 
@@ -219,7 +220,7 @@ QList<core::PendingHeader> BranchOrdersToServe(core::AppContext& ctx, const QStr
         "INNER JOIN pedfil res ON ctr.nped = res.nped WHERE ctr.op = 'X' AND ctr.env = 'E' AND ctr.filial = :b "
         "AND ctr.cliforn = :own AND res.env = 0 AND res.baixa IS NULL ORDER BY ctr.dtped"));
     q.bind(QStringLiteral(":b"), branch).bind(QStringLiteral(":own"), ctx.session().vFilial).exec();
-    while (q.next()) out << pendingHeaderFromRow(q);
+    while (q.next()) out << PendingHeaderFromRow(q);
     return out;
 }
 
@@ -278,7 +279,7 @@ QList<core::PendingHeader> CustomerReservedDocuments(core::AppContext& ctx, cons
         "AND ((op = 'O' AND env = 'P') OR (op = 'R' AND env = 'E')) "
         "AND (fpg IS NULL OR fpg IN ('', 'EX', 'EV', 'DO')) ORDER BY dtped, nped"));
     q.bind(QStringLiteral(":c"), customer).bind(QStringLiteral(":f"), ctx.session().vFilial).exec();
-    while (q.next()) out << pendingHeaderFromRow(q);
+    while (q.next()) out << PendingHeaderFromRow(q);
     return out;
 }
 

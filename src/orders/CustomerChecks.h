@@ -70,6 +70,8 @@ CustomerCheckOutcome SelecionaCli(core::AppContext& ctx, core::Interaction& ui, 
 // An earlier document read from a ctr row (nped, op, filial, vendedor, dt_docto or dtped, nf), as the
 // work-set fillers take it; its party type is "C".
 core::ExamHeader ExamHeaderFromRow(const db::Query& q);
+// A pending-document header (ctrped) from a row of its columns.
+core::PendingHeader PendingHeaderFromRow(const db::Query& q);
 
 // The customer's earlier documents of the session's branch whose lines the operation settles: exam
 // shipments for an exam return ("3"), sales without a consumer document for a sale return ("4"),

@@ -10,25 +10,6 @@
 
 namespace zc::orders {
 
-namespace {
-
-// Reads headers of ctr documents in the columns the work-set fillers take.
-QList<core::ExamHeader> incomingHeaders(core::AppContext& ctx, const QString& where, const db::Params& params) {
-    QList<core::ExamHeader> out;
-    db::Query q(ctx.db(), QStringLiteral("SELECT nped, op, filial, vendedor, tipo, dt_docto, dtped, nf FROM ctr WHERE ") +
-                              where + QStringLiteral(" ORDER BY dtped, nped"));
-    q.bind(params).exec();
-    while (q.next()) {
-        core::ExamHeader h = ExamHeaderFromRow(q);
-        h.tipo = q.str(QStringLiteral("tipo"));
-        out << h;
-    }
-    return out;
-}
-
-int refNumber(const QString& text) { return text.trimmed().toInt(); }
-
-}  // namespace
 
 QString IncomingOperationCode(const QString& w) {
     static const struct {
@@ -80,6 +61,9 @@ QString CheckIncomingNote(core::AppContext& ctx, IncomingNoteInput& in) {
     if (in.serie.trimmed().isEmpty() && in.purchaseKind != PurchaseKind::Vale)
         return QStringLiteral("Selecione a série antes de continuar");
     if (numbered && in.produtos.isZero()) return QStringLiteral("Digite o valor dos produtos antes de continuar");
+    // The party must be the one that issued the XML.
+    if (withXml && core::DigitsOnly(in.partyCgc) != core::DigitsOnly(in.xmlCnpj))
+        return QStringLiteral("O ") + in.partyTitle + QStringLiteral(" deve ter o mesmo CNPJ/CPF da NFe");
     if (!withXml && !key.isEmpty()) {
         if (core::DigitsOnly(in.partyCgc) != key.mid(6, 14))
             return QStringLiteral("O ") + in.partyTitle + QStringLiteral(" deve ter o mesmo CNPJ/CPF da NFe");
@@ -101,93 +85,6 @@ QString CheckIncomingNote(core::AppContext& ctx, IncomingNoteInput& in) {
     if (in.opCode == QLatin1String("U") && in.nfRef.trimmed().isEmpty() && in.pedRef.trimmed().isEmpty())
         return QStringLiteral("Digite a NF ou Pedido para continuar");
     return {};
-}
-
-IncomingPending LoadIncomingPending(core::AppContext& ctx, const IncomingNoteInput& in, const QDate& dtLimite) {
-    IncomingPending out;
-    const QString w = in.modeWord;
-    const QString kind = in.partyTitle == QLatin1String("Cliente") ? QStringLiteral("C")
-                         : in.partyTitle == QLatin1String("Fornecedor") ? QStringLiteral("F")
-                                                                        : QStringLiteral("X");
-    const auto party = core::OpenPartyByCode(ctx.db(), kind, in.party);
-    if (!party || party->nome.trimmed().isEmpty()) {
-        out.message = QStringLiteral("Cliente/Fornecedor não cadastrado");
-        return out;
-    }
-    db::Params p{{QStringLiteral(":c"), in.party}, {QStringLiteral(":f"), in.filial}};
-    const QString own = QStringLiteral("cliforn = :c AND filial = :f");
-    if (w == QLatin1String("Compra Csg")) {
-        QString where = own;
-        if (!in.nfRef.trimmed().isEmpty()) {
-            where += QStringLiteral(" AND nf = :nf AND op = 'Q'");
-            p.emplace_back(QStringLiteral(":nf"), refNumber(in.nfRef));
-        } else if (!in.pedRef.trimmed().isEmpty()) {
-            where += QStringLiteral(" AND nped = :np AND op = 'Q'");
-            p.emplace_back(QStringLiteral(":np"), refNumber(in.pedRef));
-        } else {
-            where += in.todas ? QStringLiteral(" AND op IN ('Q', '5')") : QStringLiteral(" AND op = '5'");
-        }
-        out.devFF = core::FillAxDevFF(ctx, incomingHeaders(ctx, where, p));
-        if (out.devFF.isEmpty())
-            out.message = !in.nfRef.trimmed().isEmpty() || !in.pedRef.trimmed().isEmpty() || in.todas
-                              ? QStringLiteral("Devolução simbólica não encontrada ou já baixada")
-                              : QStringLiteral("Este fornecedor não possui consignações em aberto");
-    } else if (w == QLatin1String("Complementar")) {
-        // The note complements a receipt of this supplier: a consignment or a purchase.
-        QString where = own + QStringLiteral(" AND op IN ('5', '6')");
-        if (!in.nfRef.trimmed().isEmpty()) {
-            where += QStringLiteral(" AND nf = :nf");
-            p.emplace_back(QStringLiteral(":nf"), refNumber(in.nfRef));
-        } else {
-            where += QStringLiteral(" AND nped = :np");
-            p.emplace_back(QStringLiteral(":np"), refNumber(in.pedRef));
-        }
-        out.devFF = core::FillAxDevFF(ctx, incomingHeaders(ctx, where, p));
-        if (out.devFF.isEmpty()) out.message = QStringLiteral("Consignação referenciada não encontrada");
-    } else if (w == QLatin1String("Dev.Venda") || w == QLatin1String("Dev.Exame")) {
-        const QString op = w == QLatin1String("Dev.Exame") ? QStringLiteral("3") : QStringLiteral("4");
-        QList<core::ExamHeader> docs;
-        for (const core::ExamHeader& h : CustomerEarlierDocuments(ctx, in.party, op)) {
-            if (dtLimite.isValid() && h.dtped.date() <= dtLimite) continue;
-            if (!in.nfRef.trimmed().isEmpty() && h.NF != refNumber(in.nfRef)) continue;
-            docs << h;
-        }
-        out.exame = core::PreencheAxExame(ctx, docs, w);
-        if (out.exame.isEmpty())
-            out.message = QStringLiteral("Não existem vendas/exames (utilizando NFe ou sem Documento Fiscal),a partir da "
-                                         "Data Início, para este cliente");
-    } else if (w == QLatin1String("Compra") && in.purchaseKind == PurchaseKind::Posterior) {
-        out.devFF = core::FillAxDevFF(
-            ctx, incomingHeaders(ctx, own + QStringLiteral(" AND tipo = 'F' AND op = '6' AND fpg IS NULL AND bx IS NULL"), p));
-        if (out.devFF.isEmpty()) out.message = QStringLiteral("Este fornecedor não possui vales em aberto");
-    }
-    if (w == QLatin1String("Compra") || w.startsWith(QLatin1String("Consign"))) {
-        QList<core::PendingHeader> orders;
-        QString sql = QStringLiteral("SELECT DISTINCT c.dtped, c.nped, c.op, c.travapr, c.conf, c.nsite FROM ctrped c "
-                                     "INNER JOIN pedfor l ON l.nped = c.nped WHERE c.op = 'P' AND c.env = 'E' "
-                                     "AND c.cliforn = :c AND c.filial = :f AND (l.baixa IS NULL OR l.baixa = '')");
-        db::Params op{{QStringLiteral(":c"), in.party}, {QStringLiteral(":f"), in.filial}};
-        if (!in.pedRef.trimmed().isEmpty() && in.purchaseKind != PurchaseKind::Posterior) {
-            sql += QStringLiteral(" AND c.nped = :np");
-            op.emplace_back(QStringLiteral(":np"), refNumber(in.pedRef));
-        }
-        db::Query q(ctx.db(), sql + QStringLiteral(" ORDER BY c.dtped"));
-        q.bind(op).exec();
-        while (q.next()) {
-            core::PendingHeader h;
-            h.dtped = q.value(QStringLiteral("dtped")).toDateTime();
-            h.nped = q.toInt(QStringLiteral("nped"));
-            h.Op = q.str(QStringLiteral("op"));
-            h.travapr = q.value(QStringLiteral("travapr")).toBool();
-            h.conf = q.str(QStringLiteral("conf"));
-            h.nsite = q.toInt(QStringLiteral("nsite"));
-            orders << h;
-        }
-        out.reserva = core::FillAxReserva(ctx, orders, in.opCode, nullptr);
-        if (out.reserva.isEmpty() && out.message.isEmpty())
-            out.notice = QStringLiteral("Não existem pedidos abertos para este fornecedor");
-    }
-    return out;
 }
 
 QString IncomingNoteOrigin(const QString& op, const QString& partyState, Money total) {

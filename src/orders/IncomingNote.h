@@ -36,7 +36,10 @@ struct IncomingNoteInput {
     bool purchaseKindShown = false;
     PurchaseKind purchaseKind = PurchaseKind::None;
     QString nfRef, pedRef;         // referenced note and order
+    bool nfRefShown = false;       // the referenced-note field is part of this mode's header
     bool todas = false;
+    QList<int> notasReferenciadas; // notes the XML refers to (symbolic exam returns)
+    QString xmlCnpj;               // CNPJ/CPF of the XML's issuer
     QString filial;
 };
 
@@ -47,16 +50,6 @@ Money IncomingNoteTotal(const IncomingNoteInput& in);
 // database for the duplicate-note check. A key typed without an XML file replaces the number by the one
 // it carries (numnf is updated).
 QString CheckIncomingNote(core::AppContext& ctx, IncomingNoteInput& in);
-
-// The earlier documents the lines may settle, loaded for the counter form. message is the text that
-// stops the entry (empty when it goes on); notice is shown without stopping it.
-struct IncomingPending {
-    QString message, notice;
-    QList<core::AxDevFFRow> devFF;      // consignment or purchase lines (settlement, complement, vouchers)
-    QList<core::AxExameRow> exame;      // the customer's returnable lines
-    QList<core::AxReservaRow> reserva;  // open supplier or branch orders
-};
-IncomingPending LoadIncomingPending(core::AppContext& ctx, const IncomingNoteInput& in, const QDate& dtLimite);
 
 // The origin of the note the counter form records: "Dev/Acerto" for the returns and settlements,
 // "Importação" for a purchase from abroad, "Direta" for a note of 1.00 or less, else "Manual".

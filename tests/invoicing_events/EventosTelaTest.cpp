@@ -140,7 +140,7 @@ protected:
         apontarParaSefaz(s);
         // What the screens would show: the event PDF and the e-mail form.
         s.imprimirPdf = [this](const QString& pdf) { impressos << pdf; };
-        s.abrirEmail = [this](const invoicing::TFrmNFE::EmailDocumento& d) {
+        s.FormularioEmail = [this](const invoicing::TFrmNFE::EmailDocumentoFiscal& d) {
             emails.push_back(d);
             return true;
         };
@@ -179,7 +179,7 @@ protected:
     std::unique_ptr<wstest::Emissor> m_emissor;
     std::unique_ptr<shell::TFrmPrincipal> m_main;
     QStringList impressos;
-    std::vector<invoicing::TFrmNFE::EmailDocumento> emails;
+    std::vector<invoicing::TFrmNFE::EmailDocumentoFiscal> emails;
 };
 
 // Two correction letters and the cancellation of an authorised NF-e, then what the cancelled note

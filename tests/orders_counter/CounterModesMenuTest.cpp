@@ -54,8 +54,9 @@ TEST_P(CounterModesMenuTest, EveryCounterEntryOpensItsMode) {
     const QDate today = QDate::currentDate();
     conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) VALUES "
                    "(900, '2', '000100', 'C', '001', :d, 50), (901, '1', '000100', 'C', '001', :d, 50), "
-                   "(902, '5', 'ED0001', 'F', '001', :d, 50)",
+                   "(902, '5', 'ED0001', 'F', '001', :d, 50), (903, 'R', 'DP', 'X', '001', :d, 50)",
                    {{":d", today}});
+    conn().execute("UPDATE ctr SET es = 'S' WHERE nped = 903");
     conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
                    "(900, '000010', 1, 0, 50, 50, '001'), (901, '000010', 1, 0, 50, 50, '001')");
     conn().execute("INSERT INTO movfor (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES "
@@ -101,6 +102,8 @@ TEST_P(CounterModesMenuTest, EveryCounterEntryOpensItsMode) {
             d->Serie->setText(QStringLiteral("1"));
             // A complementary note names the receipt it complements.
             if (QLatin1String(h.c.vOp) == QLatin1String("U")) d->PedDevSimb->setText(QStringLiteral("902"));
+            // A symbolic return from the deposit names the outgoing document it brings back.
+            if (QLatin1String(h.c.action) == QLatin1String("aRetSimbDep")) d->PedDevSimb->setText(QStringLiteral("903"));
             zc::test::whenModal<TFrmPed>([&](TFrmPed* f) {
                 opened = true;
                 checkMode(h.c, f);

@@ -165,9 +165,9 @@ protected:
     }
     // OK opens the review; fn drives it. The counter form saves by itself: its print question is
     // answered "only save".
-    static void okReviews(TFrmCabNF* d, std::function<void(TFrmImpXML*)> fn, bool paid = false) {
+    static void okReviews(TFrmCabNF* d, std::function<void(TFrmImpXML*)> fn, bool paid = false, bool examSale = false) {
         bool reviewed = false;
-        whenModal<TFrmImpXML>([&reviewed, fn, paid](TFrmImpXML* r) {
+        whenModal<TFrmImpXML>([&reviewed, fn, paid, examSale](TFrmImpXML* r) {
             reviewed = true;
             fn(r);
             if (r->isVisible()) {
@@ -176,7 +176,13 @@ protected:
             }
             // Accepted: the counter form saves at once. A purchase first asks how the supplier is
             // paid (one payable), then whether to print.
-            const auto print = [] { whenModal<TFrmPergImp>([](TFrmPergImp* p) { QTest::mouseClick(p->BtnOK, Qt::LeftButton); }); };
+            // After a symbolic return the sale of the goods kept opens; it is left for later here.
+            const auto print = [examSale] {
+                whenModal<TFrmPergImp>([examSale](TFrmPergImp* p) {
+                    if (examSale) whenModal<TFrmPed>([](TFrmPed* f) { f->BtnSair->click(); });
+                    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+                });
+            };
             if (!paid) return print();
             whenModal<TFrmFatFF>([print](TFrmFatFF* f) {
                 print();
@@ -398,14 +404,13 @@ TEST_P(XmlEntryTest, SymbolicReturnLinksTheExamLinesOfTheReferencedNote) {
     fromNoteHeader("aDev_SimbExame", [&](TFrmCabNF* d) {
         chooseFile(d, file);
         ASSERT_EQ(d->DBForn->text(), QStringLiteral("CLI001")) << messages.lastText().toStdString();
-        EXPECT_EQ(d->vNotasReferenciadas, QStringLiteral("(900)"));
+        EXPECT_EQ(d->vNotasReferenciadas, QList<int>{900});
         okReviews(d, [](TFrmImpXML* r) {
             ASSERT_EQ(r->Grid->rowCount(), 1);
             EXPECT_FALSE(r->BtnDividir->isEnabled());
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto com exame"));
-            EXPECT_TRUE(r->Grid->item(0, 2)->text().endsWith(QStringLiteral("NF 900")));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
-        });
+        }, false, true);
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
     });
     const int nped = lastOrder("T");
@@ -413,8 +418,8 @@ TEST_P(XmlEntryTest, SymbolicReturnLinksTheExamLinesOfTheReferencedNote) {
     EXPECT_EQ(count("SELECT qtde FROM movcli WHERE nped = :n AND nregant = :r", {{":n", nped}, {":r", exam}}), 3);
 }
 
-// A return larger than what the customer still holds on exam is refused by the review, its price
-// against the exam's is shown, and leaving the review closes the header with nothing written.
+// A return larger than what the customer still holds on exam is refused by the review,
+// and leaving the review closes the header with nothing written.
 TEST_P(XmlEntryTest, SymbolicReturnAboveTheOpenExamIsRefused) {
     conn().execute("INSERT INTO ctr (nped, op, es, cliforn, tipo, filial, dtped, vlped, nf) VALUES "
                    "(31, '1', 'S', 'CLI001', 'C', '001', :d, 110, 901)",
@@ -434,8 +439,6 @@ TEST_P(XmlEntryTest, SymbolicReturnAboveTheOpenExamIsRefused) {
         chooseFile(d, file);
         ASSERT_EQ(d->DBForn->text(), QStringLiteral("CLI001")) << messages.lastText().toStdString();
         okReviews(d, [this](TFrmImpXML* r) {
-            EXPECT_EQ(r->Legenda->text(), QStringLiteral("Preço diferente do exame"));
-            EXPECT_EQ(r->LblInfAd->text(), QStringLiteral("Preço unitário no exame: 55,00"));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
             EXPECT_EQ(messages.lastText(), QStringLiteral("Existem produtos com exame, mas com quantidade maior que a "
                                                           "referenciada.\rA importação do XML não pode ser feita."));

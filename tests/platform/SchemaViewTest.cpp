@@ -102,4 +102,30 @@ view supplier_names
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM supplier_names")).toInt(), 1);
 }
 
+TEST_P(SchemaViewTest, ANarrowerTextColumnOfAnOlderDatabaseIsWidenedKeepingRowsAndViews) {
+    const Schema old = Schema::parse(QString::fromUtf8(kParties), QStringLiteral("p.schema"));
+    old.ensure(conn());
+    conn().execute(QStringLiteral("INSERT INTO party (codigo, tipo, nome) VALUES ('000001', 'F', 'EDITORA A')"));
+    const QString longName = QString(120, QLatin1Char('X'));
+    const auto insertLong = [&] {
+        conn().execute(QStringLiteral("INSERT INTO party (codigo, tipo, nome) VALUES ('000002', 'F', :n)"),
+                       {{QStringLiteral(":n"), longName}});
+    };
+    EXPECT_ANY_THROW(insertLong());  // 40 characters in the older database
+
+    QString text = QString::fromUtf8(kParties);
+    text.replace(QStringLiteral("nome     varchar(40)"), QStringLiteral("nome     varchar(200)"));
+    const Schema wider = Schema::parse(text, QStringLiteral("p.schema"));
+    wider.ensure(conn());
+    wider.ensure(conn());  // nothing left to do the second time
+    EXPECT_NO_THROW(insertLong());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM supplier_names")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT nome FROM party WHERE codigo = '000001'")).toString(), QStringLiteral("EDITORA A"));
+    // The other widths still hold.
+    EXPECT_ANY_THROW(conn().execute(QStringLiteral("INSERT INTO party (codigo, tipo) VALUES ('000000001', 'F')")));
+    if (conn().isSQLite()) {
+        EXPECT_EQ(conn().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
 ZC_DB_TEST_SUITE(SchemaViewTest);

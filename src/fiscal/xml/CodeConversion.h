@@ -16,6 +16,10 @@ struct TConvRow {
 };
 
 namespace detail {
+// The text of a code of the static tables below, made once per thread and shared after: a writer asks
+// for the same few codes on every item of every document.
+QString InternedCode(const char* code);
+
 // Whole-text comparison ignoring ASCII letter case (every code of the fiscal tables is ASCII). Inline
 // and walking both texts at once: the tables are read for every coded field of every document.
 inline bool sameCodeNoCase(const QString& text, const char* code)
@@ -42,7 +46,7 @@ QString EnumToStrByTable(E value, std::span<const TConvRow<E>> rows)
     const char* found = nullptr;
     for (const auto& r : rows)
         if (r.value == value) found = r.code;
-    return found ? QString::fromLatin1(found) : QString();
+    return found ? detail::InternedCode(found) : QString();
 }
 
 // The value of a text: the last matching row; when none matches, ok is false and the result is the
@@ -66,7 +70,7 @@ template <class E>
 QString EnumToStrByIndex(E value, std::span<const char* const> texts)
 {
     const auto i = size_t(value);
-    return i < texts.size() ? QString::fromLatin1(texts[i]) : QString();
+    return i < texts.size() ? detail::InternedCode(texts[i]) : QString();
 }
 
 }  // namespace zc::fiscal::xml

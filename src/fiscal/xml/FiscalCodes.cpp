@@ -7,6 +7,23 @@
 
 namespace zc::fiscal::xml {
 
+QString detail::InternedCode(const char* code)
+{
+    // Keyed by the address (the codes are the tables' own static texts) in a small direct-mapped
+    // cache: a code that meets another in its slot is made again, never mixed up with it.
+    struct Slot {
+        const char* code = nullptr;
+        QString text;
+    };
+    thread_local std::array<Slot, 256> cache;
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(code) >> 1) & 255];
+    if (slot.code != code) {
+        slot.text = QString::fromLatin1(code);
+        slot.code = code;
+    }
+    return slot.text;
+}
+
 namespace {
 
 constexpr TConvRow<TfscTipoImpressao> kTipoImpressao[] = {

@@ -48,31 +48,12 @@ std::string_view trimmedName(std::string_view s)
     return TrimControl(s);
 }
 
-void appendInt(std::string& s, int64_t v)
-{
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, size_t(r.ptr - buf));
-}
-
 // Number of characters of a UTF-8 text.
 int utf8Length(std::string_view s)
 {
     int n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
-}
-
-void appendUtf16AsUtf8(std::string& out, QStringView s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char16_t c = s[i].unicode();
-        if (c < 0x80) { out.push_back(char(c)); continue; }
-        char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
-            cp = QChar::surrogateToUcs4(c, s[++i].unicode());
-        AppendUtf8(out, cp);
-    }
 }
 
 // Integer text the way the original reads a value as an integer: optional sign and digits, blanks
@@ -208,82 +189,6 @@ void appendRoundedFromShortest(std::string& out, double d, int decimals, char de
     if (decimals > 0) {
         out.push_back(decimalChar);
         out.append(all, intLen, std::string::npos);
-    }
-}
-
-// Magnitude scaled to `decimals` and rounded half away from zero, written with the separator.
-void appendScaled(std::string& out, bool negative, uint64_t scaled, int decimals, char decimalChar)
-{
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, scaled);
-    const int len = int(r.ptr - digits);
-    // Built in a local buffer and appended once.
-    char buf[64];
-    char* d = buf;
-    if (negative && scaled != 0) *d++ = '-';
-    if (decimals == 0) {
-        d = std::copy_n(digits, len, d);
-    } else if (len <= decimals) {
-        *d++ = '0';
-        *d++ = decimalChar;
-        d = std::fill_n(d, decimals - len, '0');
-        d = std::copy_n(digits, len, d);
-    } else {
-        d = std::copy_n(digits, len - decimals, d);
-        *d++ = decimalChar;
-        d = std::copy_n(digits + len - decimals, decimals, d);
-    }
-    out.append(buf, size_t(d - buf));
-}
-
-void appendDecimal(std::string& out, const Number& n, int decimals, char decimalChar)
-{
-    switch (n.kind) {
-    case Number::Integer: {
-        const bool neg = n.i < 0;
-        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
-        if (decimals <= 10 && mag < uint64_t(1e8)) {
-            appendScaled(out, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
-        } else {
-            if (neg) out.push_back('-');
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, mag);
-            out.append(buf, r.ptr);
-            if (decimals > 0) { out.push_back(decimalChar); out.append(size_t(decimals), '0'); }
-        }
-        return;
-    }
-    case Number::Fixed4: {
-        const bool neg = n.i < 0;
-        uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
-        if (decimals >= 4) {
-            appendScaled(out, neg, mag, 4, decimalChar);
-            out.append(size_t(decimals - 4), '0');
-        } else {
-            const uint64_t div = uint64_t(kPow10[4 - decimals]);
-            appendScaled(out, neg, (mag + div / 2) / div, decimals, decimalChar);
-        }
-        return;
-    }
-    case Number::Real: {
-        const double x = std::fabs(n.d) * double(kPow10[decimals]);
-        if (x < 4e15) {
-            const double fl = std::floor(x);
-            const double frac = x - fl;
-            // Close to a half: decide on the decimal text, not on the binary artefact.
-            if (std::fabs(frac - 0.5) < 1e-7 * (1.0 + x * 1e-9)) {
-                appendRoundedFromShortest(out, n.d, decimals, decimalChar);
-                return;
-            }
-            const uint64_t scaled = uint64_t(fl) + (frac >= 0.5 ? 1 : 0);
-            appendScaled(out, n.d < 0, scaled, decimals, decimalChar);
-        } else {
-            appendRoundedFromShortest(out, n.d, decimals, decimalChar);
-        }
-        return;
-    }
-    default:
-        out.append("0.00");
     }
 }
 
@@ -475,6 +380,177 @@ std::vector<std::string> splitItems(const QString& items)
     return out;
 }
 
+// A decimal separator that the text filter must see.
+inline bool specialDecimalChar(char dc)
+{
+    return dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ';
+}
+
+// Room for a formatted number: sign, twenty digits, separator, ten decimals, and the zeros of a
+// minimum length below this size.
+constexpr size_t kNumBuffer = 64;
+
+// Copies a short piece (a name, a number, a text) with word moves instead of a library call.
+inline char* copyPiece(char* d, std::string_view s)
+{
+    const size_t n = s.size();
+    const char* p = s.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        d[0] = p[0];
+        d[n / 2] = p[n / 2];
+        d[n - 1] = p[n - 1];
+    } else if (n > 16) {
+        std::memcpy(d, p, n);
+    }
+    return d + n;
+}
+
+// UTF-16 as UTF-8, at most three bytes per code unit.
+char* writeUtf16AsUtf8(char* d, QStringView s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) { *d++ = char(c); continue; }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode()))
+            cp = QChar::surrogateToUcs4(c, s[++i].unicode());
+        if (cp < 0x800) {
+            *d++ = char(0xC0 | (cp >> 6));
+            *d++ = char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *d++ = char(0xE0 | (cp >> 12));
+            *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = char(0x80 | (cp & 0x3F));
+        } else {
+            *d++ = char(0xF0 | (cp >> 18));
+            *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = char(0x80 | (cp & 0x3F));
+        }
+    }
+    return d;
+}
+
+// Magnitude already scaled to `decimals` (and rounded), written with the separator.
+constexpr char kDoisDigitos[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The lowest `count` digits of v written right to left ending at p, two at a time; returns their start
+// and leaves in v what is above them.
+inline char* writeDigitsBack(char* p, uint64_t& v, int count)
+{
+    for (; count >= 2; count -= 2) {
+        p -= 2;
+        std::memcpy(p, kDoisDigitos + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (count) {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    }
+    return p;
+}
+
+// Magnitude already scaled to `decimals` (and rounded), written with the separator: each digit is
+// stored once at its place, from the right.
+inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
+{
+    if (negative && scaled != 0) *d++ = '-';
+    int len = 1;
+    for (uint64_t t = scaled; t >= 10; t /= 10) ++len;
+    const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
+    char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
+    uint64_t v = scaled;
+    char* p = writeDigitsBack(end, v, decimals);
+    if (decimals > 0) *--p = decimalChar;
+    writeDigitsBack(p, v, intDigits);
+    return end;
+}
+
+// The decimal text of the common values (integers, money, and floating-point values clear of a
+// rounding half) into a buffer of kNumBuffer bytes, by integer arithmetic; nullptr for the values
+// that need the decimal-text rounding of appendDecimal.
+char* writeDecimalFast(char* d, const Number& n, int decimals, char decimalChar)
+{
+    switch (n.kind) {
+    case Number::Integer: {
+        const bool neg = n.i < 0;
+        const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        if (decimals <= 10 && mag < uint64_t(1e8))
+            return writeScaled(d, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
+        if (neg) *d++ = '-';
+        d = std::to_chars(d, d + 24, mag).ptr;
+        if (decimals > 0) {
+            *d++ = decimalChar;
+            std::memset(d, '0', size_t(decimals));
+            d += decimals;
+        }
+        return d;
+    }
+    case Number::Fixed4: {
+        const bool neg = n.i < 0;
+        const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        if (decimals >= 4) {
+            d = writeScaled(d, neg, mag, 4, decimalChar);
+            for (int k = 4; k < decimals; ++k) *d++ = '0';
+            return d;
+        }
+        // Constant divisors, so the rounding costs a multiplication, not a division.
+        uint64_t scaled;
+        switch (decimals) {
+        case 3: scaled = (mag + 5) / 10; break;
+        case 2: scaled = (mag + 50) / 100; break;
+        case 1: scaled = (mag + 500) / 1000; break;
+        default: scaled = (mag + 5000) / 10000; break;
+        }
+        return writeScaled(d, neg, scaled, decimals, decimalChar);
+    }
+    case Number::Real: {
+        const double x = std::fabs(n.d) * double(kPow10[decimals]);
+        if (!(x < 4e15)) return nullptr;
+        const double fl = std::floor(x);
+        const double frac = x - fl;
+        if (std::fabs(frac - 0.5) < 1e-7 * (1.0 + x * 1e-9)) return nullptr;
+        return writeScaled(d, n.d < 0, uint64_t(fl) + (frac >= 0.5 ? 1 : 0), decimals, decimalChar);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// Zeros after the sign up to minLen (below kNumBuffer); returns the new length.
+size_t padNumberInPlace(char* num, size_t len, size_t minLen)
+{
+    const size_t at = len > 0 && num[0] == '-' ? 1 : 0;
+    const size_t k = minLen - len;
+    std::memmove(num + at + k, num + at, len - at);
+    std::memset(num + at, '0', k);
+    return minLen;
+}
+
+std::array<bool, 256> firstBytes(const std::vector<std::string>& items)
+{
+    std::array<bool, 256> m{};
+    for (const std::string& it : items)
+        if (!it.empty()) m[static_cast<unsigned char>(it[0])] = true;
+    return m;
+}
+
 QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
@@ -508,40 +584,51 @@ TGerador::TGerador() = default;
 
 void TGerador::LimparDocumento()
 {
-    m_xml.clear();
+    // The bytes already there stay as room for the next document.
+    m_len = 0;
     m_txt.clear();
     m_alertas.clear();
+}
+
+void TGerador::grow(size_t n)
+{
+    // A chunk beyond the need, so a document grows by few, small steps.
+    m_xml.resize(m_len + n + 16384);
 }
 
 void TGerador::setIgnorarTagNivel(const QString& items)
 {
     m_ignorarNivelText = items;
     m_ignorarNivel = splitItems(items);
+    m_primeirosNivel = firstBytes(m_ignorarNivel);
 }
 
 void TGerador::setIgnorarTagIdentacao(const QString& items)
 {
     m_ignorarIdentText = items;
     m_ignorarIdent = splitItems(items);
+    m_primeirosIdent = firstBytes(m_ignorarIdent);
 }
 
-bool TGerador::beginsWithItem(std::string_view tag, const std::vector<std::string>& items) const
+bool TGerador::beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const
 {
     for (const std::string& it : items)
         if (tag.substr(0, it.size()) == it) return true;
     return false;
 }
 
-void TGerador::indent()
+size_t TGerador::layoutBytesSlow() const
 {
-    if (!m_opcoes.IdentarXML) return;
     const int n = m_opcoes.FNivelIdentacao * m_opcoes.TamanhoIdentacao;
-    if (n > 0) m_xml.append(size_t(n), ' ');
+    return (n > 0 ? size_t(n) : 0) + 2;
 }
 
-void TGerador::newLine()
+char* TGerador::writeIndentSlow(char* d) const
 {
-    if (m_opcoes.IdentarXML) m_xml.append("\r\n");
+    const int n = m_opcoes.FNivelIdentacao * m_opcoes.TamanhoIdentacao;
+    if (n <= 0) return d;
+    std::memset(d, ' ', size_t(n));
+    return d + n;
 }
 
 void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
@@ -550,54 +637,78 @@ void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
     wGrupo(std::string_view(t), ID, Identar);
 }
 
+void TGerador::tagNivelClose(std::string_view name)
+{
+    // The first "<name>" of the path, as a plain substring search would find it.
+    const size_t n = name.size();
+    const char* const s = FTagNivel.data();
+    const size_t len = FTagNivel.size();
+    if (len < n + 2) return;
+    const char* const last = s + (len - n - 2);  // the last place where it could begin
+    for (const char* p = s; p <= last;) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(last - p) + 1));
+        if (!p) return;
+        if (p[n + 1] == '>' && std::memcmp(p + 1, name.data(), n) == 0) {
+            FTagNivel.erase(size_t(p - s), n + 2);
+            return;
+        }
+        ++p;
+    }
+}
+
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
 {
     const bool closing = !TAG.empty() && TAG[0] == '/';
-    std::string& tag = m_tag;
-    tag.clear();
-    if (closing) {
-        tag.push_back('/');
-        tag.append(m_prefixo);
-        tag.append(TAG.substr(1));
-    } else {
-        tag.append(m_prefixo);
-        tag.append(TAG);
+    std::string_view tag = TAG;
+    if (!m_prefixo.empty()) {
+        m_tag.clear();
+        if (closing) {
+            m_tag.push_back('/');
+            m_tag.append(m_prefixo);
+            m_tag.append(TAG.substr(1));
+        } else {
+            m_tag.append(m_prefixo);
+            m_tag.append(TAG);
+        }
+        tag = m_tag;
     }
 
     if (!m_layout.isEmpty()) {
         gtNivel(fromUtf8(ID));
-        if (tag.find("=\"") != std::string::npos || tag.find("= \"") != std::string::npos) {
+        if (tag.find("=\"") != std::string_view::npos || tag.find("= \"") != std::string_view::npos) {
             const size_t q1 = tag.find('"');
             const size_t q2 = tag.find('"', q1 + 1);
             const size_t blank = tag.find(' ');
-            const size_t eq = tag.find('=', blank == std::string::npos ? 0 : blank);
-            if (blank != std::string::npos && eq != std::string::npos && q2 != std::string::npos) {
-                gtCampo(fromUtf8(std::string_view(tag).substr(blank + 1, eq - blank - 1)).trimmed(),
-                        fromUtf8(std::string_view(tag).substr(q1 + 1, q2 - q1 - 1)));
+            const size_t eq = tag.find('=', blank == std::string_view::npos ? 0 : blank);
+            if (blank != std::string_view::npos && eq != std::string_view::npos && q2 != std::string_view::npos) {
+                gtCampo(fromUtf8(tag.substr(blank + 1, eq - blank - 1)).trimmed(),
+                        fromUtf8(tag.substr(q1 + 1, q2 - q1 - 1)));
             }
         }
     }
 
-    if (!beginsWithItem(tag, m_ignorarNivel)) {
+    if (!beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) {
         if (!closing) {
-            appendAll(FTagNivel, "<", tag, ">");
-        } else if (std::string_view(tag).substr(1, 3) == "det") {
+            FTagNivel.push_back('<');
+            FTagNivel.append(tag);
+            FTagNivel.push_back('>');
+        } else if (tag.substr(1, 3) == "det") {
             const size_t at = FTagNivel.find("<det");
             if (at != std::string::npos) FTagNivel.resize(at);
         } else {
-            std::string& needle = m_needle;
-            needle.clear();
-            appendAll(needle, "<", std::string_view(tag).substr(1), ">");
-            const size_t at = FTagNivel.find(needle);
-            if (at != std::string::npos) FTagNivel.erase(at, needle.size());
+            tagNivelClose(tag.substr(1));
         }
     }
 
     if (closing && Identar) --m_opcoes.FNivelIdentacao;
-    if (beginsWithItem(tag, m_ignorarIdent)) --m_opcoes.FNivelIdentacao;
-    indent();
-    appendAll(m_xml, "<", tag, ">");
-    newLine();
+    if (beginsWithItem(tag, m_ignorarIdent, m_primeirosIdent)) --m_opcoes.FNivelIdentacao;
+    char* const base = room(layoutBytes() + tag.size() + 2);
+    char* d = writeIndent(base);
+    *d++ = '<';
+    d = copyPiece(d, tag);
+    *d++ = '>';
+    d = writeNewLine(d);
+    m_len += size_t(d - base);
     if (!closing && Identar) ++m_opcoes.FNivelIdentacao;
 }
 
@@ -609,20 +720,137 @@ void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_
     wAlerta(ID, TAG, Descricao, text);
 }
 
+bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                    int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                    std::string_view Descricao)
+{
+    const FieldValue::Kind kind = valor.kind();
+    if (kind != FieldValue::Kind::Money && kind != FieldValue::Kind::Int) return false;
+    int decimals;
+    switch (Tipo) {
+    case tcDe1: decimals = 1; break;
+    case tcDe2: decimals = 2; break;
+    case tcDe3: decimals = 3; break;
+    case tcDe4: decimals = 4; break;
+    case tcDe5: decimals = 5; break;
+    case tcDe6: decimals = 6; break;
+    case tcDe8: decimals = 8; break;
+    case tcDe10: decimals = 10; break;
+    default: return false;
+    }
+    if (m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    const int minLen = min + 1, maxLen = max + 1;
+    if (minLen >= int(kNumBuffer)) return false;
+    const Number n{kind == FieldValue::Kind::Money ? Number::Fixed4 : Number::Integer, valor.integer(), 0};
+    // The number goes straight to its place after the start tag; nothing is committed before the end.
+    char* const base = room(2 * TAG.size() + 5 + kNumBuffer);
+    char* d = base;
+    *d++ = '<';
+    d = copyPiece(d, TAG);
+    *d++ = '>';
+    char* const num = d;
+    size_t len = size_t(writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar) - num);
+    if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
+    const bool empty = n.i == 0 && ocorrencias == 0;
+    // Padded to its minimum, a number can only be too long.
+    if (int(len) > maxLen) sizeAlert(trimmedName(ID), TAG, Descricao, kMaiorMaximo, valor, !empty);
+    if (empty) return true;
+    d = num + len;
+    d[0] = '<';
+    d[1] = '/';
+    d = copyPiece(d + 2, TAG);
+    *d++ = '>';
+    m_len += size_t(d - base);
+    return true;
+}
+
+bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                  int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                  std::string_view Descricao)
+{
+    if ((Tipo != tcStr && Tipo != tcEsp) || valor.kind() != FieldValue::Kind::Utf16) return false;
+    const QStringView text = TrimControl(valor.utf16());
+    bool empty = text.isEmpty();
+    if (Tipo == tcEsp && !isDigits(text)) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+    char* base;
+    char* d;
+    int len = 0;
+    if (!empty) {
+        if (m_opcoes.QuebraLinha.constData() != m_quebraSource.constData() && m_opcoes.QuebraLinha != m_quebraSource) {
+            m_quebraSource = m_opcoes.QuebraLinha;
+            m_quebra = m_quebraSource.toStdString();
+        }
+        const XmlFilterOptions o = filterOptions();
+        const QStringView composed = ComposedForFilter(text, m_composto);
+        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
+        d = base;
+        *d++ = '<';
+        d = copyPiece(d, TAG);
+        *d++ = '>';
+        char* const content = d;
+        d = WriteFilteredXmlText(content, composed, o, len);
+        if (d == content) empty = true;
+    }
+    if (empty) len = int(text.size());
+    const char* msg = nullptr;
+    if (ocorrencias == 1 && empty && min > 0) msg = kNenhumValor;
+    else if (len > 0 && len < min) msg = kMenorMinimo;
+    if (len > max) msg = kMaiorMaximo;
+    if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
+    if (empty) {
+        if (ocorrencias != 1) return true;
+        base = room(2 * TAG.size() + 5);
+        d = base;
+        *d++ = '<';
+        d = copyPiece(d, TAG);
+        if (m_opcoes.TagVaziaNoFormatoResumido) {
+            d[0] = '/';
+            d[1] = '>';
+            d += 2;
+        } else {
+            d[0] = '>';
+            d[1] = '<';
+            d[2] = '/';
+            d = copyPiece(d + 3, TAG);
+            *d++ = '>';
+        }
+        m_len += size_t(d - base);
+        return true;
+    }
+    d[0] = '<';
+    d[1] = '/';
+    d = copyPiece(d + 2, TAG);
+    *d++ = '>';
+    m_len += size_t(d - base);
+    return true;
+}
+
 void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
                       int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
                       bool ParseTextoXML, std::string_view Atributo)
 {
     if (ocorrencias < 0) return;
-    ID = trimmedName(ID);
+    // The id is quoted by alerts only: trimmed when one is raised.
     TAG = trimmedName(TAG);
-    Atributo = trimmedName(Atributo);
+    if (!Atributo.empty()) Atributo = trimmedName(Atributo);
+    // Most fields are money or integers as decimals, or user text, written plainly: they take the
+    // short ways below, which give the same bytes and alerts as the general way after them.
+    if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
+        && m_layout.isEmpty()) {
+        if (Tipo == tcStr || Tipo == tcEsp) {
+            if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+        } else if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
+            return;
+        }
+    }
 
-    // The formatted text lives in one of three places: a view of the caller's UTF-16 or UTF-8 text, or
-    // the scratch buffer.
-    enum class Src { Scratch, Text16, Text8 } src = Src::Scratch;
+    // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the
+    // number buffer below, or the scratch string for the rarer forms.
+    enum class Src { Scratch, Text16, Text8, Num } src = Src::Scratch;
     QStringView text16;
     std::string_view text8;
+    char num[kNumBuffer];
+    size_t numLen = 0;
     std::string& fmt = m_fmt;
     fmt.clear();
     bool empty = false;
@@ -651,11 +879,15 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
             const bool digits = src == Src::Text16 ? isDigits(text16)
                               : src == Src::Text8  ? isDigits(text8)
                                                    : isDigits(std::string_view(fmt));
-            if (!digits) wAlerta(ID, TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+            if (!digits) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
         }
         if (Tipo == tcNumStr && !empty) {
-            if (src == Src::Text16) appendUtf16AsUtf8(fmt, text16);
-            else if (src == Src::Text8) fmt.append(text8);
+            if (src == Src::Text16) {
+                fmt.resize(size_t(text16.size()) * 3);
+                fmt.resize(size_t(writeUtf16AsUtf8(fmt.data(), text16) - fmt.data()));
+            } else if (src == Src::Text8) {
+                fmt.append(text8);
+            }
             src = Src::Scratch;
             const int len = utf8Length(fmt);
             if (len < minLen) fmt.insert(0, size_t(minLen - len), '0');
@@ -669,8 +901,8 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         if (Tipo == tcInt && (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
             v = 0;
         empty = v == 0 && ocorrencias == 0;
-        appendInt(fmt, v);
-        padLeftAfterSign(fmt, 0, minLen);
+        src = Src::Num;
+        numLen = size_t(std::to_chars(num, num + 24, v).ptr - num);
         break;
     }
     case tcDat:
@@ -710,18 +942,27 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
         static constexpr int kDecimals[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
         const int decimals = kDecimals[Tipo];
-        const Number n = toNumber(valor);
+        const Number n = valor.kind() == FieldValue::Kind::Money ? Number{Number::Fixed4, valor.integer(), 0}
+                         : valor.kind() == FieldValue::Kind::Int ? Number{Number::Integer, valor.integer(), 0}
+                                                                  : toNumber(valor);
         const bool zero = n.isZero();
         empty = zero && ocorrencias == 0;
+        src = Src::Num;
         if (n.kind == Number::None) {
-            fmt.append("0.00");
-        } else if (m_opcoes.SuprimirDecimais && n.isWhole()) {
-            appendDecimal(fmt, n, 0, m_opcoes.DecimalChar);
+            std::memcpy(num, "0.00", 4);
+            numLen = 4;
         } else {
-            appendDecimal(fmt, n, decimals, m_opcoes.DecimalChar);
+            const int casas = m_opcoes.SuprimirDecimais && n.isWhole() ? 0 : decimals;
+            if (char* e = writeDecimalFast(num, n, casas, m_opcoes.DecimalChar)) {
+                numLen = size_t(e - num);
+            } else {
+                // A floating-point value at a rounding half, or too large for integer arithmetic.
+                appendRoundedFromShortest(fmt, n.d, casas, m_opcoes.DecimalChar);
+                src = Src::Scratch;
+            }
         }
         if (!m_opcoes.SuprimirDecimais) { ++minLen; ++maxLen; }
-        padLeftAfterSign(fmt, 0, minLen);
+        if (src == Src::Scratch) padLeftAfterSign(fmt, 0, minLen);
         break;
     }
     case tcDe7:
@@ -729,72 +970,115 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         // Never formatted: always an element with empty content.
         break;
     }
+    if (src == Src::Num && int(numLen) < minLen) {
+        // Zeros after the sign up to the minimum length: in place while the buffer holds it.
+        if (minLen < int(kNumBuffer)) {
+            numLen = padNumberInPlace(num, numLen, size_t(minLen));
+        } else {
+            fmt.assign(num, numLen);
+            padLeftAfterSign(fmt, 0, minLen);
+            src = Src::Scratch;
+        }
+    }
 
     // A text is measured as it will be written: the filter may drop blanks, marks and control
     // characters, so the raw length could pass a text that the schema then refuses.
-    const char dc = m_opcoes.DecimalChar;
-    const bool filter = ParseTextoXML
-        && (isText || dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ');
-    std::string& filtrado = m_filtrado;
-    filtrado.clear();
+    const bool filter = ParseTextoXML && (isText || specialDecimalChar(m_opcoes.DecimalChar));
+
+    // The element is placed past the end of the document and committed only when it is written: the
+    // filtered text goes straight to its place after the start tag.
+    const std::string_view plain = src == Src::Text8 ? text8
+                                 : src == Src::Num   ? std::string_view(num, numLen)
+                                                     : std::string_view(fmt);
+    QStringView filter16;
+    std::string_view filter8;
+    bool use16 = false;
+    size_t contentRoom;
     if (filter && !empty) {
-        if (m_opcoes.QuebraLinha != m_quebraSource) {
+        if (src == Src::Text16) {
+            filter16 = ComposedForFilter(text16, m_composto);
+            use16 = true;
+        } else if (NeedsComposition(plain)) {
+            m_composto = fromUtf8(plain);
+            filter16 = ComposedForFilter(m_composto, m_composto);
+            use16 = true;
+        } else {
+            filter8 = plain;
+        }
+        if (m_opcoes.QuebraLinha.constData() != m_quebraSource.constData() && m_opcoes.QuebraLinha != m_quebraSource) {
             m_quebraSource = m_opcoes.QuebraLinha;
             m_quebra = m_quebraSource.toStdString();
         }
-        const XmlFilterOptions o{m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
-        if (src == Src::Text16) AppendFilteredXmlText(filtrado, text16, o);
-        else if (src == Src::Text8) AppendFilteredXmlText(filtrado, text8, o);
-        else AppendFilteredXmlText(filtrado, std::string_view(fmt), o);
-        if (isText && filtrado.empty()) empty = true;
+        contentRoom = FilteredXmlTextBound(use16 ? size_t(filter16.size()) : filter8.size(), filterOptions());
+    } else {
+        contentRoom = src == Src::Text16 ? size_t(text16.size()) * 3 : plain.size();
+    }
+    const size_t nameBytes = m_prefixo.size() + TAG.size();
+    char* const base = room(layoutBytes() + 2 * nameBytes + Atributo.size() + 8 + contentRoom);
+    char* d = writeIndent(base);
+    *d++ = '<';
+    d = copyPiece(d, m_prefixo);
+    d = copyPiece(d, TAG);
+    if (!Atributo.empty()) {
+        *d++ = ' ';
+        d = copyPiece(d, Atributo);
+    }
+    const size_t startTagEnd = size_t(d - base);  // before the ">" of the start tag
+    *d++ = '>';
+    char* const content = d;
+
+    int len = 0;
+    if (filter && !empty) {
+        const XmlFilterOptions o = filterOptions();
+        d = use16 ? WriteFilteredXmlText(content, filter16, o, len) : WriteFilteredXmlText(content, filter8, o, len);
+        if (isText && d == content) empty = true;
     }
 
     // Size and presence: at most one message, the later rule winning.
-    const int len = filter && !empty ? FilteredXmlTextLength(filtrado)
-                    : src == Src::Text16 ? int(text16.size()) : src == Src::Text8 ? utf8Length(text8) : utf8Length(fmt);
+    if (!(filter && !empty))
+        len = src == Src::Text16 ? int(text16.size()) : src == Src::Num ? int(numLen) : utf8Length(plain);
     const char* msg = nullptr;
     if (ocorrencias == 1 && empty && minLen > 0) msg = kNenhumValor;
     else if (len > 0 && len < minLen) msg = kMenorMinimo;
     if (len > maxLen) msg = kMaiorMaximo;
-    if (msg) sizeAlert(ID, TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
+    if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
 
     if (m_opcoes.SomenteValidar) return;
 
     if (!m_layout.isEmpty()) {
-        QString content;
-        if (!empty) {
-            content = src == Src::Text16 ? text16.toString() : src == Src::Text8 ? fromUtf8(text8) : fromUtf8(fmt);
-        }
-        gtCampo(fromUtf8(TAG), content);
+        QString conteudo;
+        if (!empty) conteudo = src == Src::Text16 ? text16.toString() : fromUtf8(plain);
+        gtCampo(fromUtf8(TAG), conteudo);
     }
 
     if (ocorrencias == 1 && empty) {
-        indent();
-        appendAll(m_xml, "<", m_prefixo, TAG);
-        if (!Atributo.empty()) appendAll(m_xml, " ", Atributo);
-        if (m_opcoes.TagVaziaNoFormatoResumido) m_xml.append("/>");
-        else appendAll(m_xml, "></", m_prefixo, TAG, ">");
-        newLine();
+        d = base + startTagEnd;
+        if (m_opcoes.TagVaziaNoFormatoResumido) {
+            d[0] = '/';
+            d[1] = '>';
+            d += 2;
+        } else {
+            *d++ = '>';
+            *d++ = '<';
+            *d++ = '/';
+            d = copyPiece(d, m_prefixo);
+            d = copyPiece(d, TAG);
+            *d++ = '>';
+        }
+        d = writeNewLine(d);
+        m_len += size_t(d - base);
         return;
     }
     if (empty) return;
 
-    indent();
-    const std::string_view close[] = {"</", m_prefixo, TAG, ">"};
-    if (src == Src::Text16 && !filter) {
-        if (Atributo.empty()) appendAll(m_xml, "<", m_prefixo, TAG, ">");
-        else appendAll(m_xml, "<", m_prefixo, TAG, " ", Atributo, ">");
-        appendUtf16AsUtf8(m_xml, text16);
-        appendAll(m_xml, close[0], close[1], close[2], close[3]);
-    } else {
-        const std::string_view content = filter ? std::string_view(filtrado)
-                                       : src == Src::Text8 ? text8 : std::string_view(fmt);
-        if (Atributo.empty())
-            appendAll(m_xml, "<", m_prefixo, TAG, ">", content, close[0], close[1], close[2], close[3]);
-        else
-            appendAll(m_xml, "<", m_prefixo, TAG, " ", Atributo, ">", content, close[0], close[1], close[2], close[3]);
-    }
-    newLine();
+    if (!filter) d = src == Src::Text16 ? writeUtf16AsUtf8(content, text16) : copyPiece(content, plain);
+    d[0] = '<';
+    d[1] = '/';
+    d = copyPiece(d + 2, m_prefixo);
+    d = copyPiece(d, TAG);
+    *d++ = '>';
+    d = writeNewLine(d);
+    m_len += size_t(d - base);
 }
 
 void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, const QString& CNPJCPF, bool obrigatorio,
@@ -859,7 +1143,11 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
     m_alertas.append(text);
 }
 
-void TGerador::wTexto(const QString& texto) { appendUtf16AsUtf8(m_xml, QStringView(texto)); }
+void TGerador::wTexto(const QString& texto)
+{
+    char* const base = room(size_t(texto.size()) * 3);
+    m_len += size_t(writeUtf16AsUtf8(base, QStringView(texto)) - base);
+}
 
 bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TfscFormatoGravacao FormatoGravacao)
 {
@@ -869,7 +1157,7 @@ bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TfscFormatoGravacao 
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QByteArray data;
     if (FormatoGravacao == fgXML) {
-        data = QByteArray(m_xml.data(), qsizetype(m_xml.size()));
+        data = QByteArray(m_xml.data(), qsizetype(m_len));
     } else {
         // Exchange files of the original are Windows-1252; ISO-8859-1 is its Latin-1 subset here.
         auto enc = QStringEncoder(QStringConverter::Latin1);

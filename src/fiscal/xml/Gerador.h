@@ -2,13 +2,18 @@
 // TGerador writes fiscal XML as plain text, element by element, in the order its writer calls it. It
 // formats each value by its field type, decides whether the element is written at all and records every
 // broken rule as an alert; it never raises for bad data and never corrects a value. Everything is
-// appended to one pre-reserved UTF-8 buffer, so a field costs no allocation once the buffer has room.
+// written into one UTF-8 buffer kept from document to document: an element is placed with a single
+// room check and plain copies, so a field costs no allocation and no library call once the buffer has
+// grown to the size of the documents written.
 
 #include "fiscal/xml/FieldType.h"
 #include "fiscal/xml/FieldValue.h"
+#include "fiscal/xml/XmlText.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +38,21 @@ class TGerador {
 public:
     TGerador();
 
-    // The XML written so far, UTF-8. ArquivoFormatoXML() converts it for callers that want text.
-    const std::string& xml() const { return m_xml; }
-    std::string& xml() { return m_xml; }
-    QString ArquivoFormatoXML() const { return QString::fromUtf8(m_xml.data(), qsizetype(m_xml.size())); }
-    void setArquivoFormatoXML(const QString& text) { m_xml = text.toStdString(); }
-    // Room for a document of this many bytes, so appending never reallocates.
+    // The XML written so far, UTF-8; the reference is valid until the next write. ArquivoFormatoXML()
+    // converts it for callers that want text.
+    const std::string& xml() const
+    {
+        if (m_xml.size() != m_len) m_xml.resize(m_len);  // drop the room kept past the end
+        return m_xml;
+    }
+    std::string_view xmlView() const { return {m_xml.data(), m_len}; }
+    QString ArquivoFormatoXML() const { return QString::fromUtf8(m_xml.data(), qsizetype(m_len)); }
+    void setArquivoFormatoXML(const QString& text)
+    {
+        m_xml = text.toStdString();
+        m_len = m_xml.size();
+    }
+    // Room for a document of this many bytes, so writing never reallocates.
     void reserve(size_t bytes) { m_xml.reserve(bytes); }
 
     QString ArquivoFormatoTXT() const;
@@ -85,9 +99,16 @@ public:
     void wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao, const QString& Alerta);
 
     // Appends a pre-built fragment unchanged.
-    void wTexto(std::string_view texto) { m_xml.append(texto); }
-    void wTexto(const char* texto) { m_xml.append(texto); }
+    void wTexto(std::string_view texto)
+    {
+        char* d = room(texto.size());
+        if (!texto.empty()) std::memcpy(d, texto.data(), texto.size());
+        m_len += texto.size();
+    }
+    void wTexto(const char* texto) { wTexto(std::string_view(texto)); }
     void wTexto(const QString& texto);
+    // Appends a text with the five XML special characters encoded and nothing else changed.
+    void wTextoEscapado(QStringView texto);
 
     // TXT form of the document, built only when a layout is loaded.
     void gtNivel(const QString& ID);
@@ -99,13 +120,49 @@ public:
     bool SalvarArquivo(const QString& CaminhoArquivo, TfscFormatoGravacao FormatoGravacao = fgXML);
 
 private:
-    bool beginsWithItem(std::string_view tag, const std::vector<std::string>& items) const;
-    void indent();
-    void newLine();
+    // Makes room for n more bytes past the end and returns where they go; nothing is committed until
+    // m_len moves, so a writer may place an element and still take it back.
+    char* room(size_t n)
+    {
+        if (m_xml.size() - m_len < n) grow(n);
+        return m_xml.data() + m_len;
+    }
+    void grow(size_t n);
+    // Indentation and line ends, written only with IdentarXML.
+    char* writeIndent(char* d) const { return m_opcoes.IdentarXML ? writeIndentSlow(d) : d; }
+    char* writeNewLine(char* d) const
+    {
+        if (!m_opcoes.IdentarXML) return d;
+        d[0] = '\r';
+        d[1] = '\n';
+        return d + 2;
+    }
+    size_t layoutBytes() const { return m_opcoes.IdentarXML ? layoutBytesSlow() : 0; }
+    char* writeIndentSlow(char* d) const;
+    size_t layoutBytesSlow() const;
+    XmlFilterOptions filterOptions() const
+    {
+        return {m_opcoes.RetirarEspacos, m_opcoes.RetirarAcentos, true, m_quebra};
+    }
+    // Whether the tag begins with one of the items; most tags are told apart by their first byte.
+    bool beginsWithItem(std::string_view tag, const std::vector<std::string>& items,
+                        const std::array<bool, 256>& firsts) const
+    {
+        return !tag.empty() && firsts[static_cast<unsigned char>(tag[0])] && beginsWithItemSlow(tag, items);
+    }
+    bool beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const;
+    void tagNivelClose(std::string_view name);
+    // The short ways of wCampo; false when the field is not of their kind.
+    bool wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                              int16_t max, int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
+    bool wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                            int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
     void sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
                    const FieldValue& valor, bool appendValue);
 
-    std::string m_xml;
+    // The document is m_xml's first m_len bytes; the rest is room kept for the next elements.
+    mutable std::string m_xml;
+    size_t m_len = 0;
     QStringList m_txt;
     QString m_idNivel;
     QStringList m_alertas;
@@ -114,10 +171,10 @@ private:
     std::string m_prefixo;
     QString m_ignorarNivelText, m_ignorarIdentText;
     std::vector<std::string> m_ignorarNivel, m_ignorarIdent;
+    std::array<bool, 256> m_primeirosNivel{}, m_primeirosIdent{};  // first bytes of those items
     std::string m_fmt;       // scratch: formatted value
-    std::string m_filtrado;  // scratch: the value after the text filter
     std::string m_tag;       // scratch: tag with prefix
-    std::string m_needle;    // scratch: a closed group as it stands in FTagNivel
+    QString m_composto;      // scratch: a text in its composed (NFC) form, when it needed composing
     std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
     QString m_quebraSource;
 };

@@ -225,8 +225,7 @@ void TNFeW::GerarProtNFe()
     // Values come from the authority's reply: escaped here, so a reason holding "&" or "<" cannot
     // break the processed document.
     const TProcNFe& p = m_nfe.procNFe;
-    std::string& out = m_g.xml();
-    out.append("<protNFe ");
+    std::string out = "<protNFe ";
     out.append(m_versaoAttr);
     out.append("><infProt>");
     appendElement(out, "tpAmb", TipoAmbienteToStr(p.tpAmb));
@@ -247,6 +246,7 @@ void TNFeW::GerarProtNFe()
         appendElement(out, "xMsg", p.xMsg);
     }
     out.append("</infProt></protNFe>");
+    m_g.wTexto(out);
     m_g.wGrupo("/nfeProc");
 }
 

@@ -174,28 +174,39 @@ void wContribuicao(TGerador& g, const Contribuicao& c, TfscTipoCampo fmtPerc, in
     g.wGrupo(std::string("/") + t.grupo);
 }
 
+// An NFC-e leaves out a PIS or COFINS whose group would carry only zeros; the values the situation
+// code's group does not write (a base and rate under a per-quantity code) do not count, so the note
+// read back from its own text is written the same way.
+bool semValoresEscritos(const Contribuicao& c)
+{
+    if (codigoSempreEscrito(c.cst)) return false;
+    const bool qtdeZero = c.qBCProd == 0 && c.vAliqProd.isZero();
+    const bool aliqZero = c.vBC.isZero() && c.aliquota.isZero();
+    switch (formaDoCodigo(c.cst)) {
+    case FormaContribuicao::Aliq: return aliqZero && c.valor.isZero();
+    case FormaContribuicao::Qtde: return qtdeZero && c.valor.isZero();
+    default: return aliqZero && qtdeZero && c.valor.isZero();
+    }
+}
+
 }  // namespace
 
 void TNFeW::GerarGrupoPIS(int i)
 {
     const TPIS& pis = m_nfe.Det[i].Imposto.PIS;
     const QString cst = CstPisToStr(pis.CST);
-    if (m_nfe.Ide.modelo == 65 && pis.vBC.isZero() && pis.pPIS.isZero() && pis.vPIS.isZero() && pis.qBCProd == 0
-        && pis.vAliqProd.isZero() && !codigoSempreEscrito(cst))
-        return;
-    wContribuicao(m_g, {kPIS, cst, pis.vBC, pis.pPIS, pis.vPIS, pis.vAliqProd, pis.qBCProd}, m_fmt4ou2,
-                  m_usarDe4 ? 7 : 5);
+    const Contribuicao c{kPIS, cst, pis.vBC, pis.pPIS, pis.vPIS, pis.vAliqProd, pis.qBCProd};
+    if (m_nfe.Ide.modelo == 65 && semValoresEscritos(c)) return;
+    wContribuicao(m_g, c, m_fmt4ou2, m_usarDe4 ? 7 : 5);
 }
 
 void TNFeW::GerarGrupoCOFINS(int i)
 {
     const TCOFINS& cofins = m_nfe.Det[i].Imposto.COFINS;
     const QString cst = CstCofinsToStr(cofins.CST);
-    if (m_nfe.Ide.modelo == 65 && cofins.vBC.isZero() && cofins.pCOFINS.isZero() && cofins.vCOFINS.isZero()
-        && cofins.qBCProd == 0 && cofins.vAliqProd.isZero() && !codigoSempreEscrito(cst))
-        return;
-    wContribuicao(m_g, {kCOFINS, cst, cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.vAliqProd, cofins.qBCProd},
-                  m_fmt4ou2, m_usarDe4 ? 7 : 5);
+    const Contribuicao c{kCOFINS, cst, cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.vAliqProd, cofins.qBCProd};
+    if (m_nfe.Ide.modelo == 65 && semValoresEscritos(c)) return;
+    wContribuicao(m_g, c, m_fmt4ou2, m_usarDe4 ? 7 : 5);
 }
 
 namespace {

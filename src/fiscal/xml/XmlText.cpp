@@ -1,6 +1,10 @@
 #include "fiscal/xml/XmlText.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <emmintrin.h>
+#include <type_traits>
 
 namespace zc::fiscal::xml {
 
@@ -79,12 +83,10 @@ struct Utf16Source {
             cp = c;
         return true;
     }
-    static void appendRun(std::string& out, const char16_t* b, const char16_t* e)
+    static char* copyRun(char* d, const char16_t* b, const char16_t* e)
     {
-        const size_t at = out.size();
-        out.resize(at + size_t(e - b));
-        char* d = out.data() + at;
         while (b != e) *d++ = char(*b++);
+        return d;
     }
 };
 
@@ -105,47 +107,129 @@ struct Utf8Source {
         }
         return true;
     }
-    static void appendRun(std::string& out, const unsigned char* b, const unsigned char* e)
+    static char* copyRun(char* d, const unsigned char* b, const unsigned char* e)
     {
-        out.append(reinterpret_cast<const char*>(b), size_t(e - b));
+        std::memcpy(d, b, size_t(e - b));
+        return d + (e - b);
     }
 };
 
-template <class Source>
-void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
+// Writes one code point as UTF-8 at d; returns the new end.
+inline char* writeUtf8(char* d, char32_t cp)
 {
-    const size_t start = out.size();
+    if (cp < 0x80) {
+        *d++ = char(cp);
+    } else if (cp < 0x800) {
+        *d++ = char(0xC0 | (cp >> 6));
+        *d++ = char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *d++ = char(0xE0 | (cp >> 12));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
+    } else {
+        *d++ = char(0xF0 | (cp >> 18));
+        *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
+    }
+    return d;
+}
+
+// Writes the character at d with the five XML special characters encoded; returns the new end.
+inline char* writeEscaped(char* d, char32_t cp)
+{
+    switch (cp) {
+    case '&': std::memcpy(d, "&amp;", 5); return d + 5;
+    case '<': std::memcpy(d, "&lt;", 4); return d + 4;
+    case '>': std::memcpy(d, "&gt;", 4); return d + 4;
+    case '"': std::memcpy(d, "&quot;", 6); return d + 6;
+    case '\'': std::memcpy(d, "&#39;", 5); return d + 5;
+    default: return writeUtf8(d, cp);
+    }
+}
+
+// A line-break replacement whose bytes are each one plain character, so the length of a text holding
+// it is still its byte count.
+bool plainQuebra(std::string_view q)
+{
+    for (char c : q)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '&') return false;
+    return true;
+}
+
+// The filter proper, on a composed text, writing at `start` (room for FilteredXmlTextBound bytes).
+// Most of a text is plain ASCII that passes unchanged: it is copied by runs, and only the character
+// that ends a run is treated on its own. `length` receives the characters as the reader counts them.
+// The longest prefix of whole blocks of eight plain UTF-16 units (printable ASCII but the five special
+// characters, and blanks that do not double one another when runs are reduced), narrowed to bytes at
+// d; moves p past them and returns the new end of d.
+inline char* plainBlocks16(const char16_t*& p, const char16_t* end, char* d, bool& blank, bool& content,
+                           bool retirarEspacos)
+{
+    const __m128i k20 = _mm_set1_epi16(0x20), k7F = _mm_set1_epi16(0x7F);
+    const __m128i kAmp = _mm_set1_epi16('&'), kLt = _mm_set1_epi16('<'), kGt = _mm_set1_epi16('>');
+    const __m128i kQuot = _mm_set1_epi16('"'), kApos = _mm_set1_epi16('\'');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isBlank = _mm_cmpeq_epi16(v, k20);
+        // Signed compares: units from 0x8000 are negative and fall outside the range.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(v, k20), _mm_cmplt_epi16(v, k7F));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, kAmp), _mm_cmpeq_epi16(v, kLt)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, kGt), _mm_or_si128(_mm_cmpeq_epi16(v, kQuot), _mm_cmpeq_epi16(v, kApos))));
+        const __m128i plain = _mm_andnot_si128(special, printable);
+        if (_mm_movemask_epi8(_mm_or_si128(plain, isBlank)) != 0xFFFF) break;
+        // One bit per unit.
+        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_packs_epi16(isBlank, _mm_setzero_si128())));
+        if (retirarEspacos && (blanks & ((blanks << 1) | (blank ? 1u : 0u)))) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+        d += 8;
+        p += 8;
+        blank = (blanks & 0x80) != 0;
+        content = content || blanks != 0xFF;
+    }
+    return d;
+}
+
+template <class Source>
+char* filterTo(char* const start, Source src, const XmlFilterOptions& o, int& length)
+{
+    char* d = start;
     bool prevBlank = false;
     bool prevCR = false;
     bool sawContent = false;
+    bool plain = true;  // only characters of one byte, no entity: the length is the byte count
     const bool quebraIsLF = o.quebraLinha == "\n";
+    const bool quebraPlain = quebraIsLF || plainQuebra(o.quebraLinha);
     // One character of the layout's range: a blank (runs reduced) or an escaped character.
     const auto put = [&](char32_t c) {
         if (c == ' ') {
             if (o.retirarEspacos && prevBlank) return;
             prevBlank = true;
-            out.push_back(' ');
+            *d++ = ' ';
             return;
         }
         prevBlank = false;
         sawContent = true;
-        AppendXmlEscaped(out, c);
+        if (c >= 0x80 || !kPlainAscii[size_t(c)]) plain = false;
+        d = writeEscaped(d, c);
     };
     for (;;) {
-        // Most of a text is plain ASCII that passes unchanged: copy it as one run, then treat the
-        // character that ended the run on its own.
-        const auto* run = src.p;
-        const auto* q = run;
+        const auto* const first = src.p;
         bool blank = prevBlank;
         bool content = false;
+        // Eight UTF-16 units at a time while they are all plain, copied as they are checked.
+        if constexpr (std::is_same_v<Source, Utf16Source>) d = plainBlocks16(src.p, src.end, d, blank, content, o.retirarEspacos);
+        const auto* run = src.p;
+        const auto* q = run;
         for (; q != src.end; ++q) {
             const auto u = *q;
             if (u < 0x80 && kPlainAscii[size_t(u)]) { blank = false; content = true; continue; }
             if (u == ' ' && !(blank && o.retirarEspacos)) { blank = true; continue; }
             break;
         }
-        if (q != run) {
-            Source::appendRun(out, run, q);
+        if (q != first) {
+            d = Source::copyRun(d, run, q);
             src.p = q;
             prevBlank = blank;
             prevCR = false;
@@ -167,19 +251,24 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
         if (cp == '\r' || cp == '\n') {
             prevBlank = false;
             if (!o.replaceLineBreaks) {
-                out.push_back(char(cp));
+                *d++ = char(cp);
                 continue;
             }
             if (cp == '\n' && prevCR) { prevCR = false; continue; }
             prevCR = cp == '\r';
-            if (quebraIsLF) out.push_back('\n');
-            else out.append(o.quebraLinha);
+            if (quebraIsLF) {
+                *d++ = '\n';
+            } else {
+                std::memcpy(d, o.quebraLinha.data(), o.quebraLinha.size());
+                d += o.quebraLinha.size();
+                plain = plain && quebraPlain;
+            }
             continue;
         }
         prevCR = false;
-        const PlainForm plain = latin1Form(cp);
-        for (int k = 0; k < plain.n; ++k) {
-            char32_t c = plain.cp[k];
+        const PlainForm form = latin1Form(cp);
+        for (int k = 0; k < form.n; ++k) {
+            char32_t c = form.cp[k];
             // Control characters (tab included) are outside the layout's text range.
             if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = ' ';
             else if (o.retirarAcentos && c >= 0xC0) c = char32_t(kAccentMap[c - 0xC0]);
@@ -189,13 +278,34 @@ void filterInto(std::string& out, Source src, const XmlFilterOptions& o)
     }
     // A text of blanks and line breaks only is left empty, whatever QuebraLinha holds.
     if (!sawContent) {
-        out.resize(start);
-        return;
+        length = 0;
+        return start;
     }
-    while (out.size() > start && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
-    size_t first = start;
-    while (first < out.size() && static_cast<unsigned char>(out[first]) <= ' ') ++first;
-    if (first > start) out.erase(start, first - start);
+    while (d > start && static_cast<unsigned char>(d[-1]) <= ' ') --d;
+    char* first = start;
+    while (first < d && static_cast<unsigned char>(*first) <= ' ') ++first;
+    if (first > start) {
+        std::memmove(start, first, size_t(d - first));
+        d -= first - start;
+    }
+    length = plain ? int(d - start) : FilteredXmlTextLength(std::string_view(start, size_t(d - start)));
+    return d;
+}
+
+// Nothing below U+0300 changes under NFC, so the common text skips the normalisation.
+bool composedAlready(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x300) return false;
+    return true;
+}
+
+// A lead byte from 0xCC on starts a character from U+0300 on.
+bool composedAlready(std::string_view utf8)
+{
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0xCC) return false;
+    return true;
 }
 
 int hexValue(QChar c)
@@ -211,35 +321,14 @@ int hexValue(QChar c)
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
+    char buf[4];
+    out.append(buf, size_t(writeUtf8(buf, cp) - buf));
 }
 
 void AppendXmlEscaped(std::string& out, char32_t cp)
 {
-    switch (cp) {
-    case '&': out.append("&amp;"); break;
-    case '<': out.append("&lt;"); break;
-    case '>': out.append("&gt;"); break;
-    case '"': out.append("&quot;"); break;
-    case '\'': out.append("&#39;"); break;
-    default:
-        if (cp < 0x80) out.push_back(char(cp));
-        else AppendUtf8(out, cp);
-    }
+    char buf[6];
+    out.append(buf, size_t(writeEscaped(buf, cp) - buf));
 }
 
 QStringView TrimControl(QStringView s)
@@ -258,34 +347,56 @@ std::string_view TrimControl(std::string_view s)
     return s.substr(b, e - b);
 }
 
+size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options)
+{
+    // A code unit becomes at most four characters of its plain form, each at most an entity of six
+    // bytes; a line break becomes QuebraLinha.
+    return units * std::max<size_t>(24, options.quebraLinha.size());
+}
+
+QStringView ComposedForFilter(QStringView text, QString& holder)
+{
+    if (composedAlready(text)) return text;
+    holder = text.toString().normalized(QString::NormalizationForm_C);
+    return holder;
+}
+
+bool NeedsComposition(std::string_view utf8) { return !composedAlready(utf8); }
+
+char* WriteFilteredXmlText(char* out, QStringView composed, const XmlFilterOptions& options, int& length)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(composed.utf16());
+    return filterTo(out, Utf16Source{p, p + composed.size()}, options, length);
+}
+
+char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFilterOptions& options, int& length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(composedUtf8.data());
+    return filterTo(out, Utf8Source{p, p + composedUtf8.size()}, options, length);
+}
+
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options)
 {
-    // Nothing below U+0300 changes under NFC, so the common text skips the normalisation.
-    bool composed = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x300) { composed = false; break; }
-    }
-    if (!composed) {
-        const QString nfc = text.toString().normalized(QString::NormalizationForm_C);
-        const auto* p = reinterpret_cast<const char16_t*>(nfc.utf16());
-        filterInto(out, Utf16Source{p, p + nfc.size()}, options);
-        return;
-    }
-    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
-    filterInto(out, Utf16Source{p, p + text.size()}, options);
+    QString holder;
+    const QStringView composed = ComposedForFilter(text, holder);
+    const size_t at = out.size();
+    out.resize(at + FilteredXmlTextBound(size_t(composed.size()), options));
+    int length = 0;
+    char* end = WriteFilteredXmlText(out.data() + at, composed, options, length);
+    out.resize(size_t(end - out.data()));
 }
 
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options)
 {
-    // A lead byte from 0xCC on starts a character from U+0300 on.
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0xCC) {
-            AppendFilteredXmlText(out, QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))), options);
-            return;
-        }
+    if (NeedsComposition(utf8)) {
+        AppendFilteredXmlText(out, QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))), options);
+        return;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    filterInto(out, Utf8Source{p, p + utf8.size()}, options);
+    const size_t at = out.size();
+    out.resize(at + FilteredXmlTextBound(utf8.size(), options));
+    int length = 0;
+    char* end = WriteFilteredXmlText(out.data() + at, utf8, options, length);
+    out.resize(size_t(end - out.data()));
 }
 
 int FilteredXmlTextLength(std::string_view filtered)

@@ -48,4 +48,15 @@ void AppendXmlEscaped(std::string& out, char32_t cp);
 void AppendUtf8(std::string& out, char32_t cp);
 void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFilterOptions& options);
 
+// The same filter writing straight into a buffer, for writers that place the text themselves. The text
+// must be composed first: ComposedForFilter returns it as it is or, when composition may change it,
+// its NFC form kept in `holder`; a UTF-8 text that NeedsComposition goes through QString. `out` must
+// have room for FilteredXmlTextBound(code units) bytes. Returns the end of what was written; `length`
+// receives FilteredXmlTextLength of it.
+QStringView ComposedForFilter(QStringView text, QString& holder);
+bool NeedsComposition(std::string_view utf8);
+size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options);
+char* WriteFilteredXmlText(char* out, QStringView composed, const XmlFilterOptions& options, int& length);
+char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFilterOptions& options, int& length);
+
 }  // namespace zc::fiscal::xml

@@ -71,7 +71,10 @@ bool SendFiscalDocumentEmail(core::AppContext& ctx, net::MailAccount account,
     dlg.Emailto->setText(e.Emailto);
     if (!e.CopiaTo.trimmed().isEmpty()) dlg.CopiaTo->setText(e.CopiaTo);
     dlg.EdAssunto->setText(e.EdAssunto);
-    dlg.AnexoNFE(ctx, e.DocFiscal, e.NF, e.Serie, e.XML, e.PDF, e.Acerto, e.FJ);
+    if (e.DocFiscal.isEmpty())
+        dlg.Anexos = e.Anexos;  // an event: its files, the form's own text
+    else
+        dlg.AnexoNFE(ctx, e.DocFiscal, e.NF, e.Serie, e.XML, e.PDF, e.Acerto, e.FJ);
     dlg.MostraMsg = e.MostraMsg;
     if (e.MostraMsg) {
         dlg.exec();

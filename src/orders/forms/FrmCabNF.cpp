@@ -9,6 +9,7 @@
 #include "fiscal/xml/NFe.h"
 #include "invoicing/ImportXml.h"
 #include "orders/OrderEngine.h"
+#include "orders/IncomingPending.h"
 #include "orders/forms/FrmCabONF.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPickParty.h"
@@ -66,7 +67,7 @@ core::MoneyEdit* moneyField(QWidget* parent, const char* name) {
 }  // namespace
 
 TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
-    : core::TFrmPerg(ctx, parent), m_modeWord(ctx.session().Op) {
+    : core::TFrmPerg(ctx, parent), m_modeWord(ctx.session().Op), m_items(std::make_unique<OrderEngine>(ctx)) {
     setWindowTitle(QStringLiteral("Dados da Nota Fiscal"));
     setToolTip(QStringLiteral("Entrada de Nota Fiscal"));
     setObjectName(QStringLiteral("FrmCabNF"));
@@ -212,6 +213,7 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
     presentMode();
     connect(BtnForn, &QPushButton::clicked, this, &TFrmCabNF::BtnFornClick);
     connect(BtnArqXML, &QPushButton::clicked, this, &TFrmCabNF::BtnArqXMLClick);
+    installXmlHooks();
     connect(DBForn, &QLineEdit::textChanged, this, &TFrmCabNF::DbFornChange);
     for (core::MoneyEdit* e : {TFrete, TSeguro, TAcess, TValorIPI, ValorProdNF, DescontoNF})
         connect(e, &core::MoneyEdit::valueChanged, this, &TFrmCabNF::CalcValorNF);
@@ -361,7 +363,10 @@ IncomingNoteInput TFrmCabNF::input() const {
     in.purchaseKind = in.purchaseKindShown ? PurchaseKind(TpCompra->currentIndex()) : PurchaseKind::None;
     in.nfRef = NFDevSimb->isVisibleTo(const_cast<TFrmCabNF*>(this)) ? NFDevSimb->text().trimmed() : QString();
     in.pedRef = PedDevSimb->isVisibleTo(const_cast<TFrmCabNF*>(this)) ? PedDevSimb->text().trimmed() : QString();
+    in.nfRefShown = NFDevSimb->isVisibleTo(const_cast<TFrmCabNF*>(this));
     in.todas = BxDevSimbPendentes->isChecked();
+    in.notasReferenciadas = vNotasReferenciadas;
+    in.xmlCnpj = vCNPJNFe;
     in.filial = m_ctx.session().vFilial;
     if (!in.party.isEmpty()) {
         const QString kind = in.partyTitle == QLatin1String("Cliente") ? QStringLiteral("C")
@@ -372,47 +377,65 @@ IncomingNoteInput TFrmCabNF::input() const {
     return in;
 }
 
-void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const IncomingPending& pending) const {
+void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in) {
     OrderEngine& engine = f.engine();
     const Money rate = CambioNF->value().isZero() ? Money::fromUnits(1) : CambioNF->value();
     const double r = rate.toDouble();
-    f.vOrigemNF = IncomingNoteOrigin(vOP, vUF, in.total);
+    f.vOrigemNF = XMLOK ? QStringLiteral("XML") : IncomingNoteOrigin(vOP, vUF, in.total);
     f.SimplesNacional = SimplesNacional;
-    f.vTipoUtilizacao = TpUtilizacao->isVisible() ? TpUtilizacao->currentText() : QStringLiteral("Comercial");
-    QString obs;
-    if (in.xmlFile.isEmpty() && !in.chave.isEmpty()) obs = QStringLiteral("** Nota fiscal incluida manualmente, sem uso do arquivo XML **");
+    f.vTipoUtilizacao = vTipoUtilizacao;
     engine.NewOrderHeader();
-    const auto party = core::OpenPartyByCode(m_ctx.db(), vTipo.isEmpty() ? QStringLiteral("F") : vTipo, in.party);
-    engine.SetOrderParty(vOP, in.party, vTipo.isEmpty() ? QStringLiteral("F") : vTipo, 0, 0, QString(), QString(),
-                         party ? party->vendedor : QString());
+    const QString kind = vTipo.isEmpty() ? QStringLiteral("F") : vTipo;
+    const auto party = core::OpenPartyByCode(m_ctx.db(), kind, in.party);
+    engine.SetOrderParty(vOP, in.party, kind, 0, 0, QString(), QString(), party ? party->vendedor : QString());
     engine.SetOrderHeaderField(QStringLiteral("UF"), vUF, QStringLiteral("T"));
-    engine.SetOrderHeaderField(QStringLiteral("OBS"), obs, QStringLiteral("T"));
+    engine.SetOrderHeaderField(QStringLiteral("OBS"), vOBSNF, QStringLiteral("T"));
     // A note of exactly 1.00 without a number hands no series over.
     const bool symbolicTotal = in.total == Money::fromUnits(1) && in.numnf.isEmpty();
     ApplyHeaderNote(f, {in.numnf, in.tpnf, symbolicTotal ? QString() : in.serie, in.dtEmissao, in.total * r, false});
     f.vChaveNFe = in.chave;
     f.vValorProdNF = in.produtos * r;
+    f.vDescNF = in.desconto * r;
+    f.BaseICMSNF = in.baseIcms;
+    f.ICMSNF = in.icms;
+    f.BaseICMSSTNF = in.baseIcmsSt;
+    f.ICMSSTNF = in.icmsSt;
+    f.IPINF = in.ipi;
     f.vCambio = rate;
     f.vMoeda = MoedaNF->currentText();
-    f.vOBSNF = obs;
+    f.vOBSNF = vOBSNF;
     if (m_modeWord == QLatin1String("Ret Simb Dep") || m_modeWord == QStringLiteral("Ret Depósito")) {
         f.vNatOP = LblProcesso->text().toUpper();
         f.vCFOP = m_modeWord == QLatin1String("Ret Simb Dep") ? QStringLiteral("5907") : QStringLiteral("5906");
         if (!in.nfRef.isEmpty()) f.vOBSNF = QStringLiteral("REF NOTA FISCAL DE SAIDA: ") + in.nfRef;
         if (!in.pedRef.isEmpty()) f.vOBSNF = QStringLiteral("REF PEDIDO DE SAIDA: ") + in.pedRef;
+    } else if (m_modeWord == QLatin1String("Entrada")) {
+        f.vCFOP = vCFOP;
+        if (vTipoUtilizacao == QLatin1String("Consumo")) f.vNatOP = QStringLiteral("COMPRA MAT CONSUMO");
+        else if (vTipoUtilizacao == QLatin1String("Imobilizado")) f.vNatOP = QStringLiteral("COMPRA IMOBILIZADO");
+        else f.vNatOP = vNatOP;
+        f.setWindowTitle(vCFOP + QStringLiteral(" - ") + f.vNatOP);
     }
+    // A settlement naming its symbolic return takes that return's lines as they are.
+    const bool symbolicCopy = !XMLOK && m_modeWord == QLatin1String("Compra Csg") && (!in.nfRef.isEmpty() || !in.pedRef.isEmpty());
+    QList<core::AxDevFFRow> devFF = Pending.devFF;
+    if (symbolicCopy && !devFF.isEmpty()) IncluiNFDevSimb(m_ctx, engine, devFF);
+    if (XMLOK)
+        for (const AuxPed* line : m_items->activeLines()) engine.AddItem(*line);
     f.vCF = in.party;
-    AuxCtr& h = engine.header();
-    h.VLFRETE = in.frete;
-    h.VLSEG = in.seguro;
-    h.VLACESS = in.acess;
-    h.TOTALOUTROS = in.frete + in.seguro + in.acess;
-    h.TOTALNF = h.TOTALNF + h.TOTALOUTROS;
+    if (!XMLOK) {
+        AuxCtr& h = engine.header();
+        h.VLFRETE = in.frete;
+        h.VLSEG = in.seguro;
+        h.VLACESS = in.acess;
+        h.TOTALOUTROS = in.frete + in.seguro + in.acess;
+        h.TOTALNF = h.TOTALNF + h.TOTALOUTROS;
+    }
     // The earlier documents the lines may settle, offered by the form's list buttons.
-    f.AxDevFF = pending.devFF;
-    f.AxReserva = pending.reserva;
-    if (!pending.exame.isEmpty()) {
-        f.AxExame = pending.exame;
+    f.AxDevFF = devFF;
+    f.AxReserva = Pending.reserva;
+    if (!Pending.exame.isEmpty()) {
+        f.AxExame = Pending.exame;
         f.BtnDev->setEnabled(true);
     }
     if (!f.AxDevFF.isEmpty() && (vOP == QLatin1String("M") || vOP == QLatin1String("U"))) {
@@ -425,59 +448,148 @@ void TFrmCabNF::prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const Inco
         f.BtnPed->setEnabled(true);
     }
     if (m_ctx.session().vTipoCF == QLatin1String("CL")) f.SelecionaCli(QStringLiteral("VISUALIZAR"));
-    if (XMLOK) handOverXml(f);
+    if (symbolicCopy) {
+        f.BtnGravar->setEnabled(!engine.activeLines().empty());
+        f.BtnCsg->setEnabled(false);
+    }
+    f.refreshGrid();
+    f.MostraTotais();
+    // Accepted XML items are saved at once, without the item entry.
+    if (XMLOK) {
+        f.ConfiguraTela();
+        f.BtnGravarClick();
+    }
+}
+
+bool TFrmCabNF::runCounter(const Prepare& prepare) {
+    if (openOrder) return openOrder(prepare);
+    TFrmPed form(m_ctx, this);
+    prepare(form);
+    if (!form.savedOnClose()) form.exec();
+    return form.savedOnClose();
 }
 
 void TFrmCabNF::BtnOKClick() {
     IncomingNoteInput in = input();
-    QString problem = CheckIncomingNote(m_ctx, in);
-    if (problem.isEmpty()) problem = xmlHeaderProblem(in);
+    const QString problem = CheckIncomingNote(m_ctx, in);
     if (!problem.isEmpty()) {
         core::showMessage(this, core::MsgIcon::Critical, kCabNFCaption, problem);
         return;
     }
     NumNF->setText(in.numnf);
-    IncomingPending pending;
+    Pending = {};
     if (vOP != QLatin1String("B")) {
+        const IncomingQuestion ask = [this](const QString& text) {
+            core::MsgButtons b;
+            b.preselected = core::MsgButton::No;
+            return core::ask(this, QStringLiteral("Atenção !!!"), text, b) == core::MsgButton::Yes;
+        };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        pending = LoadIncomingPending(m_ctx, in, DtLimite->isVisible() ? DtLimite->date() : QDate());
+        Pending = LoadIncomingPending(m_ctx, in, DtLimite->isVisible() ? DtLimite->date() : QDate(), ask);
         QApplication::restoreOverrideCursor();
-        if (!pending.message.isEmpty()) {
-            core::showMessage(this, core::MsgIcon::Critical, kCabNFCaption, pending.message);
+        if (!Pending.message.isEmpty()) {
+            core::showMessage(this, core::MsgIcon::Critical, kCabNFCaption, Pending.message);
+            if (Pending.clearPurchaseKind) TpCompra->setCurrentIndex(-1);
+            if (Pending.focus == IncomingFocus::ReferencedNote) NFDevSimb->setFocus();
+            if (Pending.focus == IncomingFocus::PartyCode) DBForn->setFocus();
             return;
         }
-        if (!pending.notice.isEmpty()) core::showMessage(this, core::MsgIcon::Information, kCabNFCaption, pending.notice);
+        if (!Pending.notice.isEmpty()) core::showMessage(this, core::MsgIcon::Information, kCabNFCaption, Pending.notice);
     }
+    vTipoUtilizacao = TpUtilizacao->currentText();
+    const bool depositReturn = m_modeWord == QLatin1String("Ret Simb Dep") || m_modeWord == QStringLiteral("Ret Depósito");
     if (!in.xmlFile.isEmpty()) {
-        bool closeAfter = false;
-        if (!importarItensXML(in, pending, closeAfter)) {
-            if (closeAfter) reject();
-            return;
+        XMLOK = false;
+        if (!XMLImportado) XMLImportado = importXmlItems && importXmlItems(*m_items);
+        if (!XMLImportado) return;   // the import listed its errors; the header stays open
+        if (depositReturn) {
+            XMLOK = true;
+        } else {
+            if (vOP == QLatin1String("T")) Inclui_NRegAntDevSimbExame(m_ctx, *m_items, QStringLiteral("T"), in.party);
+            XMLOK = reviewXmlItems && reviewXmlItems(vOP == QLatin1String("T"));
+            if (!XMLOK) {
+                reject();
+                return;
+            }
         }
+        vOBSNF = OBSXML;
+        const auto lines = m_items->activeLines();
+        vCFOP = lines.empty() ? QString() : lines.front()->CFOP;
+    } else if (!in.chave.isEmpty()) {
+        vOBSNF = QStringLiteral("** Nota fiscal incluida manualmente, sem uso do arquivo XML **");
     }
     core::Session& s = m_ctx.session();
     s.Op = IncomingModeWord(m_modeWord, in.purchaseKind);
     s.vNPED = 0;
     s.vOP = vOP;
     Gravou = false;
-    const Prepare prepare = [this, in, pending](TFrmPed& f) { prepareOrder(f, in, pending); };
     try {
-        if (openOrder) {
-            Gravou = openOrder(prepare);
-        } else {
-            TFrmPed form(m_ctx, this);
-            prepare(form);
-            form.exec();
-            Gravou = form.savedOnClose();
-        }
+        Gravou = runCounter([this, in](TFrmPed& f) { prepareOrder(f, in); });
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         core::showMessage(this, core::MsgIcon::Warning, kCabNFCaption, QString::fromUtf8(e.what()));
     }
     // The kind of purchase chosen lasts for this document only.
     s.Op = m_modeWord;
-    if (Gravou && !in.xmlFile.isEmpty()) afterXmlSave(in);
-    if (Gravou) accept();
+    if (!Gravou) return;
+    if (!in.xmlFile.isEmpty()) CopiaXMLFF(in.chave);
+    if (XMLOK && vOP == QLatin1String("T")) {
+        NumNF->setText(in.numnf);
+        VendaDevSimbExame();
+    }
+    accept();
 }
+
+void TFrmCabNF::VendaDevSimbExame() {
+    const QString customer = DBForn->text().trimmed().toUpper();
+    const int returnNote = NumNF->text().trimmed().toInt();
+    const QList<core::AxExameRow> exams = ExamLinesOfNotes(m_ctx, customer, vNotasReferenciadas);
+    m_items->ClearItems();
+    if (importXmlItems && !importXmlItems(*m_items)) return;
+    Inclui_NRegAntDevSimbExame(m_ctx, *m_items, QStringLiteral("L"), customer);
+    core::Session& s = m_ctx.session();
+    const QString saleWord = QStringLiteral("Venda Exame");
+    s.Op = saleWord;
+    s.vES = QStringLiteral("S");
+    s.vNPED = 0;
+    // The sale is recorded as a sale of exam goods, not as another symbolic return.
+    s.vOP = QStringLiteral("L");
+    const QString saleOp = s.vOP;
+    const Prepare prepare = [this, customer, returnNote, exams, saleOp](TFrmPed& f) {
+        f.vOrigemNF = QStringLiteral("Direta");
+        f.SimplesNacional = SimplesNacional;
+        f.vTipoUtilizacao = vTipoUtilizacao;
+        OrderEngine& engine = f.engine();
+        engine.NewOrderHeader();
+        const auto party = core::OpenPartyByCode(m_ctx.db(), QStringLiteral("C"), customer);
+        engine.SetOrderParty(saleOp, customer, QStringLiteral("C"), 0, 0, QString(), QString(), party ? party->vendedor : QString());
+        engine.SetOrderHeaderField(QStringLiteral("UF"), party ? party->estado.trimmed() : QString(), QStringLiteral("T"));
+        for (const AuxPed* line : m_items->activeLines()) engine.AddItem(*line);
+        f.vCF = customer;
+        f.AxExame = exams;
+        f.SelecionaCli(QStringLiteral("VISUALIZAR"));
+        for (QPushButton* b : {f.BtnAlt, f.BtnExcluir, f.BtnDesc, f.BtnCompl}) b->setEnabled(false);
+        f.vOBSNF = ExamSaleObservation(returnNote);
+        f.BtnGravar->setEnabled(!engine.activeLines().empty());
+        f.refreshGrid();
+        f.MostraTotais();
+    };
+    try {
+        runCounter(prepare);
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kCabNFCaption, QString::fromUtf8(e.what()));
+    }
+    s.Op = m_modeWord;
+    s.vES = QStringLiteral("E");
+    s.vOP = vOP;
+}
+
+void TFrmCabNF::done(int r) {
+    // Whatever way the header closes, the items held in memory go with it.
+    m_items->ClearItems();
+    core::TFrmPerg::done(r);
+}
+
+TFrmCabNF::~TFrmCabNF() = default;
 
 }  // namespace zc::orders

@@ -9,18 +9,17 @@
 //   dlg.exec();
 //
 // The party's NF-e XML file ("XML" button, or ConfigTela_ArqXML from an outside caller) fills the header
-// instead of typing; on OK its items are imported into the order, reviewed in "Importação de NFe
-// utilizando XML" and the counter form saves them at once (FrmCabNFXml.cpp).
+// instead of typing; OK imports its items, the review resolves them and the counter form saves them
+// at once (FrmCabNFXml.cpp).
 
 #include "core/forms/FrmPerg.h"
 #include "orders/EarlierLinks.h"
-#include "orders/IncomingNote.h"
-#include "orders/OrderTypes.h"
+#include "orders/IncomingPending.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +37,7 @@ namespace zc::invoicing { class TFrmNFE; class XmlItemImport; }
 
 namespace zc::orders {
 
+class OrderEngine;
 class TFrmPed;
 
 class TFrmCabNF : public core::TFrmPerg {
@@ -58,11 +58,11 @@ public:
     std::function<QString(QWidget* parent, const QString& dir)> escolherArquivoXML;
     // The product register for an item of the XML that is not in the catalogue; the code registered.
     std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
-
-    IncomingNoteInput input() const;
     void BtnArqXMLClick();
     // Reads an NF-e XML file and fills the header from it; false (header unchanged) when refused.
     bool ConfigTela_ArqXML(const QString& file);
+
+    IncomingNoteInput input() const;
     void BtnFornClick();
     void DbFornChange();
     void CalcValorNF();
@@ -70,12 +70,25 @@ public:
     void BxDevSimbPendentesClick();
     void BtnOKClick();
 
+    // The order items held in memory before the counter form takes them (the XML items).
+    OrderEngine& items() { return *m_items; }
+    // Imports the XML items into the order held in memory; false when the import failed. Also run
+    // again for the sale of the exam goods after a symbolic return.
+    std::function<bool(OrderEngine& items)> importXmlItems;
+    // Shows the review of the imported items (returnReview: a customer's return); true on OK.
+    std::function<bool(bool returnReview)> reviewXmlItems;
+    // The sale of the exam goods after a saved symbolic return of exam goods: the exams of the
+    // referenced notes, the XML items linked to them, and the counter form in "Venda Exame".
+    void VendaDevSimbExame();
+
     QString vOP;
     bool Gravou = false;
+    bool XMLOK = false, XMLImportado = false;
+    QString vCNPJNFe, vCFOP, vNatOP, vOBSNF, OBSXML, vTipoUtilizacao = QStringLiteral("Comercial");
+    QList<int> vNotasReferenciadas;   // notes referenced by the XML
+    IncomingPending Pending;          // what the last confirmation loaded
     bool Contribuinte = false, SimplesNacional = false;
     QString vUF, vFJ, vTipo;
-    bool XMLOK = false, XMLImportado = false;
-    QString vCFOP, vNatOP, vCNPJNFe, vNotasReferenciadas = QStringLiteral("(0)");
 
     QLabel *LblProcesso, *Lbltit, *LblForn, *LbLNFDevSimb, *LblPedDev, *LblDtLimite;
     QLineEdit *DBForn, *ArqXML, *ChaveNFe, *NumNF, *Serie, *NFDevSimb, *PedDevSimb;
@@ -89,27 +102,24 @@ public:
 private:
     void presentMode();
     void takeParty(const QString& code);
-    void prepareOrder(TFrmPed& f, const IncomingNoteInput& in, const IncomingPending& pending) const;
+    void prepareOrder(TFrmPed& f, const IncomingNoteInput& in);
+    bool runCounter(const Prepare& prepare);
+    void done(int r) override;
     QString m_modeWord;
+    std::unique_ptr<OrderEngine> m_items;
 
-    // The XML road (FrmCabNFXml.cpp).
+    // The XML road (FrmCabNFXml.cpp): the file read, its items imported and reviewed.
+    void installXmlHooks();
+    bool importarXml(OrderEngine& items);
+    bool revisarXml(bool devolucao);
     bool ValidaOperacao();
     bool AchaCFNFe(const QString& cnpj, const QString& nome);
     void HabilitaCampos(bool enable);
-    // The check of the header against the XML read (the party must be the note's issuer).
-    QString xmlHeaderProblem(const IncomingNoteInput& in) const;
-    // Imports and reviews the XML items before the counter form; false ends the confirmation (the form
-    // closes when closeAfter is set).
-    bool importarItensXML(const IncomingNoteInput& in, const IncomingPending& pending, bool& closeAfter);
-    void linkReturnToOpenExams(const IncomingNoteInput& in);
-    void handOverXml(TFrmPed& f) const;
-    void afterXmlSave(const IncomingNoteInput& in);
-    std::unique_ptr<fiscal::xml::TNFe> m_nota;   // the note read, kept for the review and the hand-over
-    std::vector<AuxPed> m_xmlLines;
-    EarlierWorkSets m_sets;                       // earlier lines the XML lines may settle
+    void CopiaXMLFF(const QString& chave);
+    std::unique_ptr<fiscal::xml::TNFe> m_nota;    // the note read, kept for the review
+    EarlierWorkSets m_sets;                        // earlier lines the XML lines may settle
     std::unique_ptr<invoicing::XmlItemImport> m_import;
-    QString m_dialogFile;                         // the file chosen in this form's dialog
-    QString m_obsXml;
+    QString m_dialogFile;                          // the file chosen in this form's dialog
 };
 
 }  // namespace zc::orders

@@ -84,8 +84,6 @@ void ShowImportHistory(QWidget* parent, const QStringList& lines) {
 
 }  // namespace
 
-TFrmCabNF::~TFrmCabNF() = default;
-
 void TFrmCabNF::BtnArqXMLClick() {
     const QString dir = m_ctx.db()
                             .scalar(QStringLiteral("SELECT dirnfe FROM empresa WHERE filial = :f"),
@@ -169,7 +167,7 @@ bool TFrmCabNF::ConfigTela_ArqXML(const QString& file) {
         DtEmissao->setFocus();
     }
     XMLImportado = false;
-    m_xmlLines.clear();
+    m_items->ClearItems();
     return true;
 }
 
@@ -203,7 +201,7 @@ bool TFrmCabNF::ValidaOperacao() {
             core::showMessage(this, core::MsgIcon::Critical, kXmlCaption, QStringLiteral("Não há notas referenciadas no XML"));
             return false;
         }
-        vNotasReferenciadas = refs.lista;
+        vNotasReferenciadas = refs.numeros;
     }
     return true;
 }
@@ -251,121 +249,82 @@ void TFrmCabNF::HabilitaCampos(bool enable) {
     for (QWidget* w : locked) w->setEnabled(enable);
 }
 
-QString TFrmCabNF::xmlHeaderProblem(const IncomingNoteInput& in) const {
-    if (in.xmlFile.isEmpty() || !m_nota) return {};
-    if (core::DigitsOnly(in.partyCgc) != vCNPJNFe)
-        return QStringLiteral("O ") + in.partyTitle + QStringLiteral(" deve ter o mesmo CNPJ/CPF da NFe");
-    return {};
+void TFrmCabNF::installXmlHooks() {
+    importXmlItems = [this](OrderEngine& items) { return importarXml(items); };
+    reviewXmlItems = [this](bool devolucao) { return revisarXml(devolucao); };
 }
 
-bool TFrmCabNF::importarItensXML(const IncomingNoteInput& in, const IncomingPending& pending, bool& closeAfter) {
-    closeAfter = false;
-    XMLOK = false;
+// The note's items into the order held in memory. The first import offers the lines to the earlier
+// documents the confirmation loaded; a later one (the sale after a symbolic return) only reads them.
+bool TFrmCabNF::importarXml(OrderEngine& items) {
     if (!m_nota) return false;
+    const QString party = DBForn->text().trimmed().toUpper();
     const QString kind = vTipo.isEmpty() ? QStringLiteral("F") : vTipo;
+    m_sets = EarlierWorkSets();
     if (!XMLImportado) {
-        m_sets = EarlierWorkSets();
-        if (!pending.devFF.isEmpty()) m_sets.AxDevFF = ToEarlierLines(pending.devFF);
-        if (!pending.reserva.isEmpty()) m_sets.AxReserva = ToEarlierLines(pending.reserva);
-        if (!pending.exame.isEmpty()) m_sets.AxExame = ToEarlierLines(pending.exame);
-        const QString use = TpUtilizacao->isVisible() ? TpUtilizacao->currentText() : QStringLiteral("Comercial");
-        m_import = std::make_unique<invoicing::XmlItemImport>(
-            m_ctx, *m_nota, invoicing::ImportXmlArgs{vOP, in.party, kind, vFJ, vUF, use, Contribuinte, false}, m_sets);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QStringList historico;
-        XMLImportado = invoicing::ImportarXML(*m_import, m_xmlLines, historico);
-        m_obsXml = m_import->OBSXML;
-        QApplication::restoreOverrideCursor();
-        if (!XMLImportado) {
-            ShowImportHistory(this, historico);
-            return false;
-        }
-        if (vOP == QLatin1String("T")) linkReturnToOpenExams(in);
+        if (!Pending.devFF.isEmpty()) m_sets.AxDevFF = ToEarlierLines(Pending.devFF);
+        if (!Pending.reserva.isEmpty()) m_sets.AxReserva = ToEarlierLines(Pending.reserva);
+        if (!Pending.exame.isEmpty() && vOP != QLatin1String("T")) m_sets.AxExame = ToEarlierLines(Pending.exame);
+        if (!Pending.movFil.isEmpty()) m_sets.AxMovFil = ToEarlierLines(Pending.movFil);
     }
-    if (m_modeWord == QLatin1String("Ret Simb Dep") || m_modeWord == QStringLiteral("Ret Depósito")) {
-        XMLOK = true;
-    } else {
-        const bool devolucao = vOP == QLatin1String("T");
-        TFrmImpXML review(m_ctx, *m_import, m_xmlLines, *m_nota, devolucao, this);
-        review.vCF = in.party;
-        review.vFJ = vFJ;
-        review.vUF = vUF;
-        review.vOP = vOP;
-        review.Contribuinte = Contribuinte;
-        review.vTipoUtilizacao = m_import->args().vTipoUtilizacao;
-        review.cadastroProduto = cadastroProduto;
-        review.LblOperacao->setText(in.purchaseKind == PurchaseKind::Simbolica ? QStringLiteral("Compra Simbólica") : LblProcesso->text());
-        if (const auto p = core::OpenPartyByCode(m_ctx.db(), kind, in.party)) {
-            review.LblCliente->setText(p->nome);
-            review.LblEndereco->setText(p->endereco + QLatin1Char(' ') + p->num + QLatin1Char(' ') + p->complemento);
-            review.LblContato->setText(p->contato + QLatin1Char(' ') + p->tel);
-            review.LblCGC->setText(p->cgc);
-        }
-        review.LblNF->setText(QStringLiteral("NFe: ") + in.numnf + QStringLiteral("  Valor: ") +
-                              QLocale(QLocale::Portuguese, QLocale::Brazil).toString(in.total.toDouble(), 'f', 2));
-        const bool purchase = CodeIn(vOP, "56AB");
-        review.BtnDividir->setEnabled(!devolucao && purchase);
-        review.BtnSubstituir->setEnabled(!devolucao && !pending.reserva.isEmpty() && CodeIn(vOP, "56A"));
-        review.BtnCadastrar->setEnabled(!devolucao && purchase && bool(cadastroProduto));
-        XMLOK = review.exec() == QDialog::Accepted;
-        closeAfter = !XMLOK;
+    const QString use = TpUtilizacao->isVisible() ? TpUtilizacao->currentText() : QStringLiteral("Comercial");
+    m_import = std::make_unique<invoicing::XmlItemImport>(
+        m_ctx, *m_nota, invoicing::ImportXmlArgs{vOP, party, kind, vFJ, vUF, use, Contribuinte, false}, m_sets);
+    std::vector<AuxPed> lines;
+    QStringList historico;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = invoicing::ImportarXML(*m_import, lines, historico);
+    QApplication::restoreOverrideCursor();
+    OBSXML = m_import->OBSXML;
+    if (!ok) {
+        ShowImportHistory(this, historico);
+        return false;
     }
-    return XMLOK;
+    items.ClearItems();
+    for (const AuxPed& l : lines) items.AddItem(l);
+    return true;
 }
 
-// A symbolic return names the exam notes it settles. Every line the import left unlinked is linked to
-// the customer's first open exam line of its product, those of the referenced notes first; a line
-// larger than all the customer's open exam lines of the product together is marked (STATUS 1) and the
-// review refuses it. Runs once, right after the import.
-void TFrmCabNF::linkReturnToOpenExams(const IncomingNoteInput& in) {
-    const QList<core::AxExameRow> open =
-        core::PreencheAxExame(m_ctx, CustomerEarlierDocuments(m_ctx, in.party, QStringLiteral("3")), m_modeWord);
-    const invoicing::NotasReferenciadas refs = invoicing::pegaNotasReferenciadasXML(*m_nota);
-    for (AuxPed& l : m_xmlLines) {
-        if (l.NREGANT != 0 || l.NBOOK.trimmed().isEmpty() || l.NBOOK == QLatin1String("DUPLIC")) continue;
-        const core::AxExameRow* best = nullptr;
-        int total = 0;
-        for (const core::AxExameRow& r : open) {
-            if (r.nbook != l.NBOOK) continue;
-            total += r.qtde;
-            const auto rank = [&refs](const core::AxExameRow& x) { return refs.numeros.contains(x.NF) ? 0 : 1; };
-            if (!best || std::tuple(rank(r), r.NPED, r.nreg) < std::tuple(rank(*best), best->NPED, best->nreg)) best = &r;
-        }
-        if (!best) continue;
-        LinkToCurrentEarlierRow(EarlierLine{best->nbook, best->NPED, best->nreg, best->qtde, best->prunit, best->op, best->NF},
-                                l, l.QTDE);
-        if (l.PRUNITANT.rounded(2) == l.PRUNIT.rounded(2)) l.PRUNITANT = Money();
-        l.STATUS = total < l.QTDE ? 1 : 0;
+bool TFrmCabNF::revisarXml(bool devolucao) {
+    if (!m_nota || !m_import) return false;
+    std::vector<AuxPed> lines;
+    for (const AuxPed* l : m_items->activeLines()) lines.push_back(*l);
+    const QString party = DBForn->text().trimmed().toUpper();
+    const QString kind = vTipo.isEmpty() ? QStringLiteral("F") : vTipo;
+    TFrmImpXML review(m_ctx, *m_import, lines, *m_nota, devolucao, this);
+    review.vCF = party;
+    review.vFJ = vFJ;
+    review.vUF = vUF;
+    review.vOP = vOP;
+    review.Contribuinte = Contribuinte;
+    review.vTipoUtilizacao = m_import->args().vTipoUtilizacao;
+    review.cadastroProduto = cadastroProduto;
+    review.LblOperacao->setText(TpCompra->isVisible() && TpCompra->currentIndex() == int(PurchaseKind::Simbolica)
+                                    ? QStringLiteral("Compra Simbólica")
+                                    : LblProcesso->text());
+    if (const auto p = core::OpenPartyByCode(m_ctx.db(), kind, party)) {
+        review.LblCliente->setText(p->nome);
+        review.LblEndereco->setText(p->endereco + QLatin1Char(' ') + p->num + QLatin1Char(' ') + p->complemento);
+        review.LblContato->setText(p->contato + QLatin1Char(' ') + p->tel);
+        review.LblCGC->setText(p->cgc);
     }
+    review.LblNF->setText(QStringLiteral("NFe: ") + NumNF->text() + QStringLiteral("  Valor: ") +
+                          QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ValorNF->value().toDouble(), 'f', 2));
+    const bool purchase = CodeIn(vOP, "56AB");
+    review.BtnDividir->setEnabled(!devolucao && purchase);
+    review.BtnCadastrar->setEnabled(!devolucao && purchase && bool(cadastroProduto));
+    review.BtnSubstituir->setEnabled(!devolucao && !Pending.reserva.isEmpty() && CodeIn(vOP, "56A"));
+    if (review.exec() != QDialog::Accepted) return false;
+    m_items->ClearItems();
+    for (const AuxPed& l : lines) m_items->AddItem(l);
+    return true;
 }
 
-// The accepted lines become the order's; the counter form saves them without showing its item entry.
-void TFrmCabNF::handOverXml(TFrmPed& f) const {
-    OrderEngine& engine = f.engine();
-    for (const AuxPed& l : m_xmlLines) engine.AddItem(l);
-    f.vOrigemNF = QStringLiteral("XML");
-    f.vOBSNF = m_obsXml;
-    engine.SetOrderHeaderField(QStringLiteral("OBS"), m_obsXml, QStringLiteral("T"));
-    f.vCFOP = m_xmlLines.empty() ? vCFOP : m_xmlLines.front().CFOP;
-    if (m_modeWord == QLatin1String("Entrada")) {
-        f.vCFOP = vCFOP;
-        const QString use = TpUtilizacao->currentText();
-        f.vNatOP = use == QLatin1String("Consumo")       ? QStringLiteral("COMPRA MAT CONSUMO")
-                   : use == QLatin1String("Imobilizado") ? QStringLiteral("COMPRA IMOBILIZADO")
-                                                         : vNatOP;
-        f.setWindowTitle(vCFOP + QStringLiteral(" - ") + f.vNatOP);
-    }
-    f.ConfiguraTela();
-    f.BtnGravarClick();
-}
-
-void TFrmCabNF::afterXmlSave(const IncomingNoteInput& in) {
-    if (!m_dialogFile.isEmpty()) {
-        const QString problem = invoicing::CopiaXMLFornecedor(m_ctx, m_dialogFile, in.chave);
-        if (!problem.isEmpty()) core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), problem);
-    }
-    // The sale of the goods the customer kept follows a symbolic return; it is opened by the pending-
-    // document routines of the header (VendaDevSimbExame) once they are installed.
+void TFrmCabNF::CopiaXMLFF(const QString& chave) {
+    // A file handed in by an outside caller is theirs to keep.
+    if (m_dialogFile.isEmpty()) return;
+    const QString problem = invoicing::CopiaXMLFornecedor(m_ctx, m_dialogFile, chave);
+    if (!problem.isEmpty()) core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), problem);
 }
 
 }  // namespace zc::orders

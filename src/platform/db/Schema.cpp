@@ -271,6 +271,7 @@ QStringList Schema::ensure(Connection& conn) const {
         q.exec();
         while (q.next()) existingIndexes.insert(q.value(0).toString().toLower(), true);
     }
+    widenColumns(conn, widened);
     for (const Table& t : m_tables) {
         if (!existing.contains(t.name)) {
             for (const QString& sql : createTableSql(conn.dialect(), t)) conn.execute(sql);
@@ -333,6 +334,67 @@ QStringList Schema::ensure(Connection& conn) const {
     }
     tx.commit();
     return created;
+}
+
+void Schema::widenColumns(Connection& conn, QStringList& widened) const {
+    // A text column this version declares wider than an older database holds it is widened in place;
+    // values already stored fit, so nothing is copied.
+    if (conn.isSQLite()) {
+        // The width is the column's CHECK constraint; loosening it does not touch stored rows, so the
+        // table's statement is rewritten in the catalogue and the schema version bumped.
+        static const QRegularExpression check(QStringLiteral("CONSTRAINT w_(\\w+) CHECK \\(length\\(\\1\\) <= (\\d+)\\)"));
+        QList<std::pair<QString, QString>> rewrites;
+        Query q(conn, QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type='table'"));
+        q.exec();
+        while (q.next()) {
+            const Table* t = table(q.value(0).toString());
+            if (!t) continue;
+            const QString sql = q.value(1).toString();
+            QString out = sql;
+            auto it = check.globalMatch(sql);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const Column* c = t->column(m.captured(1).toLower());
+                if (!c || c->type != Column::Type::VarChar || m.captured(2).toInt() >= c->width) continue;
+                out.replace(m.captured(0), QStringLiteral("CONSTRAINT w_%1 CHECK (length(%1) <= %2)").arg(m.captured(1)).arg(c->width));
+            }
+            if (out != sql) rewrites.append({t->name, out});
+        }
+        if (rewrites.isEmpty()) return;
+        const int version = conn.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+        conn.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        for (const auto& [name, sql] : rewrites)
+            conn.execute(QStringLiteral("UPDATE sqlite_master SET sql = :s WHERE type = 'table' AND lower(name) = :n"),
+                         {{QStringLiteral(":s"), sql}, {QStringLiteral(":n"), name}});
+        conn.execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        conn.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+        return;
+    }
+    QList<std::pair<const Table*, const Column*>> narrow;
+    {
+        Query q(conn, QStringLiteral("SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema() AND data_type = 'character varying'"));
+        q.exec();
+        while (q.next()) {
+            const Table* t = table(q.value(0).toString().toLower());
+            const Column* c = t ? t->column(q.value(1).toString().toLower()) : nullptr;
+            if (c && c->type == Column::Type::VarChar && !q.value(2).isNull() && q.value(2).toInt() < c->width) narrow.append({t, c});
+        }
+    }
+    if (narrow.isEmpty()) return;
+    // PostgreSQL refuses to change a column a view reads: the views go first and are made again after.
+    QHash<QString, bool> views;
+    {
+        Query q(conn, QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()"));
+        q.exec();
+        while (q.next()) views.insert(q.value(0).toString().toLower(), true);
+    }
+    for (auto it = m_views.crbegin(); it != m_views.crend(); ++it)
+        if (views.contains(it->name)) conn.execute(QStringLiteral("DROP VIEW %1").arg(it->name));
+    for (const auto& [t, c] : narrow) {
+        conn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(t->name, c->name, typeSql(conn.dialect(), *c)));
+        if (!widened.contains(t->name)) widened << t->name;
+    }
 }
 
 void Schema::ensureViews(Connection& conn, const QStringList& widened) const {

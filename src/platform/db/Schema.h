@@ -95,6 +95,7 @@ public:
 
 private:
     void ensureViews(Connection& conn, const QStringList& widened) const;
+    void widenColumns(Connection& conn, QStringList& widened) const;
 
     QList<Table> m_tables;
     QList<SeedBlock> m_seeds;

@@ -132,7 +132,7 @@ bool RunPreparedCounter(core::AppContext& ctx, QWidget* owner, const std::functi
     connectPickers(ctx, form);
     if (wire) wire(form);
     prepare(form);
-    // A document whose items came accepted from its XML file is saved by prepare itself.
+    // A document the preparation already saved (accepted XML items) is not shown.
     if (!form.savedOnClose()) form.exec();
     return form.savedOnClose();
 }

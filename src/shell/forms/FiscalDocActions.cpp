@@ -25,22 +25,11 @@ namespace {
 
 using invoicing::TFrmConsultaNFe;
 
-// The invoicing service's hooks into the screens: e-mail form, event prints and receipt viewer.
+// The invoicing service's hooks into the screens: event prints and the receipt viewer (its e-mail form is
+// connected with the counter actions).
 void ligarTelasDoServico(TFrmPrincipal& main)
 {
     invoicing::TFrmNFE& nfe = main.frmNFE();
-    if (!nfe.abrirEmail)
-        nfe.abrirEmail = [&main](const invoicing::TFrmNFE::EmailDocumento& d) {
-            // The user's own account; a missing one is reported by the caller as not sent.
-            orders::TFrmEmail form(UserProfile(main.context()).mailAccount(), &main);
-            form.LblOp->setText(d.LblOp);
-            form.LblDescricao->setText(d.LblDescricao);
-            form.Emailto->setText(d.Emailto);
-            form.EdAssunto->setText(d.EdAssunto);
-            form.Anexos = d.Anexos;
-            form.exec();
-            return form.Enviou;
-        };
     if (!nfe.imprimirPdf)
         nfe.imprimirPdf = [](const QString& pdf) { QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)); };
     if (!nfe.mostrarCupom)
