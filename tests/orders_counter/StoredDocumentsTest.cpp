@@ -190,7 +190,7 @@ TEST_P(StoredDocumentsTest, ConsignmentNoteTypedInTheHeaderIsSavedWithItsFiscalR
         EXPECT_EQ(d->LblProcesso->text(), QStringLiteral("Consignação"));
         EXPECT_EQ(d->Lbltit->text(), QStringLiteral("Fornecedor"));
         EXPECT_FALSE(d->TpCompra->isVisible());
-        EXPECT_FALSE(d->BtnArqXML->isEnabled());
+        EXPECT_TRUE(d->BtnArqXML->isEnabled());
         QTest::mouseClick(d->BtnOK, Qt::LeftButton);
         EXPECT_EQ(messages.lastText(), QStringLiteral("Selecione o Fornecedor antes de continuar"));
         typeInto(d->DBForn, QStringLiteral("ED0001"));

@@ -6,6 +6,8 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
+#include "fiscal/xml/NFe.h"
+#include "invoicing/ImportXml.h"
 #include "orders/OrderEngine.h"
 #include "orders/IncomingPending.h"
 #include "orders/forms/FrmCabONF.h"
@@ -89,10 +91,8 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
     ArqXML = new QLineEdit(c);
     ArqXML->setReadOnly(true);
     BtnArqXML = new QPushButton(QStringLiteral("XML"), c);
+    BtnArqXML->setObjectName(QStringLiteral("BtnArqXML"));
     BtnArqXML->setAutoDefault(false);
-    // Items of a supplier's XML go into orders through the NF-e import, not installed here yet.
-    BtnArqXML->setEnabled(false);
-    BtnArqXML->setToolTip(QStringLiteral("Disponível com a importação de XML de NF-e de entrada"));
     ChaveNFe = new QLineEdit(c);
     ChaveNFe->setObjectName(QStringLiteral("ChaveNFe"));
     ChaveNFe->setMaxLength(44);
@@ -212,6 +212,8 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
 
     presentMode();
     connect(BtnForn, &QPushButton::clicked, this, &TFrmCabNF::BtnFornClick);
+    connect(BtnArqXML, &QPushButton::clicked, this, &TFrmCabNF::BtnArqXMLClick);
+    installXmlHooks();
     connect(DBForn, &QLineEdit::textChanged, this, &TFrmCabNF::DbFornChange);
     for (core::MoneyEdit* e : {TFrete, TSeguro, TAcess, TValorIPI, ValorProdNF, DescontoNF})
         connect(e, &core::MoneyEdit::valueChanged, this, &TFrmCabNF::CalcValorNF);
@@ -319,7 +321,7 @@ void TFrmCabNF::CalcValorNF() { ValorNF->setValue(IncomingNoteTotal(input())); }
 
 void TFrmCabNF::TpCompraChange() {
     const bool voucher = TpCompra->currentIndex() == int(PurchaseKind::Vale);
-    for (QWidget* w : std::initializer_list<QWidget*>{NumNF, Serie, ArqXML, ChaveNFe}) w->setEnabled(!voucher);
+    for (QWidget* w : std::initializer_list<QWidget*>{NumNF, Serie, ArqXML, BtnArqXML, ChaveNFe}) w->setEnabled(!voucher);
 }
 
 void TFrmCabNF::BxDevSimbPendentesClick() {
@@ -530,6 +532,7 @@ void TFrmCabNF::BtnOKClick() {
     // The kind of purchase chosen lasts for this document only.
     s.Op = m_modeWord;
     if (!Gravou) return;
+    if (!in.xmlFile.isEmpty()) CopiaXMLFF(in.chave);
     if (XMLOK && vOP == QLatin1String("T")) {
         NumNF->setText(in.numnf);
         VendaDevSimbExame();

@@ -8,13 +8,16 @@
 //   dlg.openOrder = [&](const auto& prepare) { TFrmPed f(ctx, &dlg); wire(f); prepare(f); f.exec(); return saved(f); };
 //   dlg.exec();
 //
-// Reading the supplier's XML file needs the import of NF-e items into orders, which this installation
-// does not have yet: the file button stays disabled and notes are typed.
+// The party's NF-e XML file ("XML" button, or ConfigTela_ArqXML from an outside caller) fills the header
+// instead of typing; OK imports its items, the review resolves them and the counter form saves them
+// at once (FrmCabNFXml.cpp).
 
 #include "core/forms/FrmPerg.h"
+#include "orders/EarlierLinks.h"
 #include "orders/IncomingPending.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -28,6 +31,9 @@ namespace zc::core {
 class DateEdit;
 class MoneyEdit;
 }
+
+namespace zc::fiscal::xml { class TNFe; }
+namespace zc::invoicing { class TFrmNFE; class XmlItemImport; }
 
 namespace zc::orders {
 
@@ -46,6 +52,15 @@ public:
     std::function<bool(const Prepare&)> openOrder;
     // The customer register in pick mode (customer returns); the chosen code.
     std::function<std::optional<QString>(QWidget* parent)> customerPicker;
+
+    // The program's invoicing service, which reads the XML file; the file dialog (tests answer it).
+    std::function<invoicing::TFrmNFE*()> invoicing;
+    std::function<QString(QWidget* parent, const QString& dir)> escolherArquivoXML;
+    // The product register for an item of the XML that is not in the catalogue; the code registered.
+    std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+    void BtnArqXMLClick();
+    // Reads an NF-e XML file and fills the header from it; false (header unchanged) when refused.
+    bool ConfigTela_ArqXML(const QString& file);
 
     IncomingNoteInput input() const;
     void BtnFornClick();
@@ -92,6 +107,19 @@ private:
     void done(int r) override;
     QString m_modeWord;
     std::unique_ptr<OrderEngine> m_items;
+
+    // The XML road (FrmCabNFXml.cpp): the file read, its items imported and reviewed.
+    void installXmlHooks();
+    bool importarXml(OrderEngine& items);
+    bool revisarXml(bool devolucao);
+    bool ValidaOperacao();
+    bool AchaCFNFe(const QString& cnpj, const QString& nome);
+    void HabilitaCampos(bool enable);
+    void CopiaXMLFF(const QString& chave);
+    std::unique_ptr<fiscal::xml::TNFe> m_nota;    // the note read, kept for the review
+    EarlierWorkSets m_sets;                        // earlier lines the XML lines may settle
+    std::unique_ptr<invoicing::XmlItemImport> m_import;
+    QString m_dialogFile;                          // the file chosen in this form's dialog
 };
 
 }  // namespace zc::orders

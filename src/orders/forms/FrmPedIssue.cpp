@@ -3,6 +3,7 @@
 // and e-mail of an authorised note.
 #include "orders/forms/FrmPed.h"
 
+#include "core/TextRoutines.h"
 #include "core/AppContext.h"
 #include "core/DocumentChecks.h"
 #include "core/FiscalNumbering.h"

@@ -164,6 +164,11 @@ void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* p
     if (core::BlockConsignmentForMei(ctx, ui, ctx.session().Op)) return;
     orders::TFrmCabNF dlg(ctx, parent);
     dlg.customerPicker = [&ctx](QWidget* p) { return parties::PickCustomer(ctx, p, false, QString()); };
+    dlg.invoicing = [&dlg] { return invoicingOf(&dlg); };
+    dlg.cadastroProduto = [&ctx](QWidget* p) -> std::optional<QString> {
+        const QString code = catalog::RegisterProductForCounter(ctx, p);
+        return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    };
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabNF::Prepare& prepare) {
         return RunPreparedCounter(ctx, &dlg, wire, prepare);
     };

@@ -1,0 +1,81 @@
+#pragma once
+// "Importação de NFe utilizando XML": the review of the lines an NF-e XML import wrote into the order
+// in memory. Every line must end matched to one product (search, register, choice among duplicates)
+// and, where the operation asks for it, linked to the earlier document it settles; packs can be
+// divided into units. "&Importar" accepts the lines; "Sair" leaves after a question.
+//
+// The customer-return review (symbolic return of goods on exam, operation "T") is the same form
+// built with `devolucao`: lines must be linked to the customer's exam lines and must not exceed them,
+// and a price different from the exam asks before accepting.
+//
+//   TFrmImpXML dlg(ctx, import, lines, nota, false, parent);
+//   dlg.vOP = "6"; ...; if (dlg.exec() == QDialog::Accepted) hand the lines over;
+
+#include "orders/OrderTypes.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace zc::core { class AppContext; }
+namespace zc::fiscal::xml { class TNFe; }
+namespace zc::invoicing { class XmlItemImport; }
+
+namespace zc::orders {
+
+class TFrmImpXML : public QDialog {
+    Q_OBJECT
+public:
+    TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, std::vector<AuxPed>& lines,
+               const fiscal::xml::TNFe& nota, bool devolucao, QWidget* parent = nullptr);
+
+    // Set by the header before showing.
+    QString vCF, vFJ, vUF, vOP, vTipoUtilizacao;
+    bool Contribuinte = false;
+    // The product register in import mode for a line without product (include only); the code of the
+    // product registered, or nothing. Without it "&Cadastrar" stays disabled.
+    std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+
+    void refresh();          // the grid and the item information of the current line
+    void InfItem();
+    void BtnPesqClick();
+    void BtnCadastrarClick();
+    void BtnDivClick();
+    void BtnSubstClick();
+    void BtnImpClick();
+    void sortBy(int column);
+
+    QLabel *LblOperacao, *LblCliente, *LblEndereco, *LblContato, *LblCGC, *LblNF, *LblValorNF;
+    QLabel *LblInfAd, *LblDescricao, *Legenda;
+    QTableWidget* Grid;
+    QPushButton *BtnCadastrar, *BtnImportar, *BtnSair, *BtnDividir, *BtnPesquisar, *BtnSubstituir;
+    bool vPrecoDiferente = false;
+
+protected:
+    void showEvent(QShowEvent* e) override;   // the lines as the header's settings show them
+    void reject() override;   // leaving without accepting asks first
+
+private:
+    int current() const;
+    void rebuild(int row, const QString& nbook);
+    struct Status {
+        QString text;
+        QColor color;
+        QString infAd;   // replaces the item information when not empty
+    };
+    Status statusOf(const AuxPed& l) const;
+
+    core::AppContext& m_ctx;
+    invoicing::XmlItemImport& m_import;
+    std::vector<AuxPed>& m_lines;
+    const fiscal::xml::TNFe& m_nota;
+    bool m_devolucao;
+    bool m_accepting = false;
+};
+
+}  // namespace zc::orders
