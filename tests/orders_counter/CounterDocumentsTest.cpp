@@ -43,6 +43,7 @@ protected:
 TEST_P(CounterDocumentsTest, QuoteTurnedIntoACustomerOrder) {
     conn().execute("UPDATE empresa SET transf_orc_ped = 1, pedirsinal = 0 WHERE filial = '001'");
     logIn(QStringLiteral("Tamblor"));
+    main->context().session().vModImp = QStringLiteral("Matricial (Texto)");
     fromMenu("aOrcamento", [this](TFrmPed* f) {
         QTest::mouseClick(f->BtnCF, Qt::LeftButton);
         addByCode(f, "000010", 2);
@@ -52,12 +53,19 @@ TEST_P(CounterDocumentsTest, QuoteTurnedIntoACustomerOrder) {
         QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
     });
-    bool asked = false;
-    for (const auto& m : messages.shown)
+    bool asked = false, pickingAsked = false;
+    for (const auto& m : messages.shown) {
         if (m.text == QStringLiteral("Transformar este Orçamento em Pedido de Cliente?")) asked = true;
+        if (m.text == QStringLiteral("Imprimir Itens a Separar e Sair?")) pickingAsked = true;
+    }
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(pickingAsked);
     const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped").toInt();
     ASSERT_GT(nped, 0);
+    // The picking list of the quote went to the matrix printer with both products.
+    const QByteArray printed = receiptBytes();
+    EXPECT_TRUE(printed.contains("Itens a Separar")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QByteArray::number(nped))) << printed.toStdString();
     EXPECT_EQ(conn().scalar("SELECT op FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "O");
     EXPECT_EQ(conn().scalar("SELECT cliforn FROM ctrped WHERE nped = :n", {{":n", nped}}).toString(), "000100");
     EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = :n", {{":n", nped}}), 2);

@@ -46,6 +46,7 @@ namespace zc::invoicing { class TFrmNFE; }
 namespace zc::orders {
 
 struct OrderPrintJob;
+struct AuxPedFF;
 struct SaveOrderArgs;
 
 // What the customer register is asked when it is used as a picker.
@@ -244,6 +245,9 @@ private:
     void afterFirmSave(int nped, bool print);
     void fillSaleMemo();
     void printSupplierOrder(int nped, const std::vector<AuxPed>& items);
+    // The picking list of the quote just saved: its lines for the matrix printer, or the report.
+    std::vector<AuxPedFF> PreencheAxPedFF() const;
+    void printPickingList(int nped);
     OrderPrintJob textPrintJob(int nped) const;
     bool askCopies(bool& print);
     void closeSaved();

@@ -30,6 +30,7 @@
 #include "orders/reports/FrmRPed2.h"
 #include "orders/reports/FrmRPedFF.h"
 #include "orders/reports/FrmRPedFF2.h"
+#include "orders/reports/FrmRItSep.h"
 #include "orders/reports/OrderReportData.h"
 
 #include <QApplication>
@@ -408,6 +409,9 @@ TFrmPed::SaveResult TFrmPed::savePending() {
             if (vOp == QLatin1String("R"))
                 core::showMessage(this, core::MsgIcon::Information, kSaveCaption,
                                   QStringLiteral("Reserva gerada: ") + QString::number(nped));
+            if (vOp == QLatin1String("O") && edition().is(core::EditionId::Tamblor) &&
+                core::askYesNo(this, kSaveCaption, QStringLiteral("Imprimir Itens a Separar e Sair?")))
+                printPickingList(nped);
             vPedEnviado = false;
         } catch (const std::exception& e) {
             core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, QString::fromUtf8(e.what()));
@@ -602,6 +606,44 @@ void TFrmPed::printSupplierOrder(int nped, const std::vector<AuxPed>& items) {
         report.setOrder(data);
         report.print();
     }
+}
+
+std::vector<AuxPedFF> TFrmPed::PreencheAxPedFF() const {
+    std::vector<AuxPedFF> out;
+    for (const AuxPed* l : m_engine->activeLines())
+        out.push_back({l->NBOOK, l->ISBN, l->SHORTN, l->TITULO, l->QTDE, 0, l->PRLISTA, l->DESCONTO, l->VALOR});
+    return out;
+}
+
+void TFrmPed::printPickingList(int nped) {
+    const core::Session& s = m_ctx.session();
+    const QDate today = m_ctx.clock().pegaData();
+    const QStringList memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+    if (s.vModImp == QLatin1String("Matricial (Texto)")) {
+        OrderPrintJob job = textPrintJob(nped);
+        job.titulo = QStringLiteral("Pedido");
+        job.subtitulo = QStringLiteral("Itens a Separar");
+        job.tipoCF = QStringLiteral("CL");
+        job.memo = memo;
+        job.dtped = today;
+        job.hora = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        TextReceipt receipt(m_ctx);
+        OrderPrinting printing(m_ctx, receipt, m_ui.get());
+        printing.PrintSupplierOrderMatrix(job, PreencheAxPedFF());
+        return;
+    }
+    auto data = OrderReportService(m_ctx).loadPickingList(nped);
+    if (!data) return;
+    data->dtEmissao = today;
+    data->vendedor = LblVendedor->text();
+    if (const auto party = core::OpenPartyByCode(m_ctx.db(), QStringLiteral("C"), vCF))
+        data->nome = party->nome + QStringLiteral("  ") + party->num + QStringLiteral("  ") + party->complemento +
+                     QLatin1Char(' ') + party->cidade + QLatin1Char(' ') + party->estado;
+    data->memo = memo;
+    TFrmRItSep report(m_ctx);
+    report.setOrder(*data);
+    report.QR().title = windowTitle();
+    report.preview(this);
 }
 
 bool TFrmPed::ConsideraEnviado() {
