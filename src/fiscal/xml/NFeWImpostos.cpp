@@ -118,8 +118,9 @@ void TNFeW::GerarGrupoII(int i)
 {
     const TDetCollectionItem& det = m_nfe.Det[i];
     const TII& ii = det.Imposto.II;
-    // An import CFOP always carries the group, zero values and all.
-    const bool importacao = det.Prod.CFOP.trimmed().startsWith(QLatin1Char('3'));
+    // An import CFOP always carries the group, zero values and all. Judged on the code as it is written
+    // (digits only), so a stray character in front does not hide or invent an import.
+    const bool importacao = Digitos(det.Prod.CFOP).startsWith(QLatin1Char('3'));
     if (ii.vBc.isZero() && ii.vDespAdu.isZero() && ii.vII.isZero() && ii.vIOF.isZero() && !importacao) return;
     m_g.wGrupo("II", "P01");
     m_g.wCampo(tcDe2, "P02", "vBC", 1, 15, 1, ii.vBc, "Valor da BC do ICMS");
