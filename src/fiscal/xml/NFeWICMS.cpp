@@ -321,7 +321,10 @@ void TNFeW::GerarGrupoICMS(int i)
 
     m_g.wGrupo("ICMS", "N01");
     const bool monofasico = icms.CST == cst02 || icms.CST == cst15 || icms.CST == cst53 || icms.CST == cst61;
-    const bool regimeNormal = m_nfe.Emit.CRT == crtSimplesExcessoReceita || m_nfe.Emit.CRT == crtRegimeNormal;
+    // Layouts before 2.00 have neither the regime code nor the Simples Nacional groups: every item is
+    // written with its CST, so the note read back chooses the same groups.
+    const bool regimeNormal =
+        !versao(200) || m_nfe.Emit.CRT == crtSimplesExcessoReceita || m_nfe.Emit.CRT == crtRegimeNormal;
 
     if (monofasico || regimeNormal) {
         const Variante var = varianteCST(icms.CST, v400);
