@@ -78,7 +78,9 @@ protected:
 };
 
 TEST_P(QuoteDownPaymentTest, QuoteBecomesAnOrderWithFreightAndItsDownPayment) {
-    QString carrierShown, totalShown, customerShown;
+    // An open credit of the customer is shown beside the amount.
+    conn().execute("INSERT INTO credcl (nreg, cliforn, credito, vlbaixa, baixa) VALUES (1, '000100', 30, 5, 'N')");
+    QString carrierShown, totalShown, customerShown, creditShown;
     quoteOf140([&](TFrmPed* f) {
         whenModal<TFrmFreteOrc>([&](TFrmFreteOrc* d) {
             typeInto(d->Transp->codeEdit(), QStringLiteral("T01"));
@@ -87,6 +89,7 @@ TEST_P(QuoteDownPaymentTest, QuoteBecomesAnOrderWithFreightAndItsDownPayment) {
             whenModal<TFrmSinal>([&](TFrmSinal* s) {
                 totalShown = s->LblTotal->text();
                 customerShown = s->LblCli->text();
+                if (s->CredCliente->isVisible()) creditShown = s->CredCliente->text();
                 typeInto(s->valor, QStringLiteral("50"));
                 cashCheckout("60");
                 QTest::mouseClick(s->BtnOK, Qt::LeftButton);
@@ -99,6 +102,7 @@ TEST_P(QuoteDownPaymentTest, QuoteBecomesAnOrderWithFreightAndItsDownPayment) {
     EXPECT_EQ(carrierShown, QStringLiteral("RODOVIARIO VELOZ"));
     EXPECT_EQ(totalShown, QStringLiteral("150,00"));   // the freight is part of what may be paid
     EXPECT_EQ(customerShown, QStringLiteral("Cliente: ANA D'ÁVILA"));
+    EXPECT_EQ(creditShown, QStringLiteral("25,00"));
 
     const int nped = conn().scalar("SELECT MAX(nped) FROM ctrped").toInt();
     ASSERT_GT(nped, 0) << messages.lastText().toStdString();
@@ -133,6 +137,15 @@ TEST_P(QuoteDownPaymentTest, RefusedOrAbandonedDownPaymentWritesNothing) {
     quoteOf140([&](TFrmPed* f) {
         freight("T01", "10", [&] {
             whenModal<TFrmSinal>([&](TFrmSinal* d) {
+                // Instalments only for a method that has them.
+                EXPECT_EQ(d->DBFpg->currentData().toString(), QStringLiteral("R$"));
+                EXPECT_FALSE(d->DBParc->isEnabled());
+                d->DBFpg->setCurrentIndex(d->DBFpg->findData(QStringLiteral("BR")));
+                EXPECT_TRUE(d->DBParc->isEnabled());
+                d->DBParc->setValue(3);
+                d->DBFpg->setCurrentIndex(d->DBFpg->findData(QStringLiteral("CC")));
+                EXPECT_FALSE(d->DBParc->isEnabled());
+                EXPECT_EQ(d->DBParc->value(), 1);
                 typeInto(d->valor, QStringLiteral("150,01"));
                 QTest::mouseClick(d->BtnOK, Qt::LeftButton);
                 refusals << messages.lastText();
