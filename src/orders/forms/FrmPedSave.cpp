@@ -406,6 +406,7 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     const CounterSaveSettings company = ReadCounterSaveSettings(m_ctx);
     vPedEnviado = false;
     const QuoteOrderTerms quoteTerms = QuoteOrderTerms::of(m_engine->header());
+    bool converted = false;
     if (vOp == QLatin1String("O") && edition().is(core::EditionId::Tamblor) && company.transfOrcPed) {
         const Money limit = PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF);
         const bool overdue =
@@ -417,6 +418,7 @@ TFrmPed::SaveResult TFrmPed::savePending() {
             vParc = 0;
             vSinal = Money();
             AxPgto.clear();
+            converted = true;
             if (company.pedirSinal && !askQuoteDownPayment(*this)) {
                 quoteTerms.restore(*m_engine);
                 MostraTotais();
@@ -451,14 +453,14 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     }
     if (!saved) {
         core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, kSaveProblem);
-        // Nothing was written, the down payment included: the quote is as it was before the click.
         vPedEnviado = false;
-        if (vSinal > Money() || !AxPgto.isEmpty()) {
+        if (converted) {
+            // Nothing was written, the down payment included: the quote is as it was before the click.
             vSinal = Money();
             AxPgto.clear();
+            quoteTerms.restore(*m_engine);
+            MostraTotais();
         }
-        quoteTerms.restore(*m_engine);
-        MostraTotais();
         return SaveResult::NotSaved;
     }
     const int nped = saver.vNPED;
