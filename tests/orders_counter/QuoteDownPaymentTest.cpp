@@ -6,6 +6,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "orders/forms/FrmFat.h"
 #include "orders/forms/FrmFreteOrc.h"
+#include "orders/forms/FrmPergImp.h"
 #include "orders/forms/FrmSinal.h"
 
 #include <QComboBox>
@@ -220,6 +221,48 @@ TEST_P(QuoteDownPaymentTest, StoredQuoteSentLaterPostsItsDownPaymentOnce) {
     EXPECT_EQ(rows("movfin"), 1);
     EXPECT_EQ(rows("caixa"), 1);
     EXPECT_EQ(Money::fromVariant(conn().scalar("SELECT SUM(vlpgto) FROM movfin WHERE norc = :n", n)), Money::fromUnits(65));
+}
+
+// The order, once separated, is invoiced from the expedition through the counter form: the down
+// payment already received counts against the sale, which posts only the balance.
+TEST_P(QuoteDownPaymentTest, OrderInvoicedLaterPostsOnlyTheBalance) {
+    int quote = 0;
+    quoteOf140([&](TFrmPed* f) {
+        freight("", "0", [] { downPayment("40", "R$", [] { cashCheckout("40"); }); });
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible()) << messages.lastText().toStdString();
+        quote = f->LblNPed->text().toInt();
+    });
+    ASSERT_GT(quote, 0);
+    conn().execute("UPDATE orc SET qtsep = qtde WHERE nped = :n", {{":n", quote}});   // all separated
+
+    core::AppContext& app = main->context();
+    ASSERT_TRUE(shell::PrepareCounterSession(app.session(), QStringLiteral("aVenda")));
+    TFrmPed form(app, main.get());
+    wire(form);
+    ASSERT_TRUE(form.FaturaOrc(QStringLiteral("ExpedOrc"), QStringLiteral("000100"), false, quote));
+    EXPECT_EQ(form.vSinal, Money::fromUnits(40));
+    QString balance;
+    whenModal<TFrmPed>([&](TFrmPed* f) {
+        f->DBFpg->setCurrentIndex(f->DBFpg->findData(QStringLiteral("R$")));
+        whenModal<TFrmFat>([&](TFrmFat* d) {
+            balance = d->LblValor->text();
+            typeInto(d->VlReais, QStringLiteral("100"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        whenModal<TFrmPergImp>([](TFrmPergImp* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnX, Qt::LeftButton);
+    });
+    form.exec();
+    ASSERT_TRUE(form.savedOnClose()) << messages.lastText().toStdString();
+    EXPECT_EQ(balance, QStringLiteral("Valor: 140,00 - Sinal: 40,00 = Saldo: 100,00"));
+    const int sale = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = '2'").toInt();
+    ASSERT_GT(sale, 0);
+    // The down payment stays the quote's one receivable; the sale adds the balance, not the whole.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin WHERE norc = :n", {{":n", quote}}), 1);
+    EXPECT_EQ(Money::fromVariant(conn().scalar("SELECT SUM(vlpgto) FROM movfin WHERE nped = :n", {{":n", sale}})),
+              Money::fromUnits(100));
+    EXPECT_EQ(Money::fromVariant(conn().scalar("SELECT SUM(vlpgto) FROM movfin")), Money::fromUnits(140));
 }
 
 ZC_DB_TEST_SUITE(QuoteDownPaymentTest);
