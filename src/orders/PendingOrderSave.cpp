@@ -6,6 +6,7 @@
 #include "core/Interaction.h"
 #include "core/NumberCounter.h"
 #include "orders/OrderSave.h"
+#include "orders/PaymentInstalments.h"
 #include "orders/StockCounters.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -217,6 +218,29 @@ bool PendingOrderSaver::SavePendingOrder(OrderEngine& engine, const PendingOrder
         } else if (quote || branchOrder) {
             Stmt u(db, &m_cache, QStringLiteral("UPDATE %1 SET qtsep = 0 WHERE nped = :n").arg(table));
             u->bind(QStringLiteral(":n"), nped).exec();
+        }
+
+        // 4. The down payment of a quote sent by this save: receivables and cash entries of the quote.
+        if (quote && args.enviado && !wasSent && args.orderValue > Money() && !args.downPayment.isEmpty()) {
+            failedStep = SaveStep::Finance;
+            OrderFinance f;
+            f.nped = nped;
+            f.quoteNumber = nped;
+            f.party = h.CLIFORN;
+            f.partyKind = QStringLiteral("C");
+            f.op = QStringLiteral("O");
+            f.orderFpg = args.fpg;
+            f.settled = QStringLiteral("N");
+            f.seller = args.seller;
+            f.postingDate = now.date();
+            if (!args.seller.isEmpty()) {
+                Stmt v(db, &m_cache, QStringLiteral("SELECT comissao FROM vendedor WHERE codigo = :c"));
+                v->bind(QStringLiteral(":c"), args.seller).exec();
+                if (v->next()) f.sellerRate = v->toDouble(QStringLiteral("comissao"));
+            }
+            if (!PostOrderFinance(m_ctx, m_ui, f, args.downPayment, &m_cache))
+                throw std::runtime_error("down payment not posted");
+            reach(SaveStep::Finance);
         }
 
         tx.commit();

@@ -10,8 +10,10 @@
 //
 // Stock: the counters follow the document as sent. When it becomes sent every line moves them; once
 // sent, a later save moves only what changed (new lines, quantity differences, and removed lines are
-// given back), so saving a sent document again never counts its lines twice.
+// given back), so saving a sent document again never counts its lines twice. A quote's down payment
+// is posted in the same transaction as the save that sends it.
 
+#include "core/PaymentWorkSet.h"
 #include "core/StatementCache.h"
 #include "orders/OrderEngine.h"
 
@@ -34,6 +36,11 @@ struct PendingOrderArgs {
     Money orderValue;
     int parc = 0;            // instalments
     QString obs;
+    // The down payment of a quote turned into an order (orderValue) and the seller who took it: its
+    // payment lines are posted inside the save, and only by the save that sends the quote, so a later
+    // save of the same quote never posts them again.
+    core::AxPgto downPayment;
+    QString seller;
 };
 
 // The line table of a pending operation (orc, reserva, pedfor, pedfil); empty for any other code.

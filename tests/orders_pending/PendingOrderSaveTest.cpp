@@ -3,6 +3,7 @@
 #include "common/DbFixture.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
+#include "core/PaymentWorkSet.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderSave.h"
 #include "orders/PendingOrderSave.h"
@@ -88,7 +89,7 @@ protected:
     // Every row of the tables a pending save writes, as text.
     QString snapshot() {
         QString out;
-        for (const char* t : {"ctrped", "orc", "reserva", "pedfor", "pedfil", "estoque", "ctrlista", "lista", "numeracao"}) {
+        for (const char* t : {"ctrped", "orc", "reserva", "pedfor", "pedfil", "estoque", "ctrlista", "lista", "numeracao", "movfin", "caixa"}) {
             db::Query q(conn(), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             q.exec();
             QStringList rows;
@@ -292,6 +293,52 @@ TEST_P(PendingSaveTest, FailedSaveLeavesNothingBehind) {
     auto next = document(QStringLiteral("000100"), {Line(QStringLiteral("000013"), 1, 30)});
     ASSERT_TRUE(saver->SavePendingOrder(*next, args(QStringLiteral("O"), false)));
     EXPECT_EQ(saver->vNPED, stored + 1);
+}
+
+// The down payment of a quote turned into an order goes with the save that sends the quote: a failure
+// there leaves nothing, and saving the sent quote again never posts it twice.
+TEST_P(PendingSaveTest, QuoteDownPaymentIsPostedOnlyByTheSaveThatSendsIt) {
+    conn().execute(QStringLiteral("INSERT INTO fpg (codigo, nome, dc, ativo, parc, ctarec) VALUES ('R$', 'DINHEIRO', 'C', 1, 'N', 0)"));
+    conn().execute(QStringLiteral("INSERT INTO vendedor (codigo, nome, comissao) VALUES ('VEND1', 'VERA', 3)"));
+    auto doc = document(QStringLiteral("000100"), {Line(QStringLiteral("000011"), 2, 40)});
+    PendingOrderArgs a = args(QStringLiteral("O"), true);
+    a.fpg = QStringLiteral("R$");
+    a.parc = 1;
+    a.orderValue = Money::fromUnits(50);
+    core::AxPgtoRow cash;
+    cash.TIPO = QStringLiteral("R$");
+    cash.DATA = QDate::currentDate();
+    cash.VALOR = Money::fromUnits(50);
+    a.downPayment = {cash};
+    a.seller = QStringLiteral("VEND1");
+
+    const QString empty = snapshot();
+    saver->afterStep = [](const QString& step) {
+        if (step == SaveStep::Finance) throw std::runtime_error("forced");
+    };
+    EXPECT_FALSE(saver->SavePendingOrder(*doc, a));
+    saver->afterStep = nullptr;
+    EXPECT_EQ(snapshot(), empty);
+    EXPECT_EQ(saver->lastMessage, kSaveFailedPrefix + SaveStep::Finance);
+
+    ASSERT_TRUE(saver->SavePendingOrder(*doc, a));
+    const int nped = saver->vNPED;
+    const db::Params n = {{QStringLiteral(":n"), nped}};
+    EXPECT_EQ(text(QStringLiteral("SELECT env || '|' || fpg FROM ctrped WHERE nped = :n"), n), QStringLiteral("P|R$"));
+    EXPECT_EQ(text(QStringLiteral("SELECT fpg || '|' || nped || '|' || baixa || '|' || tipo || '|' || vendedor FROM movfin "
+                                  "WHERE norc = :n"), n),
+              QStringLiteral("R$|0|N|C|VEND1"));
+    EXPECT_EQ(Money::fromVariant(conn().scalar(QStringLiteral("SELECT vlpgto FROM movfin WHERE norc = :n"), n)),
+              Money::fromUnits(50));
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT comissao FROM movfin WHERE norc = :n"), n).toDouble(), 3.0);
+    EXPECT_EQ(text(QStringLiteral("SELECT dc || '|' || descricao FROM caixa WHERE norc = :n"), n),
+              QStringLiteral("C|Sinal DINHEIRO Orçamento ") + QString::number(nped));
+
+    // Saved again as sent, with the same payment lines still in hand.
+    ASSERT_TRUE(saver->SavePendingOrder(*doc, a));
+    EXPECT_EQ(saver->vNPED, nped);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM movfin")), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM caixa")), 1);
 }
 
 TEST_P(PendingSaveTest, SchoolListIsSavedAndReadBack) {

@@ -25,10 +25,17 @@ struct SavedNote {
     const AuxCtr& header;
 };
 
-// The arguments of the note builder from the order header, for document type tipo, order nped,
-// number nf of series serie and the number of instalments; the caller adds what its form holds.
+// What an order front end holds beside the header for its note: the operation, nature and CFOP,
+// the party, the note's observations, the payment method and the number of instalments.
+struct NoteFormValues {
+    QString op, natop, cfop, party, obsNF, fpg;
+    int parcelas = 1;
+};
+
+// The arguments of the note builder from the order header and the form's values, for document type
+// tipo, order nped and number nf of series serie.
 invoicing::CriarXMLArgs NoteArgs(core::AppContext& ctx, const AuxCtr& h, const QString& tipo, int nped, const QString& nf,
-                                 const QString& serie, int parcelas);
+                                 const QString& serie, const NoteFormValues& form);
 
 // The link of the note's number to the saved order (status 9 until the answer), for LinkFiscalNumber.
 LinkArgs NoteLinkArgs(core::AppContext& ctx, const SavedNote& note, const QString& cfop, const QString& natop,

@@ -82,14 +82,8 @@ bool TFrmPedCred::EmiteNotaCred(const QString& tipo) {
     for (const AuxPed* l : m_engine->activeLines()) linhas.push_back(l);
     if (ReadCounterSaveSettings(m_ctx).ordemped == QLatin1String("E"))
         std::stable_sort(linhas.begin(), linhas.end(), [](const AuxPed* a, const AuxPed* b) { return a->TITULO < b->TITULO; });
-    invoicing::CriarXMLArgs a = NoteArgs(m_ctx, h, tipo, nped, nf, serie, DBParc->value());
-    a.Op = vOp;
-    a.NaturezaOperacao = vNatOP;
-    a.CFOP = vCFOP;
-    a.ClienteFornecedor = vCF;
-    a.ObsNF = vOBSNF;
-    a.FPG = vFPG;
-    a.FPGRed = QString::number(DBParc->value()) + QLatin1Char(' ') + vFPG;
+    const invoicing::CriarXMLArgs a =
+        NoteArgs(m_ctx, h, tipo, nped, nf, serie, {vOp, vNatOP, vCFOP, vCF, vOBSNF, vFPG, DBParc->value()});
     invoicing::PedidoEmMemoria pedido;
     pedido.AuxCtr = &h;
     pedido.AuxPed = linhas;

@@ -77,10 +77,14 @@ public:
 }  // namespace
 
 invoicing::CriarXMLArgs NoteArgs(core::AppContext& ctx, const AuxCtr& h, const QString& tipo, int nped, const QString& nf,
-                                 const QString& serie, int parcelas) {
+                                 const QString& serie, const NoteFormValues& form) {
+    const int parcelas = form.parcelas;
     invoicing::CriarXMLArgs a;
-    a.Op = h.OP;
-    a.ClienteFornecedor = h.CLIFORN;
+    a.Op = form.op;
+    a.NaturezaOperacao = form.natop;
+    a.CFOP = form.cfop;
+    a.ClienteFornecedor = form.party;
+    a.ObsNF = form.obsNF;
     a.TipoCF = h.TIPO;
     a.Vendedor = h.VENDEDOR;
     a.Transportadora = h.TRANSP;
@@ -88,8 +92,8 @@ invoicing::CriarXMLArgs NoteArgs(core::AppContext& ctx, const AuxCtr& h, const Q
     a.Especie = h.ESPECIE;
     a.Peso = h.PESO;
     a.PLiq = h.PLIQ;
-    a.FPG = h.FPG;
-    a.FPGRed = QString::number(parcelas) + QLatin1Char(' ') + h.FPG;
+    a.FPG = form.fpg;
+    a.FPGRed = QString::number(parcelas) + QLatin1Char(' ') + form.fpg;
     a.NPedCli = h.NPEDCLI;
     a.NF = nf.toInt();
     a.Serie = serie.toInt();
@@ -407,14 +411,8 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
     SaveMessagesHeld held(*m_ui);
     OrderSaver saver(m_ctx, held);
     saver.onNumbered = [&](int nped) {
-        invoicing::CriarXMLArgs a = NoteArgs(m_ctx, h, tipo, nped, vNF, vSerie, DBParc->value());
-        a.Op = vOp;
-        a.NaturezaOperacao = vNatOP;
-        a.CFOP = vCFOP;
-        a.ClienteFornecedor = vCF;
-        a.ObsNF = vOBSNF;
-        a.FPG = vFPG;
-        a.FPGRed = QString::number(DBParc->value()) + QLatin1Char(' ') + vFPG;
+        invoicing::CriarXMLArgs a =
+            NoteArgs(m_ctx, h, tipo, nped, vNF, vSerie, {vOp, vNatOP, vCFOP, vCF, vOBSNF, vFPG, DBParc->value()});
         a.UFEmb = UFEmb;
         a.LocEmb = LocEmb;
         a.NSite = vNSite;

@@ -24,8 +24,10 @@
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmFat.h"
 #include "orders/forms/FrmFatFF.h"
+#include "orders/forms/FrmFreteOrc.h"
 #include "orders/forms/FrmNFExp.h"
 #include "orders/forms/FrmPergImp.h"
+#include "orders/forms/FrmSinal.h"
 #include "orders/reports/FrmRPed.h"
 #include "orders/reports/FrmRPed2.h"
 #include "orders/reports/FrmRPedFF.h"
@@ -58,6 +60,50 @@ public:
 };
 
 QString cgcDigits(const QString& s) { return core::DigitsOnly(s); }
+
+// What the conversion of a quote into an order changes in the header, put back when the click ends
+// without a save (so asking again never adds the freight twice).
+struct QuoteOrderTerms {
+    QString transp, fpg;
+    Money vlfrete;
+    int parc = 0;
+    static QuoteOrderTerms of(const AuxCtr& h) { return {h.TRANSP, h.FPG, h.VLFRETE, h.PARC}; }
+    void restore(OrderEngine& engine) const {
+        AuxCtr& h = engine.header();
+        h.TRANSP = transp;
+        h.FPG = fpg;
+        h.PARC = parc;
+        engine.SetOrderFreightAndCosts(h.VLACESS, vlfrete);
+    }
+};
+
+// The freight and the down payment of a quote turned into an order. False when the customer gave up
+// the payment: nothing is saved then.
+bool askQuoteDownPayment(TFrmPed& f) {
+    core::AppContext& ctx = f.context();
+    OrderEngine& engine = f.engine();
+    {
+        TFrmFreteOrc frete(ctx, &f);
+        frete.setValues(engine.header().TRANSP, engine.header().VLFRETE);
+        if (frete.exec() == QDialog::Accepted) {
+            engine.header().TRANSP = frete.transp();
+            // Replaces the freight the document had, so the total never counts it twice.
+            engine.SetOrderFreightAndCosts(engine.header().VLACESS, frete.frete());
+            f.MostraTotais();
+        }
+    }
+    const auto party = core::OpenPartyByCode(ctx.db(), QStringLiteral("C"), f.vCF);
+    const auto sinal = SinalOrc(ctx, &f, f.vCF, f.LblVendedor->text().trimmed(), party ? party->nome : QString(),
+                                QStringLiteral("GERAR"), engine.header().TOTALNF);
+    if (!sinal) return false;
+    f.vFPG = sinal->fpg;
+    f.vParc = sinal->parc;
+    f.vSinal = sinal->valor;
+    f.AxPgto = sinal->payments;
+    engine.SetOrderHeaderField(QStringLiteral("FPG"), f.vFPG, QStringLiteral("T"));
+    engine.SetOrderHeaderField(QStringLiteral("PARC"), QString::number(f.vParc), QStringLiteral("I"));
+    return true;
+}
 
 }  // namespace
 
@@ -359,6 +405,8 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     core::Session& s = m_ctx.session();
     const CounterSaveSettings company = ReadCounterSaveSettings(m_ctx);
     vPedEnviado = false;
+    const QuoteOrderTerms quoteTerms = QuoteOrderTerms::of(m_engine->header());
+    bool converted = false;
     if (vOp == QLatin1String("O") && edition().is(core::EditionId::Tamblor) && company.transfOrcPed) {
         const Money limit = PartyCreditLimit(m_ctx, QStringLiteral("C"), vCF);
         const bool overdue =
@@ -369,6 +417,13 @@ TFrmPed::SaveResult TFrmPed::savePending() {
             vFPG.clear();
             vParc = 0;
             vSinal = Money();
+            AxPgto.clear();
+            converted = true;
+            if (company.pedirSinal && !askQuoteDownPayment(*this)) {
+                quoteTerms.restore(*m_engine);
+                MostraTotais();
+                return SaveResult::NotSaved;
+            }
             vPedEnviado = true;
         }
     }
@@ -384,7 +439,13 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     args.orderValue = vSinal;
     args.parc = vParc;
     args.obs = Memo1->toPlainText();
+    if (vSinal > Money()) {
+        args.downPayment = AxPgto;
+        args.seller = LblVendedor->text().trimmed();
+    }
     PendingOrderSaver saver(m_ctx, *m_ui);
+    // A document this form saved before is saved again under its number, never as a second one.
+    saver.vNPED = std::max(0, LblNPed->text().toInt());
     bool saved = false;
     {
         SaveWaitCursor wait;
@@ -393,6 +454,13 @@ TFrmPed::SaveResult TFrmPed::savePending() {
     if (!saved) {
         core::showMessage(this, core::MsgIcon::Warning, kSaveCaption, kSaveProblem);
         vPedEnviado = false;
+        if (converted) {
+            // Nothing was written, the down payment included: the quote is as it was before the click.
+            vSinal = Money();
+            AxPgto.clear();
+            quoteTerms.restore(*m_engine);
+            MostraTotais();
+        }
         return SaveResult::NotSaved;
     }
     const int nped = saver.vNPED;
