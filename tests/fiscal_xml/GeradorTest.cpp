@@ -136,13 +136,13 @@ TEST(TGeradorTest, GroupPathSkipsIgnoredTagsAndDropsWholeItems)
     g.setIgnorarTagNivel(QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|"));
     g.wGrupo("NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
     g.wGrupo("infNFe versao=\"4.00\" Id=\"NFe1\"");
-    EXPECT_EQ(g.FTagNivel, "");
+    EXPECT_EQ(g.TagNivel(), "");
     g.wGrupo("det nItem=\"1\"");
     g.wGrupo("prod");
-    EXPECT_EQ(g.FTagNivel, "<det nItem=\"1\"><prod>");
+    EXPECT_EQ(g.TagNivel(), "<det nItem=\"1\"><prod>");
     g.wGrupo("/prod");
     g.wGrupo("/det");
-    EXPECT_EQ(g.FTagNivel, "") << "closing det removes the item, attributes and all";
+    EXPECT_EQ(g.TagNivel(), "") << "closing det removes the item, attributes and all";
     g.wGrupo("/infNFe");
     g.wGrupo("/NFe");
     EXPECT_EQ(g.xml(), "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\">"

@@ -386,6 +386,9 @@ inline bool specialDecimalChar(char dc)
     return dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ';
 }
 
+// Decimal places of each field type (the decimal types only).
+constexpr int8_t kCasasDecimais[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+
 // Room for a formatted number: sign, twenty digits, separator, ten decimals, and the zeros of a
 // minimum length below this size.
 constexpr size_t kNumBuffer = 64;
@@ -588,6 +591,8 @@ void TGerador::LimparDocumento()
     m_len = 0;
     m_txt.clear();
     m_alertas.clear();
+    m_grupos.clear();
+    m_tagNivel.clear();
 }
 
 void TGerador::grow(size_t n)
@@ -598,6 +603,7 @@ void TGerador::grow(size_t n)
 
 void TGerador::setIgnorarTagNivel(const QString& items)
 {
+    consolidarTagNivel();  // the groups already written are judged by the list they were written under
     m_ignorarNivelText = items;
     m_ignorarNivel = splitItems(items);
     m_primeirosNivel = firstBytes(m_ignorarNivel);
@@ -637,19 +643,46 @@ void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
     wGrupo(std::string_view(t), ID, Identar);
 }
 
-void TGerador::tagNivelClose(std::string_view name)
+const std::string& TGerador::TagNivel() const
+{
+    consolidarTagNivel();
+    return m_tagNivel;
+}
+
+void TGerador::consolidarTagNivel() const
+{
+    for (const GrupoEscrito& g : m_grupos) aplicarGrupoAoNivel(std::string_view(m_xml.data() + g.at, g.len));
+    m_grupos.clear();
+}
+
+void TGerador::aplicarGrupoAoNivel(std::string_view tag) const
+{
+    if (beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) return;
+    if (tag.empty() || tag[0] != '/') {
+        m_tagNivel.push_back('<');
+        m_tagNivel.append(tag);
+        m_tagNivel.push_back('>');
+    } else if (tag.substr(1, 3) == "det") {
+        const size_t at = m_tagNivel.find("<det");
+        if (at != std::string::npos) m_tagNivel.resize(at);
+    } else {
+        fecharNoNivel(tag.substr(1));
+    }
+}
+
+void TGerador::fecharNoNivel(std::string_view name) const
 {
     // The first "<name>" of the path, as a plain substring search would find it.
     const size_t n = name.size();
-    const char* const s = FTagNivel.data();
-    const size_t len = FTagNivel.size();
+    const char* const s = m_tagNivel.data();
+    const size_t len = m_tagNivel.size();
     if (len < n + 2) return;
     const char* const last = s + (len - n - 2);  // the last place where it could begin
     for (const char* p = s; p <= last;) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(last - p) + 1));
         if (!p) return;
         if (p[n + 1] == '>' && std::memcmp(p + 1, name.data(), n) == 0) {
-            FTagNivel.erase(size_t(p - s), n + 2);
+            m_tagNivel.erase(size_t(p - s), n + 2);
             return;
         }
         ++p;
@@ -687,24 +720,12 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
         }
     }
 
-    if (!beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) {
-        if (!closing) {
-            FTagNivel.push_back('<');
-            FTagNivel.append(tag);
-            FTagNivel.push_back('>');
-        } else if (tag.substr(1, 3) == "det") {
-            const size_t at = FTagNivel.find("<det");
-            if (at != std::string::npos) FTagNivel.resize(at);
-        } else {
-            tagNivelClose(tag.substr(1));
-        }
-    }
-
     if (closing && Identar) --m_opcoes.FNivelIdentacao;
     if (beginsWithItem(tag, m_ignorarIdent, m_primeirosIdent)) --m_opcoes.FNivelIdentacao;
     char* const base = room(layoutBytes() + tag.size() + 2);
     char* d = writeIndent(base);
     *d++ = '<';
+    m_grupos.push_back({uint32_t(d - m_xml.data()), uint32_t(tag.size())});
     d = copyPiece(d, tag);
     *d++ = '>';
     d = writeNewLine(d);
@@ -720,28 +741,24 @@ void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_
     wAlerta(ID, TAG, Descricao, text);
 }
 
-bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
-                                    int16_t max, int16_t ocorrencias, const FieldValue& valor,
-                                    std::string_view Descricao)
+inline bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                                           int16_t min, int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                           std::string_view Descricao)
 {
-    const FieldValue::Kind kind = valor.kind();
-    if (kind != FieldValue::Kind::Money && kind != FieldValue::Kind::Int) return false;
-    int decimals;
-    switch (Tipo) {
-    case tcDe1: decimals = 1; break;
-    case tcDe2: decimals = 2; break;
-    case tcDe3: decimals = 3; break;
-    case tcDe4: decimals = 4; break;
-    case tcDe5: decimals = 5; break;
-    case tcDe6: decimals = 6; break;
-    case tcDe8: decimals = 8; break;
-    case tcDe10: decimals = 10; break;
-    default: return false;
-    }
-    if (m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    const int decimals = kCasasDecimais[Tipo];
+    if (decimals <= 0 || m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
     const int minLen = min + 1, maxLen = max + 1;
     if (minLen >= int(kNumBuffer)) return false;
-    const Number n{kind == FieldValue::Kind::Money ? Number::Fixed4 : Number::Integer, valor.integer(), 0};
+    Number n;
+    switch (valor.kind()) {
+    case FieldValue::Kind::Money: n = {Number::Fixed4, valor.integer(), 0}; break;
+    case FieldValue::Kind::Int: n = {Number::Integer, valor.integer(), 0}; break;
+    case FieldValue::Kind::Double:
+        if (!std::isfinite(valor.real())) return false;
+        n = {Number::Real, 0, valor.real()};
+        break;
+    default: return false;
+    }
     // The number goes straight to its place after the start tag; nothing is committed before the end.
     char* const base = room(2 * TAG.size() + 5 + kNumBuffer);
     char* d = base;
@@ -749,9 +766,11 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     d = copyPiece(d, TAG);
     *d++ = '>';
     char* const num = d;
-    size_t len = size_t(writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar) - num);
+    char* const fim = writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar);
+    if (!fim) return false;  // a floating-point value at a rounding half: the general way rounds its text
+    size_t len = size_t(fim - num);
     if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
-    const bool empty = n.i == 0 && ocorrencias == 0;
+    const bool empty = n.isZero() && ocorrencias == 0;
     // Padded to its minimum, a number can only be too long.
     if (int(len) > maxLen) sizeAlert(trimmedName(ID), TAG, Descricao, kMaiorMaximo, valor, !empty);
     if (empty) return true;
@@ -764,14 +783,15 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     return true;
 }
 
-bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
-                                  int16_t max, int16_t ocorrencias, const FieldValue& valor,
-                                  std::string_view Descricao)
+inline void TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                         int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                         std::string_view Descricao)
 {
-    if ((Tipo != tcStr && Tipo != tcEsp) || valor.kind() != FieldValue::Kind::Utf16) return false;
     const QStringView text = TrimControl(valor.utf16());
     bool empty = text.isEmpty();
     if (Tipo == tcEsp && !isDigits(text)) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+    // An optional text left empty: nothing to write and nothing to say.
+    if (empty && ocorrencias != 1 && max >= 0) return;
     char* base;
     char* d;
     int len = 0;
@@ -781,15 +801,26 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
             m_quebra = m_quebraSource.toStdString();
         }
         const XmlFilterOptions o = filterOptions();
-        const QStringView composed = ComposedForFilter(text, m_composto);
-        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
-        d = base;
-        *d++ = '<';
-        d = copyPiece(d, TAG);
-        *d++ = '>';
-        char* const content = d;
-        d = WriteFilteredXmlText(content, composed, o, len);
-        if (d == content) empty = true;
+        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(text.size()), o));
+        base[0] = '<';
+        char* content = copyPiece(base + 1, TAG);
+        *content++ = '>';
+        // Most texts pass the filter unchanged; the others are composed and filtered.
+        d = WritePlainXmlText(content, text, o.retirarEspacos);
+        if (d) {
+            len = int(d - content);
+        } else {
+            const QStringView composed = ComposedForFilter(text, m_composto);
+            if (composed.size() > text.size()) {
+                // Composition seldom lengthens a text, but it may.
+                base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
+                base[0] = '<';
+                content = copyPiece(base + 1, TAG);
+                *content++ = '>';
+            }
+            d = WriteFilteredXmlText(content, composed, o, len);
+            if (d == content) empty = true;
+        }
     }
     if (empty) len = int(text.size());
     const char* msg = nullptr;
@@ -798,7 +829,7 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
     if (len > max) msg = kMaiorMaximo;
     if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
     if (empty) {
-        if (ocorrencias != 1) return true;
+        if (ocorrencias != 1) return;
         base = room(2 * TAG.size() + 5);
         d = base;
         *d++ = '<';
@@ -815,14 +846,13 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
             *d++ = '>';
         }
         m_len += size_t(d - base);
-        return true;
+        return;
     }
     d[0] = '<';
     d[1] = '/';
     d = copyPiece(d + 2, TAG);
     *d++ = '>';
     m_len += size_t(d - base);
-    return true;
 }
 
 void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
@@ -833,17 +863,26 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
     // The id is quoted by alerts only: trimmed when one is raised.
     TAG = trimmedName(TAG);
     if (!Atributo.empty()) Atributo = trimmedName(Atributo);
-    // Most fields are money or integers as decimals, or user text, written plainly: they take the
-    // short ways below, which give the same bytes and alerts as the general way after them.
+    // Most fields are money or numbers as decimals, or user text, written plainly: they take the
+    // short ways below, which give the same bytes and alerts as the general way.
     if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
         && m_layout.isEmpty()) {
         if (Tipo == tcStr || Tipo == tcEsp) {
-            if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
+            if (ParseTextoXML && valor.kind() == FieldValue::Kind::Utf16) {
+                wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao);
+                return;
+            }
         } else if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
             return;
         }
     }
+    wCampoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+}
 
+void TGerador::wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                           int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
+                           bool ParseTextoXML, std::string_view Atributo)
+{
     // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the
     // number buffer below, or the scratch string for the rarer forms.
     enum class Src { Scratch, Text16, Text8, Num } src = Src::Scratch;
@@ -940,8 +979,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         fmt.append(toBool(valor, TAG) ? "true" : "false");
         break;
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
-        static constexpr int kDecimals[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-        const int decimals = kDecimals[Tipo];
+        const int decimals = kCasasDecimais[Tipo];
         const Number n = valor.kind() == FieldValue::Kind::Money ? Number{Number::Fixed4, valor.integer(), 0}
                          : valor.kind() == FieldValue::Kind::Int ? Number{Number::Integer, valor.integer(), 0}
                                                                   : toNumber(valor);
@@ -1135,7 +1173,7 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 {
     if (Alerta.trimmed().isEmpty()) return;
     QString text = m_opcoes.FormatoAlerta;
-    text.replace(QLatin1String("%TAGNIVEL%"), QString::fromStdString(FTagNivel));
+    text.replace(QLatin1String("%TAGNIVEL%"), fromUtf8(TagNivel()));
     text.replace(QLatin1String("%TAG%"), fromUtf8(TAG));
     text.replace(QLatin1String("%ID%"), fromUtf8(ID));
     text.replace(QLatin1String("%MSG%"), Alerta);

@@ -375,6 +375,28 @@ char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFi
     return filterTo(out, Utf8Source{p, p + composedUtf8.size()}, options, length);
 }
 
+char* WritePlainXmlText(char* out, QStringView text, bool retirarEspacos)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* const end = p + text.size();
+    bool blank = false;
+    bool content = false;
+    char* d = plainBlocks16(p, end, out, blank, content, retirarEspacos);
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u < 0x80 && kPlainAscii[size_t(u)]) {
+            blank = false;
+        } else if (u == ' ' && !(blank && retirarEspacos)) {
+            blank = true;
+        } else {
+            return nullptr;
+        }
+        *d++ = char(u);
+    }
+    if (d == out || out[0] == ' ' || d[-1] == ' ') return nullptr;
+    return d;
+}
+
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options)
 {
     QString holder;

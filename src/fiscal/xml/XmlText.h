@@ -57,6 +57,11 @@ QStringView ComposedForFilter(QStringView text, QString& holder);
 bool NeedsComposition(std::string_view utf8);
 size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options);
 char* WriteFilteredXmlText(char* out, QStringView composed, const XmlFilterOptions& options, int& length);
+// The common case of the filter: a text that passes it unchanged (printable ASCII without the five
+// special characters, no blank at either end, no doubled blank when runs are reduced) is written at
+// `out` as it is, one byte per character, and the end returned; nullptr, with nothing promised about
+// `out`, when the text needs the filter.
+char* WritePlainXmlText(char* out, QStringView text, bool retirarEspacos);
 char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFilterOptions& options, int& length);
 
 }  // namespace zc::fiscal::xml
