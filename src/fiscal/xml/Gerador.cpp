@@ -22,8 +22,18 @@ const char* const kMenorMinimo = "Tamanho menor que o mínimo permitido";
 const char* const kMaiorMaximo = "Tamanho maior que o máximo permitido";
 const char* const kConteudoInvalido = "Conteúdo inválido";
 
-constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                              1000000000, 10000000000LL};
+constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                               100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+                               10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                               100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+
+// Number of decimal digits of v (1 for zero): the bit width gives it within one.
+inline int digitCount(uint64_t v)
+{
+    const uint64_t w = v | 1;  // the same digits, and zero counts as one
+    const int t = ((64 - __builtin_clzll(w)) * 1233) >> 12;
+    return t + (w >= kPow10[t]);
+}
 
 void put2(std::string& s, int v) { s.push_back(char('0' + v / 10 % 10)); s.push_back(char('0' + v % 10)); }
 void put4(std::string& s, int v)
@@ -41,7 +51,7 @@ void appendAll(std::string& s, const Piece&... pieces)
 }
 
 // Names and attributes come from the writer's own constants and are rarely padded: skip the scan then.
-std::string_view trimmedName(std::string_view s)
+[[gnu::always_inline]] inline std::string_view trimmedName(std::string_view s)
 {
     if (s.empty() || (static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' '))
         return s;
@@ -383,18 +393,18 @@ std::vector<std::string> splitItems(const QString& items)
 // A decimal separator that the text filter must see.
 inline bool specialDecimalChar(char dc)
 {
-    return dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ';
+    constexpr uint64_t kEspeciais = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') | (1ULL << '"') | (1ULL << '\'')
+                                    | (1ULL << ' ');
+    const auto c = static_cast<unsigned char>(dc);
+    return c < 64 && ((kEspeciais >> c) & 1);
 }
-
-// Decimal places of each field type (the decimal types only).
-constexpr int8_t kCasasDecimais[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
 
 // Room for a formatted number: sign, twenty digits, separator, ten decimals, and the zeros of a
 // minimum length below this size.
 constexpr size_t kNumBuffer = 64;
 
 // Copies a short piece (a name, a number, a text) with word moves instead of a library call.
-inline char* copyPiece(char* d, std::string_view s)
+[[gnu::always_inline]] inline char* copyPiece(char* d, std::string_view s)
 {
     const size_t n = s.size();
     const char* p = s.data();
@@ -474,8 +484,7 @@ inline char* writeDigitsBack(char* p, uint64_t& v, int count)
 inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
     if (negative && scaled != 0) *d++ = '-';
-    int len = 1;
-    for (uint64_t t = scaled; t >= 10; t /= 10) ++len;
+    const int len = digitCount(scaled);
     const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
     char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
     uint64_t v = scaled;
@@ -495,7 +504,7 @@ char* writeDecimalFast(char* d, const Number& n, int decimals, char decimalChar)
         const bool neg = n.i < 0;
         const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
         if (decimals <= 10 && mag < uint64_t(1e8))
-            return writeScaled(d, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
+            return writeScaled(d, neg, mag * kPow10[decimals], decimals, decimalChar);
         if (neg) *d++ = '-';
         d = std::to_chars(d, d + 24, mag).ptr;
         if (decimals > 0) {
@@ -741,12 +750,13 @@ void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_
     wAlerta(ID, TAG, Descricao, text);
 }
 
-inline bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG,
-                                           int16_t min, int16_t max, int16_t ocorrencias, const FieldValue& valor,
-                                           std::string_view Descricao)
+bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                    int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                    std::string_view Descricao)
 {
-    const int decimals = kCasasDecimais[Tipo];
+    const int decimals = CasasDecimais(Tipo);
     if (decimals <= 0 || m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    TAG = trimmedName(TAG);
     const int minLen = min + 1, maxLen = max + 1;
     if (minLen >= int(kNumBuffer)) return false;
     Number n;
@@ -783,10 +793,11 @@ inline bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view 
     return true;
 }
 
-inline void TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
-                                         int16_t max, int16_t ocorrencias, const FieldValue& valor,
-                                         std::string_view Descricao)
+void TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+                                  int16_t max, int16_t ocorrencias, const FieldValue& valor,
+                                  std::string_view Descricao)
 {
+    TAG = trimmedName(TAG);
     const QStringView text = TrimControl(valor.utf16());
     bool empty = text.isEmpty();
     if (Tipo == tcEsp && !isDigits(text)) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
@@ -855,34 +866,14 @@ inline void TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID
     m_len += size_t(d - base);
 }
 
-void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
-                      int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
-                      bool ParseTextoXML, std::string_view Atributo)
+void TGerador::wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                           int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
+                           bool ParseTextoXML, std::string_view Atributo)
 {
     if (ocorrencias < 0) return;
     // The id is quoted by alerts only: trimmed when one is raised.
     TAG = trimmedName(TAG);
     if (!Atributo.empty()) Atributo = trimmedName(Atributo);
-    // Most fields are money or numbers as decimals, or user text, written plainly: they take the
-    // short ways below, which give the same bytes and alerts as the general way.
-    if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
-        && m_layout.isEmpty()) {
-        if (Tipo == tcStr || Tipo == tcEsp) {
-            if (ParseTextoXML && valor.kind() == FieldValue::Kind::Utf16) {
-                wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao);
-                return;
-            }
-        } else if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
-            return;
-        }
-    }
-    wCampoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
-}
-
-void TGerador::wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
-                           int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
-                           bool ParseTextoXML, std::string_view Atributo)
-{
     // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the
     // number buffer below, or the scratch string for the rarer forms.
     enum class Src { Scratch, Text16, Text8, Num } src = Src::Scratch;
@@ -979,7 +970,7 @@ void TGerador::wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_
         fmt.append(toBool(valor, TAG) ? "true" : "false");
         break;
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
-        const int decimals = kCasasDecimais[Tipo];
+        const int decimals = CasasDecimais(Tipo);
         const Number n = valor.kind() == FieldValue::Kind::Money ? Number{Number::Fixed4, valor.integer(), 0}
                          : valor.kind() == FieldValue::Kind::Int ? Number{Number::Integer, valor.integer(), 0}
                                                                   : toNumber(valor);

@@ -92,7 +92,26 @@ public:
     // value; 0 leaves an empty value out.
     void wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
                 int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao = {},
-                bool ParseTextoXML = true, std::string_view Atributo = {});
+                bool ParseTextoXML = true, std::string_view Atributo = {})
+    {
+        // Most fields are user text, or money and numbers as decimals, written plainly: they take the
+        // short ways, which give the same bytes and alerts as the general way.
+        if (ocorrencias >= 0 && Atributo.empty() && caminhoSimples()) {
+            const FieldValue::Kind kind = valor.kind();
+            if (Tipo == tcStr || Tipo == tcEsp) {
+                if (ParseTextoXML && kind == FieldValue::Kind::Utf16) {
+                    wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao);
+                    return;
+                }
+            } else if (CasasDecimais(Tipo) > 0
+                       && (kind == FieldValue::Kind::Money || kind == FieldValue::Kind::Int
+                           || kind == FieldValue::Kind::Double)
+                       && wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
+                return;
+            }
+        }
+        wCampoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+    }
 
     void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, const QString& CNPJCPF,
                        bool obrigatorio = true, bool PreencheZeros = true);
@@ -125,7 +144,7 @@ public:
 private:
     // Makes room for n more bytes past the end and returns where they go; nothing is committed until
     // m_len moves, so a writer may place an element and still take it back.
-    char* room(size_t n)
+    [[gnu::always_inline]] char* room(size_t n)
     {
         if (m_xml.size() - m_len < n) grow(n);
         return m_xml.data() + m_len;
@@ -139,6 +158,11 @@ private:
         d[0] = '\r';
         d[1] = '\n';
         return d + 2;
+    }
+    // No prefix, indentation, validation only or TXT layout: what the short ways of wCampo need.
+    bool caminhoSimples() const
+    {
+        return m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar && m_layout.isEmpty();
     }
     size_t layoutBytes() const { return m_opcoes.IdentarXML ? layoutBytesSlow() : 0; }
     char* writeIndentSlow(char* d) const;

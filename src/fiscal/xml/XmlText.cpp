@@ -331,29 +331,6 @@ void AppendXmlEscaped(std::string& out, char32_t cp)
     out.append(buf, size_t(writeEscaped(buf, cp) - buf));
 }
 
-QStringView TrimControl(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= ' ') ++b;
-    while (e > b && s[e - 1].unicode() <= ' ') --e;
-    return s.sliced(b, e - b);
-}
-
-std::string_view TrimControl(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
-size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options)
-{
-    // A code unit becomes at most four characters of its plain form, each at most an entity of six
-    // bytes; a line break becomes QuebraLinha.
-    return units * std::max<size_t>(24, options.quebraLinha.size());
-}
-
 QStringView ComposedForFilter(QStringView text, QString& holder)
 {
     if (composedAlready(text)) return text;
