@@ -457,24 +457,27 @@ char* writeUtf16AsUtf8(char* d, QStringView s)
     return d;
 }
 
-// Magnitude already scaled to `decimals` (and rounded), written with the separator.
+// The two digits of 0 to 99.
 constexpr char kDoisDigitos[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
 // The lowest `count` digits of v written right to left ending at p, two at a time; returns their start
-// and leaves in v what is above them.
-inline char* writeDigitsBack(char* p, uint64_t& v, int count)
+// and leaves in v what is above them. Most values fit 32 bits, where a division by a constant is cheaper.
+template <class U>
+inline char* writeDigitsBack(char* p, U& v, int count)
 {
     for (; count >= 2; count -= 2) {
         p -= 2;
-        std::memcpy(p, kDoisDigitos + 2 * (v % 100), 2);
-        v /= 100;
+        const U q = v / 100;
+        std::memcpy(p, kDoisDigitos + 2 * (v - q * 100), 2);
+        v = q;
     }
     if (count) {
-        *--p = char('0' + v % 10);
-        v /= 10;
+        const U q = v / 10;
+        *--p = char('0' + (v - q * 10));
+        v = q;
     }
     return p;
 }
@@ -487,10 +490,13 @@ inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, 
     const int len = digitCount(scaled);
     const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
     char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
-    uint64_t v = scaled;
-    char* p = writeDigitsBack(end, v, decimals);
-    if (decimals > 0) *--p = decimalChar;
-    writeDigitsBack(p, v, intDigits);
+    const auto escrever = [&](auto v) {
+        char* p = writeDigitsBack(end, v, decimals);
+        if (decimals > 0) *--p = decimalChar;
+        writeDigitsBack(p, v, intDigits);
+    };
+    if (scaled <= 0xFFFFFFFFu) escrever(uint32_t(scaled));
+    else escrever(scaled);
     return end;
 }
 
@@ -740,6 +746,13 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
     d = writeNewLine(d);
     m_len += size_t(d - base);
     if (!closing && Identar) ++m_opcoes.FNivelIdentacao;
+}
+
+void TGerador::wGrupoFim(std::string_view nome, bool Identar)
+{
+    m_fim.assign(1, '/');
+    m_fim.append(nome);
+    wGrupo(std::string_view(m_fim), {}, Identar);
 }
 
 void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,

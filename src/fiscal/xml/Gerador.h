@@ -87,6 +87,8 @@ public:
         wGrupo(std::string_view(TAG), ID, Identar);
     }
     void wGrupo(const QString& TAG, std::string_view ID = {}, bool Identar = true);
+    // Closes the group `nome`, as wGrupo("/" + nome) does.
+    void wGrupoFim(std::string_view nome, bool Identar = true);
 
     // Writes one element. A negative ocorrencias writes nothing; 1 writes an empty element for an empty
     // value; 0 leaves an empty value out.
@@ -214,6 +216,7 @@ private:
     std::array<bool, 256> m_primeirosNivel{}, m_primeirosIdent{};  // first bytes of those items
     std::string m_fmt;       // scratch: formatted value
     std::string m_tag;       // scratch: tag with prefix
+    std::string m_fim;       // scratch: closing tag
     QString m_composto;      // scratch: a text in its composed (NFC) form, when it needed composing
     std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
     QString m_quebraSource;
