@@ -463,41 +463,77 @@ constexpr char kDoisDigitos[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The lowest `count` digits of v written right to left ending at p, two at a time; returns their start
-// and leaves in v what is above them. Most values fit 32 bits, where a division by a constant is cheaper.
-template <class U>
-inline char* writeDigitsBack(char* p, U& v, int count)
+// Exactly N digits of v (below 10^N, zeros in front) at d; returns their end. Eight digits at most are
+// worked in 32 bits, in pairs from the right; a constant divisor costs a multiplication, not a division.
+template <int N>
+inline char* writeFixedDigits(char* d, uint64_t v)
 {
-    for (; count >= 2; count -= 2) {
-        p -= 2;
-        const U q = v / 100;
-        std::memcpy(p, kDoisDigitos + 2 * (v - q * 100), 2);
-        v = q;
+    if constexpr (N > 8) {
+        const uint64_t hi = v / 100000000u;
+        writeFixedDigits<N - 8>(d, hi);
+        return writeFixedDigits<8>(d + (N - 8), v - hi * 100000000u);
+    } else {
+        char* p = d + N;
+        uint32_t x = uint32_t(v);
+        for (int i = 0; i < N / 2; ++i) {
+            p -= 2;
+            const uint32_t q = x / 100;
+            std::memcpy(p, kDoisDigitos + 2 * (x - q * 100), 2);
+            x = q;
+        }
+        if constexpr (N % 2 != 0) *--p = char('0' + x);
+        return d + N;
     }
-    if (count) {
-        const U q = v / 10;
-        *--p = char('0' + (v - q * 10));
-        v = q;
-    }
-    return p;
 }
 
-// Magnitude already scaled to `decimals` (and rounded), written with the separator: each digit is
-// stored once at its place, from the right.
-inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
+// The digits of v, without zeros in front ("0" for zero), at d; returns their end.
+inline char* writeUnsigned(char* d, uint64_t v)
+{
+    char* const end = d + digitCount(v);
+    char* p = end;
+    const auto pares = [&](auto x) {
+        while (x >= 100) {
+            p -= 2;
+            const auto q = x / 100;
+            std::memcpy(p, kDoisDigitos + 2 * (x - q * 100), 2);
+            x = q;
+        }
+        if (x >= 10) std::memcpy(p - 2, kDoisDigitos + 2 * x, 2);
+        else p[-1] = char('0' + x);
+    };
+    if (v <= 0xFFFFFFFFu) pares(uint32_t(v));
+    else pares(v);
+    return end;
+}
+
+template <int D>
+inline char* writeScaledFixed(char* d, uint64_t scaled, char decimalChar)
+{
+    constexpr uint64_t kEscala = kPow10[D];
+    const uint64_t inteiro = scaled / kEscala;
+    d = writeUnsigned(d, inteiro);
+    *d++ = decimalChar;
+    return writeFixedDigits<D>(d, scaled - inteiro * kEscala);
+}
+
+// Magnitude already scaled to `decimals` (0 to 10, and rounded), written with the separator and a "0"
+// before the separator of a fraction.
+char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
     if (negative && scaled != 0) *d++ = '-';
-    const int len = digitCount(scaled);
-    const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
-    char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
-    const auto escrever = [&](auto v) {
-        char* p = writeDigitsBack(end, v, decimals);
-        if (decimals > 0) *--p = decimalChar;
-        writeDigitsBack(p, v, intDigits);
-    };
-    if (scaled <= 0xFFFFFFFFu) escrever(uint32_t(scaled));
-    else escrever(scaled);
-    return end;
+    switch (decimals) {
+    case 1: return writeScaledFixed<1>(d, scaled, decimalChar);
+    case 2: return writeScaledFixed<2>(d, scaled, decimalChar);
+    case 3: return writeScaledFixed<3>(d, scaled, decimalChar);
+    case 4: return writeScaledFixed<4>(d, scaled, decimalChar);
+    case 5: return writeScaledFixed<5>(d, scaled, decimalChar);
+    case 6: return writeScaledFixed<6>(d, scaled, decimalChar);
+    case 7: return writeScaledFixed<7>(d, scaled, decimalChar);
+    case 8: return writeScaledFixed<8>(d, scaled, decimalChar);
+    case 9: return writeScaledFixed<9>(d, scaled, decimalChar);
+    case 10: return writeScaledFixed<10>(d, scaled, decimalChar);
+    default: return writeUnsigned(d, scaled);
+    }
 }
 
 // The decimal text of the common values (integers, money, and floating-point values clear of a
