@@ -648,8 +648,9 @@ void TGerador::LimparDocumento()
 
 void TGerador::grow(size_t n)
 {
-    // A chunk beyond the need, so a document grows by few, small steps.
-    m_xml.resize(m_len + n + 16384);
+    // A chunk beyond the need, so a document grows by few, small steps; a document as long as the one
+    // before reaches the room that one left only at its last elements, and needs little more.
+    m_xml.resize(m_len + n + std::max<size_t>(1024, m_len / 32));
 }
 
 void TGerador::setIgnorarTagNivel(const QString& items)

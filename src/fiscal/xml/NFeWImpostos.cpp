@@ -49,11 +49,22 @@ constexpr TextosContribuicao kCOFINS{
     "pCOFINS", "S08", "Alíquota da COFINS (em percentual)", "S09", "S10", "vCOFINS", "S11", "Valor do COFINS",
     "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 
+// The number of a situation code: the codes of the tables are two digits, read at once; any other text
+// the way QString reads a number.
+int numeroDoCodigo(const QString& cst)
+{
+    if (cst.size() == 2) {
+        const char16_t a = cst[0].unicode(), b = cst[1].unicode();
+        if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+    }
+    return cst.toInt();
+}
+
 // The forms of a PIS or COFINS situation code (two digits).
 enum class FormaContribuicao { Aliq, Qtde, NT, Outr };
 FormaContribuicao formaDoCodigo(const QString& cst)
 {
-    const int n = cst.toInt();
+    const int n = numeroDoCodigo(cst);
     if (n == 1 || n == 2) return FormaContribuicao::Aliq;
     if (n == 3) return FormaContribuicao::Qtde;
     if (n >= 4 && n <= 9) return FormaContribuicao::NT;
@@ -62,7 +73,7 @@ FormaContribuicao formaDoCodigo(const QString& cst)
 
 bool codigoSempreEscrito(const QString& cst)
 {
-    const int n = cst.toInt();
+    const int n = numeroDoCodigo(cst);
     return (n >= 4 && n <= 9) || n == 49 || n == 99;
 }
 
