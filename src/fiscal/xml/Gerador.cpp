@@ -826,8 +826,20 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     d = copyPiece(d, TAG);
     *d++ = '>';
     char* const num = d;
-    char* const fim = writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar);
-    if (!fim) return false;  // a floating-point value at a rounding half: the general way rounds its text
+    char* fim;
+    if (n.kind == Number::Fixed4 && (decimals == 2 || decimals == 4)) {
+        // Money as money and as rates, the most common fields of all, written here at once.
+        const bool neg = n.i < 0;
+        const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        const uint64_t scaled = decimals == 2 ? (mag + 50) / 100 : mag;
+        char* p = num;
+        if (neg && scaled != 0) *p++ = '-';
+        fim = decimals == 2 ? writeScaledFixed<2>(p, scaled, m_opcoes.DecimalChar)
+                            : writeScaledFixed<4>(p, scaled, m_opcoes.DecimalChar);
+    } else {
+        fim = writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar);
+        if (!fim) return false;  // a floating-point value at a rounding half: the general way rounds its text
+    }
     size_t len = size_t(fim - num);
     if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
     const bool empty = n.isZero() && ocorrencias == 0;
