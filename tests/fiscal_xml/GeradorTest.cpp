@@ -204,6 +204,29 @@ TEST(TGeradorTest, GroupPathSkipsIgnoredTagsAndDropsWholeItems)
                        "<det nItem=\"1\"><prod></prod></det></infNFe></NFe>");
 }
 
+// The path is worked out from the groups as they were written, whatever happens to the list of ignored
+// tags or to the text afterwards; a new document starts with an empty path.
+TEST(TGeradorTest, GroupPathKeepsWhatEachGroupWasWrittenUnder)
+{
+    TGerador g;
+    g.wGrupo("ide");
+    g.wGrupo("NFref");
+    g.wCampo(tcStr, "B13", "refNFe", 44, 44, 1, "", "Chave");
+    g.setIgnorarTagNivel(QStringLiteral("|ide|"));
+    g.wGrupo("refNF");
+    EXPECT_EQ(g.TagNivel(), "<ide><NFref><refNF>") << "groups written before the list changed stay in the path";
+    g.setArquivoFormatoXML(QStringLiteral("<outro/>"));
+    g.wGrupo("/refNF");
+    g.wGrupo("/NFref");
+    EXPECT_EQ(g.TagNivel(), "<ide>") << "replacing the text keeps the path";
+    g.wCampo(tcStr, "B02", "cUF", 2, 2, 1, "", "UF");
+    ASSERT_EQ(g.ListaDeAlertas().size(), 2);
+    EXPECT_TRUE(g.ListaDeAlertas()[0].startsWith(QStringLiteral("TAG:<ide><NFref> ID:B13/refNFe")));
+    EXPECT_TRUE(g.ListaDeAlertas()[1].startsWith(QStringLiteral("TAG:<ide> ID:B02/cUF")));
+    g.LimparDocumento();
+    EXPECT_EQ(g.TagNivel(), "");
+}
+
 TEST(TGeradorTest, TextValuesPassTheFilter)
 {
     TGerador g;
