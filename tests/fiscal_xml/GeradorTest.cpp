@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace zc::fiscal::xml;
 
 namespace {
@@ -77,6 +82,56 @@ TEST(TGeradorTest, FieldTypesFormatAndAlert)
     }
 }
 
+// Decimal text of every width, checked against the integer's own digits with the separator put in by
+// hand: money and integers of every length (32-bit and 64-bit magnitudes, both signs), and exact
+// binary fractions as floating-point values.
+TEST(TGeradorTest, DecimalsOfEveryWidthMatchTheirDigits)
+{
+    // The digits of a magnitude already scaled, `zeros` more zeros after them, the separator `casas`
+    // digits from the right.
+    const auto reference = [](uint64_t scaled, int zeros, int casas, bool negativo) {
+        std::string s = std::to_string(scaled);
+        if (scaled != 0) s.append(size_t(zeros), '0');
+        if (int(s.size()) <= casas) s.insert(0, size_t(casas + 1) - s.size(), '0');
+        if (casas > 0) s.insert(s.size() - size_t(casas), 1, '.');
+        if (negativo && scaled != 0) s.insert(0, 1, '-');
+        return s;
+    };
+    const TfscTipoCampo kTipos[] = {tcDe1, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe8, tcDe10};
+    std::mt19937_64 rng(20240510);
+    std::vector<int64_t> brutos = {0, 1, 9, 10, 99, 100, 4999, 5000, 9999, 10000, 123456789, 4294967295LL,
+                                   4294967296LL, 99999999999999LL, 922337203685477LL};
+    for (int i = 0; i < 300; ++i) brutos.push_back(int64_t(rng() % 1000000000000000ULL) / int64_t(1 + rng() % 1000000000));
+    for (const int64_t base : brutos) {
+        for (const int64_t bruto : {base, -base}) {
+            const uint64_t mag = uint64_t(bruto < 0 ? -bruto : bruto);
+            for (const TfscTipoCampo tipo : kTipos) {
+                const int casas = CasasDecimais(tipo);
+                SCOPED_TRACE(std::to_string(bruto) + " casas " + std::to_string(casas));
+                // Money keeps four decimals and rounds half away from zero below them.
+                uint64_t dinheiro = mag;
+                if (casas < 4) {
+                    const uint64_t p = uint64_t(std::pow(10, 4 - casas));
+                    dinheiro = (mag + p / 2) / p;
+                }
+                TGerador g;
+                g.wCampo(tipo, "X", "v", 0, 40, 1, zc::Money::fromRaw(bruto));
+                EXPECT_EQ(xmlOf(g), "<v>" + reference(dinheiro, std::max(0, casas - 4), casas, bruto < 0) + "</v>");
+                TGerador gi;
+                gi.wCampo(tipo, "X", "v", 0, 40, 1, bruto);
+                EXPECT_EQ(xmlOf(gi), "<v>" + reference(mag, casas, casas, bruto < 0) + "</v>");
+                if (casas >= 2 && mag < 10000000000LL) {
+                    // A quarter is exact in binary: no rounding half at two decimals or more.
+                    const double real = double(bruto) + (bruto < 0 ? -0.25 : 0.25);
+                    TGerador gr;
+                    gr.wCampo(tipo, "X", "v", 0, 40, 1, real);
+                    EXPECT_EQ(xmlOf(gr), "<v>" + reference(mag * 100 + 25, casas - 2, casas, bruto < 0) + "</v>");
+                }
+            }
+        }
+    }
+}
+
 TEST(TGeradorTest, LongTextIsWrittenWholeAndQuotedInTheAlert)
 {
     TGerador g;
@@ -136,17 +191,40 @@ TEST(TGeradorTest, GroupPathSkipsIgnoredTagsAndDropsWholeItems)
     g.setIgnorarTagNivel(QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|"));
     g.wGrupo("NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
     g.wGrupo("infNFe versao=\"4.00\" Id=\"NFe1\"");
-    EXPECT_EQ(g.FTagNivel, "");
+    EXPECT_EQ(g.TagNivel(), "");
     g.wGrupo("det nItem=\"1\"");
     g.wGrupo("prod");
-    EXPECT_EQ(g.FTagNivel, "<det nItem=\"1\"><prod>");
+    EXPECT_EQ(g.TagNivel(), "<det nItem=\"1\"><prod>");
     g.wGrupo("/prod");
     g.wGrupo("/det");
-    EXPECT_EQ(g.FTagNivel, "") << "closing det removes the item, attributes and all";
+    EXPECT_EQ(g.TagNivel(), "") << "closing det removes the item, attributes and all";
     g.wGrupo("/infNFe");
     g.wGrupo("/NFe");
     EXPECT_EQ(g.xml(), "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\">"
                        "<det nItem=\"1\"><prod></prod></det></infNFe></NFe>");
+}
+
+// The path is worked out from the groups as they were written, whatever happens to the list of ignored
+// tags or to the text afterwards; a new document starts with an empty path.
+TEST(TGeradorTest, GroupPathKeepsWhatEachGroupWasWrittenUnder)
+{
+    TGerador g;
+    g.wGrupo("ide");
+    g.wGrupo("NFref");
+    g.wCampo(tcStr, "B13", "refNFe", 44, 44, 1, "", "Chave");
+    g.setIgnorarTagNivel(QStringLiteral("|ide|"));
+    g.wGrupo("refNF");
+    EXPECT_EQ(g.TagNivel(), "<ide><NFref><refNF>") << "groups written before the list changed stay in the path";
+    g.setArquivoFormatoXML(QStringLiteral("<outro/>"));
+    g.wGrupo("/refNF");
+    g.wGrupo("/NFref");
+    EXPECT_EQ(g.TagNivel(), "<ide>") << "replacing the text keeps the path";
+    g.wCampo(tcStr, "B02", "cUF", 2, 2, 1, "", "UF");
+    ASSERT_EQ(g.ListaDeAlertas().size(), 2);
+    EXPECT_TRUE(g.ListaDeAlertas()[0].startsWith(QStringLiteral("TAG:<ide><NFref> ID:B13/refNFe")));
+    EXPECT_TRUE(g.ListaDeAlertas()[1].startsWith(QStringLiteral("TAG:<ide> ID:B02/cUF")));
+    g.LimparDocumento();
+    EXPECT_EQ(g.TagNivel(), "");
 }
 
 TEST(TGeradorTest, TextValuesPassTheFilter)

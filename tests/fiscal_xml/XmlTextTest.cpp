@@ -154,3 +154,38 @@ TEST(XmlTextTest, ZeroPadAndSearchFromOffset)
     EXPECT_EQ(PosFrom(QStringLiteral("x"), QStringLiteral("banana"), 1), 0);
     EXPECT_EQ(PosFrom(QStringLiteral("a"), QStringLiteral("banana"), 7), 0);
 }
+
+// The short way for texts that pass the filter unchanged agrees with the filter on every text it takes,
+// and takes every text made only of plain characters and single inner blanks, at every length around
+// its blocks of eight.
+TEST(XmlTextTest, PlainTextsWrittenAsTheFilterWritesThem)
+{
+    const char16_t kUnidades[] = {u'a', u'Z', u'0', u'-', u' ', u' ', u'&', u'<', u'"', u'\'', u'\t',
+                                  u'\x7f', u'\u00e7', u'\u0301', u'~', u'!'};
+    std::mt19937 rng(778);
+    for (int i = 0; i < 4000; ++i) {
+        const int n = int(rng() % 40);
+        QString texto;
+        bool simples = true;  // plain characters and blanks only
+        for (int k = 0; k < n; ++k) {
+            const char16_t u = rng() % 3 == 0 ? kUnidades[rng() % std::size(kUnidades)] : char16_t(u'a' + rng() % 26);
+            texto += QChar(u);
+            simples = simples && (u == u' ' || (u > 0x20 && u < 0x7f && u != u'&' && u != u'<' && u != u'"' && u != u'\''));
+        }
+        for (const bool espacos : {true, false}) {
+            SCOPED_TRACE(texto.toStdString() + (espacos ? " (blanks reduced)" : ""));
+            const XmlFilterOptions o{espacos, true, true, ";"};
+            std::string curto(FilteredXmlTextBound(size_t(n), o) + 8, '\0');
+            char* const fim = WritePlainXmlText(curto.data(), texto, espacos);
+            const bool tomado = simples && n > 0 && texto.front() != u' ' && texto.back() != u' '
+                                && !(espacos && texto.contains(QStringLiteral("  ")));
+            ASSERT_EQ(fim != nullptr, tomado);
+            if (!fim) continue;
+            std::string filtrado(curto.size(), '\0');
+            int tamanho = -1;
+            char* const fimFiltro = WriteFilteredXmlText(filtrado.data(), texto, o, tamanho);
+            EXPECT_EQ(std::string(curto.data(), fim), std::string(filtrado.data(), fimFiltro));
+            EXPECT_EQ(tamanho, int(fim - curto.data()));
+        }
+    }
+}

@@ -385,16 +385,13 @@ QString ValidarGTIN(const QString& GTIN)
     if (t.isEmpty()) return QStringLiteral("GTIN não informado");
     for (QChar c : t)
         if (c.unicode() < '0' || c.unicode() > '9') return QStringLiteral("GTIN com caracteres inválidos");
-    const std::string d = digitsOf(t);
-    if (d.size() != 8 && d.size() != 12 && d.size() != 13 && d.size() != 14)
-        return QStringLiteral("GTIN deve ter 8, 12, 13 ou 14 dígitos");
+    // Digits only from here: read in place (a writer checks two codes on every item).
+    const qsizetype n = t.size();
+    if (n != 8 && n != 12 && n != 13 && n != 14) return QStringLiteral("GTIN deve ter 8, 12, 13 ou 14 dígitos");
     // Weights 3 and 1 alternate from the digit next to the check digit.
     int s = 0;
-    for (size_t i = 0; i + 1 < d.size(); ++i) {
-        const size_t fromRight = d.size() - 2 - i;
-        s += (d[i] - '0') * (fromRight % 2 == 0 ? 3 : 1);
-    }
-    if ((10 - s % 10) % 10 != d.back() - '0') return QStringLiteral("Dígito verificador do GTIN inválido");
+    for (qsizetype i = 0; i + 1 < n; ++i) s += (t[i].unicode() - '0') * ((n - 2 - i) % 2 == 0 ? 3 : 1);
+    if ((10 - s % 10) % 10 != t[n - 1].unicode() - '0') return QStringLiteral("Dígito verificador do GTIN inválido");
     return QString();
 }
 

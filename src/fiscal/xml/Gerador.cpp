@@ -22,8 +22,18 @@ const char* const kMenorMinimo = "Tamanho menor que o mínimo permitido";
 const char* const kMaiorMaximo = "Tamanho maior que o máximo permitido";
 const char* const kConteudoInvalido = "Conteúdo inválido";
 
-constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                              1000000000, 10000000000LL};
+constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                               100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+                               10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                               100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+
+// Number of decimal digits of v (1 for zero): the bit width gives it within one.
+inline int digitCount(uint64_t v)
+{
+    const uint64_t w = v | 1;  // the same digits, and zero counts as one
+    const int t = ((64 - __builtin_clzll(w)) * 1233) >> 12;
+    return t + (w >= kPow10[t]);
+}
 
 void put2(std::string& s, int v) { s.push_back(char('0' + v / 10 % 10)); s.push_back(char('0' + v % 10)); }
 void put4(std::string& s, int v)
@@ -41,7 +51,7 @@ void appendAll(std::string& s, const Piece&... pieces)
 }
 
 // Names and attributes come from the writer's own constants and are rarely padded: skip the scan then.
-std::string_view trimmedName(std::string_view s)
+[[gnu::always_inline]] inline std::string_view trimmedName(std::string_view s)
 {
     if (s.empty() || (static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' '))
         return s;
@@ -383,7 +393,10 @@ std::vector<std::string> splitItems(const QString& items)
 // A decimal separator that the text filter must see.
 inline bool specialDecimalChar(char dc)
 {
-    return dc == '&' || dc == '<' || dc == '>' || dc == '"' || dc == '\'' || dc == ' ';
+    constexpr uint64_t kEspeciais = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') | (1ULL << '"') | (1ULL << '\'')
+                                    | (1ULL << ' ');
+    const auto c = static_cast<unsigned char>(dc);
+    return c < 64 && ((kEspeciais >> c) & 1);
 }
 
 // Room for a formatted number: sign, twenty digits, separator, ten decimals, and the zeros of a
@@ -391,7 +404,7 @@ inline bool specialDecimalChar(char dc)
 constexpr size_t kNumBuffer = 64;
 
 // Copies a short piece (a name, a number, a text) with word moves instead of a library call.
-inline char* copyPiece(char* d, std::string_view s)
+[[gnu::always_inline]] inline char* copyPiece(char* d, std::string_view s)
 {
     const size_t n = s.size();
     const char* p = s.data();
@@ -444,42 +457,83 @@ char* writeUtf16AsUtf8(char* d, QStringView s)
     return d;
 }
 
-// Magnitude already scaled to `decimals` (and rounded), written with the separator.
+// The two digits of 0 to 99.
 constexpr char kDoisDigitos[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The lowest `count` digits of v written right to left ending at p, two at a time; returns their start
-// and leaves in v what is above them.
-inline char* writeDigitsBack(char* p, uint64_t& v, int count)
+// Exactly N digits of v (below 10^N, zeros in front) at d; returns their end. Eight digits at most are
+// worked in 32 bits, in pairs from the right; a constant divisor costs a multiplication, not a division.
+template <int N>
+inline char* writeFixedDigits(char* d, uint64_t v)
 {
-    for (; count >= 2; count -= 2) {
-        p -= 2;
-        std::memcpy(p, kDoisDigitos + 2 * (v % 100), 2);
-        v /= 100;
+    if constexpr (N > 8) {
+        const uint64_t hi = v / 100000000u;
+        writeFixedDigits<N - 8>(d, hi);
+        return writeFixedDigits<8>(d + (N - 8), v - hi * 100000000u);
+    } else {
+        char* p = d + N;
+        uint32_t x = uint32_t(v);
+        for (int i = 0; i < N / 2; ++i) {
+            p -= 2;
+            const uint32_t q = x / 100;
+            std::memcpy(p, kDoisDigitos + 2 * (x - q * 100), 2);
+            x = q;
+        }
+        if constexpr (N % 2 != 0) *--p = char('0' + x);
+        return d + N;
     }
-    if (count) {
-        *--p = char('0' + v % 10);
-        v /= 10;
-    }
-    return p;
 }
 
-// Magnitude already scaled to `decimals` (and rounded), written with the separator: each digit is
-// stored once at its place, from the right.
-inline char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
+// The digits of v, without zeros in front ("0" for zero), at d; returns their end.
+inline char* writeUnsigned(char* d, uint64_t v)
+{
+    char* const end = d + digitCount(v);
+    char* p = end;
+    const auto pares = [&](auto x) {
+        while (x >= 100) {
+            p -= 2;
+            const auto q = x / 100;
+            std::memcpy(p, kDoisDigitos + 2 * (x - q * 100), 2);
+            x = q;
+        }
+        if (x >= 10) std::memcpy(p - 2, kDoisDigitos + 2 * x, 2);
+        else p[-1] = char('0' + x);
+    };
+    if (v <= 0xFFFFFFFFu) pares(uint32_t(v));
+    else pares(v);
+    return end;
+}
+
+template <int D>
+inline char* writeScaledFixed(char* d, uint64_t scaled, char decimalChar)
+{
+    constexpr uint64_t kEscala = kPow10[D];
+    const uint64_t inteiro = scaled / kEscala;
+    d = writeUnsigned(d, inteiro);
+    *d++ = decimalChar;
+    return writeFixedDigits<D>(d, scaled - inteiro * kEscala);
+}
+
+// Magnitude already scaled to `decimals` (0 to 10, and rounded), written with the separator and a "0"
+// before the separator of a fraction.
+char* writeScaled(char* d, bool negative, uint64_t scaled, int decimals, char decimalChar)
 {
     if (negative && scaled != 0) *d++ = '-';
-    int len = 1;
-    for (uint64_t t = scaled; t >= 10; t /= 10) ++len;
-    const int intDigits = len > decimals ? len - decimals : 1;  // "0" before the separator of a fraction
-    char* const end = d + intDigits + (decimals > 0 ? decimals + 1 : 0);
-    uint64_t v = scaled;
-    char* p = writeDigitsBack(end, v, decimals);
-    if (decimals > 0) *--p = decimalChar;
-    writeDigitsBack(p, v, intDigits);
-    return end;
+    switch (decimals) {
+    case 1: return writeScaledFixed<1>(d, scaled, decimalChar);
+    case 2: return writeScaledFixed<2>(d, scaled, decimalChar);
+    case 3: return writeScaledFixed<3>(d, scaled, decimalChar);
+    case 4: return writeScaledFixed<4>(d, scaled, decimalChar);
+    case 5: return writeScaledFixed<5>(d, scaled, decimalChar);
+    case 6: return writeScaledFixed<6>(d, scaled, decimalChar);
+    case 7: return writeScaledFixed<7>(d, scaled, decimalChar);
+    case 8: return writeScaledFixed<8>(d, scaled, decimalChar);
+    case 9: return writeScaledFixed<9>(d, scaled, decimalChar);
+    case 10: return writeScaledFixed<10>(d, scaled, decimalChar);
+    default: return writeUnsigned(d, scaled);
+    }
 }
 
 // The decimal text of the common values (integers, money, and floating-point values clear of a
@@ -492,7 +546,7 @@ char* writeDecimalFast(char* d, const Number& n, int decimals, char decimalChar)
         const bool neg = n.i < 0;
         const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
         if (decimals <= 10 && mag < uint64_t(1e8))
-            return writeScaled(d, neg, mag * uint64_t(kPow10[decimals]), decimals, decimalChar);
+            return writeScaled(d, neg, mag * kPow10[decimals], decimals, decimalChar);
         if (neg) *d++ = '-';
         d = std::to_chars(d, d + 24, mag).ptr;
         if (decimals > 0) {
@@ -588,16 +642,20 @@ void TGerador::LimparDocumento()
     m_len = 0;
     m_txt.clear();
     m_alertas.clear();
+    m_grupos.clear();
+    m_tagNivel.clear();
 }
 
 void TGerador::grow(size_t n)
 {
-    // A chunk beyond the need, so a document grows by few, small steps.
-    m_xml.resize(m_len + n + 16384);
+    // A chunk beyond the need, so a document grows by few, small steps; a document as long as the one
+    // before reaches the room that one left only at its last elements, and needs little more.
+    m_xml.resize(m_len + n + std::max<size_t>(1024, m_len / 32));
 }
 
 void TGerador::setIgnorarTagNivel(const QString& items)
 {
+    consolidarTagNivel();  // the groups already written are judged by the list they were written under
     m_ignorarNivelText = items;
     m_ignorarNivel = splitItems(items);
     m_primeirosNivel = firstBytes(m_ignorarNivel);
@@ -637,19 +695,46 @@ void TGerador::wGrupo(const QString& TAG, std::string_view ID, bool Identar)
     wGrupo(std::string_view(t), ID, Identar);
 }
 
-void TGerador::tagNivelClose(std::string_view name)
+const std::string& TGerador::TagNivel() const
+{
+    consolidarTagNivel();
+    return m_tagNivel;
+}
+
+void TGerador::consolidarTagNivel() const
+{
+    for (const GrupoEscrito& g : m_grupos) aplicarGrupoAoNivel(std::string_view(m_xml.data() + g.at, g.len));
+    m_grupos.clear();
+}
+
+void TGerador::aplicarGrupoAoNivel(std::string_view tag) const
+{
+    if (beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) return;
+    if (tag.empty() || tag[0] != '/') {
+        m_tagNivel.push_back('<');
+        m_tagNivel.append(tag);
+        m_tagNivel.push_back('>');
+    } else if (tag.substr(1, 3) == "det") {
+        const size_t at = m_tagNivel.find("<det");
+        if (at != std::string::npos) m_tagNivel.resize(at);
+    } else {
+        fecharNoNivel(tag.substr(1));
+    }
+}
+
+void TGerador::fecharNoNivel(std::string_view name) const
 {
     // The first "<name>" of the path, as a plain substring search would find it.
     const size_t n = name.size();
-    const char* const s = FTagNivel.data();
-    const size_t len = FTagNivel.size();
+    const char* const s = m_tagNivel.data();
+    const size_t len = m_tagNivel.size();
     if (len < n + 2) return;
     const char* const last = s + (len - n - 2);  // the last place where it could begin
     for (const char* p = s; p <= last;) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(last - p) + 1));
         if (!p) return;
         if (p[n + 1] == '>' && std::memcmp(p + 1, name.data(), n) == 0) {
-            FTagNivel.erase(size_t(p - s), n + 2);
+            m_tagNivel.erase(size_t(p - s), n + 2);
             return;
         }
         ++p;
@@ -687,29 +772,24 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar)
         }
     }
 
-    if (!beginsWithItem(tag, m_ignorarNivel, m_primeirosNivel)) {
-        if (!closing) {
-            FTagNivel.push_back('<');
-            FTagNivel.append(tag);
-            FTagNivel.push_back('>');
-        } else if (tag.substr(1, 3) == "det") {
-            const size_t at = FTagNivel.find("<det");
-            if (at != std::string::npos) FTagNivel.resize(at);
-        } else {
-            tagNivelClose(tag.substr(1));
-        }
-    }
-
     if (closing && Identar) --m_opcoes.FNivelIdentacao;
     if (beginsWithItem(tag, m_ignorarIdent, m_primeirosIdent)) --m_opcoes.FNivelIdentacao;
     char* const base = room(layoutBytes() + tag.size() + 2);
     char* d = writeIndent(base);
     *d++ = '<';
+    m_grupos.push_back({uint32_t(d - m_xml.data()), uint32_t(tag.size())});
     d = copyPiece(d, tag);
     *d++ = '>';
     d = writeNewLine(d);
     m_len += size_t(d - base);
     if (!closing && Identar) ++m_opcoes.FNivelIdentacao;
+}
+
+void TGerador::wGrupoFim(std::string_view nome, bool Identar)
+{
+    m_fim.assign(1, '/');
+    m_fim.append(nome);
+    wGrupo(std::string_view(m_fim), {}, Identar);
 }
 
 void TGerador::sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
@@ -724,24 +804,21 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
                                     int16_t max, int16_t ocorrencias, const FieldValue& valor,
                                     std::string_view Descricao)
 {
-    const FieldValue::Kind kind = valor.kind();
-    if (kind != FieldValue::Kind::Money && kind != FieldValue::Kind::Int) return false;
-    int decimals;
-    switch (Tipo) {
-    case tcDe1: decimals = 1; break;
-    case tcDe2: decimals = 2; break;
-    case tcDe3: decimals = 3; break;
-    case tcDe4: decimals = 4; break;
-    case tcDe5: decimals = 5; break;
-    case tcDe6: decimals = 6; break;
-    case tcDe8: decimals = 8; break;
-    case tcDe10: decimals = 10; break;
-    default: return false;
-    }
-    if (m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    const int decimals = CasasDecimais(Tipo);
+    if (decimals <= 0 || m_opcoes.SuprimirDecimais || specialDecimalChar(m_opcoes.DecimalChar)) return false;
+    TAG = trimmedName(TAG);
     const int minLen = min + 1, maxLen = max + 1;
     if (minLen >= int(kNumBuffer)) return false;
-    const Number n{kind == FieldValue::Kind::Money ? Number::Fixed4 : Number::Integer, valor.integer(), 0};
+    Number n;
+    switch (valor.kind()) {
+    case FieldValue::Kind::Money: n = {Number::Fixed4, valor.integer(), 0}; break;
+    case FieldValue::Kind::Int: n = {Number::Integer, valor.integer(), 0}; break;
+    case FieldValue::Kind::Double:
+        if (!std::isfinite(valor.real())) return false;
+        n = {Number::Real, 0, valor.real()};
+        break;
+    default: return false;
+    }
     // The number goes straight to its place after the start tag; nothing is committed before the end.
     char* const base = room(2 * TAG.size() + 5 + kNumBuffer);
     char* d = base;
@@ -749,9 +826,23 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     d = copyPiece(d, TAG);
     *d++ = '>';
     char* const num = d;
-    size_t len = size_t(writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar) - num);
+    char* fim;
+    if (n.kind == Number::Fixed4 && (decimals == 2 || decimals == 4)) {
+        // Money as money and as rates, the most common fields of all, written here at once.
+        const bool neg = n.i < 0;
+        const uint64_t mag = neg ? uint64_t(0) - uint64_t(n.i) : uint64_t(n.i);
+        const uint64_t scaled = decimals == 2 ? (mag + 50) / 100 : mag;
+        char* p = num;
+        if (neg && scaled != 0) *p++ = '-';
+        fim = decimals == 2 ? writeScaledFixed<2>(p, scaled, m_opcoes.DecimalChar)
+                            : writeScaledFixed<4>(p, scaled, m_opcoes.DecimalChar);
+    } else {
+        fim = writeDecimalFast(num, n, decimals, m_opcoes.DecimalChar);
+        if (!fim) return false;  // a floating-point value at a rounding half: the general way rounds its text
+    }
+    size_t len = size_t(fim - num);
     if (int(len) < minLen) len = padNumberInPlace(num, len, size_t(minLen));
-    const bool empty = n.i == 0 && ocorrencias == 0;
+    const bool empty = n.isZero() && ocorrencias == 0;
     // Padded to its minimum, a number can only be too long.
     if (int(len) > maxLen) sizeAlert(trimmedName(ID), TAG, Descricao, kMaiorMaximo, valor, !empty);
     if (empty) return true;
@@ -764,14 +855,16 @@ bool TGerador::wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std
     return true;
 }
 
-bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
+void TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
                                   int16_t max, int16_t ocorrencias, const FieldValue& valor,
                                   std::string_view Descricao)
 {
-    if ((Tipo != tcStr && Tipo != tcEsp) || valor.kind() != FieldValue::Kind::Utf16) return false;
+    TAG = trimmedName(TAG);
     const QStringView text = TrimControl(valor.utf16());
     bool empty = text.isEmpty();
     if (Tipo == tcEsp && !isDigits(text)) wAlerta(trimmedName(ID), TAG, Descricao, QString::fromUtf8(kConteudoInvalido));
+    // An optional text left empty: nothing to write and nothing to say.
+    if (empty && ocorrencias != 1 && max >= 0) return;
     char* base;
     char* d;
     int len = 0;
@@ -781,15 +874,26 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
             m_quebra = m_quebraSource.toStdString();
         }
         const XmlFilterOptions o = filterOptions();
-        const QStringView composed = ComposedForFilter(text, m_composto);
-        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
-        d = base;
-        *d++ = '<';
-        d = copyPiece(d, TAG);
-        *d++ = '>';
-        char* const content = d;
-        d = WriteFilteredXmlText(content, composed, o, len);
-        if (d == content) empty = true;
+        base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(text.size()), o));
+        base[0] = '<';
+        char* content = copyPiece(base + 1, TAG);
+        *content++ = '>';
+        // Most texts pass the filter unchanged; the others are composed and filtered.
+        d = WritePlainXmlText(content, text, o.retirarEspacos);
+        if (d) {
+            len = int(d - content);
+        } else {
+            const QStringView composed = ComposedForFilter(text, m_composto);
+            if (composed.size() > text.size()) {
+                // Composition seldom lengthens a text, but it may.
+                base = room(2 * TAG.size() + 5 + FilteredXmlTextBound(size_t(composed.size()), o));
+                base[0] = '<';
+                content = copyPiece(base + 1, TAG);
+                *content++ = '>';
+            }
+            d = WriteFilteredXmlText(content, composed, o, len);
+            if (d == content) empty = true;
+        }
     }
     if (empty) len = int(text.size());
     const char* msg = nullptr;
@@ -798,7 +902,7 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
     if (len > max) msg = kMaiorMaximo;
     if (msg) sizeAlert(trimmedName(ID), TAG, Descricao, msg, valor, msg != kNenhumValor && !empty);
     if (empty) {
-        if (ocorrencias != 1) return true;
+        if (ocorrencias != 1) return;
         base = room(2 * TAG.size() + 5);
         d = base;
         *d++ = '<';
@@ -815,35 +919,23 @@ bool TGerador::wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::
             *d++ = '>';
         }
         m_len += size_t(d - base);
-        return true;
+        return;
     }
     d[0] = '<';
     d[1] = '/';
     d = copyPiece(d + 2, TAG);
     *d++ = '>';
     m_len += size_t(d - base);
-    return true;
 }
 
-void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
-                      int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
-                      bool ParseTextoXML, std::string_view Atributo)
+void TGerador::wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                           int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao,
+                           bool ParseTextoXML, std::string_view Atributo)
 {
     if (ocorrencias < 0) return;
     // The id is quoted by alerts only: trimmed when one is raised.
     TAG = trimmedName(TAG);
     if (!Atributo.empty()) Atributo = trimmedName(Atributo);
-    // Most fields are money or integers as decimals, or user text, written plainly: they take the
-    // short ways below, which give the same bytes and alerts as the general way after them.
-    if (Atributo.empty() && m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar
-        && m_layout.isEmpty()) {
-        if (Tipo == tcStr || Tipo == tcEsp) {
-            if (ParseTextoXML && wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) return;
-        } else if (wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
-            return;
-        }
-    }
-
     // The formatted text lives in one of four places: a view of the caller's UTF-16 or UTF-8 text, the
     // number buffer below, or the scratch string for the rarer forms.
     enum class Src { Scratch, Text16, Text8, Num } src = Src::Scratch;
@@ -940,8 +1032,7 @@ void TGerador::wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view 
         fmt.append(toBool(valor, TAG) ? "true" : "false");
         break;
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe8: case tcDe10: {
-        static constexpr int kDecimals[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6, 0, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-        const int decimals = kDecimals[Tipo];
+        const int decimals = CasasDecimais(Tipo);
         const Number n = valor.kind() == FieldValue::Kind::Money ? Number{Number::Fixed4, valor.integer(), 0}
                          : valor.kind() == FieldValue::Kind::Int ? Number{Number::Integer, valor.integer(), 0}
                                                                   : toNumber(valor);
@@ -1135,7 +1226,7 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 {
     if (Alerta.trimmed().isEmpty()) return;
     QString text = m_opcoes.FormatoAlerta;
-    text.replace(QLatin1String("%TAGNIVEL%"), QString::fromStdString(FTagNivel));
+    text.replace(QLatin1String("%TAGNIVEL%"), fromUtf8(TagNivel()));
     text.replace(QLatin1String("%TAG%"), fromUtf8(TAG));
     text.replace(QLatin1String("%ID%"), fromUtf8(ID));
     text.replace(QLatin1String("%MSG%"), Alerta);

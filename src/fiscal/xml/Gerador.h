@@ -49,6 +49,7 @@ public:
     QString ArquivoFormatoXML() const { return QString::fromUtf8(m_xml.data(), qsizetype(m_len)); }
     void setArquivoFormatoXML(const QString& text)
     {
+        consolidarTagNivel();
         m_xml = text.toStdString();
         m_len = m_xml.size();
     }
@@ -66,15 +67,17 @@ public:
     QString Prefixo() const { return QString::fromStdString(m_prefixo); }
     void setPrefixo(const QString& prefixo) { m_prefixo = prefixo.toStdString(); }
 
-    // Path of open groups used in alerts, and the "|item|item|" lists of tag beginnings that stay out
-    // of the path (FIgnorarTagNivel) or are written one level further out (FIgnorarTagIdentacao).
-    std::string FTagNivel;
+    // Path of open groups quoted by alerts ("<det nItem=\"1\"><prod>"), and the "|item|item|" lists of
+    // tag beginnings that stay out of the path (FIgnorarTagNivel) or are written one level further out
+    // (FIgnorarTagIdentacao). The path is worked out when it is read: writing a group only notes where
+    // its tag went in the document.
+    const std::string& TagNivel() const;
     void setIgnorarTagNivel(const QString& items);
     void setIgnorarTagIdentacao(const QString& items);
     QString FIgnorarTagNivel() const { return m_ignorarNivelText; }
     QString FIgnorarTagIdentacao() const { return m_ignorarIdentText; }
 
-    // Clears the outputs and the alerts before a new document.
+    // Clears the outputs, the alerts and the group path before a new document.
     void LimparDocumento();
 
     // Opens a group, or closes it when TAG begins with "/". TAG may carry attributes.
@@ -84,12 +87,33 @@ public:
         wGrupo(std::string_view(TAG), ID, Identar);
     }
     void wGrupo(const QString& TAG, std::string_view ID = {}, bool Identar = true);
+    // Closes the group `nome`, as wGrupo("/" + nome) does.
+    void wGrupoFim(std::string_view nome, bool Identar = true);
 
     // Writes one element. A negative ocorrencias writes nothing; 1 writes an empty element for an empty
     // value; 0 leaves an empty value out.
     void wCampo(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
                 int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao = {},
-                bool ParseTextoXML = true, std::string_view Atributo = {});
+                bool ParseTextoXML = true, std::string_view Atributo = {})
+    {
+        // Most fields are user text, or money and numbers as decimals, written plainly: they take the
+        // short ways, which give the same bytes and alerts as the general way.
+        if (ocorrencias >= 0 && Atributo.empty() && caminhoSimples()) {
+            const FieldValue::Kind kind = valor.kind();
+            if (Tipo == tcStr || Tipo == tcEsp) {
+                if (ParseTextoXML && kind == FieldValue::Kind::Utf16) {
+                    wCampoTextoSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao);
+                    return;
+                }
+            } else if (CasasDecimais(Tipo) > 0
+                       && (kind == FieldValue::Kind::Money || kind == FieldValue::Kind::Int
+                           || kind == FieldValue::Kind::Double)
+                       && wCampoDecimalSimples(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao)) {
+                return;
+            }
+        }
+        wCampoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+    }
 
     void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, const QString& CNPJCPF,
                        bool obrigatorio = true, bool PreencheZeros = true);
@@ -122,7 +146,7 @@ public:
 private:
     // Makes room for n more bytes past the end and returns where they go; nothing is committed until
     // m_len moves, so a writer may place an element and still take it back.
-    char* room(size_t n)
+    [[gnu::always_inline]] char* room(size_t n)
     {
         if (m_xml.size() - m_len < n) grow(n);
         return m_xml.data() + m_len;
@@ -136,6 +160,11 @@ private:
         d[0] = '\r';
         d[1] = '\n';
         return d + 2;
+    }
+    // No prefix, indentation, validation only or TXT layout: what the short ways of wCampo need.
+    bool caminhoSimples() const
+    {
+        return m_prefixo.empty() && !m_opcoes.IdentarXML && !m_opcoes.SomenteValidar && m_layout.isEmpty();
     }
     size_t layoutBytes() const { return m_opcoes.IdentarXML ? layoutBytesSlow() : 0; }
     char* writeIndentSlow(char* d) const;
@@ -151,18 +180,31 @@ private:
         return !tag.empty() && firsts[static_cast<unsigned char>(tag[0])] && beginsWithItemSlow(tag, items);
     }
     bool beginsWithItemSlow(std::string_view tag, const std::vector<std::string>& items) const;
-    void tagNivelClose(std::string_view name);
-    // The short ways of wCampo; false when the field is not of their kind.
+    // The group path as the groups written so far leave it (TagNivel); each group changes it in turn.
+    void aplicarGrupoAoNivel(std::string_view tag) const;
+    void fecharNoNivel(std::string_view name) const;
+    void consolidarTagNivel() const;
+    // The short ways of wCampo (the decimal one answers false when the field is not of its kind), and
+    // the general way.
     bool wCampoDecimalSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min,
                               int16_t max, int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
-    bool wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+    void wCampoTextoSimples(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
                             int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao);
+    void wCampoGeral(TfscTipoCampo Tipo, std::string_view ID, std::string_view TAG, int16_t min, int16_t max,
+                     int16_t ocorrencias, const FieldValue& valor, std::string_view Descricao, bool ParseTextoXML,
+                     std::string_view Atributo);
     void sizeAlert(std::string_view ID, std::string_view TAG, std::string_view Descricao, const char* msg,
                    const FieldValue& valor, bool appendValue);
 
     // The document is m_xml's first m_len bytes; the rest is room kept for the next elements.
     mutable std::string m_xml;
     size_t m_len = 0;
+    // Where the tag of each group written since the path was last worked out lies in m_xml.
+    struct GrupoEscrito {
+        uint32_t at, len;
+    };
+    mutable std::vector<GrupoEscrito> m_grupos;
+    mutable std::string m_tagNivel;
     QStringList m_txt;
     QString m_idNivel;
     QStringList m_alertas;
@@ -174,6 +216,7 @@ private:
     std::array<bool, 256> m_primeirosNivel{}, m_primeirosIdent{};  // first bytes of those items
     std::string m_fmt;       // scratch: formatted value
     std::string m_tag;       // scratch: tag with prefix
+    std::string m_fim;       // scratch: closing tag
     QString m_composto;      // scratch: a text in its composed (NFC) form, when it needed composing
     std::string m_quebra;    // QuebraLinha in UTF-8, refreshed when the option changes
     QString m_quebraSource;

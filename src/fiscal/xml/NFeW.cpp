@@ -110,7 +110,6 @@ std::string TNFeW::DataHoraComFuso(const QDateTime& dt) const
 bool TNFeW::GerarXml()
 {
     m_g.LimparDocumento();
-    m_g.FTagNivel.clear();
     m_g.Opcoes().FNivelIdentacao = 0;
 
     const double versaoDoc = m_nfe.infNFe.Versao;

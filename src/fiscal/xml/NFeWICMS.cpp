@@ -23,11 +23,11 @@ enum Campo : uint8_t {
 enum Formato : uint8_t { T, D2, D4, P };
 
 struct Definicao {
-    const char* tag;
-    const char* id;
+    std::string_view tag;
+    std::string_view id;
     Formato fmt;
     int8_t min, max;
-    const char* descricao;
+    std::string_view descricao;
 };
 
 constexpr Definicao kCatalogo[kCampos] = {
@@ -102,10 +102,10 @@ constexpr int8_t kOpt = 0;
 
 // What a variant changes of a catalogue entry.
 struct Ajuste {
-    const char* id = nullptr;
-    int8_t fmt = -1;  // a Formato, or -1 to keep the catalogue's
+    std::string_view id = {};  // a null view keeps the catalogue's
+    int8_t fmt = -1;           // a Formato, or -1 to keep the catalogue's
     int8_t min = -1, max = -1;
-    const char* descricao = nullptr;
+    std::string_view descricao = {};
 };
 
 // Writes the fields of one item's ICMS; the text of the CST is the one of the chosen variant.
@@ -133,8 +133,8 @@ public:
             if (a.max < 0) max = m_usarDe4 ? 7 : 5;
             break;
         }
-        const char* id = a.id ? a.id : d.id;
-        const char* descricao = a.descricao ? a.descricao : d.descricao;
+        const std::string_view id = a.id.data() ? a.id : d.id;
+        const std::string_view descricao = a.descricao.data() ? a.descricao : d.descricao;
         m_g.wCampo(tipo, id, d.tag, min, max, occ, valor(c), descricao);
     }
 
@@ -540,7 +540,7 @@ void TNFeW::GerarGrupoICMS(int i)
             // 80, 81 and any CST without a variant of its own: origin and CST only.
             break;
         }
-        m_g.wGrupo("/" + grupo);
+        m_g.wGrupoFim(grupo);
     } else {
         const QString sufixo = CSOSNIcmsToGroupSuffix(icms.CSOSN);
         const std::string grupo = "ICMSSN" + sufixo.toStdString();
@@ -603,7 +603,7 @@ void TNFeW::GerarGrupoICMS(int i)
             // 102, 103, 300, 400 and an empty CSOSN: origin and CSOSN only.
             break;
         }
-        m_g.wGrupo("/" + grupo);
+        m_g.wGrupoFim(grupo);
     }
     m_g.wGrupo("/ICMS");
 }

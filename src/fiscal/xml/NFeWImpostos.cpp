@@ -17,27 +17,27 @@ double soma(zc::Money a, double b) { return a.toDouble() + b; }
 
 // PIS and COFINS share their rules; only tags, ids and texts differ.
 struct TextosContribuicao {
-    const char* grupo;        // PIS / COFINS
-    const char* idGrupo;      // Q01 / S01
-    const char* aliq;         // PISAliq
-    const char* idAliq;
-    const char* qtde;
-    const char* idQtde;
-    const char* nt;
-    const char* idNT;
-    const char* outr;
-    const char* idOutr;
-    const char* idCST;
-    const char* idVBC;
-    const char* tagAliquota;  // pPIS / pCOFINS
-    const char* idAliquota;
-    const char* descAliquota;
-    const char* idQBCProd;
-    const char* idVAliqProd;
-    const char* tagValor;     // vPIS / vCOFINS
-    const char* idValor;
-    const char* descValor;
-    const char* alertaMisto;
+    std::string_view grupo;        // PIS / COFINS
+    std::string_view idGrupo;      // Q01 / S01
+    std::string_view aliq;         // PISAliq
+    std::string_view idAliq;
+    std::string_view qtde;
+    std::string_view idQtde;
+    std::string_view nt;
+    std::string_view idNT;
+    std::string_view outr;
+    std::string_view idOutr;
+    std::string_view idCST;
+    std::string_view idVBC;
+    std::string_view tagAliquota;  // pPIS / pCOFINS
+    std::string_view idAliquota;
+    std::string_view descAliquota;
+    std::string_view idQBCProd;
+    std::string_view idVAliqProd;
+    std::string_view tagValor;     // vPIS / vCOFINS
+    std::string_view idValor;
+    std::string_view descValor;
+    std::string_view alertaMisto;
 };
 
 constexpr TextosContribuicao kPIS{
@@ -49,11 +49,22 @@ constexpr TextosContribuicao kCOFINS{
     "pCOFINS", "S08", "Alíquota da COFINS (em percentual)", "S09", "S10", "vCOFINS", "S11", "Valor do COFINS",
     "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 
+// The number of a situation code: the codes of the tables are two digits, read at once; any other text
+// the way QString reads a number.
+int numeroDoCodigo(const QString& cst)
+{
+    if (cst.size() == 2) {
+        const char16_t a = cst[0].unicode(), b = cst[1].unicode();
+        if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+    }
+    return cst.toInt();
+}
+
 // The forms of a PIS or COFINS situation code (two digits).
 enum class FormaContribuicao { Aliq, Qtde, NT, Outr };
 FormaContribuicao formaDoCodigo(const QString& cst)
 {
-    const int n = cst.toInt();
+    const int n = numeroDoCodigo(cst);
     if (n == 1 || n == 2) return FormaContribuicao::Aliq;
     if (n == 3) return FormaContribuicao::Qtde;
     if (n >= 4 && n <= 9) return FormaContribuicao::NT;
@@ -62,7 +73,7 @@ FormaContribuicao formaDoCodigo(const QString& cst)
 
 bool codigoSempreEscrito(const QString& cst)
 {
-    const int n = cst.toInt();
+    const int n = numeroDoCodigo(cst);
     return (n >= 4 && n <= 9) || n == 49 || n == 99;
 }
 
@@ -146,8 +157,8 @@ void wContribuicao(TGerador& g, const Contribuicao& c, TfscTipoCampo fmtPerc, in
     const TextosContribuicao& t = c.t;
     FormaContribuicao forma = formaDoCodigo(c.cst);
     const bool porQuantidade = positivo(soma(c.vAliqProd, c.qBCProd));
-    const char* grupo = nullptr;
-    const char* idGrupo = nullptr;
+    std::string_view grupo;
+    std::string_view idGrupo;
     switch (forma) {
     case FormaContribuicao::Aliq: grupo = t.aliq; idGrupo = t.idAliq; break;
     case FormaContribuicao::Qtde: grupo = t.qtde; idGrupo = t.idQtde; break;
@@ -156,7 +167,8 @@ void wContribuicao(TGerador& g, const Contribuicao& c, TfscTipoCampo fmtPerc, in
         grupo = t.outr;
         idGrupo = t.idOutr;
         if (positivo(soma(c.aliquota, c.vBC)) && porQuantidade)
-            g.wAlerta(t.idOutr, t.outr, "Grupo PIS outras operações", QString::fromUtf8(t.alertaMisto));
+            g.wAlerta(t.idOutr, t.outr, "Grupo PIS outras operações",
+                      QString::fromUtf8(t.alertaMisto.data(), qsizetype(t.alertaMisto.size())));
         forma = porQuantidade ? FormaContribuicao::Qtde : FormaContribuicao::Aliq;
         break;
     }
@@ -171,8 +183,8 @@ void wContribuicao(TGerador& g, const Contribuicao& c, TfscTipoCampo fmtPerc, in
         g.wCampo(tcDe4, t.idVAliqProd, "vAliqProd", 1, 15, 1, c.vAliqProd, "Valor da alíquota (em reais)");
     }
     if (forma != FormaContribuicao::NT) g.wCampo(tcDe2, t.idValor, t.tagValor, 1, 15, 1, c.valor, t.descValor);
-    g.wGrupo(std::string("/") + grupo);
-    g.wGrupo(std::string("/") + t.grupo);
+    g.wGrupoFim(grupo);
+    g.wGrupoFim(t.grupo);
 }
 
 // An NFC-e leaves out a PIS or COFINS whose group would carry only zeros; the values the situation
@@ -213,22 +225,22 @@ void TNFeW::GerarGrupoCOFINS(int i)
 namespace {
 
 struct TextosST {
-    const char* grupo;  // PISST / COFINSST
-    const char* id;     // R01 / T01
-    const char* descAlerta;
-    const char* alertaMisto;
-    const char* idVBC;
-    const char* tagAliquota;
-    const char* idAliquota;
-    const char* descAliquota;
-    const char* idQBCProd;
-    const char* idVAliqProd;
-    const char* tagValor;
-    const char* idValor;
-    const char* descValor;
-    const char* tagIndicador;
-    const char* idIndicador;
-    const char* descIndicador;
+    std::string_view grupo;  // PISST / COFINSST
+    std::string_view id;     // R01 / T01
+    std::string_view descAlerta;
+    std::string_view alertaMisto;
+    std::string_view idVBC;
+    std::string_view tagAliquota;
+    std::string_view idAliquota;
+    std::string_view descAliquota;
+    std::string_view idQBCProd;
+    std::string_view idVAliqProd;
+    std::string_view tagValor;
+    std::string_view idValor;
+    std::string_view descValor;
+    std::string_view tagIndicador;
+    std::string_view idIndicador;
+    std::string_view descIndicador;
 };
 
 constexpr TextosST kPISST{
@@ -255,12 +267,13 @@ void wContribuicaoST(TGerador& g, const ContribuicaoST& c, TfscTipoCampo fmtPerc
     if (c.vBC.isZero() && c.aliquota.isZero() && c.qBCProd == 0 && c.vAliqProd.isZero() && c.valor.isZero()) return;
     const bool porAliquota = positivo(soma(c.aliquota, c.vBC));
     const bool porQuantidade = positivo(soma(c.vAliqProd, c.qBCProd));
-    if (porAliquota && porQuantidade) g.wAlerta(t.id, t.grupo, t.descAlerta, QString::fromUtf8(t.alertaMisto));
+    if (porAliquota && porQuantidade)
+        g.wAlerta(t.id, t.grupo, t.descAlerta, QString::fromUtf8(t.alertaMisto.data(), qsizetype(t.alertaMisto.size())));
     const auto fecho = [&] {
         g.wCampo(tcDe2, t.idValor, t.tagValor, 1, 15, 1, c.valor, t.descValor);
         if (v400 && !c.indicador.isEmpty())
             g.wCampo(tcStr, t.idIndicador, t.tagIndicador, 1, 1, 1, c.indicador, t.descIndicador);
-        g.wGrupo(std::string("/") + t.grupo);
+        g.wGrupoFim(t.grupo);
     };
     if (porAliquota) {
         g.wGrupo(t.grupo, t.id);
@@ -371,7 +384,7 @@ void TNFeW::GerarGrupoObsItem(int i)
         if (o.xTexto.isEmpty()) return;
         AbrirGrupoObservacao(grupo, idGrupo, idCampo, o.xCampo);
         m_g.wCampo(tcStr, idTexto, "xTexto", 1, 60, 1, o.xTexto, "Conteúdo do Campo");
-        m_g.wGrupo(std::string("/") + grupo);
+        m_g.wGrupoFim(grupo);
     };
     m_g.wGrupo("obsItem", "VA01");
     observacao(det.obsCont, "obsCont", "VA02", "VA03", "VA04");

@@ -36,14 +36,16 @@ void TNFeW::GerarGrupoDet()
 void TNFeW::GerarGrupoProd(int i)
 {
     TProd& p = m_nfe.Det[i].Prod;
-    if (versao(400) && p.cEAN.trimmed().isEmpty()) p.cEAN = QString::fromLatin1(kSemGtin);
+    if (versao(400) && QStringView(p.cEAN).trimmed().isEmpty()) p.cEAN = QString::fromLatin1(kSemGtin);
 
     m_g.wGrupo("prod", "I01");
     m_g.wCampo(tcStr, "I02", "cProd", 1, 60, 1, p.cProd, "Código do produto ou serviço");
     m_g.wCampo(tcStr, "I03", "cEAN", 0, 14, 1, p.cEAN, "Código de Barra do Item");
-    if (!p.cEAN.isEmpty() && p.cEAN != QLatin1String(kSemGtin)) {
-        const QString erro = ValidarGTIN(p.cEAN);
-        if (!erro.isEmpty()) m_g.wAlerta("I03", "cEAN", "Código de Barra do Item", erro);
+    QString erroEAN;
+    const bool validarEAN = !p.cEAN.isEmpty() && p.cEAN != QLatin1String(kSemGtin);
+    if (validarEAN) {
+        erroEAN = ValidarGTIN(p.cEAN);
+        if (!erroEAN.isEmpty()) m_g.wAlerta("I03", "cEAN", "Código de Barra do Item", erroEAN);
     }
     m_g.wCampo(tcStr, "I03a", "cBarra", 3, 30, 0, p.cBarra, "Código de Barras próprio ou de terceiros");
     if (m_nfe.Ide.modelo == 65 && m_nfe.Ide.tpAmb == taHomologacao && p.nItem == 1)
@@ -73,10 +75,11 @@ void TNFeW::GerarGrupoProd(int i)
     m_g.wCampo(tcDe4, "I10", "qCom", 0, 15, 1, p.qCom, "Quantidade Comercial");
     m_g.wCampo(m_fmt10ou4, "I10a", "vUnCom", 0, 21, 1, p.vUnCom, "Valor Unitário de Comercialização");
     m_g.wCampo(tcDe2, "I11", "vProd", 0, 15, 1, p.vProd, "Valor Total Bruto dos Produtos ou Serviços");
-    if (versao(400) && p.cEANTrib.trimmed().isEmpty()) p.cEANTrib = QString::fromLatin1(kSemGtin);
+    if (versao(400) && QStringView(p.cEANTrib).trimmed().isEmpty()) p.cEANTrib = QString::fromLatin1(kSemGtin);
     m_g.wCampo(tcStr, "I12", "cEANTrib", 0, 14, 1, p.cEANTrib, "Código de Barra do Item Tributação");
     if (!p.cEANTrib.isEmpty() && p.cEANTrib != QLatin1String(kSemGtin)) {
-        const QString erro = ValidarGTIN(p.cEANTrib);
+        // The taxable unit's code is most often the product's own, already checked.
+        const QString erro = validarEAN && p.cEANTrib == p.cEAN ? erroEAN : ValidarGTIN(p.cEANTrib);
         if (!erro.isEmpty()) m_g.wAlerta("I12", "cEANTrib", "Código de Barra do Item Tributação", erro);
     }
     m_g.wCampo(tcStr, "I12a", "cBarraTrib", 3, 30, 0, p.cBarraTrib,
@@ -101,7 +104,7 @@ void TNFeW::GerarGrupoProd(int i)
     GerarGrupoArma(i);
     GerarGrupoComb(i);
     m_g.wCampo(tcStr, "L109", "nRECOPI", 20, 20, 0, p.nRECOPI, "Número do RECOPI");
-    if (!p.nRECOPI.trimmed().isEmpty() && !ValidateRecopiNumber(p.nRECOPI))
+    if (!QStringView(p.nRECOPI).trimmed().isEmpty() && !ValidateRecopiNumber(p.nRECOPI))
         wAlerta("L109", "nRECOPI", "Número do RECOPI", kInvalido);
     m_g.wGrupo("/prod");
 }

@@ -101,7 +101,7 @@ void TNFeW::GerarGrupoRastro(int i)
 void TNFeW::GerarGrupoVeicProd(int i)
 {
     const TveicProd& v = m_nfe.Det[i].Prod.veicProd;
-    if (v.chassi.trimmed().isEmpty()) return;
+    if (QStringView(v.chassi).trimmed().isEmpty()) return;
     const bool v2 = versao(200);
     m_g.wGrupo("veicProd", "J01");
     m_g.wCampo(tcStr, "J02", "tpOp", 1, 1, 1, TipoOperacaoToStr(v.tpOP), "Tipo da operação");

@@ -257,7 +257,6 @@ bool TProcNFe::GerarXML()
     TGerador& g = Gerador();
     // A failed call must not leave an earlier note's nfeProc behind for a caller that stores the text.
     g.LimparDocumento();
-    g.FTagNivel.clear();
     g.Opcoes().FNivelIdentacao = 0;
 
     if (XML_NFe.isEmpty() && XML_prot.isEmpty()) gatherTexts();

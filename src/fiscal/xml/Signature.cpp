@@ -53,7 +53,6 @@ bool TSignature::GerarXML()
     // Each call writes one element from scratch: an earlier call's alerts, path or level must not
     // leak into this one.
     g.LimparDocumento();
-    g.FTagNivel.clear();
     g.Opcoes().FNivelIdentacao = 0;
     g.Opcoes().TagVaziaNoFormatoResumido = false;
     // The empty method elements are written as self-closing groups; these items bring the indentation

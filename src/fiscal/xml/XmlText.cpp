@@ -157,30 +157,32 @@ bool plainQuebra(std::string_view q)
     return true;
 }
 
-// The filter proper, on a composed text, writing at `start` (room for FilteredXmlTextBound bytes).
-// Most of a text is plain ASCII that passes unchanged: it is copied by runs, and only the character
-// that ends a run is treated on its own. `length` receives the characters as the reader counts them.
+// Whether eight UTF-16 units are all plain or blanks; `blanks` receives one bit per blank unit.
+inline bool plainOrBlank8(__m128i v, unsigned& blanks)
+{
+    const __m128i isBlank = _mm_cmpeq_epi16(v, _mm_set1_epi16(0x20));
+    // Signed compares: units from 0x8000 are negative and fall outside the range.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')))));
+    const __m128i plain = _mm_andnot_si128(special, printable);
+    if (_mm_movemask_epi8(_mm_or_si128(plain, isBlank)) != 0xFFFF) return false;
+    blanks = unsigned(_mm_movemask_epi8(_mm_packs_epi16(isBlank, _mm_setzero_si128())));
+    return true;
+}
+
 // The longest prefix of whole blocks of eight plain UTF-16 units (printable ASCII but the five special
 // characters, and blanks that do not double one another when runs are reduced), narrowed to bytes at
 // d; moves p past them and returns the new end of d.
 inline char* plainBlocks16(const char16_t*& p, const char16_t* end, char* d, bool& blank, bool& content,
                            bool retirarEspacos)
 {
-    const __m128i k20 = _mm_set1_epi16(0x20), k7F = _mm_set1_epi16(0x7F);
-    const __m128i kAmp = _mm_set1_epi16('&'), kLt = _mm_set1_epi16('<'), kGt = _mm_set1_epi16('>');
-    const __m128i kQuot = _mm_set1_epi16('"'), kApos = _mm_set1_epi16('\'');
     while (end - p >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i isBlank = _mm_cmpeq_epi16(v, k20);
-        // Signed compares: units from 0x8000 are negative and fall outside the range.
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(v, k20), _mm_cmplt_epi16(v, k7F));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(v, kAmp), _mm_cmpeq_epi16(v, kLt)),
-            _mm_or_si128(_mm_cmpeq_epi16(v, kGt), _mm_or_si128(_mm_cmpeq_epi16(v, kQuot), _mm_cmpeq_epi16(v, kApos))));
-        const __m128i plain = _mm_andnot_si128(special, printable);
-        if (_mm_movemask_epi8(_mm_or_si128(plain, isBlank)) != 0xFFFF) break;
-        // One bit per unit.
-        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_packs_epi16(isBlank, _mm_setzero_si128())));
+        unsigned blanks;
+        if (!plainOrBlank8(v, blanks)) break;
         if (retirarEspacos && (blanks & ((blanks << 1) | (blank ? 1u : 0u)))) break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
         d += 8;
@@ -191,6 +193,9 @@ inline char* plainBlocks16(const char16_t*& p, const char16_t* end, char* d, boo
     return d;
 }
 
+// The filter proper, on a composed text, writing at `start` (room for FilteredXmlTextBound bytes).
+// Most of a text is plain ASCII that passes unchanged: it is copied by runs, and only the character
+// that ends a run is treated on its own. `length` receives the characters as the reader counts them.
 template <class Source>
 char* filterTo(char* const start, Source src, const XmlFilterOptions& o, int& length)
 {
@@ -331,29 +336,6 @@ void AppendXmlEscaped(std::string& out, char32_t cp)
     out.append(buf, size_t(writeEscaped(buf, cp) - buf));
 }
 
-QStringView TrimControl(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= ' ') ++b;
-    while (e > b && s[e - 1].unicode() <= ' ') --e;
-    return s.sliced(b, e - b);
-}
-
-std::string_view TrimControl(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
-size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options)
-{
-    // A code unit becomes at most four characters of its plain form, each at most an entity of six
-    // bytes; a line break becomes QuebraLinha.
-    return units * std::max<size_t>(24, options.quebraLinha.size());
-}
-
 QStringView ComposedForFilter(QStringView text, QString& holder)
 {
     if (composedAlready(text)) return text;
@@ -373,6 +355,40 @@ char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFi
 {
     const auto* p = reinterpret_cast<const unsigned char*>(composedUtf8.data());
     return filterTo(out, Utf8Source{p, p + composedUtf8.size()}, options, length);
+}
+
+char* WritePlainXmlText(char* out, QStringView text, bool retirarEspacos)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const size_t n = size_t(text.size());
+    if (n == 0 || p[0] == ' ' || p[n - 1] == ' ') return nullptr;
+    const auto* const end = p + n;
+    bool blank = false;
+    bool content = false;
+    char* d = plainBlocks16(p, end, out, blank, content, retirarEspacos);
+    if (end - p >= 8) return nullptr;  // a block that needs the filter
+    if (p != end && n >= 8) {
+        // The last units as one more block of eight, overlapping units already taken: a doubled blank
+        // across its first unit lies among those, already checked.
+        const auto* const tail = end - 8;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
+        unsigned blanks;
+        if (!plainOrBlank8(v, blanks) || (retirarEspacos && (blanks & (blanks << 1)))) return nullptr;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (n - 8)), _mm_packus_epi16(v, v));
+        return out + n;
+    }
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u < 0x80 && kPlainAscii[size_t(u)]) {
+            blank = false;
+        } else if (u == ' ' && !(blank && retirarEspacos)) {
+            blank = true;
+        } else {
+            return nullptr;
+        }
+        *d++ = char(u);
+    }
+    return d;
 }
 
 void AppendFilteredXmlText(std::string& out, QStringView text, const XmlFilterOptions& options)

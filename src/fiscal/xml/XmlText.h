@@ -28,8 +28,20 @@ QString IntToStrZeroPad(qint64 value, int width);
 int PosFrom(const QString& sub, const QString& text, int start);
 
 // Characters and words trimmed the way the original trims: everything up to blank at both ends.
-QStringView TrimControl(QStringView s);
-std::string_view TrimControl(std::string_view s);
+inline QStringView TrimControl(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ') ++b;
+    while (e > b && s[e - 1].unicode() <= ' ') --e;
+    return s.sliced(b, e - b);
+}
+inline std::string_view TrimControl(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
 
 // The filter of FilterXmlText, appending UTF-8 straight into an output buffer (no allocations once
 // the buffer has room). quebraLinha is UTF-8.
@@ -55,8 +67,18 @@ void AppendFilteredXmlText(std::string& out, std::string_view utf8, const XmlFil
 // receives FilteredXmlTextLength of it.
 QStringView ComposedForFilter(QStringView text, QString& holder);
 bool NeedsComposition(std::string_view utf8);
-size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options);
+// A code unit becomes at most four characters of its plain form, each at most an entity of six bytes;
+// a line break becomes QuebraLinha.
+inline size_t FilteredXmlTextBound(size_t units, const XmlFilterOptions& options)
+{
+    return units * (options.quebraLinha.size() > 24 ? options.quebraLinha.size() : 24);
+}
 char* WriteFilteredXmlText(char* out, QStringView composed, const XmlFilterOptions& options, int& length);
+// The common case of the filter: a text that passes it unchanged (printable ASCII without the five
+// special characters, no blank at either end, no doubled blank when runs are reduced) is written at
+// `out` as it is, one byte per character, and the end returned; nullptr, with nothing promised about
+// `out`, when the text needs the filter.
+char* WritePlainXmlText(char* out, QStringView text, bool retirarEspacos);
 char* WriteFilteredXmlText(char* out, std::string_view composedUtf8, const XmlFilterOptions& options, int& length);
 
 }  // namespace zc::fiscal::xml
