@@ -70,9 +70,6 @@ std::unique_ptr<core::AppContext> openContext(bool pg, QTemporaryDir& dir, QStri
     }
     // Order numbers stand apart from every other value of a save (the SQLite anchor finds them so).
     conn->execute(QStringLiteral("INSERT INTO numeracao (chave, numero) VALUES ('ctr', 1000000)"));
-    // The server's statistics as autovacuum keeps them in a running installation: without them the
-    // planner takes the freshly loaded tables for empty ones.
-    if (pg) conn->execute(QStringLiteral("ANALYZE"));
     core::Session s;
     s.vUsuario = QStringLiteral("BENCH");
     s.vFilial = QStringLiteral("001");

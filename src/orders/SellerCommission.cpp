@@ -130,15 +130,16 @@ std::vector<double> SellerCommissionRates(core::AppContext& ctx, const QString& 
         const QString rawKeys = core::KeyListSql(QStringLiteral("b"), width);
         Stmt q(ctx.db(), cache,
                QStringLiteral(
+                   "WITH l AS (SELECT nbook, publisher, cst FROM livros WHERE nbook IN (%2)) "
                    "SELECT 0 AS nivel, p.nbook AS chave, p.nreg, p.descmin, p.descmax, p.comissao, NULL AS publisher, "
                    "NULL AS secao FROM comprod p WHERE p.vendedor = :v AND p.nbook IN (%1) "
-                   "UNION ALL SELECT 1, p.editora, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM livros l "
-                   "JOIN comeditora p ON p.editora = TRIM(l.publisher) WHERE l.nbook IN (%2) AND p.vendedor = :v "
-                   "UNION ALL SELECT 2, p.secao, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM livros l "
-                   "JOIN comsecao p ON p.secao = TRIM(l.cst) WHERE l.nbook IN (%2) AND p.vendedor = :v "
+                   "UNION ALL SELECT 1, p.editora, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM l "
+                   "JOIN comeditora p ON p.editora = TRIM(l.publisher) WHERE p.vendedor = :v "
+                   "UNION ALL SELECT 2, p.secao, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM l "
+                   "JOIN comsecao p ON p.secao = TRIM(l.cst) WHERE p.vendedor = :v "
                    "UNION ALL SELECT 3, p.cliente, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM comcli p "
                    "WHERE p.vendedor = :v AND p.cliente = :c "
-                   "UNION ALL SELECT 4, l.nbook, 0, NULL, NULL, NULL, l.publisher, l.cst FROM livros l WHERE l.nbook IN (%2)")
+                   "UNION ALL SELECT 4, l.nbook, 0, NULL, NULL, NULL, l.publisher, l.cst FROM l")
                    .arg(core::KeyListSql(QStringLiteral("t"), width), rawKeys));
         q->bind(QStringLiteral(":v"), vendedor);
         q->bind(QStringLiteral(":c"), c.isEmpty() ? QVariant() : QVariant(c));
