@@ -115,11 +115,13 @@ void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QStr
 
 void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache,
                          const QString& sendLabel) {
+    // A product already marked keeps its row as it is: no new row version, no index written.
     for (qsizetype at = 0; at < nbooks.size(); at += core::kKeyListMax) {
         QVariantList chunk;
         for (const QString& b : nbooks.mid(at, core::kKeyListMax)) chunk << b;
         const int width = core::KeyListSlots(int(chunk.size()));
-        Stmt q(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook IN (%1)")
+        Stmt q(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook IN (%1) "
+                                         "AND (cadlocal IS NULL OR cadlocal <> 'S')")
                               .arg(core::KeyListSql(QStringLiteral("b"), width)));
         core::BindKeyList(*q, QStringLiteral("b"), chunk, width);
         if (sendLabel.isEmpty()) q->exec();
