@@ -172,7 +172,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                   {QStringLiteral(":cpfcnpj"), withNote ? NullIfEmpty(h.CPFCNPJ) : QVariant()},
                   {QStringLiteral(":cgr"), NullIfEmpty(h.CGR)}})
             .bind(HeaderShippingParams(h))
-            .exec();
+            .send(SaveStep::Header);
         vNPED = nped;
         if (onNumbered) onNumbered(nped);
         reach(SaveStep::Header);
@@ -201,19 +201,39 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                                            .trimmed();
             marketplaceRows = headOffice == s.vFilial;
         }
+        // The seller's rule rate of each line of a sale is known before the lines are written: they are
+        // written with it (a rate of 0 leaves the column empty).
+        // (Only customer lines carry the rate.)
+        const bool customerLines = table == QLatin1String("movcli");
+        std::vector<double> commissionRates;
+        if (CodeIn(op, "2ILN4J") && tpComissao == 1 && customerLines) {
+            failedStep = SaveStep::Commission;
+            std::vector<CommissionLine> cl;
+            for (const AuxPed* lp : order.lines) {
+                CommissionLine c;
+                c.nbook = lp->NBOOK;
+                c.discount = LineDiscountPercent(lp->PRLISTA.toDouble(), lp->PRUNIT.toDouble());
+                cl.push_back(c);
+            }
+            commissionRates = SellerCommissionRates(m_ctx, h.VENDEDOR, sellerRate, h.CLIFORN, cl, &m_cache);
+            failedStep = SaveStep::Items;
+        }
         QList<PriceDifference> differences;
         const QString lineInsert = QStringLiteral(
             "INSERT INTO %1 (nped, nbook, di, tpprod, prcusto, nregant, prlista, prunit, shortn, opant, nf_ant, qtde, "
             "qtbaixa, vlvenda, desconto, filial, vfrete, vseg, voutro, un, ncm, orig, cfop, cst, baseicms, aliqicms, vicms, "
             "baseicmsst, mva, aliqicmsst, vst, cstipi, baseipi, aliqipi, vipi, cstpis, pis, vpis, cstcofins, cofins, "
-            "vcofins) VALUES (:nped, :nbook, :di, :tpprod, :prcusto, :nregant, :prlista, :prunit, :shortn, :opant, :nfant, "
+            "vcofins%2) VALUES (:nped, :nbook, :di, :tpprod, :prcusto, :nregant, :prlista, :prunit, :shortn, :opant, :nfant, "
             ":qtde, 0, :vlvenda, :desconto, :fil, :vfrete, :vseg, :voutro, :un, :ncm, :orig, :cfop, :cst, :baseicms, "
             ":aliqicms, :vicms, :baseicmsst, :mva, :aliqicmsst, :vst, :cstipi, :baseipi, :aliqipi, :vipi, :cstpis, :pis, "
-            ":vpis, :cstcofins, :cofins, :vcofins) RETURNING nreg").arg(table);
+            ":vpis, :cstcofins, :cofins, :vcofins%3) RETURNING nreg")
+                                     .arg(table, customerLines ? QStringLiteral(", comissaovd") : QString(),
+                                          customerLines ? QStringLiteral(", :comvd") : QString());
         QStringList changedProducts;  // marked for the local register once all lines are in
-        for (AuxPed* lp : order.lines) {
-            AuxPed& l = *lp;
+        for (qsizetype li = 0; li < order.lines.size(); ++li) {
+            AuxPed& l = *order.lines[li];
             failedStep = SaveStep::ItemPrefix + l.NBOOK;
+            const double comvd = size_t(li) < commissionRates.size() ? commissionRates[size_t(li)] : 0.0;
             auto tax = [&](const QVariant& v) { return withTaxes ? v : QVariant(); };
             int nreg = 0;
             {
@@ -243,12 +263,20 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
                           {QStringLiteral(":cstcofins"), tax(NullIfEmpty(l.CSTCOFINS))},
                           {QStringLiteral(":cofins"), tax(MoneyValue(l.COFINS))},
                           {QStringLiteral(":vcofins"), tax(MoneyValue(l.VCOFINS))}})
-                    .bind(LineSaveParams(l))
-                    .exec();
-                nreg = lq->next() ? lq->value(0).toInt() : 0;
+                    .bind(LineSaveParams(l));
+                if (customerLines) lq->bind(QStringLiteral(":comvd"), comvd > 0 ? QVariant(comvd) : QVariant());
+                // Only an import entry needs the line's number; otherwise the line travels with the
+                // next statement that waits for a result.
+                if (importEntry) {
+                    lq->exec();
+                    nreg = lq->next() ? lq->value(0).toInt() : 0;
+                } else {
+                    lq->send(failedStep);
+                }
             }
             if (!symbolicReturn)
-                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache, *m_portals);
+                UpdateStockCounters(m_ctx, l.NBOOK, op, l.OPANT, l.DI, s.vFilial, l.QTDE, h.CLIFORN, &m_cache, *m_portals,
+                                    failedStep);
             UpdateProductPricesOnPurchase(m_ctx, l, op, h.CLIFORN, args.cambio, &m_cache, temSincRawe);
             RecordSupplierOrderPriceDifference(m_ctx, l, differences, &m_cache);
             if (importEntry) LinkImportDeclaration(m_ctx, l, order.importDeclarations, nreg, nped);
@@ -257,7 +285,7 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
             reach(failedStep);
         }
         failedStep = SaveStep::Items;
-        MarkProductsChanged(db, changedProducts, &m_cache);
+        MarkProductsChanged(db, changedProducts, &m_cache, failedStep);
 
         // 3. Export data of a sale abroad.
         failedStep = SaveStep::Export;
@@ -337,10 +365,8 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         }
         reach(SaveStep::Finance);
 
-        // 8. Seller commission per line.
+        // 8. Seller commission per line: written with the lines above.
         failedStep = SaveStep::Commission;
-        if (CodeIn(op, "2ILN4J") && tpComissao == 1)
-            ComputeSellerCommission(m_ctx, nped, h.VENDEDOR, sellerRate, h.CLIFORN, &m_cache);
         reach(SaveStep::Commission);
 
         // 9. Credit of the party for a return.
@@ -360,7 +386,15 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
     } catch (const std::exception& e) {
         vNPED = 0;
         s.vNPED = 0;
-        lastMessage = SaveFailureMessage(db, e, failedStep);
+        // A write sent ahead fails with a later statement: the step and the cause are its own.
+        QString sentStep;
+        db::DbError sentError(db::DbError::Kind::Other, QString());
+        if (db.sentFailure(&sentStep, &sentError)) {
+            failedStep = sentStep;
+            lastMessage = SaveFailureMessage(db, sentError, failedStep);
+        } else {
+            lastMessage = SaveFailureMessage(db, e, failedStep);
+        }
         m_ui.inform(QStringLiteral("Atenção!"), lastMessage, core::Interaction::Icon::Error);
         qWarning("order save failed at %s: %s", qPrintable(failedStep), e.what());
         return false;

@@ -41,12 +41,16 @@ struct CommissionBand {
 using CommissionBands = QHash<QPair<int, QString>, QList<CommissionBand>>;
 
 // Rows of (nivel, chave, nreg, descmin, descmax, comissao); a band met twice (two lines of one key)
-// is kept once.
-CommissionBands readCommissionBands(db::Query& q) {
+// is kept once. Rows of level 4, when asked for, give a product's publisher and section (columns 6, 7).
+CommissionBands readCommissionBands(db::Query& q, QHash<QString, QPair<QString, QString>>* productKeys = nullptr) {
     CommissionBands bands;
     QSet<QPair<int, int>> seen;
     while (q.next()) {
         const int level = q.value(0).toInt();
+        if (level == 4) {
+            if (productKeys) productKeys->insert(q.value(1).toString(), {q.value(6).toString(), q.value(7).toString()});
+            continue;
+        }
         if (seen.contains({level, q.value(2).toInt()})) continue;
         seen.insert({level, q.value(2).toInt()});
         CommissionBand b;
@@ -103,72 +107,56 @@ double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, doub
     return commissionRateOf(readCommissionBands(*q), line, defaultRate);
 }
 
-void ComputeSellerCommission(core::AppContext& ctx, int nped, const QString& vendedor, double defaultRate,
-                             const QString& customer, core::StatementCache* cache) {
-    std::vector<int> nregs;
-    std::vector<CommissionLine> lines;
-    {
-        Stmt q(ctx.db(), cache,
-               QStringLiteral("SELECT m.nreg, m.nbook, m.prlista, m.prunit, l.publisher, l.cst "
-                              "FROM movcli m LEFT JOIN livros l ON l.nbook = m.nbook WHERE m.nped = :n ORDER BY m.nreg"));
-        q->bind(QStringLiteral(":n"), nped).exec();
-        while (q->next()) {
-            CommissionLine l;
-            l.nbook = q->str(QStringLiteral("nbook"));
-            l.publisher = q->str(QStringLiteral("publisher"));
-            l.secao = q->str(QStringLiteral("cst"));
-            l.customer = customer;
-            l.discount = LineDiscountPercent(q->toDouble(QStringLiteral("prlista")), q->toDouble(QStringLiteral("prunit")));
-            nregs.push_back(q->toInt(QStringLiteral("nreg")));
-            lines.push_back(l);
-        }
-    }
-    if (lines.empty()) return;
-    // Every band of the seller for the products, publishers and sections of the order's lines and
-    // for the customer, in one statement driven by the lines.
+std::vector<double> SellerCommissionRates(core::AppContext& ctx, const QString& vendedor, double defaultRate,
+                                          const QString& customer, std::vector<CommissionLine>& lines,
+                                          core::StatementCache* cache) {
+    std::vector<double> rates(lines.size(), 0.0);
+    if (lines.empty()) return rates;
+    // Every band of the seller for the products of the lines, their publishers and sections and the
+    // customer, with the publisher and section of each product, in one statement per 16 products.
+    QStringList products;
+    for (const CommissionLine& l : lines)
+        if (!products.contains(l.nbook)) products << l.nbook;
     CommissionBands bands;
-    {
+    QHash<QString, QPair<QString, QString>> productKeys;  // nbook -> publisher, section
+    const QString c = customer.trimmed();
+    for (qsizetype at = 0; at < products.size(); at += core::kKeyListMax) {
+        QVariantList raw, trimmed;
+        for (const QString& b : products.mid(at, core::kKeyListMax)) {
+            raw << b;
+            trimmed << b.trimmed();
+        }
+        const int width = core::KeyListSlots(int(raw.size()));
+        const QString rawKeys = core::KeyListSql(QStringLiteral("b"), width);
         Stmt q(ctx.db(), cache,
                QStringLiteral(
-                   "SELECT 0 AS nivel, p.nbook AS chave, p.nreg, p.descmin, p.descmax, p.comissao FROM movcli m "
-                   "JOIN comprod p ON p.nbook = TRIM(m.nbook) WHERE m.nped = :n0 AND p.vendedor = :v0 "
-                   "UNION ALL SELECT 1, p.editora, p.nreg, p.descmin, p.descmax, p.comissao FROM movcli m "
-                   "JOIN livros l ON l.nbook = m.nbook JOIN comeditora p ON p.editora = TRIM(l.publisher) "
-                   "WHERE m.nped = :n1 AND p.vendedor = :v1 "
-                   "UNION ALL SELECT 2, p.secao, p.nreg, p.descmin, p.descmax, p.comissao FROM movcli m "
-                   "JOIN livros l ON l.nbook = m.nbook JOIN comsecao p ON p.secao = TRIM(l.cst) "
-                   "WHERE m.nped = :n2 AND p.vendedor = :v2 "
-                   "UNION ALL SELECT 3, p.cliente, p.nreg, p.descmin, p.descmax, p.comissao FROM comcli p "
-                   "WHERE p.vendedor = :v3 AND p.cliente = :c"));
-        for (int t = 0; t < 3; ++t) q->bind(QStringLiteral(":n%1").arg(t), nped);
-        for (int t = 0; t < 4; ++t) q->bind(QStringLiteral(":v%1").arg(t), vendedor);
-        const QString c = customer.trimmed();
+                   "WITH l AS (SELECT nbook, publisher, cst FROM livros WHERE nbook IN (%2)) "
+                   "SELECT 0 AS nivel, p.nbook AS chave, p.nreg, p.descmin, p.descmax, p.comissao, NULL AS publisher, "
+                   "NULL AS secao FROM comprod p WHERE p.vendedor = :v AND p.nbook IN (%1) "
+                   "UNION ALL SELECT 1, p.editora, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM l "
+                   "JOIN comeditora p ON p.editora = TRIM(l.publisher) WHERE p.vendedor = :v "
+                   "UNION ALL SELECT 2, p.secao, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM l "
+                   "JOIN comsecao p ON p.secao = TRIM(l.cst) WHERE p.vendedor = :v "
+                   "UNION ALL SELECT 3, p.cliente, p.nreg, p.descmin, p.descmax, p.comissao, NULL, NULL FROM comcli p "
+                   "WHERE p.vendedor = :v AND p.cliente = :c "
+                   "UNION ALL SELECT 4, l.nbook, 0, NULL, NULL, NULL, l.publisher, l.cst FROM l")
+                   .arg(core::KeyListSql(QStringLiteral("t"), width), rawKeys));
+        q->bind(QStringLiteral(":v"), vendedor);
         q->bind(QStringLiteral(":c"), c.isEmpty() ? QVariant() : QVariant(c));
+        core::BindKeyList(*q, QStringLiteral("t"), trimmed, width);
+        core::BindKeyList(*q, QStringLiteral("b"), raw, width);
         q->exec();
-        bands = readCommissionBands(*q);
+        bands.insert(readCommissionBands(*q, &productKeys));
     }
-    std::vector<double> rates(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) rates[i] = commissionRateOf(bands, lines[i], defaultRate);
-    // The lines of one rate are written together; a rate of 0 leaves the line as it was.
-    QList<double> order;
-    QHash<double, QVariantList> byRate;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!(rates[i] > 0)) continue;
-        if (!byRate.contains(rates[i])) order << rates[i];
-        byRate[rates[i]] << nregs[i];
+        CommissionLine& l = lines[i];
+        const auto keys = productKeys.value(l.nbook);
+        l.publisher = keys.first;
+        l.secao = keys.second;
+        l.customer = customer;
+        rates[i] = commissionRateOf(bands, l, defaultRate);
     }
-    for (double rate : order) {
-        const QVariantList& keys = byRate[rate];
-        for (qsizetype at = 0; at < keys.size(); at += core::kKeyListMax) {
-            const QVariantList chunk = keys.mid(at, core::kKeyListMax);
-            const int width = core::KeyListSlots(int(chunk.size()));
-            Stmt up(ctx.db(), cache, QStringLiteral("UPDATE movcli SET comissaovd = :r WHERE nreg IN (%1)")
-                                         .arg(core::KeyListSql(QStringLiteral("n"), width)));
-            up->bind(QStringLiteral(":r"), rate);
-            core::BindKeyList(*up, QStringLiteral("n"), chunk, width);
-            up->exec();
-        }
-    }
+    return rates;
 }
 
 }  // namespace zc::orders

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace zc::core {
 class AppContext;
@@ -40,9 +41,11 @@ struct CommissionLine {
 double SellerCommissionRate(core::AppContext& ctx, const QString& vendedor, double defaultRate, const CommissionLine& line,
                             core::StatementCache* cache = nullptr);
 
-// The save step: stores the rate on each customer line of the order (movcli.comissaovd) when it is
-// above 0.
-void ComputeSellerCommission(core::AppContext& ctx, int nped, const QString& vendedor, double defaultRate,
-                             const QString& customer, core::StatementCache* cache = nullptr);
+// The rate of each line of an order (its product and discount; publisher, section and customer are
+// filled in here), read in one statement for all lines; 0 where the line takes no commission. The
+// order save writes them with the lines (movcli.comissaovd).
+std::vector<double> SellerCommissionRates(core::AppContext& ctx, const QString& vendedor, double defaultRate,
+                                          const QString& customer, std::vector<CommissionLine>& lines,
+                                          core::StatementCache* cache = nullptr);
 
 }  // namespace zc::orders

@@ -17,20 +17,18 @@ using core::Stmt;
 namespace {
 
 // The portal columns become identifiers of the statement: plain lower-case names only, never a counter.
-QString portalNulls(const QStringList& portals) {
+QStringList portalColumns(const QStringList& portals) {
     static const QRegularExpression kName(QStringLiteral("^[a-z][a-z0-9_]{0,29}$"));
     static const QStringList kOwn = {QStringLiteral("disp"), QStringLiteral("dp"), QStringLiteral("exame"),
                                      QStringLiteral("ev"), QStringLiteral("consig"), QStringLiteral("qtped"),
                                      QStringLiteral("reserva"), QStringLiteral("qtsep"), QStringLiteral("nbook"),
                                      QStringLiteral("filial"), QStringLiteral("di"), QStringLiteral("dtatu"),
                                      QStringLiteral("atualizar"), QStringLiteral("locest")};
-    QString out;
-    QStringList seen;
+    QStringList out;
     for (const QString& p : portals) {
         const QString c = p.trimmed().toLower();
-        if (!kName.match(c).hasMatch() || kOwn.contains(c) || seen.contains(c)) continue;
-        seen << c;
-        out += QStringLiteral(", %1 = NULL").arg(c);
+        if (!kName.match(c).hasMatch() || kOwn.contains(c) || out.contains(c)) continue;
+        out << c;
     }
     return out;
 }
@@ -63,53 +61,71 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
 
 void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QString& op, const QString& opant,
                          const QString& di, const QString& filial, int qtde, const QString& cliforn,
-                         core::StatementCache* cache, const QStringList& portals) {
+                         core::StatementCache* cache, const QStringList& portals, const QString& sendLabel) {
     const core::Session& s = ctx.session();
     const StockDeltas d = StockCounterDeltas(op, opant, s.vES, s.vTipoCF, cliforn, qtde);
     if (d.none) return;
     db::Connection& db = ctx.db();
-    // One atomic increment instead of read, add and rewrite: two workstations moving the same row
-    // cannot lose each other's movement, and the row lock lasts until the save commits. The portal
+    // One atomic statement instead of read, add and rewrite: two workstations moving the same row
+    // cannot lose each other's movement, and the row lock lasts until the save commits. A product
+    // without a row in the branch gets one, as if it had been created at 0 and then moved. The portal
     // columns go null in the same statement, so the portals are sent the row again.
-    const QString upd =
-        QStringLiteral("UPDATE estoque SET disp = COALESCE(disp, 0) + :d1, dp = COALESCE(dp, 0) + :d2, "
-                       "exame = COALESCE(exame, 0) + :d3, ev = COALESCE(ev, 0) + :d4, consig = COALESCE(consig, 0) + :d5, "
-                       "qtped = CASE WHEN COALESCE(qtped, 0) + :d6 < 0 THEN 0 ELSE COALESCE(qtped, 0) + :d7 END, "
-                       "reserva = CASE WHEN COALESCE(reserva, 0) + :d8 < 0 THEN 0 ELSE COALESCE(reserva, 0) + :d9 END, "
-                       "dtatu = %1, atualizar = 'S', di = :di%2 WHERE nbook = :b AND filial = :f RETURNING disp")
-            .arg(db::DialectSql::now(db.dialect()), portalNulls(portals));
-    auto runUpdate = [&](int* newDisp) {
-        Stmt q(db, cache, upd);
-        q->bind({{QStringLiteral(":d1"), d.disp},   {QStringLiteral(":d2"), d.dp},     {QStringLiteral(":d3"), d.exame},
-                 {QStringLiteral(":d4"), d.ev},     {QStringLiteral(":d5"), d.consig}, {QStringLiteral(":d6"), d.qtped},
-                 {QStringLiteral(":d7"), d.qtped},  {QStringLiteral(":d8"), d.reserva}, {QStringLiteral(":d9"), d.reserva},
-                 {QStringLiteral(":di"), di},       {QStringLiteral(":b"), nbook},     {QStringLiteral(":f"), filial}})
-            .exec();
-        if (!q->next()) return false;
-        *newDisp = q->value(0).toInt();
-        return true;
-    };
-    int newDisp = 0;
-    if (!runUpdate(&newDisp)) {
-        Stmt ins(db, cache,
-                 QStringLiteral("INSERT INTO estoque (nbook, filial, disp, dp, reserva, qtped, consig, exame, ev, qtsep) "
-                                "VALUES (:b, :f, 0, 0, 0, 0, 0, 0, 0, 0) ON CONFLICT (nbook, filial) DO NOTHING"));
-        ins->bind({{QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}}).exec();
-        if (!runUpdate(&newDisp)) throw std::runtime_error("stock row missing after its creation");
+    const QStringList cols = portalColumns(portals);
+    QString portalInsert, portalValues, portalNulls;
+    for (const QString& c : cols) {
+        portalInsert += QStringLiteral(", ") + c;
+        portalValues += QStringLiteral(", NULL");
+        portalNulls += QStringLiteral(", %1 = NULL").arg(c);
     }
-    const bool firstStock = newDisp - d.disp == 0 && (op == QLatin1String("5") || op == QLatin1String("6"));
-    if (firstStock) MarkProductsChanged(db, {nbook}, cache);
+    const QString now = db::DialectSql::now(db.dialect());
+    const QString upsert =
+        QStringLiteral(
+            "INSERT INTO estoque (nbook, filial, disp, dp, reserva, qtped, consig, exame, ev, qtsep, dtatu, atualizar, "
+            "di%1) VALUES (:b, :f, :i1, :i2, CASE WHEN :i8 < 0 THEN 0 ELSE :i9 END, CASE WHEN :i6 < 0 THEN 0 ELSE :i7 END, "
+            ":i5, :i3, :i4, 0, %3, 'S', :idi%2) ON CONFLICT (nbook, filial) DO UPDATE SET "
+            "disp = COALESCE(estoque.disp, 0) + :d1, dp = COALESCE(estoque.dp, 0) + :d2, "
+            "exame = COALESCE(estoque.exame, 0) + :d3, ev = COALESCE(estoque.ev, 0) + :d4, "
+            "consig = COALESCE(estoque.consig, 0) + :d5, "
+            "qtped = CASE WHEN COALESCE(estoque.qtped, 0) + :d6 < 0 THEN 0 ELSE COALESCE(estoque.qtped, 0) + :d7 END, "
+            "reserva = CASE WHEN COALESCE(estoque.reserva, 0) + :d8 < 0 THEN 0 ELSE COALESCE(estoque.reserva, 0) + :d9 END, "
+            "dtatu = %3, atualizar = 'S', di = :di%4 RETURNING disp")
+            .arg(portalInsert, portalValues, now, portalNulls);
+    Stmt q(db, cache, upsert);
+    q->bind({{QStringLiteral(":d1"), d.disp},   {QStringLiteral(":d2"), d.dp},     {QStringLiteral(":d3"), d.exame},
+             {QStringLiteral(":d4"), d.ev},     {QStringLiteral(":d5"), d.consig}, {QStringLiteral(":d6"), d.qtped},
+             {QStringLiteral(":d7"), d.qtped},  {QStringLiteral(":d8"), d.reserva}, {QStringLiteral(":d9"), d.reserva},
+             {QStringLiteral(":i1"), d.disp},   {QStringLiteral(":i2"), d.dp},     {QStringLiteral(":i3"), d.exame},
+             {QStringLiteral(":i4"), d.ev},     {QStringLiteral(":i5"), d.consig}, {QStringLiteral(":i6"), d.qtped},
+             {QStringLiteral(":i7"), d.qtped},  {QStringLiteral(":i8"), d.reserva}, {QStringLiteral(":i9"), d.reserva},
+             {QStringLiteral(":di"), di},       {QStringLiteral(":idi"), di},      {QStringLiteral(":b"), nbook},
+             {QStringLiteral(":f"), filial}});
+    // Only the first stock of a purchase or consignment needs the new count back; otherwise the
+    // statement may travel with the next one (Query::send).
+    const bool firstStockMatters = op == QLatin1String("5") || op == QLatin1String("6");
+    if (!firstStockMatters && !sendLabel.isEmpty()) {
+        q->send(sendLabel);
+        return;
+    }
+    q->exec();
+    if (!firstStockMatters) return;
+    if (!q->next()) throw std::runtime_error("stock row missing after its creation");
+    const int newDisp = q->value(0).toInt();
+    if (newDisp - d.disp == 0) MarkProductsChanged(db, {nbook}, cache);
 }
 
-void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache) {
+void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache,
+                         const QString& sendLabel) {
+    // A product already marked keeps its row as it is: no new row version, no index written.
     for (qsizetype at = 0; at < nbooks.size(); at += core::kKeyListMax) {
         QVariantList chunk;
         for (const QString& b : nbooks.mid(at, core::kKeyListMax)) chunk << b;
         const int width = core::KeyListSlots(int(chunk.size()));
-        Stmt q(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook IN (%1)")
+        Stmt q(db, cache, QStringLiteral("UPDATE livros SET cadlocal = 'S' WHERE nbook IN (%1) "
+                                         "AND (cadlocal IS NULL OR cadlocal <> 'S')")
                               .arg(core::KeyListSql(QStringLiteral("b"), width)));
         core::BindKeyList(*q, QStringLiteral("b"), chunk, width);
-        q->exec();
+        if (sendLabel.isEmpty()) q->exec();
+        else q->send(sendLabel);
     }
 }
 

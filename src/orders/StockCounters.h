@@ -31,13 +31,17 @@ StockDeltas StockCounterDeltas(const QString& op, const QString& opant, const QS
 // core::StockPortalColumns lists them; names that are not plain identifiers are ignored), and marks
 // the product as held locally on its first stock from a purchase or consignment. Reads the session's
 // direction vES and party kind vTipoCF. Throws on a database error, so a save whose stock could not
-// be moved does not commit.
+// be moved does not commit. Given a sendLabel, and where no count is needed back, the write is sent
+// ahead (Query::send, named by the label).
 void UpdateStockCounters(core::AppContext& ctx, const QString& nbook, const QString& op, const QString& opant,
                          const QString& di, const QString& filial, int qtde, const QString& cliforn,
-                         core::StatementCache* cache = nullptr, const QStringList& portals = {});
+                         core::StatementCache* cache = nullptr, const QStringList& portals = {},
+                         const QString& sendLabel = {});
 
-// Marks the products as changed in the local register (livros.cadlocal 'S'), in few statements.
-void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache);
+// Marks the products as changed in the local register (livros.cadlocal 'S'), in few statements; given
+// a sendLabel they are sent ahead (Query::send, named by the label).
+void MarkProductsChanged(db::Connection& db, const QStringList& nbooks, core::StatementCache* cache,
+                         const QString& sendLabel = {});
 
 // Queues the part of the product's reserved demand in the counting branch that neither stock nor
 // supplier or branch orders cover, capped at qtyWanted, as a pedfor line with nped 0. Returns the

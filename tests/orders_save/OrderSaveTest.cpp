@@ -228,6 +228,31 @@ TEST_P(OrderSaveTest, StockCounterFailureAbortsTheSave) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movcli")), 0);
 }
 
+// The lines and their stock travel to the server without waiting for one another: a line the database
+// refuses still names its own item, nothing of the order stays, and the same connection saves the
+// next order.
+TEST_P(OrderSaveTest, RefusedLineAmongLinesSentTogetherNamesItsItem) {
+    OrderSaver saver(ctx(), ui);
+    saveSale(saver);  // every statement of the save already kept on the connection
+    if (dialect() == db::Dialect::SQLite)
+        conn().execute(QStringLiteral("CREATE TRIGGER t_recusa BEFORE INSERT ON movcli WHEN NEW.nbook = '000012' "
+                                      "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+    else
+        conn().execute(QStringLiteral("ALTER TABLE movcli ADD CONSTRAINT t_recusa CHECK (nbook <> '000012') NOT VALID"));
+    const QString before = zc::test::SnapshotSaveTables(conn());
+    EXPECT_FALSE(trySale(saver, ctx().session()));
+    EXPECT_EQ(saver.vNPED, 0);
+    EXPECT_EQ(saver.failedStep, SaveStep::ItemPrefix + QStringLiteral("000012"));
+    EXPECT_TRUE(saver.lastMessage.startsWith(kSaveFailedPrefix + SaveStep::ItemPrefix + QStringLiteral("000012\r\n")))
+        << saver.lastMessage;
+    EXPECT_EQ(zc::test::SnapshotSaveTables(conn()), before);
+    EXPECT_EQ(ctx().db().transactionDepth(), 0);
+    if (dialect() == db::Dialect::SQLite) conn().execute(QStringLiteral("DROP TRIGGER t_recusa"));
+    else conn().execute(QStringLiteral("ALTER TABLE movcli DROP CONSTRAINT t_recusa"));
+    EXPECT_GT(saveSale(saver), 0);
+    EXPECT_EQ(stock("000012", "disp"), -2);
+}
+
 // Every payment line is posted: a small bank slip and the lines after an "R$" first line.
 TEST_P(OrderSaveTest, EveryPaymentLineBecomesAReceivable) {
     SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));

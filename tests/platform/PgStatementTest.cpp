@@ -256,6 +256,93 @@ TEST_P(PgStatementTest, ConstraintViolationRollsBackTheTransaction) {
     }
 }
 
+// Writes sent ahead inside a transaction arrive with the next statement that waits, in order, in one
+// round trip. One that fails fails that statement with its own error and label, every statement after
+// it until the rollback (never a commit that ends as a rollback), and leaves nothing behind: the kept
+// statements and the connection work afterwards, a name the server never parsed included.
+TEST_P(PgStatementTest, WritesSentAheadFailWithTheirOwnErrorAndRollBack) {
+    conn().execute(QStringLiteral("CREATE TABLE t_sent (k INTEGER PRIMARY KEY, v INTEGER CHECK (v < 100))"));
+    const QString insert = QStringLiteral("INSERT INTO t_sent (k, v) VALUES (:k, :v)");
+    const QString bad = QStringLiteral("INSERT INTO t_sent_missing (k) VALUES (:k)");
+    // Sent, they are read back in order with the statement that waits.
+    {
+        Transaction tx(conn());
+        for (int k = 1; k <= 3; ++k) {
+            Query* q = conn().takeKeptStatement(insert);
+            q->bind({{":k", k}, {":v", k * 10}}).send(QStringLiteral("linha %1").arg(k));
+            conn().giveBackKeptStatement(q);
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SUM(v) FROM t_sent WHERE k > :k"), {{":k", 0}}).toInt(), 60);
+        tx.commit();
+    }
+    EXPECT_FALSE(conn().sentFailure(nullptr, nullptr));
+    struct Case {
+        const char* what;
+        QString sql;
+        int k, v;
+        DbError::Kind kind;
+    };
+    const Case cases[] = {
+        {"a row the table refuses", insert, 5, 500, DbError::Kind::Check},
+        {"a duplicate key", insert, 1, 1, DbError::Kind::Unique},
+        {"a statement the server cannot parse, kept by name", bad, 9, 0, DbError::Kind::Syntax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Transaction tx(conn());
+            Query* q = conn().takeKeptStatement(insert);
+            q->bind({{":k", 4}, {":v", 40}}).send(QStringLiteral("antes"));
+            conn().giveBackKeptStatement(q);
+            q = conn().takeKeptStatement(c.sql);
+            q->bind({{":k", c.k}, {":v", c.v}}).send(QStringLiteral("a falha"));
+            conn().giveBackKeptStatement(q);
+            q = conn().takeKeptStatement(insert);
+            q->bind({{":k", 6}, {":v", 60}}).send(QStringLiteral("depois"));
+            conn().giveBackKeptStatement(q);
+            try {
+                conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_sent WHERE k > :k"), {{":k", 0}});
+                ADD_FAILURE() << "the statement after the failure went through";
+            } catch (const DbError& e) {
+                EXPECT_EQ(int(e.kind()), int(c.kind)) << e.message().toStdString();
+                EXPECT_EQ(e.sql(), c.sql);
+            }
+            QString label;
+            EXPECT_TRUE(conn().sentFailure(&label, nullptr));
+            EXPECT_EQ(label, QStringLiteral("a falha"));
+            // Nothing else gets through, the commit least of all.
+            EXPECT_THROW(conn().execute(insert, {{":k", 7}, {":v", 7}}), DbError);
+            tx.commit();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sql(), c.sql);
+        }
+        EXPECT_EQ(conn().transactionDepth(), 0);
+        QString label;
+        DbError error(DbError::Kind::Other, QString());
+        EXPECT_TRUE(conn().sentFailure(&label, &error));
+        EXPECT_EQ(label, QStringLiteral("a falha"));
+        EXPECT_EQ(int(error.kind()), int(c.kind));
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_sent")).toInt(), 3);
+        // The same kept statements, sent again, work.
+        {
+            Transaction tx(conn());
+            EXPECT_FALSE(conn().sentFailure(nullptr, nullptr));
+            Query* q = conn().takeKeptStatement(insert);
+            q->bind({{":k", 8}, {":v", 80}}).send(QStringLiteral("de novo"));
+            conn().giveBackKeptStatement(q);
+            tx.commit();
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT v FROM t_sent WHERE k = 8")).toInt(), 80);
+        conn().execute(QStringLiteral("DELETE FROM t_sent WHERE k = 8"));
+    }
+    // Outside a transaction a sent statement runs at once.
+    Query q(conn(), insert);
+    q.bind({{":k", 9}, {":v", 90}}).send(QStringLiteral("fora"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_sent")).toInt(), 4);
+    EXPECT_THROW(q.bind({{":k", 9}, {":v", 1}}).send(QStringLiteral("fora")), DbError);
+}
+
 // The server ends the session (restart, network, an administrator): the next statement fails as a
 // lost connection, the open transaction's rows are gone, and nothing crashes on the way out.
 TEST_P(PgStatementTest, LostServerIsReportedAsALostConnection) {

@@ -64,43 +64,46 @@ TEST_P(SellerCommissionTest, LevelsFallBackAndBandLimitsAreInclusive) {
     }
 }
 
-// The save step writes each line's rate: the same lookup on what was stored.
-TEST_P(SellerCommissionTest, SaveStepStoresTheRuleRateOfEachLine) {
-    addOrder(50, "2", "000100", "V1", {{"000011", 1, 0}, {"000012", 1, 0}});
-    conn().execute("UPDATE movcli SET prlista = 100, prunit = 88 WHERE nbook = '000011'");   // 12 %: product band 6
-    conn().execute("UPDATE movcli SET prlista = 100, prunit = 60 WHERE nbook = '000012'");   // 40 %: section 20 has none: customer 9
-    ComputeSellerCommission(*ctx, 50, "V1", 2, "000100");
-    EXPECT_DOUBLE_EQ(conn().scalar("SELECT comissaovd FROM movcli WHERE nbook = '000011'").toDouble(), 6);
-    EXPECT_DOUBLE_EQ(conn().scalar("SELECT comissaovd FROM movcli WHERE nbook = '000012'").toDouble(), 9);
+// The whole-order lookup the save uses: the publisher and section of each product read with the bands.
+TEST_P(SellerCommissionTest, OrderLookupGivesEachLineItsRuleRate) {
+    std::vector<CommissionLine> lines(2);
+    lines[0].nbook = "000011";
+    lines[0].discount = LineDiscountPercent(100, 88);  // 12 %: product band 6
+    lines[1].nbook = "000012";
+    lines[1].discount = LineDiscountPercent(100, 60);  // 40 %: section 20 has none: customer 9
+    const std::vector<double> rates = SellerCommissionRates(*ctx, "V1", 2, "000100", lines);
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_DOUBLE_EQ(rates[0], 6);
+    EXPECT_DOUBLE_EQ(rates[1], 9);
+    EXPECT_EQ(lines[0].publisher, QString("ED0001"));
 }
 
 // An order whose lines share products, publisher and section (every band met by several lines, at
-// every edge) stores for each line what the lookup of that one line gives.
+// every edge, and more products than one statement takes) gives each line what the lookup of that one
+// line gives.
 TEST_P(SellerCommissionTest, EveryLineOfALargeOrderGetsItsOwnLookup) {
     const double units[] = {30, 28.8, 28.5, 27, 26.4, 25.5, 25.47, 21, 18, 12, 30, 27};
-    std::initializer_list<std::tuple<const char*, int, int>> none = {};
-    addOrder(60, "2", "000100", "V1", none);
+    std::vector<CommissionLine> lines;
     for (double pu : units)
-        for (const char* nbook : {"000011", "000012"})
-            conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES (60, :b, 1, 0, 30, :pu)",
-                           {{":b", QString::fromLatin1(nbook)}, {":pu", pu}});
-    ComputeSellerCommission(*ctx, 60, "V1", 2, "000100");
-    db::Query q(conn(), "SELECT m.nbook, m.prlista, m.prunit, m.comissaovd, l.publisher, l.cst FROM movcli m "
-                        "LEFT JOIN livros l ON l.nbook = m.nbook WHERE m.nped = 60 ORDER BY m.nreg");
-    q.exec();
-    int lines = 0;
-    while (q.next()) {
-        ++lines;
+        for (const char* nbook : {"000011", "000012"}) {
+            CommissionLine l;
+            l.nbook = QString::fromLatin1(nbook);
+            l.discount = LineDiscountPercent(30, pu);
+            lines.push_back(l);
+        }
+    // Products without a register row of their own, past the 16 keys of one statement.
+    for (int i = 0; i < 20; ++i) {
         CommissionLine l;
-        l.nbook = q.str("nbook");
-        l.publisher = q.str("publisher");
-        l.secao = q.str("cst");
-        l.customer = "000100";
-        l.discount = LineDiscountPercent(q.toDouble("prlista"), q.toDouble("prunit"));
-        SCOPED_TRACE((l.nbook + " " + QString::number(l.discount)).toStdString());
-        EXPECT_DOUBLE_EQ(q.toDouble("comissaovd"), SellerCommissionRate(*ctx, "V1", 2, l));
+        l.nbook = QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0'));
+        l.discount = 3;
+        lines.push_back(l);
     }
-    EXPECT_EQ(lines, 24);
+    const std::vector<double> rates = SellerCommissionRates(*ctx, "V1", 2, "000100", lines);
+    ASSERT_EQ(rates.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE((lines[i].nbook + " " + QString::number(lines[i].discount)).toStdString());
+        EXPECT_DOUBLE_EQ(rates[i], SellerCommissionRate(*ctx, "V1", 2, lines[i]));
+    }
 }
 
 ZC_DB_TEST_SUITE(SellerCommissionTest);

@@ -40,7 +40,8 @@ DbError::Kind kindOf(Dialect d, const QSqlError& e, QString* column) {
         if (code == QLatin1String("40P01") || code == QLatin1String("55P03") || code == QLatin1String("40001"))
             return DbError::Kind::Busy;
         if (code.startsWith(QLatin1String("42"))) return DbError::Kind::Syntax;
-        if (code.startsWith(QLatin1String("08"))) return DbError::Kind::Connection;
+        // 57P01-57P03: the server is ending the session (shutdown, administrator, crash).
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"))) return DbError::Kind::Connection;
         return DbError::Kind::Other;
     }
     if (text.contains(QLatin1String("NOT NULL constraint failed"))) {
@@ -248,7 +249,22 @@ bool Connection::tableExists(const QString& table) {
                   {{QStringLiteral(":t"), table}});
 }
 
+bool Connection::sentFailure(QString* label, DbError* error) const {
+    if (!m_pgSession || !m_pgSession->lastFailure || m_pgSession->lastFailure->label.isEmpty()) return false;
+    const pg::SentFailure& f = *m_pgSession->lastFailure;
+    if (label) *label = f.label;
+    if (error) *error = errorFrom(f.error, f.sql);
+    return true;
+}
+
+void Connection::settleSent() {
+    if (!m_pgSession || pg::settle(*m_pgSession)) return;
+    const pg::SentFailure& f = *m_pgSession->failure;
+    throw errorFrom(f.error, f.sql);
+}
+
 QStringList Connection::columnsOf(const QString& table) {
+    settleSent();  // Qt's driver reads the columns on the same session
     QStringList out;
     const QSqlRecord rec = m_db.record(m_params.dialect == Dialect::Postgres ? table.toLower() : table);
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i).toLower();

@@ -84,6 +84,13 @@ public:
     Query* takeKeptStatement(const QString& sql);
     void giveBackKeptStatement(Query* q);
 
+    // PostgreSQL: the statement sent ahead (Query::send) that failed in the current or last
+    // transaction: what the caller was doing when it sent it (its label) and its error. False when
+    // none did.
+    bool sentFailure(QString* label, DbError* error) const;
+    // PostgreSQL: waits for the statements sent ahead; throws the failure of one of them.
+    void settleSent();
+
     // Statements run and prepared on this connection so far: figures for benchmarks and diagnostics.
     quint64 statementsRun() const { return m_statementsRun; }
     quint64 statementsPrepared() const { return m_statementsPrepared; }

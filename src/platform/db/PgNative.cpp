@@ -43,7 +43,15 @@ struct PqApi {
     decltype(&PQfreemem) freemem = nullptr;
     decltype(&PQstatus) status = nullptr;
     decltype(&PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&PQenterPipelineMode) enterPipelineMode = nullptr;
+    decltype(&PQexitPipelineMode) exitPipelineMode = nullptr;
+    decltype(&PQpipelineSync) pipelineSync = nullptr;
+    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&PQsendPrepare) sendPrepare = nullptr;
+    decltype(&PQsendQueryPrepared) sendQueryPrepared = nullptr;
+    decltype(&PQgetResult) getResult = nullptr;
     bool complete = false;
+    bool pipelines = false;  // libpq 14 or later
 };
 
 const PqApi& pq() {
@@ -64,6 +72,10 @@ const PqApi& pq() {
                      get(a.cmdTuples, "PQcmdTuples") & get(a.oidValue, "PQoidValue") &
                      get(a.unescapeBytea, "PQunescapeBytea") & get(a.freemem, "PQfreemem") &
                      get(a.status, "PQstatus") & get(a.transactionStatus, "PQtransactionStatus");
+        a.pipelines = get(a.enterPipelineMode, "PQenterPipelineMode") & get(a.exitPipelineMode, "PQexitPipelineMode") &
+                       get(a.pipelineSync, "PQpipelineSync") & get(a.sendQueryParams, "PQsendQueryParams") &
+                       get(a.sendPrepare, "PQsendPrepare") & get(a.sendQueryPrepared, "PQsendQueryPrepared") &
+                       get(a.getResult, "PQgetResult");
         return a;
     }();
     return api;
@@ -233,7 +245,83 @@ void releaseStatements(const PqApi& api, PGconn* c, Session& s) {
     api.clear(r);
 }
 
+QSqlError errorOf(const PqApi& api, PGconn* c, const PGresult* r) {
+    const char* state = r ? api.resultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    QString text = QString::fromUtf8(r ? api.resultErrorMessage(r) : api.errorMessage(c));
+    if (text.isEmpty()) text = QString::fromUtf8(api.errorMessage(c));
+    if (!code.isEmpty()) text += QStringLiteral("(%1)").arg(code);
+    const bool lost = api.status(c) == CONNECTION_BAD;
+    return QSqlError(lost ? QStringLiteral("A conexão com o servidor de banco de dados foi perdida.")
+                          : QStringLiteral("Falha ao executar o comando no servidor."),
+                     text.trimmed(), lost ? QSqlError::ConnectionError : QSqlError::StatementError, code);
+}
+
+bool isSingleStatement(const QString& sql) {
+    QStringView t = QStringView(sql).trimmed();
+    if (t.endsWith(u';')) t.chop(1);
+    return !t.contains(u';');
+}
+
+bool isPlainRollback(const QString& sql) { return sql.trimmed().compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0; }
+
 }  // namespace
+
+bool settle(Session& s) {
+    PGconn* c = s.pipelineOn;
+    if (!c) return !s.failure;
+    const PqApi& api = pq();
+    bool lost = !api.pipelineSync(c);
+    auto record = [&](const Pending& p, const PGresult* r) {
+        if (s.failure) return;
+        s.failure = SentFailure{errorOf(api, c, r), p.sql, p.label};
+        s.lastFailure = s.failure;
+    };
+    for (Pending& p : s.pending) {
+        PGresult* keep = nullptr;
+        bool ran = false;
+        while (!lost) {
+            PGresult* r = api.getResult(c);
+            if (!r) break;
+            const ExecStatusType st = api.resultStatus(r);
+            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                ran = true;
+                if (p.owner && !p.prepare && !keep) keep = r;
+                else api.clear(r);
+                continue;
+            }
+            if (st != PGRES_PIPELINE_ABORTED) record(p, r);
+            api.clear(r);
+        }
+        if (!ran && !lost && api.status(c) == CONNECTION_BAD) lost = true;
+        if (!ran && !s.failure) record(p, nullptr);
+        // A name whose statement the server never parsed is no name.
+        if (p.prepare && !ran && p.owner) p.owner->m_name.clear();
+        if (p.owner && !p.prepare) {
+            p.owner->m_result = keep;
+            p.owner->m_row = -1;
+        } else if (keep) {
+            api.clear(keep);
+        }
+    }
+    s.pending.clear();
+    if (!lost && api.status(c) == CONNECTION_BAD) lost = true;
+    // The server's last words come before the end of the connection shows: a lost session is
+    // reported as such.
+    if (lost && s.failure && s.failure->error.type() != QSqlError::ConnectionError) {
+        const QSqlError& e = s.failure->error;
+        s.failure->error = QSqlError(QStringLiteral("A conexão com o servidor de banco de dados foi perdida."),
+                                     e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
+        s.lastFailure = s.failure;
+    }
+    if (!lost) {
+        // The sync point, then out of pipeline mode.
+        if (PGresult* r = api.getResult(c)) api.clear(r);
+        api.exitPipelineMode(c);
+    }
+    s.pipelineOn = nullptr;
+    return !s.failure;
+}
 
 Placeholders numberPlaceholders(const QString& sql) {
     Placeholders out;
@@ -282,6 +370,8 @@ Statement::Statement(Connection& conn, const QString& sql)
 
 Statement::~Statement() {
     finish();
+    for (Pending& p : m_session->pending)
+        if (p.owner == this) p.owner = nullptr;
     // A statement kept by name is ended on the server, unless the whole session is ending.
     if (!m_name.isEmpty() && !m_session->closing) m_session->released.emplace_back(m_name, m_preparedOn);
 }
@@ -316,23 +406,86 @@ PGconn* Statement::handle() const {
 }
 
 bool Statement::fail(PGconn* c, PGresult* r) {
+    m_error = errorOf(pq(), c, r);
+    if (r) pq().clear(r);
+    return false;
+}
+
+bool Statement::failWith(const SentFailure& f) {
+    m_error = f.error;
+    m_failedSql = f.sql;
+    return false;
+}
+
+void Statement::fillParams() {
+    number();
+    const int n = int(m_ph.slotOf.size());
+    m_pv.resize(n);
+    m_pl.resize(n);
+    m_pf.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const Bound& b = m_values[m_ph.slotOf[i]];
+        m_pv[i] = b.null ? nullptr : b.data.constData();
+        m_pl[i] = int(b.data.size());
+        m_pf[i] = b.binary ? 1 : 0;
+    }
+}
+
+bool Statement::enqueue(PGconn* c, bool withParams, const QString& label) {
     const PqApi& api = pq();
-    const char* state = r ? api.resultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const QString code = state ? QString::fromLatin1(state) : QString();
-    QString text = QString::fromUtf8(r ? api.resultErrorMessage(r) : api.errorMessage(c));
-    if (text.isEmpty()) text = QString::fromUtf8(api.errorMessage(c));
-    if (!code.isEmpty()) text += QStringLiteral("(%1)").arg(code);
-    const bool lost = api.status(c) == CONNECTION_BAD;
-    m_error = QSqlError(lost ? QStringLiteral("A conexão com o servidor de banco de dados foi perdida.")
-                             : QStringLiteral("Falha ao executar o comando no servidor."),
-                        text.trimmed(), lost ? QSqlError::ConnectionError : QSqlError::StatementError, code);
-    if (r) api.clear(r);
+    Session& s = *m_session;
+    if (!s.pipelineOn) {
+        if (!api.enterPipelineMode(c)) return fail(c, nullptr);
+        s.pipelineOn = c;
+    }
+    // An earlier run of this statement whose result is still on its way now counts only by its outcome.
+    for (Pending& p : s.pending)
+        if (p.owner == this && !p.prepare) p.owner = nullptr;
+    const int n = withParams ? int(m_ph.slotOf.size()) : 0;
+    if (withParams) fillParams();
+    if (!m_name.isEmpty() && m_preparedOn != c) m_name.clear();
+    ++m_runs;
+    if (withParams && m_name.isEmpty() && (m_keep || m_runs > 1)) {
+        const QByteArray name = "zc_" + QByteArray::number(++s.serial);
+        if (!api.sendPrepare(c, name.constData(), m_ph.text.constData(), n, nullptr)) return fail(c, nullptr);
+        ++m_conn.m_statementsPrepared;
+        s.pending.push_back({this, m_sql, label, true});
+        m_name = name;
+        m_preparedOn = c;
+    }
+    int sent;
+    if (!m_name.isEmpty()) {
+        sent = api.sendQueryPrepared(c, m_name.constData(), n, m_pv.constData(), m_pl.constData(), m_pf.constData(), 0);
+    } else {
+        const QByteArray text = withParams ? m_ph.text : m_sql.toUtf8();
+        sent = api.sendQueryParams(c, text.constData(), n, nullptr, m_pv.constData(), m_pl.constData(), m_pf.constData(), 0);
+        if (withParams) ++m_conn.m_statementsPrepared;
+    }
+    if (!sent) return fail(c, nullptr);
+    s.pending.push_back({this, m_sql, label, false});
+    return true;
+}
+
+bool Statement::send(bool withParams, const QString& label) {
+    finish();
+    m_error = QSqlError();
+    m_failedSql.clear();
+    const PqApi& api = pq();
+    PGconn* c = handle();
+    Session& s = *m_session;
+    // Outside a transaction every statement is its own: it runs at once.
+    if (!c || !api.complete || !api.pipelines || s.failure ||
+        (s.pipelineOn != c && api.transactionStatus(c) != PQTRANS_INTRANS))
+        return exec(withParams);
+    if (enqueue(c, withParams, label)) return true;
+    settle(s);
     return false;
 }
 
 bool Statement::exec(bool withParams) {
     finish();
     m_error = QSqlError();
+    m_failedSql.clear();
     const PqApi& api = pq();
     PGconn* c = handle();
     if (!c || !api.complete) {
@@ -340,7 +493,28 @@ bool Statement::exec(bool withParams) {
                             api.complete ? QString() : QStringLiteral("libpq indisponível"), QSqlError::ConnectionError);
         return false;
     }
-    if (m_session->released.size() >= kReleaseBatch) releaseStatements(api, c, *m_session);
+    Session& s = *m_session;
+    if (s.pipelineOn) {
+        // The statements sent ahead and this one go together, in one round trip, when this one is a
+        // single statement; a text of several waits for them first.
+        if (s.pipelineOn == c && !s.failure && (withParams || isSingleStatement(m_sql))) {
+            if (!enqueue(c, withParams, QString())) {
+                settle(s);
+                return false;
+            }
+            if (settle(s)) return true;
+            m_result = nullptr;
+            return failWith(*s.failure);
+        }
+        settle(s);
+    }
+    if (s.failure) {
+        // After a failure of a statement sent ahead only the end of the transaction gets through.
+        if (!isPlainRollback(m_sql)) return failWith(*s.failure);
+        s.failure.reset();
+    }
+    if (m_sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) s.lastFailure.reset();
+    if (s.released.size() >= kReleaseBatch) releaseStatements(api, c, s);
     PGresult* r = nullptr;
     if (!withParams) {
         r = api.exec(c, m_sql.toUtf8().constData());

@@ -15,7 +15,9 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <QVarLengthArray>
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct pg_conn PGconn;
@@ -39,12 +41,40 @@ Placeholders numberPlaceholders(const QString& sql);
 
 // State of one connection's session kept beside Qt's driver: statement names and those to release.
 // Shared with the statements, so a query that outlives its connection's session touches nothing.
+class Statement;
+
+// A statement sent ahead inside a transaction (Statement::send): its result is read with the next
+// statement that waits for its own, in the same round trip.
+struct Pending {
+    Statement* owner = nullptr;  // null once its statement is gone or sent again: only its outcome counts
+    QString sql;
+    QString label;               // what the caller was doing when it sent it
+    bool prepare = false;        // the parse of the owner's named statement
+};
+
+// The first statement sent ahead that failed. It stays until the transaction ends: every later
+// statement but ROLLBACK fails with it, so a failure can never be followed by a commit.
+struct SentFailure {
+    QSqlError error;
+    QString sql;
+    QString label;
+};
+
 struct Session {
     quint64 serial = 0;
     // Statements whose queries are gone, with the session they were prepared on.
     std::vector<std::pair<QByteArray, PGconn*>> released;
     bool closing = false;  // the connection is ending: its statements end with it
+    // Statements sent ahead (libpq's pipeline mode), in the order their results come.
+    std::vector<Pending> pending;
+    PGconn* pipelineOn = nullptr;  // the session in pipeline mode, if any
+    std::optional<SentFailure> failure;
+    std::optional<SentFailure> lastFailure;  // the same, kept until the next transaction begins
 };
+
+// Reads the results of every statement sent ahead and leaves pipeline mode; a failure among them is
+// kept in the session. False when one failed (or had failed before).
+bool settle(Session& s);
 
 // One statement run through libpq, with Query's reading interface.
 class Statement {
@@ -61,6 +91,12 @@ public:
     // second time, or at once when `keep` was asked), else as plain text (utility statements,
     // several statements in one text). False with lastError() set on failure.
     bool exec(bool withParams);
+    // Sends the statement without waiting for its result (inside a transaction on a server that takes
+    // pipelines; otherwise it runs at once as exec does). Its result, and a failure, arrive with the
+    // next statement that runs; `label` names, in the failure, what the caller was doing.
+    bool send(bool withParams, const QString& label);
+    // The statement the last failure belongs to: this one, or one sent ahead.
+    QString failedSql() const { return m_failedSql.isNull() ? m_sql : m_failedSql; }
     // Named on its first run: the statement is kept for the life of the connection.
     void keep() { m_keep = true; }
     const QSqlError& lastError() const { return m_error; }
@@ -77,6 +113,7 @@ public:
     void finish();
 
 private:
+    friend bool settle(Session& s);
     struct Bound {
         QByteArray data;
         bool null = true;
@@ -85,6 +122,10 @@ private:
     };
     PGconn* handle() const;
     bool fail(PGconn* c, PGresult* r);
+    bool failWith(const SentFailure& f);
+    // Queues this statement in pipeline mode (prepared first when it is to be kept).
+    bool enqueue(PGconn* c, bool withParams, const QString& label);
+    void fillParams();
     void number();
     Connection& m_conn;
     std::shared_ptr<Session> m_session;
@@ -100,6 +141,9 @@ private:
     PGresult* m_result = nullptr;
     int m_row = -1;                // -1 before the first row; rows() after the last
     QSqlError m_error;
+    QString m_failedSql;           // set when the failure was another statement's, sent ahead
+    QVarLengthArray<const char*, 64> m_pv;
+    QVarLengthArray<int, 64> m_pl, m_pf;
 };
 
 

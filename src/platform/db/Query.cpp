@@ -74,7 +74,16 @@ Query& Query::bind(const Params& params) {
 Query& Query::exec() {
     const bool ok = run();
     ran();
-    if (!ok) throw m_conn.errorFrom(lastError(), m_sql);
+    if (!ok) throw m_conn.errorFrom(lastError(), m_pg ? m_pg->failedSql() : m_sql);
+    return *this;
+}
+
+Query& Query::send(const QString& label) {
+    if (!m_pg) return exec();
+    m_columnsRead = false;
+    const bool ok = m_pg->send(m_prepared, label);
+    ran();
+    if (!ok) throw m_conn.errorFrom(lastError(), m_pg->failedSql());
     return *this;
 }
 
@@ -87,7 +96,7 @@ bool Query::tryExec() noexcept {
     const bool ok = run();
     ran();
     if (ok) return true;
-    qCWarning(lcDb).noquote() << "statement failed:" << lastError().text() << "|" << m_sql;
+    qCWarning(lcDb).noquote() << "statement failed:" << lastError().text() << "|" << (m_pg ? m_pg->failedSql() : m_sql);
     return false;
 }
 

@@ -35,6 +35,11 @@ public:
     Query& exec();
     // Executes and reports failure by its result instead (logged).
     bool tryExec() noexcept;
+    // Executes a write whose result the caller does not read. Inside a transaction on PostgreSQL it is
+    // sent without waiting: it travels with the next statement that waits for its own result, and a
+    // failure of it fails that statement and every one after it until the rollback
+    // (Connection::sentFailure names it by `label`). Elsewhere it runs as exec().
+    Query& send(const QString& label);
 
     bool next();
     bool first();
