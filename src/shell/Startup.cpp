@@ -225,8 +225,13 @@ StartupResult Startup::ConectaBancoDados(const QString& dataFolder, const QStrin
     try {
         auto conn = std::make_unique<db::Connection>(p);
         if (p.dialect == db::Dialect::SQLite) {
-            // The embedded database holds the business data: readable by its owner only.
-            QFile::setPermissions(p.sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // The embedded database holds the business data: readable by its owner only. Set only when
+            // it differs, so that a start changes nothing of the file (its clean-close record holds).
+            const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            if ((QFile::permissions(p.sqlitePath) & kept) != ownerOnly) QFile::setPermissions(p.sqlitePath, ownerOnly);
         }
         const QStringList created = db::Schema::ensureBuiltIn(*conn);
         if (created.contains(QStringLiteral("base"))) r.createdDatabase = true;

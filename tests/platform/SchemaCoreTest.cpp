@@ -2,6 +2,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
+#include "SchemaFingerprint.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
 using namespace zc;
 using namespace zc::db;
 
@@ -102,6 +108,24 @@ TEST_P(SchemaCoreTest, EmptyDatabaseGetsEveryTable) {
     EXPECT_EQ(created.size(), Schema::builtIn().tables().size());
     // A second run finds nothing to do.
     EXPECT_TRUE(Schema::builtIn().ensure(*fresh).isEmpty());
+}
+
+// The fingerprint the build computed is that of the description compiled into the program: the rule
+// number, then each file by name with its name, size and text.
+TEST(SchemaFingerprint, BuildHashesTheCompiledInDescription) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArray::number(ZC_SCHEMA_ENSURE_RULES) + '\n');
+    const QDir dir(QStringLiteral(":/schema"));
+    const QStringList files = dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        h.addData(name.toUtf8() + '\n' + QByteArray::number(text.size()) + '\n');
+        h.addData(text);
+    }
+    EXPECT_EQ(Schema::builtInFingerprint(), QString::fromLatin1(h.result().toHex()));
 }
 
 // A start checks every table only when the database was not last brought up to this description: an

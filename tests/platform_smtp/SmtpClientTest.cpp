@@ -1,6 +1,9 @@
 #include "SmtpTestServer.h"
+#include "platform/lazy/ProgramModule.h"
 #include "platform/net/SmtpClient.h"
+#include "platform/net/SmtpDelivery.h"
 
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@ SmtpSettings settingsFor(const SmtpTestServer& srv, bool trustServer = true) {
     s.user = QStringLiteral("vendas@livraria.com.br");
     s.password = QStringLiteral("s3nh@ forte");
     s.timeoutMs = 3000;
-    if (trustServer) s.caCertificates << SmtpTestServer::certificate();
+    if (trustServer) s.caCertificates << SmtpTestServer::certificate().toPem();
     return s;
 }
 
@@ -179,4 +182,18 @@ TEST(SmtpClient, AddressesAndHeadersCannotBeForged) {
     none.to.clear();
     none.cc.clear();
     EXPECT_TRUE(sendError(SmtpSettings{}, none).contains(QStringLiteral("destinatário")));
+}
+
+// The conversation is a module beside the program, opened on the first message: found from a test
+// run in the build folder, and a missing module or entry is told in Portuguese, never a crash.
+TEST(SmtpClient, DeliveryModuleIsFoundAndItsAbsenceIsExplained) {
+    using zc::platform::ProgramModuleSymbol;
+    QString why;
+    EXPECT_NE(ProgramModuleSymbol(zc::net::kSmtpModule, zc::net::kSmtpDeliverEntry, &why), nullptr) << why.toStdString();
+    EXPECT_FALSE(zc::platform::ProgramModulePath(QString::fromLatin1(zc::net::kSmtpModule)).isEmpty());
+
+    EXPECT_EQ(ProgramModuleSymbol("libzc_ausente.so", zc::net::kSmtpDeliverEntry, &why), nullptr);
+    EXPECT_EQ(why, QStringLiteral("o módulo libzc_ausente.so não foi encontrado junto ao programa"));
+    EXPECT_EQ(ProgramModuleSymbol(zc::net::kSmtpModule, "zc_smtp_inexistente", &why), nullptr);
+    EXPECT_TRUE(why.contains(QStringLiteral("não pôde ser usado"))) << why.toStdString();
 }

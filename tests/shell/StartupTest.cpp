@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tuple>
 
 using namespace zc;
 
@@ -285,6 +287,18 @@ TEST(Startup, CleanlyClosedDatabaseIsNotReadPageByPageAgain) {
     EXPECT_FALSE(QFile::exists(record)) << "a database created in this run was never read through";
     startAndClose();
     ASSERT_TRUE(QFile::exists(record));
+    // A start that changes nothing writes nothing: neither the database's permissions (its status
+    // time) nor the record are touched again.
+    const auto stamps = [&] {
+        struct stat dbStat {}, recordStat {};
+        ::stat(QFile::encodeName(path).constData(), &dbStat);
+        ::stat(QFile::encodeName(record).constData(), &recordStat);
+        return std::tuple(dbStat.st_ctim.tv_sec, dbStat.st_ctim.tv_nsec, recordStat.st_ino, recordStat.st_mtim.tv_nsec);
+    };
+    const auto before = stamps();
+    startAndClose();
+    EXPECT_EQ(stamps(), before);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     auto check = db::sqlite::checkFile(path);
     EXPECT_EQ(check.state, db::sqlite::FileState::Ok);

@@ -8,6 +8,7 @@
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/FrmSenha.h"
 #include "shell/forms/FrmSetupNF.h"
+#include "shell/forms/MenuIcons.h"
 #include "shell/forms/MenuWidgets.h"
 
 #include <QAction>
@@ -125,6 +126,21 @@ TEST_P(ShellFormsTest, LoginDialogRefusesAndLocksTheNameOnceAPasswordIsAccepted)
     ASSERT_TRUE(dlg.session().has_value());
     EXPECT_EQ(ctx->session().vUsuario, "ANA");
     EXPECT_EQ(ctx->session().vFilial, "02");
+}
+
+// The login picture comes from the copy the build rendered from the icon theme: the same pixels as
+// the theme's own picture, without reading the theme at start.
+TEST_P(ShellFormsTest, LoginPictureIsTheThemesPictureRenderedByTheBuild) {
+    if (!useIconTheme()) GTEST_SKIP() << "icon theme not installed";
+    const QImage built = QImage(QStringLiteral(":/shell/icons/dialog-password-48.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(built.size(), QSize(48, 48));
+    EXPECT_EQ(built, QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32));
+    auto ctx = context();
+    TFrmSenha dlg(*ctx);
+    QImage shown;
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        if (!l->pixmap().isNull()) shown = l->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, built);
 }
 
 TEST_P(ShellFormsTest, UsersRegisterSavesRightsAndNeverShowsPasswords) {

@@ -5,6 +5,8 @@
 #include "orders_counter/CounterE2EFixture.h"
 
 #include "core/forms/WindowGeometry.h"
+
+#include <QFileInfo>
 #include "orders/forms/FrmAltPed.h"
 #include "orders/forms/FrmPickParty.h"
 #include "shell/ParameterHooks.h"
@@ -226,6 +228,12 @@ TEST_P(ScreensTest, WindowsKeepTheirGeometryAndTheMainWindowOpensMaximised) {
     }
     EXPECT_TRUE(QSettings(ini, QSettings::IniFormat).contains(core::WindowGeometry::keyOf(
         std::make_unique<shell::TFrmEmpr>(main->context(), shell::TFrmEmpr::Mode::Empresa, main->parameterHooks()).get())));
+    // Reopened and closed where it was, the window leaves the file as it is (no rewrite, no sync).
+    const auto fileStamp = [&] {
+        const QFileInfo fi(ini);
+        return std::pair(fi.lastModified(), fi.fileTime(QFileDevice::FileMetadataChangeTime));
+    };
+    const auto saved = fileStamp();
     {
         shell::TFrmEmpr again(main->context(), shell::TFrmEmpr::Mode::Empresa, main->parameterHooks(), main.get());
         again.show();
@@ -233,6 +241,7 @@ TEST_P(ScreensTest, WindowsKeepTheirGeometryAndTheMainWindowOpensMaximised) {
         EXPECT_EQ(again.size(), QSize(700, 500));
         again.reject();
     }
+    EXPECT_EQ(fileStamp(), saved);
     qApp->removeEventFilter(&geometry);
 }
 

@@ -47,7 +47,10 @@ bool WindowGeometry::restore(QWidget* window) {
 
 void WindowGeometry::save(QWidget* window) {
     QSettings ini(m_iniFile, QSettings::IniFormat);
-    ini.setValue(keyOf(window), window->saveGeometry());
+    const QString key = keyOf(window);
+    const QByteArray geometry = window->saveGeometry();
+    // Unchanged, the file is not written again (each write syncs it to the disk).
+    if (ini.value(key).toByteArray() != geometry) ini.setValue(key, geometry);
 }
 
 bool WindowGeometry::eventFilter(QObject* obj, QEvent* e) {

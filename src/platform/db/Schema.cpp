@@ -1,5 +1,7 @@
 #include "platform/db/Schema.h"
 
+#include "SchemaFingerprint.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -99,10 +101,6 @@ QList<std::pair<QString, QByteArray>> schemaResourceFiles() {
     }
     return out;
 }
-
-// Raised whenever ensure() changes what it makes of the same description (types, constraints,
-// index or view handling), so that every database is checked in full once more.
-constexpr int kEnsureRules = 1;
 
 // The row of zc_seed that holds the fingerprint of the description a database was brought up to.
 const QString kFingerprintTable = QStringLiteral("*");
@@ -262,16 +260,8 @@ QStringList Schema::createTableSql(Dialect d, const Table& t) const {
 }
 
 QString Schema::builtInFingerprint() {
-    static const QString fingerprint = [] {
-        QCryptographicHash h(QCryptographicHash::Sha1);
-        h.addData(QByteArray::number(kEnsureRules) + '\n');
-        for (const auto& [name, text] : schemaResourceFiles()) {
-            h.addData(name.toUtf8() + '\n' + QByteArray::number(text.size()) + '\n');
-            h.addData(text);
-        }
-        return QString::fromLatin1(h.result().toHex());
-    }();
-    return fingerprint;
+    // Computed by the build from the same files (cmake/SchemaFingerprint.cmake).
+    return QStringLiteral(ZC_SCHEMA_FINGERPRINT);
 }
 
 QStringList Schema::ensureBuiltIn(Connection& conn) {

@@ -217,9 +217,15 @@ void rememberCleanClose(const QString& path) {
         QFile::remove(record);
         return;
     }
+    const QByteArray text = identity + '\n' + QByteArray::number(checked.at) + '\n';
+    {
+        // A run that changed nothing finds its record as it would write it: no new file, no sync.
+        QFile same(record);
+        if (same.open(QIODevice::ReadOnly) && same.size() == text.size() && same.readAll() == text) return;
+    }
     QSaveFile f(record);
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(identity + '\n' + QByteArray::number(checked.at) + '\n');
+    f.write(text);
     if (!f.commit()) QFile::remove(record);
 }
 

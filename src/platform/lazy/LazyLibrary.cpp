@@ -5,25 +5,44 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
-#include <string>
 
 Q_LOGGING_CATEGORY(lcLazyLibrary, "zc.lazylibrary")
 
 namespace zc::platform {
 
-void* LazySymbol(const char* library, const char* symbol) {
+namespace {
+
+struct OpenedLibrary {
+    void* handle = nullptr;
+    std::string error;   // why it could not be opened
+};
+
+}  // namespace
+
+void* LazySymbol(const char* library, const char* symbol, std::string* why) {
     static std::mutex lock;
-    static std::map<std::string, void*> handles;
+    static std::map<std::string, OpenedLibrary> libraries;
     std::lock_guard<std::mutex> guard(lock);
-    auto it = handles.find(library);
-    if (it == handles.end()) {
-        void* h = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-        if (!h) qCWarning(lcLazyLibrary) << "cannot open" << library << dlerror();
-        it = handles.emplace(library, h).first;
+    auto it = libraries.find(library);
+    if (it == libraries.end()) {
+        OpenedLibrary opened;
+        opened.handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+        if (!opened.handle) {
+            const char* e = dlerror();
+            opened.error = e ? e : library;
+            qCWarning(lcLazyLibrary) << "cannot open" << library << opened.error.c_str();
+        }
+        it = libraries.emplace(library, std::move(opened)).first;
     }
-    if (!it->second) return nullptr;
-    void* f = dlsym(it->second, symbol);
-    if (!f) qCWarning(lcLazyLibrary) << "missing" << symbol << "in" << library;
+    if (!it->second.handle) {
+        if (why) *why = it->second.error;
+        return nullptr;
+    }
+    void* f = dlsym(it->second.handle, symbol);
+    if (!f) {
+        qCWarning(lcLazyLibrary) << "missing" << symbol << "in" << library;
+        if (why) *why = std::string("função ") + symbol + " ausente em " + library;
+    }
     return f;
 }
 

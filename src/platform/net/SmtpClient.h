@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +25,7 @@ struct SmtpSettings {
     Security security = Security::StartTls;
     QString user, password;          // empty user: no AUTH
     int timeoutMs = 60000;           // each step: connect, handshake, one reply
-    QList<QSslCertificate> caCertificates;   // trusted beside the system store
+    QList<QByteArray> caCertificates;   // PEM, trusted beside the system store
     QString heloName;                // empty: "localhost"
 
     // The usual reading of a user profile: SSL on port 465 is implicit TLS, anything else STARTTLS.

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +67,7 @@ TFrmSenha::TFrmSenha(core::AppContext& ctx, Login::Clock clock, QWidget* parent)
     auto* head = new QHBoxLayout;
     if (useIconTheme()) {
         auto* picture = new QLabel(this);
-        picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(48, 48));
+        picture->setPixmap(themePixmap(QStringLiteral("dialog-password"), 48));
         picture->setAlignment(Qt::AlignTop);
         head->addWidget(picture);
         head->addSpacing(8);

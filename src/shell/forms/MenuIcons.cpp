@@ -1,7 +1,10 @@
 #include "shell/forms/MenuIcons.h"
 
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QList>
 #include <QStandardPaths>
 
@@ -76,6 +79,18 @@ QString menuIconName(const QString& caption, const QString& group) {
 
 QIcon menuIcon(const QString& caption, const QString& group) {
     return QIcon::fromTheme(menuIconName(caption, group));
+}
+
+QPixmap themePixmap(const QString& name, int size) {
+    if (qGuiApp && qGuiApp->devicePixelRatio() == 1.0) {
+        // Read as PNG by name: left to guess, the image reader would load every format plugin first.
+        QFile file(QStringLiteral(":/shell/icons/%1-%2.png").arg(name).arg(size));
+        QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage built = file.open(QIODevice::ReadOnly) ? reader.read() : QImage();
+        if (built.width() == size) return QPixmap::fromImage(built);
+    }
+    return QIcon::fromTheme(name).pixmap(size, size);
 }
 
 }  // namespace zc::shell

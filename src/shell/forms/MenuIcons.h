@@ -3,6 +3,7 @@
 // gets the picture of what it does, found by the words of its caption, else one for its group.
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace zc::shell {
@@ -15,5 +16,11 @@ bool useIconTheme();
 // Theme name of the icon of an entry with this caption in this group.
 QString menuIconName(const QString& caption, const QString& group);
 QIcon menuIcon(const QString& caption, const QString& group);
+
+// The theme's picture `name` at `size` pixels. The build renders the pictures of the first windows
+// from the same theme into the resources (":/shell/icons/<name>-<size>.png"): on a screen of one
+// device pixel per pixel that copy serves, and reading the theme's index and starting the SVG
+// renderer wait for the first menu.
+QPixmap themePixmap(const QString& name, int size);
 
 }  // namespace zc::shell
