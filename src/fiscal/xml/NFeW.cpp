@@ -1,5 +1,7 @@
 #include "fiscal/xml/NFeW.h"
 
+#include <algorithm>
+
 #include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "fiscal/xml/XmlText.h"
@@ -113,7 +115,8 @@ bool TNFeW::GerarXml()
     m_g.Opcoes().FNivelIdentacao = 0;
 
     const double versaoDoc = m_nfe.infNFe.Versao;
-    m_ver = int(std::lround(versaoDoc * 100));
+    // In hundredths; a version beyond any layout is kept as a very high one, not wrapped into a low one.
+    m_ver = int(std::lround(std::clamp(versaoDoc, 0.0, 1.0e6) * 100));
     m_versaoTexto = QString::number(versaoDoc, 'f', 2);
     m_versaoAttr = "versao=\"" + m_versaoTexto.toStdString() + "\"";
     m_usarDe4 = m_ver >= 310;
