@@ -35,6 +35,14 @@ LookupField::LookupField(db::Connection& conn, LookupDef def, QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, [this] { search(); });
 }
 
+// A field closed while its code edit has the focus: the edit's focus-out comes while the base class is
+// being destroyed, so it must no longer reach this field's commit or filter.
+LookupField::~LookupField()
+{
+    m_edit->removeEventFilter(this);
+    disconnect(m_edit, nullptr, this, nullptr);
+}
+
 QString LookupField::normalized(const QString& typed) const {
     QString c = typed.trimmed().toUpper();
     if (m_def.zeroPad && !c.isEmpty() && c.size() < m_def.codeWidth) {

@@ -38,6 +38,7 @@ class LookupField : public QWidget {
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed USER true)
 public:
     LookupField(db::Connection& conn, LookupDef def, QWidget* parent = nullptr);
+    ~LookupField() override;
 
     QString code() const { return m_code; }
     QString name() const { return m_name; }
