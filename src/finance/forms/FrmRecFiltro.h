@@ -1,0 +1,51 @@
+#pragma once
+// The common ground of the receivables listings ("Contas a Receber", "Recebimentos",
+// "Inadimplência"): where the report goes, the file name asked for an export, the spreadsheet export
+// with its messages, and the grouped report with the group's and the running totals.
+
+#include "core/forms/FrmModFiltro.h"
+#include "finance/forms/CashOutput.h"
+#include "platform/report/ReportSpec.h"
+#include "platform/report/RowSet.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace zc::finance {
+
+class TFrmRCashList;
+
+class TFrmRecFiltro : public core::TFrmModFiltro {
+    Q_OBJECT
+public:
+    explicit TFrmRecFiltro(core::AppContext& ctx, QWidget* parent = nullptr);
+
+    CashOutput Output;
+    // The file an export writes to (empty: the user gave up); default: a save dialog.
+    std::function<QString(const QString& caption, const QString& filter, const QString& suffix)> askFileName;
+
+protected:
+    QComboBox* addChoice(const char* name, const QString& caption, const QStringList& items);
+    // The active receivable payment methods (code as data) after an empty choice captioned none.
+    QComboBox* addMethodChoice(const char* name, const QString& caption, const QString& none);
+    // The slip accounts of the branch ("Bco/Cart:"), disabled until a slip method is chosen.
+    QComboBox* addSlipAccountChoice();
+    // Writes the sheet and tells how it went.
+    void exportSheet(const QString& title, const std::vector<report::ReportColumn>& columns, const report::RowSet& rows,
+                     const QString& totalsCaption = {});
+    void noRows();
+};
+
+// The rows with two more columns: "grupo" (the group's key text, from keyOf) and "acumulado" (the
+// running sum of value up to the row, as text), so a group footer can show both.
+report::RowSet GroupedRows(const report::RowSet& rows, const std::function<QString(const report::RowRef&)>& keyOf,
+                           const QString& value);
+// A listing under the title and subtitle, grouped on "grupo" with footerText, totals per group and
+// for the period ("Total do período"), and the count of rows at the end.
+std::unique_ptr<TFrmRCashList> NewGroupedListing(core::AppContext& ctx, report::RowSet rows, const QString& title,
+                                                 const QString& subtitle, std::vector<report::ReportColumn> columns,
+                                                 const QString& footerText, bool landscape);
+
+}  // namespace zc::finance
