@@ -11,6 +11,9 @@
 #include "finance/ReceiptCancellation.h"
 #include "finance/forms/FrmConsRec.h"
 #include "finance/forms/FrmRRec.h"
+#include "finance/forms/FrmVisRec.h"
+
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +171,38 @@ TEST_P(FrmConsRecTest, SearchByPeriodCustomerAndBranch) {
     EXPECT_TRUE(FindReceipts(*ctx, f).isEmpty());
     f.recibo = recibo;   // a number ignores the period
     EXPECT_EQ(FindReceipts(*ctx, f).rowCount(), 1);
+}
+
+TEST_P(FrmConsRecTest, TextPrinterShowsTheViewerAndPrintsText) {
+    const int recibo = settle();
+    ctx->session().vModImp = QStringLiteral("Matricial (Texto)");
+    TFrmConsRec f(*ctx);
+    int viewed = 0;
+    QString printed;
+    f.showTextReceipt = [&](int n) { viewed = n; };
+    f.printTextReceipt = [&](int n, const QString& d) {
+        printed = QString::number(n) + "/" + d;
+        return true;
+    };
+    f.show();
+    find(f, recibo);
+    QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+    EXPECT_EQ(viewed, recibo);
+    QTest::mouseClick(f.BtnImp, Qt::LeftButton);
+    EXPECT_EQ(printed, QString::number(recibo) + "/BAIXA ESCOLA");
+
+    TFrmVisRec v(*ctx, recibo);
+    EXPECT_EQ(v.GridRec->rows().rowCount(), 1);
+    EXPECT_EQ(v.GridDoc->rows().rowCount(), 3);   // two instalments and the credit created
+    EXPECT_EQ(v.LblTotal->text(), "170,00");
+    EXPECT_EQ(v.LblNome->text(), "000077 - ESCOLA ALFA");
+    printed.clear();
+    v.printText = [&](int n, const QString& d) {
+        printed = QString::number(n) + "/" + d;
+        return true;
+    };
+    QTest::mouseClick(v.BtnImp, Qt::LeftButton);
+    EXPECT_EQ(printed, QString::number(recibo) + "/BAIXA ESCOLA");
 }
 
 ZC_DB_TEST_SUITE(FrmConsRecTest);

@@ -4,7 +4,6 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "finance/forms/FrmRMovCx.h"
-#include "parties/forms/CustomerLookup.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
@@ -22,16 +21,10 @@ TFrmCcrec::TFrmCcrec(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro(ctx
     AddPeriodRows(criteria(), this, ctx.clock().pegaData(), &EdtInicio, &EdtFim);
     TpData = addChoice("TpData", QStringLiteral("Data"),
                        {QStringLiteral("Vencimento"), QStringLiteral("Emissão"), QStringLiteral("Dt Baixa")});
-    DBCF = new parties::CustomerLookup(ctx, this);
-    DBCF->setObjectName(QStringLiteral("DBCF"));
-    DBCF->nameLabel()->setText(QStringLiteral("Todos os clientes"));
-    criteria()->addRow(QStringLiteral("Cliente"), DBCF);
+    DBCF = addCustomer(QStringLiteral("Cliente"), QStringLiteral("Todos os clientes"));
     DbFPG = addMethodChoice("DbFPG", QStringLiteral("Tipo 1"), QStringLiteral("Todos os tipos de recebimento"));
     DBFpg2 = addMethodChoice("DBFpg2", QStringLiteral("Tipo 2"), QString());
-    DBVend = new core::SellerLookup(ctx.db(), this);
-    DBVend->setObjectName(QStringLiteral("DBVend"));
-    DBVend->nameLabel()->setText(QStringLiteral("Todos os vendedores"));
-    criteria()->addRow(QStringLiteral("Vendedor"), DBVend);
+    DBVend = addSeller("DBVend");
     EdtEscola = new QLineEdit(this);
     EdtEscola->setObjectName(QStringLiteral("EdtEscola"));
     criteria()->addRow(QStringLiteral("Escola"), EdtEscola);
@@ -51,16 +44,9 @@ TFrmCcrec::TFrmCcrec(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro(ctx
     DocImp = addChoice("DocImp", QStringLiteral("Mostrar"),
                        {QStringLiteral("Todos  os títulos"), QStringLiteral("Com Docto Impresso"), QStringLiteral("Sem Docto Impresso")});
     Pessoa = addChoice("Pessoa", QStringLiteral("Pessoa"), {QStringLiteral("Ambas"), QStringLiteral("Física"), QStringLiteral("Jurídica")});
-    BtnXLS = new QPushButton(QStringLiteral("&Planilha"), Panel1);
-    BtnXLS->setObjectName(QStringLiteral("BtnXLS"));
+    BtnXLS = addPanelButton("BtnXLS", QStringLiteral("&Planilha"));
     BtnXLS->setToolTip(QStringLiteral("Criar Planilha"));
-    BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), Panel1);
-    BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
-    for (QPushButton* b : {BtnXLS, BtnLimpar}) b->setAutoDefault(false);
-    if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
-        row->insertWidget(row->count() - 2, BtnXLS);
-        row->insertWidget(row->count() - 2, BtnLimpar);
-    }
+    BtnLimpar = addPanelButton("BtnLimpar", QStringLiteral("&Limpar"));
     connect(BtnXLS, &QPushButton::clicked, this, [this] { BtnXLSClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
     connect(TpData, &QComboBox::currentIndexChanged, this, [this](int i) {

@@ -11,6 +11,7 @@
 #include "finance/ReceiptRecords.h"
 #include "finance/forms/CashOutput.h"
 #include "finance/forms/FrmRRec.h"
+#include "finance/forms/FrmVisRec.h"
 #include "parties/forms/CustomerLookup.h"
 #include "platform/report/ReportError.h"
 
@@ -75,6 +76,8 @@ TFrmConsRec::TFrmConsRec(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
     showReceipt = [this](TFrmRRec& rel, bool preview) {
         CashOutput(m_ctx).report(this, rel, preview);
     };
+    showTextReceipt = [this](int recibo) { TFrmVisRec(m_ctx, recibo, this).exec(); };
+    printTextReceipt = [this](int recibo, const QString& descricao) { return PrintTextReceipt(m_ctx, this, recibo, descricao); };
     askReason = [this] {
         return QInputDialog::getText(this, QStringLiteral("Cancelamento de Recibo"), QStringLiteral("Motivo:"));
     };
@@ -124,6 +127,11 @@ void TFrmConsRec::Mostrar(bool preview) {
     const int recibo = currentReceipt(&cancelled);
     if (recibo <= 0) return;
     const ReceiptData data = LoadReceipt(m_ctx, recibo);
+    if (m_ctx.session().vModImp == QLatin1String("Matricial (Texto)")) {
+        if (preview) showTextReceipt(recibo);
+        else printTextReceipt(recibo, data.descricao);
+        return;
+    }
     TFrmRRec rel(m_ctx);
     rel.NRec = ReceiptNumberLabel(recibo, cancelled);
     rel.DataRec = ReceiptPlaceAndDate(data.cidadeEmpresa, data.dtcad);

@@ -34,6 +34,9 @@ public:
 
     // Where the receipt goes (tests take it here); default: preview or print.
     std::function<void(TFrmRRec& rel, bool preview)> showReceipt;
+    // Workstations printing receipts as text ("Matricial (Texto)"): the viewer and the text print.
+    std::function<void(int recibo)> showTextReceipt;
+    std::function<bool(int recibo, const QString& descricao)> printTextReceipt;
     // The reason of a cancellation; default: an input box.
     std::function<QString()> askReason;
 

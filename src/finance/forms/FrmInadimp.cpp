@@ -5,7 +5,6 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "finance/forms/FrmRMovCx.h"
-#include "parties/forms/CustomerLookup.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -25,37 +24,20 @@ TFrmInadimp::TFrmInadimp(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro
     LblProcesso->setText(QStringLiteral("Inadimplência"));
     AddPeriodRows(criteria(), this, ctx.clock().pegaData(), &EdtInicio, &EdtFim);
     TpData = addChoice("TpData", QStringLiteral("Data"), {QStringLiteral("Venda/Data Docto"), QStringLiteral("Vencimento")});
-    DBCF = new parties::CustomerLookup(ctx, this);
-    DBCF->setObjectName(QStringLiteral("DBCF"));
-    DBCF->nameLabel()->setText(QStringLiteral("Todas as instituições"));
-    criteria()->addRow(QStringLiteral("Instituição"), DBCF);
-    EdtVend = new core::SellerLookup(ctx.db(), this);
-    EdtVend->setObjectName(QStringLiteral("EdtVend"));
-    EdtVend->nameLabel()->setText(QStringLiteral("Todos os vendedores"));
-    criteria()->addRow(QStringLiteral("Vendedor"), EdtVend);
+    DBCF = addCustomer(QStringLiteral("Instituição"), QStringLiteral("Todas as instituições"));
+    EdtVend = addSeller("EdtVend");
     DBParc = new QLineEdit(this);
     DBParc->setObjectName(QStringLiteral("DBParc"));
     DBParc->setToolTip(QStringLiteral("Digite o número da parcela"));
     criteria()->addRow(QStringLiteral("Parcela"), DBParc);
     TpGrupo = addChoice("TpGrupo", QStringLiteral("Agrupar por:"), {QStringLiteral("Data"), QStringLiteral("Vendedor")});
     Fpg = addChoice("Fpg", QStringLiteral("Forma Pgto"), {QStringLiteral("Todos"), QStringLiteral("Boleto")});
-    Resumido = new QCheckBox(QStringLiteral("Relatório Resumido"), this);
-    Resumido->setObjectName(QStringLiteral("Resumido"));
-    LblQtde = new QLabel(QStringLiteral("Qtde: 0"), this);
-    LblQtde->setObjectName(QStringLiteral("LblQtde"));
-    criteria()->addRow(Resumido, LblQtde);
+    Resumido = addSummaryRow(&LblQtde);
 
     BtnImp->setText(QStringLiteral("&Relatório"));
     BtnVis->setText(QStringLiteral("&Planilha"));
-    BtnFiltrar = new QPushButton(QStringLiteral("&Filtrar"), Panel1);
-    BtnFiltrar->setObjectName(QStringLiteral("BtnFiltrar"));
-    BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), Panel1);
-    BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
-    if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
-        row->insertWidget(1, BtnFiltrar);
-        row->insertWidget(2, BtnLimpar);
-    }
-    for (QPushButton* b : {BtnFiltrar, BtnLimpar}) b->setAutoDefault(false);
+    BtnFiltrar = addPanelButton("BtnFiltrar", QStringLiteral("&Filtrar"), 1);
+    BtnLimpar = addPanelButton("BtnLimpar", QStringLiteral("&Limpar"), 2);
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
     // A result stays only while the criteria that shaped it stand.

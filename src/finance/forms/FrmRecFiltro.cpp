@@ -1,15 +1,21 @@
 #include "finance/forms/FrmRecFiltro.h"
 
 #include "core/AppContext.h"
+#include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "finance/ReceivableReports.h"
 #include "finance/forms/FrmRMovCx.h"
 #include "platform/db/Query.h"
+#include "parties/forms/CustomerLookup.h"
 #include "platform/report/ReportError.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 
 namespace zc::finance {
 
@@ -28,6 +34,39 @@ QComboBox* TFrmRecFiltro::addChoice(const char* name, const QString& caption, co
     c->addItems(items);
     criteria()->addRow(caption, c);
     return c;
+}
+
+core::PartyLookup* TFrmRecFiltro::addCustomer(const QString& caption, const QString& allCaption) {
+    auto* f = new parties::CustomerLookup(m_ctx, this);
+    f->setObjectName(QStringLiteral("DBCF"));
+    f->nameLabel()->setText(allCaption);
+    criteria()->addRow(caption, f);
+    return f;
+}
+
+core::LookupField* TFrmRecFiltro::addSeller(const char* name) {
+    auto* f = new core::SellerLookup(m_ctx.db(), this);
+    f->setObjectName(QString::fromLatin1(name));
+    f->nameLabel()->setText(QStringLiteral("Todos os vendedores"));
+    criteria()->addRow(QStringLiteral("Vendedor"), f);
+    return f;
+}
+
+QPushButton* TFrmRecFiltro::addPanelButton(const char* name, const QString& caption, int pos) {
+    auto* b = new QPushButton(caption, Panel1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) row->insertWidget(pos < 0 ? row->count() - 2 : pos, b);
+    return b;
+}
+
+QCheckBox* TFrmRecFiltro::addSummaryRow(QLabel** count) {
+    auto* box = new QCheckBox(QStringLiteral("Relatório Resumido"), this);
+    box->setObjectName(QStringLiteral("Resumido"));
+    *count = new QLabel(QStringLiteral("Qtde: 0"), this);
+    (*count)->setObjectName(QStringLiteral("LblQtde"));
+    criteria()->addRow(box, *count);
+    return box;
 }
 
 QComboBox* TFrmRecFiltro::addMethodChoice(const char* name, const QString& caption, const QString& none) {

@@ -11,7 +11,12 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace zc::core { class LookupField; class PartyLookup; }
 
 namespace zc::finance {
 
@@ -32,6 +37,13 @@ protected:
     QComboBox* addMethodChoice(const char* name, const QString& caption, const QString& none);
     // The slip accounts of the branch ("Bco/Cart:"), disabled until a slip method is chosen.
     QComboBox* addSlipAccountChoice();
+    // A customer code with its picker, the name label showing allCaption while none is chosen.
+    core::PartyLookup* addCustomer(const QString& caption, const QString& allCaption);
+    core::LookupField* addSeller(const char* name);
+    // A button on the bottom panel: at position pos, or before the last two buttons when -1.
+    QPushButton* addPanelButton(const char* name, const QString& caption, int pos = -1);
+    // The "Relatório Resumido" box with the count label "Qtde: 0" beside it.
+    QCheckBox* addSummaryRow(QLabel** count);
     // Writes the sheet and tells how it went.
     void exportSheet(const QString& title, const std::vector<report::ReportColumn>& columns, const report::RowSet& rows,
                      const QString& totalsCaption = {});

@@ -6,7 +6,6 @@
 #include "core/widgets/Messages.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/forms/FrmRMovCx.h"
-#include "parties/forms/CustomerLookup.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -31,10 +30,7 @@ TFrmReceb::TFrmReceb(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro(ctx
     DtInicial->setDate(QDate(2021, 1, 1));
     criteria()->addRow(QStringLiteral("Dt Inicial"), DtInicial);
     Tipo = addChoice("Tipo", QStringLiteral("Mostrar títulos:"), {QStringLiteral("Recebidos"), QStringLiteral("Previstos"), QStringLiteral("Todos")});
-    DBCF = new parties::CustomerLookup(ctx, this);
-    DBCF->setObjectName(QStringLiteral("DBCF"));
-    DBCF->nameLabel()->setText(QStringLiteral("Todos os clientes"));
-    criteria()->addRow(QStringLiteral("Cliente"), DBCF);
+    DBCF = addCustomer(QStringLiteral("Cliente"), QStringLiteral("Todos os clientes"));
     DbFPG = addMethodChoice("DbFPG", QStringLiteral("Forma Pgto"), QStringLiteral("Todos os tipos de recebimento"));
     DBSetBol = addSlipAccountChoice();
     DBConta = addChoice("DBConta", QStringLiteral("Conta"), {});
@@ -45,10 +41,7 @@ TFrmReceb::TFrmReceb(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro(ctx
         while (q.next())
             DBConta->addItem(q.str(QStringLiteral("numbco")) + QStringLiteral(" ") + q.str(QStringLiteral("nome")), q.str(QStringLiteral("codigo")));
     }
-    EdtVend = new core::SellerLookup(ctx.db(), this);
-    EdtVend->setObjectName(QStringLiteral("EdtVend"));
-    EdtVend->nameLabel()->setText(QStringLiteral("Todos os vendedores"));
-    criteria()->addRow(QStringLiteral("Vendedor"), EdtVend);
+    EdtVend = addSeller("EdtVend");
     DBNFiscal = new QLineEdit(this);
     DBNFiscal->setObjectName(QStringLiteral("DBNFiscal"));
     criteria()->addRow(QStringLiteral("N.Fiscal"), DBNFiscal);
@@ -68,26 +61,13 @@ TFrmReceb::TFrmReceb(core::AppContext& ctx, QWidget* parent) : TFrmRecFiltro(ctx
     SoJuros->setObjectName(QStringLiteral("SoJuros"));
     criteria()->addRow(SoDesconto, SoJuros);
     TpGrupo = addChoice("TpGrupo", QStringLiteral("Agrupar por:"), {QStringLiteral("Data"), QStringLiteral("Forma Pgto")});
-    Resumido = new QCheckBox(QStringLiteral("Relatório Resumido"), this);
-    Resumido->setObjectName(QStringLiteral("Resumido"));
-    LblQtde = new QLabel(QStringLiteral("Qtde: 0"), this);
-    LblQtde->setObjectName(QStringLiteral("LblQtde"));
-    criteria()->addRow(Resumido, LblQtde);
+    Resumido = addSummaryRow(&LblQtde);
 
     BtnImp->setText(QStringLiteral("&Relatório"));
     BtnVis->setText(QStringLiteral("&Arq TXT"));
-    BtnFiltrar = new QPushButton(QStringLiteral("&Filtrar"), Panel1);
-    BtnFiltrar->setObjectName(QStringLiteral("BtnFiltrar"));
-    BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), Panel1);
-    BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
-    BtnXLS = new QPushButton(QStringLiteral("&Planilha"), Panel1);
-    BtnXLS->setObjectName(QStringLiteral("BtnXLS"));
-    if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
-        row->insertWidget(1, BtnFiltrar);
-        row->insertWidget(2, BtnLimpar);
-        row->insertWidget(row->count() - 2, BtnXLS);
-    }
-    for (QPushButton* b : {BtnFiltrar, BtnLimpar, BtnXLS}) b->setAutoDefault(false);
+    BtnFiltrar = addPanelButton("BtnFiltrar", QStringLiteral("&Filtrar"), 1);
+    BtnLimpar = addPanelButton("BtnLimpar", QStringLiteral("&Limpar"), 2);
+    BtnXLS = addPanelButton("BtnXLS", QStringLiteral("&Planilha"));
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
     connect(BtnXLS, &QPushButton::clicked, this, [this] { BtnXLSClick(); });
