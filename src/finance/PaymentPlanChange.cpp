@@ -129,6 +129,10 @@ bool PlanChange::addLine(const QString& fpg, const QDate& due, Money value, cons
         ui.inform(kPcAttention, QStringLiteral("Digite um valor antes de incluir"));
         return false;
     }
+    if (!due.isValid() || value < Money()) {
+        ui.inform(kPcAttention, QStringLiteral("Entrada de dados inválida"));
+        return false;
+    }
     if (purchase() && conta.trimmed().isEmpty()) {
         ui.inform(kPcAttention, QStringLiteral("Selecione a conta antes de incluir"));
         return false;

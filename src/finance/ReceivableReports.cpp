@@ -263,7 +263,7 @@ report::RowSet DelinquencySummaryRows(const QList<DelinquencySummaryRow>& rows) 
 }
 
 void WriteRowsSheet(const QString& path, const QString& title, const std::vector<report::ReportColumn>& columns,
-                    const report::RowSet& rows, const QString& totalsCaption) {
+                    const report::RowSet& rows, const QString& totalsCaption, const QHash<QString, QVariant>& totalsExtra) {
     report::ReportDocument doc;
     doc.title = title;
     for (const report::ReportColumn& c : columns) doc.sheetColumns.push_back({c.caption, c.compute ? report::Format::Text : c.format, c.decimals});
@@ -283,7 +283,7 @@ void WriteRowsSheet(const QString& path, const QString& title, const std::vector
         t.kind = report::SheetLine::Kind::Summary;
         t.text = totalsCaption;
         for (size_t c = 0; c < columns.size(); ++c)
-            t.values << (columns[c].total == report::Total::Sum ? QVariant::fromValue(sums[c]) : QVariant());
+            t.values << (columns[c].total == report::Total::Sum ? QVariant::fromValue(sums[c]) : totalsExtra.value(columns[c].field));
         doc.sheet.push_back(std::move(t));
     }
     report::writeXlsx(doc, path);

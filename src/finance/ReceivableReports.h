@@ -9,6 +9,7 @@
 #include "platform/types/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -78,9 +79,11 @@ QList<DelinquencySummaryRow> DelinquencySummary(core::AppContext& ctx, const Del
 report::RowSet DelinquencySummaryRows(const QList<DelinquencySummaryRow>& rows);
 
 // Writes rows as a spreadsheet: an optional title line, then the headings and one line per row in the
-// columns' formats; a totals line of the columns that sum when totalsCaption is given. Throws
-// report::ReportError when the file cannot be written.
+// columns' formats; a totals line of the columns that sum when totalsCaption is given (totalsExtra
+// gives the total of other columns by field). Throws report::ReportError when the file cannot be
+// written.
 void WriteRowsSheet(const QString& path, const QString& title, const std::vector<report::ReportColumn>& columns,
-                    const report::RowSet& rows, const QString& totalsCaption = {});
+                    const report::RowSet& rows, const QString& totalsCaption = {},
+                    const QHash<QString, QVariant>& totalsExtra = {});
 
 }  // namespace zc::finance

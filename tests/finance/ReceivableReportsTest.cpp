@@ -202,7 +202,11 @@ TEST_P(ReceivableReportsTest, DelinquencySummaryAndDetail) {
     f.askFileName = [&](const QString&, const QString&, const QString&) { return dir.filePath("inad.xlsx"); };
     QTest::mouseClick(f.BtnVis, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Planilha gerada com sucesso.");
-    EXPECT_TRUE(rrSheetXml(dir.filePath("inad.xlsx")).contains("ATRASADO"));
+    const QString sheet = rrSheetXml(dir.filePath("inad.xlsx"));
+    EXPECT_TRUE(sheet.contains("ATRASADO"));
+    EXPECT_TRUE(sheet.contains("Totais:"));
+    EXPECT_TRUE(sheet.contains("<row r=\"4\""));   // title, headings, the seller, the totals
+    EXPECT_FALSE(sheet.contains("<row r=\"5\""));
 
     // Detailed: the two open slips; a changed criterion drops the result first.
     f.Resumido->setChecked(false);

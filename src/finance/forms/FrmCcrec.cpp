@@ -96,6 +96,7 @@ ReceivablesFilter TFrmCcrec::filter() const {
 
 void TFrmCcrec::Relatorio(bool preview) {
     const ReceivablesFilter f = filter();
+    if (f.ndocto.isEmpty() && f.aut.isEmpty() && !periodOk(EdtInicio, EdtFim)) return;
     report::RowSet rows = ReceivableRows(m_ctx, f);
     if (rows.isEmpty()) return noRows();
     QString title;
@@ -147,7 +148,9 @@ void TFrmCcrec::Relatorio(bool preview) {
 }
 
 void TFrmCcrec::BtnXLSClick() {
-    const report::RowSet rows = ReceivableRows(m_ctx, filter());
+    const ReceivablesFilter f = filter();
+    if (f.ndocto.isEmpty() && f.aut.isEmpty() && !periodOk(EdtInicio, EdtFim)) return;
+    const report::RowSet rows = ReceivableRows(m_ctx, f);
     if (rows.isEmpty()) return noRows();
     auto c = [](const char* f, const char* caption) { return report::col(QString::fromLatin1(f), QString::fromUtf8(caption)); };
     exportSheet(QString(), {c("cliforn", "CODIGO"), c("nome", "NOME"), c("endereco", "ENDERECO"), c("num", "NUMERO"),

@@ -82,6 +82,7 @@ DelinquencyFilter TFrmInadimp::filter() const {
 
 void TFrmInadimp::BtnFiltrarClick() {
     clearResult();
+    if (!periodOk(EdtInicio, EdtFim)) return;
     const DelinquencyFilter f = filter();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_summary = Resumido->isChecked();
@@ -125,15 +126,14 @@ std::vector<report::ReportColumn> inSummaryColumns(bool bySeller) {
             report::col(QStringLiteral("vltotal"), QStringLiteral("Total"), 75).money().sum()};
 }
 
-// "Perc%" of the whole period: the overdue part of the total.
-QString inPeriodPercent(const QList<DelinquencySummaryRow>& res) {
+// "Perc%" of the whole period: the overdue part of the total, per cent.
+double inPeriodPercent(const QList<DelinquencySummaryRow>& res) {
     Money prev, total;
     for (const DelinquencySummaryRow& r : res) {
         prev += r.vlPrev;
         total += r.vlTotal;
     }
-    const double p = total.isZero() ? 0 : prev.toDouble() / total.toDouble() * 100;
-    return report::formatNumber(p, 2) + QLatin1Char('%');
+    return total.isZero() ? 0 : prev.toDouble() / total.toDouble() * 100;
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ void TFrmInadimp::BtnImpClick() {
         rel->setHeading(Titulo(), SubTitulo());
         rel->QR().columns = inSummaryColumns(bySeller);
         rel->QR().summary = QStringLiteral("Total do período");
-        const QString perc = inPeriodPercent(m_res);
+        const QString perc = report::formatNumber(inPeriodPercent(m_res), 2) + QLatin1Char('%');
         rel->QR().summaryBand = report::Band{18, [perc](report::BandPainter& b) {
                                                  b.text(0, 0, b.width(), 18, QStringLiteral("Perc%: ") + perc, Qt::AlignRight | Qt::AlignVCenter);
                                              }};
@@ -189,7 +189,8 @@ void TFrmInadimp::BtnVisClick() {
         cols.erase(cols.begin() + 1);
         const char* caps[] = {"QTDE", "RECEBIDO", "QTDE", "ATRASADO", "PERC%", "QTDE", "TOTAL"};
         for (size_t i = 1; i < cols.size(); ++i) cols[i].caption = QString::fromLatin1(caps[i - 1]);
-        return exportSheet(title, cols, DelinquencySummaryRows(m_res), QStringLiteral("Totais:"));
+        return exportSheet(title, cols, DelinquencySummaryRows(m_res), QStringLiteral("Totais:"),
+                           {{QStringLiteral("perc"), inPeriodPercent(m_res)}});
     }
     if (m_rows.isEmpty()) return;
     auto dateText = [](const char* f) {

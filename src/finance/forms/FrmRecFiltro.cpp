@@ -1,6 +1,7 @@
 #include "finance/forms/FrmRecFiltro.h"
 
 #include "core/AppContext.h"
+#include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "finance/ReceivableReports.h"
@@ -92,17 +93,28 @@ QComboBox* TFrmRecFiltro::addSlipAccountChoice() {
     return box;
 }
 
+bool TFrmRecFiltro::periodOk(core::DateEdit* from, core::DateEdit* to) {
+    for (core::DateEdit* d : {from, to}) {
+        if (d->date().isValid()) continue;
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Data inválida !!!"));
+        d->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFrmRecFiltro::noRows() {
     core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
                       QStringLiteral("Não existem registros que atendem a estes critérios"));
 }
 
 void TFrmRecFiltro::exportSheet(const QString& title, const std::vector<report::ReportColumn>& columns,
-                                const report::RowSet& rows, const QString& totalsCaption) {
+                                const report::RowSet& rows, const QString& totalsCaption,
+                                const QHash<QString, QVariant>& totalsExtra) {
     const QString path = askFileName(QStringLiteral("Planilha"), QStringLiteral("Planilhas Excel (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
     try {
-        WriteRowsSheet(path, title, columns, rows, totalsCaption);
+        WriteRowsSheet(path, title, columns, rows, totalsCaption, totalsExtra);
     } catch (const report::ReportError& e) {
         core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Erro"),
                           QStringLiteral("Não foi possível gravar o arquivo.\n") + QString::fromUtf8(e.what()));

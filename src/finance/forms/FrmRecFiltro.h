@@ -8,6 +8,8 @@
 #include "platform/report/ReportSpec.h"
 #include "platform/report/RowSet.h"
 
+#include <QHash>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -16,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace zc::core { class LookupField; class PartyLookup; }
+namespace zc::core { class DateEdit; class LookupField; class PartyLookup; }
 
 namespace zc::finance {
 
@@ -46,8 +48,10 @@ protected:
     QCheckBox* addSummaryRow(QLabel** count);
     // Writes the sheet and tells how it went.
     void exportSheet(const QString& title, const std::vector<report::ReportColumn>& columns, const report::RowSet& rows,
-                     const QString& totalsCaption = {});
+                     const QString& totalsCaption = {}, const QHash<QString, QVariant>& totalsExtra = {});
     void noRows();
+    // False, after "Data inválida !!!" with the focus on the date, when a date of the period is not one.
+    bool periodOk(core::DateEdit* from, core::DateEdit* to);
 };
 
 // The rows with two more columns: "grupo" (the group's key text, from keyOf) and "acumulado" (the

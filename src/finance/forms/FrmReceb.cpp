@@ -126,6 +126,7 @@ void TFrmReceb::BtnLimparClick() {
 
 void TFrmReceb::BtnFiltrarClick() {
     m_used = filter();
+    if (m_used.nf.isEmpty() && m_used.ndocto.isEmpty() && m_used.aut.isEmpty() && !periodOk(EdtInicio, EdtFim)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_rows = ReceiptRows(m_ctx, m_used);
     QApplication::restoreOverrideCursor();
