@@ -401,7 +401,8 @@ bool SavePlanChange(core::AppContext& ctx, PlanChange& p, const QString& motivo,
     int nparc = 99;
     for (const PlanLine& l : p.lines) {
         const PcMethod m = pcMethod(db, l.TIPO);
-        const QString vConta = m.conta;
+        // The account the user picked for a purchase line is the one paid from; else the method's.
+        const QString vConta = l.CONTA.trimmed().isEmpty() || l.GRUPO != 1 ? m.conta : l.CONTA.trimmed();
         if (l.GRUPO == 2) continue;
         if (l.GRUPO == 3) {
             db.execute(QStringLiteral("UPDATE movfin SET baixa = 'E', rem = 0 WHERE nreg = :n"), {{QStringLiteral(":n"), l.NREG}});

@@ -194,4 +194,36 @@ TEST_P(FrmAltPgRecTest, CreditAndFailureWriteNothing) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM caixa WHERE nped = 900 AND dc = 'C' AND fpg = 'CL'").toInt(), 1);
 }
 
+TEST_P(FrmAltPgRecTest, PurchaseLinesTakeTheAccountChosen) {
+    auto& db = conn();
+    db.execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('000500', 'F', 'EDITORA SUL')");
+    db.execute("INSERT INTO fpg (codigo, nome, dc, ativo, tipopg, ctarec, conta) VALUES ('DP', 'DUPLICATA', 'D', 1, 'OU', 1, 'C9')");
+    db.execute("INSERT INTO conta (codigo, numbco, nome) VALUES ('C1', '001', 'CONTA MOVIMENTO')");
+    db.execute("INSERT INTO ctr (nped, op, es, cliforn, filial, dtped, vlped, fpg, parc) VALUES (901, '6', 'E', '000500', '01', :d, 90, 'DP', 1)",
+               {{":d", today}});
+    db.execute("INSERT INTO movfin (tipo, dc, cliforn, filial, nped, fpg, baixa, dtpgto, vlvencto, vlpgto, compl) VALUES "
+               "('F', 'D', '000500', '01', 901, 'DP', 'N', :d, 90, 90, '1')",
+               {{":d", today}});
+    core::ScriptedInteraction ui;
+    std::optional<PlanChange> p = OpenPlanChange(*ctx, PlanMode::Compras, 901, ui);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->methods(*ctx), QStringList{"DP"});
+    ASSERT_TRUE(p->deleteLine(0, ui));
+    EXPECT_FALSE(p->addLine("DP", today, Mn("45"), {}, ui));
+    EXPECT_EQ(ui.messages.last(), "Selecione a conta antes de incluir");
+    ASSERT_TRUE(p->addLine("R$", today, Mn("45"), "C1", ui));
+    ASSERT_TRUE(p->addLine("DP", today.addDays(30), Mn("45"), "C1", ui));
+    EXPECT_FALSE(SavePlanChange(*ctx, *p, "pagamento em duas vezes", ui));
+    EXPECT_EQ(ui.messages.last(), "Não é possível fazer este tipo de alteração de pagamento");
+    p->lines[1].TIPO = "DP";
+    ASSERT_TRUE(SavePlanChange(*ctx, *p, "pagamento em duas vezes", ui));
+    db::Query q(db, "SELECT tipo || dc || '/' || conta || '/' || compl FROM movfin WHERE nped = 901 AND baixa = 'N' ORDER BY nreg");
+    q.exec();
+    QStringList got;
+    while (q.next()) got << q.value(0).toString();
+    EXPECT_EQ(got, QStringList({"FD/C1/1", "FD/C1/2"}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM caixa WHERE nped = 901").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT fpg || '/' || parc FROM ctr WHERE nped = 901").toString(), "DP/2");
+}
+
 ZC_DB_TEST_SUITE(FrmAltPgRecTest);
