@@ -380,6 +380,7 @@ QList<MenuEntry> describe() {
     t.at(kAdm, kOper, QStringLiteral("Rotinas Financeiras"));
     t.add("aAdm_Fin_BxCart", "MnuFinBx", "Baixa Títulos em Carteira", L{"fin"});
     t.add("aAdm_Fin_IncFin", "MnuFinInc", "Inclusão Mov Financeira", L{"fin"});
+    t.add("aAdm_Fin_ConsRec", "MnuConsRec", "Consulta Recibos", L{"fin"});
     t.add("aAdm_Fin_AltVct", "MnuAltVct", "Altera Data Vencimento", L{"fin"});
     t.add("aAdm_Fin_CredCl", "MnuCredCL", "Crédito Clientes", L{"fin"});
     t.at(kAdm, kOper);

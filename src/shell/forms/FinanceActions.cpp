@@ -9,6 +9,7 @@
 #include "finance/forms/CashScreens.h"
 #include "finance/forms/FrmFPG.h"
 #include "finance/forms/FrmIncFin.h"
+#include "finance/forms/ReceivableScreens.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -31,9 +32,11 @@ void RegisterFinanceActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aCad_Fpg"), [&main] { openModal<finance::TFrmFPG>(main); });
     main.setHandler(QStringLiteral("aAdm_Moedas"), [&main] { openModal<finance::TFrmDolar>(main); });
     main.setHandler(QStringLiteral("aCad_Conta"), [&main] { openModal<finance::TFrmConta>(main); });
-    finance::RegisterCashScreens([&main](const QString& id, std::function<void(QWidget*)> open) {
+    const auto screen = [&main](const QString& id, std::function<void(QWidget*)> open) {
         main.setHandler(id, [&main, open] { open(&main); });
-    }, main.context());
+    };
+    finance::RegisterCashScreens(screen, main.context());
+    finance::RegisterReceivableScreens(screen, main.context());
 }
 
 }  // namespace zc::shell
