@@ -4,7 +4,9 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
+#include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmVisCupom.h"
@@ -82,6 +84,14 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     for (const auto& [id, modo] : modos)
         main.setHandler(QString::fromLatin1(id), [&main, m = modo] { abrirConsultaNFe(main, m); });
     main.setHandler(QStringLiteral("aDFe_ContNFe"), [&main] { MnuContNFeClick(main); });
+    main.setHandler(QStringLiteral("aAdm_CancPed"), [&main] {
+        invoicing::TFrmCancNF form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
+        invoicing::TFrmTravaFiscal form(main.context(), &main);
+        form.exec();
+    });
 }
 
 void ChecaNFCeOffLine(TFrmPrincipal& main)
