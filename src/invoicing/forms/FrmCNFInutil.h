@@ -30,8 +30,7 @@ public:
     core::DateEdit *EdtInicio, *EdtFim;
     QPushButton* BtnFiltrar;
     core::QueryGrid* Grid;
-
-protected:
+    // The printed list of the rows shown.
     std::unique_ptr<core::TFrmModRel> makeReport() override;
 };
 

@@ -4,8 +4,10 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmCNFInutil.h"
 #include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
+#include "invoicing/forms/FrmNFENAOAUT.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
@@ -69,6 +71,21 @@ void MnuContNFeClick(TFrmPrincipal& main)
                           QStringLiteral("Notas emitidas Off-line enviadas com sucesso."));
 }
 
+// Opens the notes not authorised, or says there are none.
+void MnuNFeNaoAutClick(TFrmPrincipal& main)
+{
+    ligarTelasDoServico(main);
+    core::WidgetInteraction ui(&main);
+    invoicing::TFrmNFE& nfe = main.frmNFE();
+    core::Interaction* antes = nfe.interacao;
+    if (!antes) nfe.interacao = &ui;
+    invoicing::TFrmNFENAOAUT form(main.context(), nfe, &main);
+    if (form.vazia())
+        core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Não existem Notas não Autorizadas ou Denegadas"));
+    else form.exec();
+    nfe.interacao = antes;
+}
+
 }  // namespace
 
 void RegisterFiscalDocActions(TFrmPrincipal& main)
@@ -88,6 +105,11 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
         invoicing::TFrmCancNF form(main.context(), &main);
         form.exec();
     });
+    main.setHandler(QStringLiteral("aDFe_NFInutil"), [&main] {
+        invoicing::TFrmCNFInutil form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
         invoicing::TFrmTravaFiscal form(main.context(), &main);
         form.exec();

@@ -1,0 +1,459 @@
+#include "invoicing/forms/FrmNFENAOAUT.h"
+
+#include "core/AppContext.h"
+#include "core/IcmsTaxpayer.h"
+#include "core/OrderFinanceLookups.h"
+#include "core/PartyLookups.h"
+#include "core/forms/FrmStatus.h"
+#include "core/widgets/Messages.h"
+#include "core/widgets/QueryGrid.h"
+#include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FiscalDialogs.h"
+#include "orders/OrderTaxCheck.h"
+#include "orders/StoredOrderLoader.h"
+#include "orders/SystemRow.h"
+#include "orders/TaxTables.h"
+#include "orders/forms/FiscalIssue.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zc::invoicing {
+
+namespace {
+
+const QString kAtencaoNaoAut = QStringLiteral("Atenção!");
+const QString kCanceladaSemAut = QStringLiteral("Nota Cancelada sem autorização deve ser inutilizada");
+
+struct CursorNaoAut {
+    CursorNaoAut() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorNaoAut() { QApplication::restoreOverrideCursor(); }
+};
+
+report::RowSet linhasDaLista(core::AppContext& ctx, const QList<NotaNaoAutorizada>& notas)
+{
+    report::RowSet rows({QStringLiteral("dtemissao"), QStringLiteral("tpnf"), QStringLiteral("nome"), QStringLiteral("nped"), QStringLiteral("nf"),
+                         QStringLiteral("serie"), QStringLiteral("vlcontabil"), QStringLiteral("es"), QStringLiteral("natop")});
+    for (const NotaNaoAutorizada& n : notas)
+        rows.addRow(QVector<QVariant>{n.dtemissao.date(), n.tpnf, core::PartyName(ctx.db(), n.cliforn, n.tipoParte()), n.nped, n.nf, n.serie,
+                     QVariant::fromValue(n.vlcontabil), n.es, n.natop});
+    return rows;
+}
+
+}  // namespace
+
+TFrmNFENAOAUT::TFrmNFENAOAUT(core::AppContext& ctx, TFrmNFE& nfe, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_nfe(nfe), m_ui(std::make_unique<core::WidgetInteraction>(this))
+{
+    setObjectName(QStringLiteral("FrmNFENAOAUT"));
+    setWindowTitle(QStringLiteral("Nota Fiscal Eletrônica"));
+    setToolTip(QStringLiteral("Notas Não Autorizadas"));
+    resize(960, 560);
+    auto* raiz = new QVBoxLayout(this);
+    Grid = new core::QueryGrid(this);
+    Grid->setSearchVisible(false);
+    Grid->setToolTip(QStringLiteral("Clique 2 vezes para Visualizar"));
+    Grid->setColumns({report::col(QStringLiteral("dtemissao"), QStringLiteral("Data"), 70).date(),
+                      report::col(QStringLiteral("tpnf"), QStringLiteral("Tipo"), 29), report::col(QStringLiteral("nome"), QStringLiteral("Nome"), 284),
+                      report::col(QStringLiteral("nped"), QStringLiteral("Pedido"), 60).integer(),
+                      report::col(QStringLiteral("nf"), QStringLiteral("NF"), 60).integer(), report::col(QStringLiteral("serie"), QStringLiteral("Série"), 35),
+                      report::col(QStringLiteral("vlcontabil"), QStringLiteral("Valor"), 80).money(),
+                      report::col(QStringLiteral("es"), QStringLiteral("ES"), 25),
+                      report::col(QStringLiteral("natop"), QStringLiteral("Natureza da Operação"), 240)});
+    raiz->addWidget(Grid, 1);
+    MemoRetorno = new QPlainTextEdit(this);
+    MemoRetorno->setReadOnly(true);
+    MemoRetorno->setMaximumHeight(70);
+    MemoRetorno->setToolTip(QStringLiteral("Observações da nota"));
+    raiz->addWidget(MemoRetorno);
+
+    auto botao = [this](const QString& texto, const QString& dica) {
+        auto* b = new QPushButton(texto, this);
+        b->setToolTip(dica);
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtnVis = botao(QStringLiteral("&Visualizar"), QStringLiteral("Visualizar Nota"));
+    BtnImp = botao(QStringLiteral("&Emitir"), QStringLiteral("Emitir/Imprimir Nota/Cupom"));
+    BtnConsulta = botao(QStringLiteral("&Consultar"), QStringLiteral("Consultar Nota"));
+    BtnXML = botao(QStringLiteral("&XML"), QStringLiteral("Ver o conteúdo do XML da  Nota Fiscal"));
+    BtnDenegar = botao(QStringLiteral("&Denegar"), QStringLiteral("Considerar NFe Denegada"));
+    BtnRecuperarXML = botao(QStringLiteral("&Recuperar"), QStringLiteral("Recuperar NFe"));
+    BtnInutiliza = botao(QStringLiteral("Inutilizar"), QStringLiteral("Inutilizar NFe/NFCe"));
+    BtnCancSAT = botao(QStringLiteral("Canc SAT"), QStringLiteral("Cancelar CFe SAT"));
+    btnAtualizar = botao(QStringLiteral("&Atualizar"), QStringLiteral("Atualizar lista"));
+    BtnSair = botao(QStringLiteral("&Sair"), QString());
+    // The stored-order view and the SAT service are not part of this version: their buttons wait.
+    BtnVis->setEnabled(false);
+    BtnVis->setToolTip(QStringLiteral("Visualização disponível com a consulta de pedidos"));
+    BtnCancSAT->setEnabled(false);
+    BtnCancSAT->setToolTip(QStringLiteral("Disponível com o serviço do SAT"));
+    auto* botoes = new QHBoxLayout;
+    for (QPushButton* b : {BtnVis, BtnImp, BtnConsulta, BtnXML, BtnDenegar, BtnRecuperarXML, BtnInutiliza, BtnCancSAT, btnAtualizar, BtnSair})
+        botoes->addWidget(b);
+    raiz->addLayout(botoes);
+
+    connect(BtnImp, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnImpClick);
+    connect(BtnConsulta, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnConsultaClick);
+    connect(BtnXML, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnXMLClick);
+    connect(BtnDenegar, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnDenegarClick);
+    connect(BtnInutiliza, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnInutilizaClick);
+    connect(BtnRecuperarXML, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnRecuperarXMLClick);
+    connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
+    connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid, &core::QueryGrid::currentRowChanged, this, [this](int) {
+        const NotaNaoAutorizada* n = atual();
+        MemoRetorno->setPlainText(n ? n->retorno : QString());
+    });
+    btnAtualizarClick();
+}
+
+TFrmNFENAOAUT::~TFrmNFENAOAUT() = default;
+
+int TFrmNFENAOAUT::btnAtualizarClick()
+{
+    m_notas = ListaNaoAutorizadas(m_ctx);
+    Grid->setRows(linhasDaLista(m_ctx, m_notas));
+    if (!m_notas.isEmpty()) Grid->setCurrentRow(0);
+    else MemoRetorno->clear();
+    return int(m_notas.size());
+}
+
+const NotaNaoAutorizada* TFrmNFENAOAUT::atual() const
+{
+    const int r = Grid->currentRow();
+    return r >= 0 && r < m_notas.size() ? &m_notas[r] : nullptr;
+}
+
+bool TFrmNFENAOAUT::canceladaSemAutorizacao(const NotaNaoAutorizada& n)
+{
+    if (n.es != QLatin1String("C")) return false;
+    core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut, kCanceladaSemAut);
+    return true;
+}
+
+QString TFrmNFENAOAUT::statusNaSefaz(const NotaNaoAutorizada& n, const QString& rotina, const QString& semConsulta)
+{
+    if (orders::BaseFlag(m_ctx.db(), QStringLiteral("simulanfe")) || n.xml.isEmpty()) return semConsulta;
+    return m_nfe.ConsultarNFe(n.dtemissao, n.xml, rotina, n.tpnf);
+}
+
+void TFrmNFENAOAUT::fecharSeVazia()
+{
+    if (btnAtualizarClick() == 0) accept();
+}
+
+bool TFrmNFENAOAUT::CarregaNFe(const NotaNaoAutorizada& n)
+{
+    db::Connection& db = m_ctx.db();
+    core::Session& s = m_ctx.session();
+    const QString K = n.tipoParte(), T = n.tabelaItens();
+    const auto parte = core::OpenPartyByCode(db, K, n.cliforn);
+    const QString uf = parte && !parte->estado.trimmed().isEmpty()
+                           ? parte->estado.trimmed()
+                           : db.scalar(QStringLiteral("SELECT estado FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}}).toString().trimmed();
+    const QString fj = parte && !parte->fj.trimmed().isEmpty() ? parte->fj.trimmed() : QStringLiteral("F");
+    if (n.tpnf == QLatin1String("NC") && parte) s.CPFCupom = parte->cgc;
+    const QString op = db.scalar(QStringLiteral("SELECT op FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}}).toString();
+    s.vES = n.es;
+    s.vTipoCF = n.tipocf;
+
+    m_engine = std::make_unique<orders::OrderEngine>(m_ctx);
+    m_pagamentos.clear();
+    m_obs.clear();
+    if (!orders::CopyOrderHeader(*m_engine, op, QStringLiteral("CTR"), n.nped, QStringLiteral("NaoAutorizada"), m_ui.get())) return false;
+    orders::TaxTables tabelas = orders::TaxTables::load(db, s.vFilial);
+    const QList<int> pedidos = PedidosDaNota(m_ctx, n);
+    for (int nped : pedidos) {
+        orders::LoadItemsOptions o;
+        o.op = op;
+        o.lineState = QStringLiteral("A");
+        o.keepPrices = true;
+        o.lineTable = T;
+        o.mode = QStringLiteral("NaoAutorizada");
+        o.partyState = uf;
+        orders::LoadOrderItems(*m_engine, tabelas,
+                               {QStringLiteral("SELECT * FROM ") + T + QStringLiteral(" WHERE nped = :n ORDER BY nreg"), {{QStringLiteral(":n"), nped}}}, o,
+                               m_ui.get());
+    }
+    const bool venda = !op.isEmpty() && QStringLiteral("2ILN").contains(op);
+    if (venda) {
+        for (const core::MovFinRow& f : core::OpenSiteOrderFinance(m_ctx, n.nped, m_engine->header().NSITE)) {
+            if (!f.nominal.trimmed().isEmpty()) continue;
+            core::AxPgtoRow p;
+            p.TIPO = f.fpg;
+            p.NDOCTO = f.ndocto;
+            p.DATA = f.dtpgto;
+            p.VALOR = f.vlpgto;
+            m_pagamentos << p;
+        }
+        if (m_pagamentos.isEmpty()) return false;
+    }
+    const QString obs = db.scalar(QStringLiteral("SELECT obs FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}}).toString().trimmed();
+    if (!obs.isEmpty()) m_obs = obs;
+    const QString obsnf = db.scalar(QStringLiteral("SELECT obsnf FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), pedidos.first()}}).toString().trimmed();
+    if (obsnf.size() > 5) m_obs += (m_obs.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Observações da Nota Fiscal:\n") + obsnf;
+
+    orders::OrderItemTaxes taxas(tabelas);
+    orders::ItemTaxContext c;
+    c.direction = n.es;
+    c.op = op;
+    c.use = QStringLiteral("Comercial");
+    c.origin = QStringLiteral("3478LMQ").contains(op) && !op.isEmpty() ? QStringLiteral("Dev/Acerto") : QStringLiteral("Direta");
+    c.personKind = fj;
+    c.serie = n.serie;
+    c.tpnf = n.tpnf;
+    c.destUF = uf;
+    if (parte) {
+        c.partySimples = parte->simples;
+        c.taxpayer = core::IsIcmsTaxpayer(parte->fj, parte->inscr);
+        c.party = {parte->codigo, parte->estado.trimmed(), parte->cidade, parte->cgc};
+    }
+    if (!orders::CheckOrderTaxes(*m_engine, taxas, c, true, m_ui.get()).ok) return false;
+
+    // A total that changed with the recomputed taxes corrects the stored note before it is built.
+    const Money total = m_engine->header().TOTALNF;
+    if (total.rounded(4) != n.vlcontabil.rounded(4)) {
+        db.execute(QStringLiteral("UPDATE nfiscal SET vlcontabil = :v, totprod = :p WHERE nped = :n"),
+                   {{QStringLiteral(":v"), QVariant::fromValue(total)}, {QStringLiteral(":p"), QVariant::fromValue(m_engine->header().TOTALPROD)},
+                    {QStringLiteral(":n"), n.nped}});
+        core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut,
+                          QStringLiteral("O valor total da NF foi alterado. Verificar o financeiro desta nota, se houver"));
+    }
+    return true;
+}
+
+void TFrmNFENAOAUT::BtnImpClick()
+{
+    const NotaNaoAutorizada* sel = atual();
+    if (!sel || canceladaSemAutorizacao(*sel)) return;
+    const NotaNaoAutorizada n = *sel;
+    if (n.tpnf == QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, QStringLiteral("Emissão de CF-e SAT disponível com o serviço do SAT"));
+        return;
+    }
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
+    const QString status = statusNaSefaz(n, QStringLiteral("Emitir"), QStringLiteral("Inexistente"));
+    bool carregou = false;
+    if (status == QLatin1String("Inexistente")) {
+        CursorNaoAut cursor;
+        carregou = CarregaNFe(n);
+    }
+    if (!carregou) {
+        if (status.startsWith(QLatin1String("Erro"))) return;
+        const QString texto = status == QLatin1String("Autorizada")    ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
+                              : status == QLatin1String("Cancelada")   ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe")
+                              : status == QLatin1String("Denegada")    ? QStringLiteral("Nota DENEGADA na SEFAZ. Clique no botão Denegar")
+                              : status == QLatin1String("Inutilizada") ? QStringLiteral("Nota INUTILIZADA na SEFAZ. Entre em contato com a Orvandel")
+                                                                       : QStringLiteral("Não é possível emitir esta nota. Status: ") + status;
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+        return;
+    }
+    const orders::AuxCtr& h = m_engine->header();
+    orders::NoteFormValues valores{h.OP, n.natop, n.codfiscal, n.cliforn, m_obs, h.FPG, h.PARC > 0 ? h.PARC : 1};
+    CriarXMLArgs a = orders::NoteArgs(m_ctx, h, n.tpnf, n.nped, QString::number(n.nf), n.serie, valores);
+    a.Transportadora = n.transp;
+    QString xml;
+    {
+        CursorNaoAut cursor;
+        xml = m_nfe.CriarXML(a, PedidoDoMotor(*m_engine, m_pagamentos), *m_ui);
+    }
+    if (xml.startsWith(QLatin1String("Erro"))) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, xml);
+        return;
+    }
+    const orders::SavedNote nota{n.nped, n.tpnf, xml, h.OP, QString::number(n.nf), n.serie, n.tipoNF(), h};
+    if (orders::SendSavedNote(m_ctx, this, m_nfe, nota)) {
+        // The recomputed taxes go into the stored lines of the note just authorised.
+        db::Connection& db = m_ctx.db();
+        QStringList sets;
+        for (const QString& col : orders::ItemTaxColumns()) sets << col + QStringLiteral(" = :") + col;
+        const QString update = QStringLiteral("UPDATE ") + n.tabelaItens() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE nreg = :nreg");
+        db::Transaction tx(db);
+        for (const orders::AuxPed* l : m_engine->activeLines()) {
+            if (l->NREG <= 0) continue;
+            db::Params p;
+            orders::CopyItemTaxesToMovement(*l, p);
+            p.emplace_back(QStringLiteral(":nreg"), l->NREG);
+            db.execute(update, p);
+        }
+        db.execute(QStringLiteral("UPDATE ctr SET atualizar = 'S' WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}});
+        tx.commit();
+    }
+    fecharSeVazia();
+}
+
+void TFrmNFENAOAUT::BtnConsultaClick()
+{
+    const NotaNaoAutorizada* n = atual();
+    if (!n || canceladaSemAutorizacao(*n)) return;
+    if (n->tpnf == QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Não é possível CONSULTAR Cupom Eletrônico na SEFAZ"));
+        return;
+    }
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    const QString status = m_nfe.ConsultarNFe(n->dtemissao, n->xml, QStringLiteral("Consulta"), n->tpnf);
+    m_nfe.interacao = antes;
+    if (!status.startsWith(QLatin1String("Erro")))
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Nota Fiscal Eletrônica"), QStringLiteral("Situação da nota na SEFAZ: ") + status);
+}
+
+void TFrmNFENAOAUT::BtnXMLClick()
+{
+    const NotaNaoAutorizada* n = atual();
+    if (!n) return;
+    if (n->tpnf == QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Só é possível visualizar o XML de Notas Eletrônicas"));
+        return;
+    }
+    m_nfe.DefineCaminho(n->dtemissao);
+    TFrmVisXML v(this);
+    v.mostrar(m_nfe.caminhoXML + QLatin1Char('/') + n->xml, n->chave(), core::PartyName(m_ctx.db(), n->cliforn, n->tipoParte()),
+              QString::number(n->nf), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n->vlcontabil.toDouble(), 'f', 2));
+    v.exec();
+}
+
+void TFrmNFENAOAUT::BtnDenegarClick()
+{
+    const NotaNaoAutorizada* sel = atual();
+    if (!sel || canceladaSemAutorizacao(*sel)) return;
+    const NotaNaoAutorizada n = *sel;
+    if (n.tpnf != QLatin1String("NE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Só é possível DENEGAR Nota Fiscal Eletrônica"));
+        return;
+    }
+    core::MsgButtons b;
+    b.preselected = core::MsgButton::No;
+    b.icon = core::MsgIcon::Warning;
+    if (core::ask(this, kAtencaoNaoAut,
+                  QStringLiteral("Ao utilizar esta opção, o sistema irá:\r1. Gravar esta Nota Fiscal como DENEGADA.\r2. Liberar o(s) pedido(s) para "
+                                 "nova emissão ou cancelamento.\rConfirma a operação?"),
+                  b) != core::MsgButton::Yes)
+        return;
+    if (NumeroJaInutilizado(m_ctx, n)) {
+        RetiraNota(m_ctx, n);
+        fecharSeVazia();
+        return;
+    }
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
+    const QString status = n.retorno.contains(QLatin1String("denegada")) ? QStringLiteral("Denegada")
+                                                                          : statusNaSefaz(n, QStringLiteral("Denegar"), QStringLiteral("Denegada"));
+    if (status == QLatin1String("Denegada")) {
+        GravaDenegada(m_ctx, n);
+        fecharSeVazia();
+        return;
+    }
+    if (status.startsWith(QLatin1String("Erro"))) return;
+    const QString texto = status == QLatin1String("Autorizada")    ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
+                          : status == QLatin1String("Cancelada")   ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe")
+                          : status == QLatin1String("Inutilizada") ? QStringLiteral("Nota INUTILIZADA na SEFAZ. Clique no botão Inutilizar")
+                                                                   : QStringLiteral("Não é possível denegar esta nota. Status: ") + status;
+    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+}
+
+void TFrmNFENAOAUT::BtnInutilizaClick()
+{
+    const NotaNaoAutorizada* sel = atual();
+    if (!sel) return;
+    const NotaNaoAutorizada n = *sel;
+    if (n.tpnf == QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Só é possível inutilizar NFe/NFCe"));
+        return;
+    }
+    core::MsgButtons b;
+    b.icon = core::MsgIcon::Warning;
+    if (core::ask(this, kAtencaoNaoAut,
+                  QStringLiteral("Ao utilizar esta opção, o sistema irá:\r1. Inutilizar número da NFe/NFCe.\r2. Retirar o número de NFe/NFCe deste "
+                                 "pedido.\r3. Liberar o(s) pedido(s) para nova emissão ou cancelamento.\rConfirma a operação?"),
+                  b) != core::MsgButton::Yes)
+        return;
+    if (NumeroJaInutilizado(m_ctx, n)) {
+        RetiraNota(m_ctx, n);
+        btnAtualizarClick();
+        return;
+    }
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
+    const QString status = statusNaSefaz(n, QStringLiteral("Inutilizar"), QStringLiteral("Inexistente"));
+    if (status == QLatin1String("Inexistente")) {
+        const QString cgc = m_ctx.db().scalar(QStringLiteral("SELECT cgc FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), m_ctx.session().vFilial}})
+                                .toString();
+        bool inutilizou = false;
+        try {
+            inutilizou = m_nfe.InutilizarNFe(cgc, QStringLiteral("Nota fiscal inutilizada pelo sistema"), n.serie,
+                                             m_ctx.clock().pegaDataHora().date().year(), n.tpnf == QLatin1String("NE") ? 55 : 65, n.nf, n.nf);
+        } catch (const std::exception&) {
+            inutilizou = false;   // the service has said why
+        }
+        if (inutilizou) RetiraNota(m_ctx, n);
+        btnAtualizarClick();
+        return;
+    }
+    if (status.startsWith(QLatin1String("Erro"))) return;
+    const QString texto = status == QLatin1String("Autorizada") ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
+                          : status == QLatin1String("Cancelada") ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe/NFCe")
+                          : status == QLatin1String("Denegada")  ? QStringLiteral("Nota DENEGADA na SEFAZ. Clique no botão Denegar")
+                                                                 : QStringLiteral("Não é possível inutilizar esta nota. Status: ") + status;
+    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+}
+
+void TFrmNFENAOAUT::BtnRecuperarXMLClick()
+{
+    const NotaNaoAutorizada* sel = atual();
+    if (!sel || canceladaSemAutorizacao(*sel)) return;
+    const NotaNaoAutorizada n = *sel;
+    if (n.tpnf == QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Só é possível RECUPERAR Notas Eletrônicas"));
+        return;
+    }
+    {
+        TFrmMsgRecuperaNFe aviso(m_ctx, this);
+        if (aviso.exec() != QDialog::Accepted) return;
+    }
+    if (n.xml.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut, QStringLiteral("A NFe não possui XML. Verifique"));
+        return;
+    }
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    m_nfe.DefineCaminho(n.dtemissao);
+    const QString arquivo = m_nfe.caminhoXML + QLatin1Char('/') + n.xml;
+    bool recuperou = false;
+    {
+        CursorNaoAut cursor;
+        recuperou = m_nfe.RecuperarAntesDeReemitir(n.tpnf, arquivo);
+    }
+    if (!recuperou) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, QStringLiteral("O XML da Nota Fiscal não foi recuperado."));
+        return;
+    }
+    GravaRecuperada(m_ctx, n);
+    if (n.tpnf == QLatin1String("NE")) {
+        try {
+            m_nfe.ImprimirNFe(n.tpnf, arquivo, false);
+        } catch (const std::exception& e) {
+            qWarning("DANFE of the recovered note %d not printed: %s", n.nf, e.what());
+        }
+    }
+    fecharSeVazia();
+}
+
+}  // namespace zc::invoicing
