@@ -18,7 +18,6 @@
 #include "platform/db/Transaction.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -36,6 +35,20 @@ struct CursorNaoAut {
     CursorNaoAut() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CursorNaoAut() { QApplication::restoreOverrideCursor(); }
 };
+
+// What the authority's status means for an action ("emitir", "denegar", "inutilizar") that it stops.
+QString textoDoStatus(const QString& status, const QString& verbo)
+{
+    if (status == QLatin1String("Autorizada")) return QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar");
+    if (status == QLatin1String("Cancelada"))
+        return verbo == QLatin1String("inutilizar") ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe/NFCe")
+                                                    : QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe");
+    if (status == QLatin1String("Denegada") && verbo != QLatin1String("denegar")) return QStringLiteral("Nota DENEGADA na SEFAZ. Clique no botão Denegar");
+    if (status == QLatin1String("Inutilizada") && verbo != QLatin1String("inutilizar"))
+        return verbo == QLatin1String("emitir") ? QStringLiteral("Nota INUTILIZADA na SEFAZ. Entre em contato com a Orvandel")
+                                                : QStringLiteral("Nota INUTILIZADA na SEFAZ. Clique no botão Inutilizar");
+    return QStringLiteral("Não é possível ") + verbo + QStringLiteral(" esta nota. Status: ") + status;
+}
 
 report::RowSet linhasDaLista(core::AppContext& ctx, const QList<NotaNaoAutorizada>& notas)
 {
@@ -145,6 +158,13 @@ QString TFrmNFENAOAUT::statusNaSefaz(const NotaNaoAutorizada& n, const QString& 
     return m_nfe.ConsultarNFe(n.dtemissao, n.xml, rotina, n.tpnf);
 }
 
+std::shared_ptr<void> TFrmNFENAOAUT::comTela()
+{
+    core::Interaction* antes = m_nfe.interacao;
+    if (!antes) m_nfe.interacao = m_ui.get();
+    return std::shared_ptr<void>(nullptr, [this, antes](void*) { m_nfe.interacao = antes; });
+}
+
 void TFrmNFENAOAUT::fecharSeVazia()
 {
     if (btnAtualizarClick() == 0) accept();
@@ -239,9 +259,7 @@ void TFrmNFENAOAUT::BtnImpClick()
         core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, QStringLiteral("Emissão de CF-e SAT disponível com o serviço do SAT"));
         return;
     }
-    core::Interaction* antes = m_nfe.interacao;
-    if (!antes) m_nfe.interacao = m_ui.get();
-    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    const auto tela = comTela();
     if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
     const QString status = statusNaSefaz(n, QStringLiteral("Emitir"), QStringLiteral("Inexistente"));
     bool carregou = false;
@@ -251,12 +269,7 @@ void TFrmNFENAOAUT::BtnImpClick()
     }
     if (!carregou) {
         if (status.startsWith(QLatin1String("Erro"))) return;
-        const QString texto = status == QLatin1String("Autorizada")    ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
-                              : status == QLatin1String("Cancelada")   ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe")
-                              : status == QLatin1String("Denegada")    ? QStringLiteral("Nota DENEGADA na SEFAZ. Clique no botão Denegar")
-                              : status == QLatin1String("Inutilizada") ? QStringLiteral("Nota INUTILIZADA na SEFAZ. Entre em contato com a Orvandel")
-                                                                       : QStringLiteral("Não é possível emitir esta nota. Status: ") + status;
-        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, textoDoStatus(status, QStringLiteral("emitir")));
         return;
     }
     const orders::AuxCtr& h = m_engine->header();
@@ -302,10 +315,8 @@ void TFrmNFENAOAUT::BtnConsultaClick()
         core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Não é possível CONSULTAR Cupom Eletrônico na SEFAZ"));
         return;
     }
-    core::Interaction* antes = m_nfe.interacao;
-    if (!antes) m_nfe.interacao = m_ui.get();
+    const auto tela = comTela();
     const QString status = m_nfe.ConsultarNFe(n->dtemissao, n->xml, QStringLiteral("Consulta"), n->tpnf);
-    m_nfe.interacao = antes;
     if (!status.startsWith(QLatin1String("Erro")))
         core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Nota Fiscal Eletrônica"), QStringLiteral("Situação da nota na SEFAZ: ") + status);
 }
@@ -347,9 +358,7 @@ void TFrmNFENAOAUT::BtnDenegarClick()
         fecharSeVazia();
         return;
     }
-    core::Interaction* antes = m_nfe.interacao;
-    if (!antes) m_nfe.interacao = m_ui.get();
-    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    const auto tela = comTela();
     if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
     const QString status = n.retorno.contains(QLatin1String("denegada")) ? QStringLiteral("Denegada")
                                                                           : statusNaSefaz(n, QStringLiteral("Denegar"), QStringLiteral("Denegada"));
@@ -359,11 +368,7 @@ void TFrmNFENAOAUT::BtnDenegarClick()
         return;
     }
     if (status.startsWith(QLatin1String("Erro"))) return;
-    const QString texto = status == QLatin1String("Autorizada")    ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
-                          : status == QLatin1String("Cancelada")   ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe")
-                          : status == QLatin1String("Inutilizada") ? QStringLiteral("Nota INUTILIZADA na SEFAZ. Clique no botão Inutilizar")
-                                                                   : QStringLiteral("Não é possível denegar esta nota. Status: ") + status;
-    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, textoDoStatus(status, QStringLiteral("denegar")));
 }
 
 void TFrmNFENAOAUT::BtnInutilizaClick()
@@ -387,9 +392,7 @@ void TFrmNFENAOAUT::BtnInutilizaClick()
         btnAtualizarClick();
         return;
     }
-    core::Interaction* antes = m_nfe.interacao;
-    if (!antes) m_nfe.interacao = m_ui.get();
-    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    const auto tela = comTela();
     if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
     const QString status = statusNaSefaz(n, QStringLiteral("Inutilizar"), QStringLiteral("Inexistente"));
     if (status == QLatin1String("Inexistente")) {
@@ -407,11 +410,7 @@ void TFrmNFENAOAUT::BtnInutilizaClick()
         return;
     }
     if (status.startsWith(QLatin1String("Erro"))) return;
-    const QString texto = status == QLatin1String("Autorizada") ? QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar")
-                          : status == QLatin1String("Cancelada") ? QStringLiteral("Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe/NFCe")
-                          : status == QLatin1String("Denegada")  ? QStringLiteral("Nota DENEGADA na SEFAZ. Clique no botão Denegar")
-                                                                 : QStringLiteral("Não é possível inutilizar esta nota. Status: ") + status;
-    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, texto);
+    core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, textoDoStatus(status, QStringLiteral("inutilizar")));
 }
 
 void TFrmNFENAOAUT::BtnRecuperarXMLClick()
@@ -431,9 +430,7 @@ void TFrmNFENAOAUT::BtnRecuperarXMLClick()
         core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut, QStringLiteral("A NFe não possui XML. Verifique"));
         return;
     }
-    core::Interaction* antes = m_nfe.interacao;
-    if (!antes) m_nfe.interacao = m_ui.get();
-    const auto devolver = qScopeGuard([&] { m_nfe.interacao = antes; });
+    const auto tela = comTela();
     m_nfe.DefineCaminho(n.dtemissao);
     const QString arquivo = m_nfe.caminhoXML + QLatin1Char('/') + n.xml;
     bool recuperou = false;

@@ -57,6 +57,8 @@ private:
     // the note has no file.
     QString statusNaSefaz(const NotaNaoAutorizada& n, const QString& rotina, const QString& semConsulta);
     void fecharSeVazia();
+    // The invoicing service speaks through this screen until the returned handle goes.
+    std::shared_ptr<void> comTela();
 
     core::AppContext& m_ctx;
     TFrmNFE& m_nfe;

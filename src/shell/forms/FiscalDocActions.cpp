@@ -43,29 +43,39 @@ void ligarTelasDoServico(TFrmPrincipal& main)
         };
 }
 
+// The invoicing service speaks through the main window while it lives (unless a screen already does).
+class ServicoNaTela {
+public:
+    explicit ServicoNaTela(TFrmPrincipal& main) : m_ui(&main), m_nfe(main.frmNFE()), m_antes(m_nfe.interacao)
+    {
+        ligarTelasDoServico(main);
+        if (!m_antes) m_nfe.interacao = &m_ui;
+    }
+    ~ServicoNaTela() { m_nfe.interacao = m_antes; }
+    invoicing::TFrmNFE& nfe() { return m_nfe; }
+
+private:
+    core::WidgetInteraction m_ui;
+    invoicing::TFrmNFE& m_nfe;
+    core::Interaction* m_antes;
+};
+
 void abrirConsultaNFe(TFrmPrincipal& main, TFrmConsultaNFe::Modo modo)
 {
-    ligarTelasDoServico(main);
-    core::WidgetInteraction ui(&main);
-    invoicing::TFrmNFE& nfe = main.frmNFE();
-    core::Interaction* antes = nfe.interacao;
-    if (!antes) nfe.interacao = &ui;
-    TFrmConsultaNFe form(main.context(), nfe, modo, &main);
+    ServicoNaTela servico(main);
+    TFrmConsultaNFe form(main.context(), servico.nfe(), modo, &main);
     form.exec();
-    nfe.interacao = antes;
 }
 
 void MnuContNFeClick(TFrmPrincipal& main)
 {
-    ligarTelasDoServico(main);
-    core::WidgetInteraction ui(&main);
-    invoicing::TFrmNFE& nfe = main.frmNFE();
-    core::Interaction* antes = nfe.interacao;
-    if (!antes) nfe.interacao = &ui;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool enviou = nfe.EnviarNFCeOffLine();
-    QGuiApplication::restoreOverrideCursor();
-    nfe.interacao = antes;
+    bool enviou = false;
+    {
+        ServicoNaTela servico(main);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        enviou = servico.nfe().EnviarNFCeOffLine();
+        QGuiApplication::restoreOverrideCursor();
+    }
     if (enviou)
         core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Nota Fiscal ao Consumidor Eletrônica"),
                           QStringLiteral("Notas emitidas Off-line enviadas com sucesso."));
@@ -74,16 +84,11 @@ void MnuContNFeClick(TFrmPrincipal& main)
 // Opens the notes not authorised, or says there are none.
 void MnuNFeNaoAutClick(TFrmPrincipal& main)
 {
-    ligarTelasDoServico(main);
-    core::WidgetInteraction ui(&main);
-    invoicing::TFrmNFE& nfe = main.frmNFE();
-    core::Interaction* antes = nfe.interacao;
-    if (!antes) nfe.interacao = &ui;
-    invoicing::TFrmNFENAOAUT form(main.context(), nfe, &main);
+    ServicoNaTela servico(main);
+    invoicing::TFrmNFENAOAUT form(main.context(), servico.nfe(), &main);
     if (form.vazia())
         core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Não existem Notas não Autorizadas ou Denegadas"));
     else form.exec();
-    nfe.interacao = antes;
 }
 
 }  // namespace
