@@ -115,4 +115,19 @@ void GravaRecuperada(core::AppContext& ctx, const NotaNaoAutorizada& n)
     tx.commit();
 }
 
+QList<Money> RateiaParcelas(const QList<Money>& parcelas, Money antigo, Money novo)
+{
+    if (antigo.isZero() || parcelas.isEmpty()) return parcelas;
+    QList<Money> out;
+    Money soma;
+    for (const Money& v : parcelas) {
+        // Multiplied before dividing, in four decimals: no floating-point artefact reaches the cents.
+        const Money escalada = v.mulRate(novo).divBy(antigo.toDouble()).rounded(2);
+        out << escalada;
+        soma += escalada;
+    }
+    out[0] += novo - soma;
+    return out;
+}
+
 }  // namespace zc::invoicing

@@ -48,4 +48,9 @@ void GravaDenegada(core::AppContext& ctx, const NotaNaoAutorizada& n);
 // marked for synchronisation, and the audit row "RecupNFe".
 void GravaRecuperada(core::AppContext& ctx, const NotaNaoAutorizada& n);
 
+// The instalments of a note whose total went from antigo to novo: each scaled and rounded to cents,
+// the first taking what the rounding left, so that they add up to the new total. Unchanged when the
+// old total is zero.
+QList<Money> RateiaParcelas(const QList<Money>& parcelas, Money antigo, Money novo);
+
 }  // namespace zc::invoicing

@@ -126,6 +126,9 @@ TEST_P(NaoAutorizadasTelaTest, InutilizarEDenegarLiberamOsPedidos)
 TEST_P(NaoAutorizadasTelaTest, EmitirNovamenteERecuperar)
 {
     const int p1 = notaNaoEnviada(1001);
+    // The note was stored with another total and a boleto: the new issue corrects both first.
+    conn().execute(QStringLiteral("UPDATE nfiscal SET vlcontabil = 100 WHERE nped = :n"), {{QStringLiteral(":n"), p1}});
+    conn().execute(QStringLiteral("UPDATE movfin SET fpg = 'BR', vlpgto = 100 WHERE nped = :n"), {{QStringLiteral(":n"), p1}});
     int p2 = 0;
     notaEmitida(QStringLiteral("NE"), 1002, p2);
     conn().execute(QStringLiteral("UPDATE nfiscal SET statusnf = 9 WHERE nped = :n"), {{QStringLiteral(":n"), p2}});
@@ -149,9 +152,30 @@ TEST_P(NaoAutorizadasTelaTest, EmitirNovamenteERecuperar)
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM auditoria WHERE tpev = 'RecupNFe' AND nped = :n"), p2).toInt(), 1);
     EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), p1).toInt(), 0) << msgs.lastText();
     EXPECT_EQ(coluna(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p1).toInt(), 1001);
+    EXPECT_EQ(Money::fromVariant(coluna(QStringLiteral("SELECT SUM(vlpgto) FROM movfin WHERE nped = :n"), p1)), Money::fromUnits(90));
+    EXPECT_EQ(Money::fromVariant(coluna(QStringLiteral("SELECT vlcontabil FROM nfiscal WHERE nped = :n"), p1)), Money::fromUnits(90));
+    bool avisou = false;
+    for (const auto& m : msgs.shown)
+        avisou = avisou || m.text == QStringLiteral("O valor total da NF foi alterado. Gere novamente os boletos, caso já tenham sido emitidos");
+    EXPECT_TRUE(avisou);
     EXPECT_EQ(m_sefaz->contar(QStringLiteral("enviNFe")), enviadas + 1);
     const QString xml = coluna(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), p1).toString();
     EXPECT_TRUE(lerArquivoTeste(pastaDoMes() + xml).contains("<nfeProc"));
+}
+
+// 100.00 becoming 100.01 over three boleto instalments: each scaled and rounded, the first taking
+// the cent the rounding left.
+TEST(RateiaParcelasTest, PrimeiraAbsorveODeArredondamento)
+{
+    const auto m = [](const char* t) {
+        Money v;
+        Money::parse(QString::fromLatin1(t), &v);
+        return v;
+    };
+    EXPECT_EQ(invoicing::RateiaParcelas({m("33.33"), m("33.33"), m("33.34")}, m("100.00"), m("100.01")),
+              (QList<Money>{m("33.34"), m("33.33"), m("33.34")}));
+    EXPECT_EQ(invoicing::RateiaParcelas({m("50.00"), m("50.00")}, m("100.00"), m("90.00")), (QList<Money>{m("45.00"), m("45.00")}));
+    EXPECT_EQ(invoicing::RateiaParcelas({m("10.00")}, Money(), m("90.00")), (QList<Money>{m("10.00")}));
 }
 
 ZC_DB_TEST_SUITE(NaoAutorizadasTelaTest);

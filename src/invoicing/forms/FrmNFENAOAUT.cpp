@@ -204,8 +204,10 @@ bool TFrmNFENAOAUT::CarregaNFe(const NotaNaoAutorizada& n)
                                m_ui.get());
     }
     const bool venda = !op.isEmpty() && QStringLiteral("2ILN").contains(op);
+    QList<core::MovFinRow> parcelas;
     if (venda) {
-        for (const core::MovFinRow& f : core::OpenSiteOrderFinance(m_ctx, n.nped, m_engine->header().NSITE)) {
+        parcelas = core::OpenSiteOrderFinance(m_ctx, n.nped, m_engine->header().NSITE);
+        for (const core::MovFinRow& f : parcelas) {
             if (!f.nominal.trimmed().isEmpty()) continue;
             core::AxPgtoRow p;
             p.TIPO = f.fpg;
@@ -238,15 +240,54 @@ bool TFrmNFENAOAUT::CarregaNFe(const NotaNaoAutorizada& n)
     }
     if (!orders::CheckOrderTaxes(*m_engine, taxas, c, true, m_ui.get()).ok) return false;
 
-    // A total that changed with the recomputed taxes corrects the stored note before it is built.
-    const Money total = m_engine->header().TOTALNF;
-    if (total.rounded(4) != n.vlcontabil.rounded(4)) {
-        db.execute(QStringLiteral("UPDATE nfiscal SET vlcontabil = :v, totprod = :p WHERE nped = :n"),
-                   {{QStringLiteral(":v"), QVariant::fromValue(total)}, {QStringLiteral(":p"), QVariant::fromValue(m_engine->header().TOTALPROD)},
-                    {QStringLiteral(":n"), n.nped}});
-        core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut,
-                          QStringLiteral("O valor total da NF foi alterado. Verificar o financeiro desta nota, se houver"));
+    // A total that changed with the recomputed taxes corrects the stored lines, the instalments of a
+    // sale by boleto and the note's totals before it is built, all or nothing.
+    const orders::AuxCtr& h = m_engine->header();
+    if (h.TOTALNF.rounded(4) == n.vlcontabil.rounded(4)) return true;
+    const bool boleto = !parcelas.isEmpty() && parcelas.last().fpg == QLatin1String("BR");
+    {
+        db::Transaction tx(db);
+        QStringList sets = {QStringLiteral("prlista = :prlista"), QStringLiteral("prunit = :prunit"), QStringLiteral("vlvenda = :vlvenda"),
+                            QStringLiteral("desconto = :desconto"), QStringLiteral("vfrete = :vfrete"), QStringLiteral("vseg = :vseg"),
+                            QStringLiteral("voutro = :voutro")};
+        for (const QString& col : orders::ItemTaxColumns()) sets << col + QStringLiteral(" = :") + col;
+        const QString update = QStringLiteral("UPDATE ") + T + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nreg = :nreg");
+        for (const orders::AuxPed* l : m_engine->activeLines()) {
+            if (l->NREG <= 0) continue;
+            db::Params p = {{QStringLiteral(":prlista"), QVariant::fromValue(l->PRLISTA)}, {QStringLiteral(":prunit"), QVariant::fromValue(l->PRUNIT)},
+                            {QStringLiteral(":vlvenda"), QVariant::fromValue(l->VALOR)},   {QStringLiteral(":desconto"), l->DESCONTO},
+                            {QStringLiteral(":vfrete"), QVariant::fromValue(l->VFRETE)},   {QStringLiteral(":vseg"), QVariant::fromValue(l->VSEG)},
+                            {QStringLiteral(":voutro"), QVariant::fromValue(l->VOUTRO)}};
+            orders::CopyItemTaxesToMovement(*l, p);
+            p.emplace_back(QStringLiteral(":nreg"), l->NREG);
+            db.execute(update, p);
+        }
+        if (boleto) {
+            QList<Money> valores;
+            for (const core::MovFinRow& f : parcelas) valores << f.vlpgto;
+            const QList<Money> novos = RateiaParcelas(valores, n.vlcontabil, h.TOTALNF);
+            for (qsizetype i = 0; i < parcelas.size(); ++i)
+                db.execute(QStringLiteral("UPDATE movfin SET vlpgto = :v WHERE nreg = :r"),
+                           {{QStringLiteral(":v"), QVariant::fromValue(novos[i])}, {QStringLiteral(":r"), parcelas[i].nreg}});
+            const db::Params d = {{QStringLiteral(":n"), n.nped}};
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n AND dc = 'D'"), d).toInt() == 1)
+                db.execute(QStringLiteral("UPDATE caixa SET valor = :v WHERE nped = :n AND dc = 'D'"),
+                           {{QStringLiteral(":v"), QVariant::fromValue(h.TOTALNF)}, {QStringLiteral(":n"), n.nped}});
+        }
+        db.execute(QStringLiteral("UPDATE nfiscal SET vlcontabil = :v, totprod = :p, desconto = :de, baseicms = :bi, impicms = :ii, baseicmsst = :bs, "
+                                  "impicmsst = :is, impipi = :ip, pis = :pi, cofins = :co, vlfrete = :fr, vlseg = :se, vlacess = :ac WHERE nped = :n"),
+                   {{QStringLiteral(":v"), QVariant::fromValue(h.TOTALNF)},  {QStringLiteral(":p"), QVariant::fromValue(h.TOTALPROD)},
+                    {QStringLiteral(":de"), QVariant::fromValue(h.TOTALDESC)}, {QStringLiteral(":bi"), QVariant::fromValue(h.BASEICMS)},
+                    {QStringLiteral(":ii"), QVariant::fromValue(h.VLICMS)},    {QStringLiteral(":bs"), QVariant::fromValue(h.BASEICMSST)},
+                    {QStringLiteral(":is"), QVariant::fromValue(h.VLICMSST)},  {QStringLiteral(":ip"), QVariant::fromValue(h.VLIPI)},
+                    {QStringLiteral(":pi"), QVariant::fromValue(h.VPIS)},      {QStringLiteral(":co"), QVariant::fromValue(h.VCOFINS)},
+                    {QStringLiteral(":fr"), QVariant::fromValue(h.VLFRETE)},   {QStringLiteral(":se"), QVariant::fromValue(h.VLSEG)},
+                    {QStringLiteral(":ac"), QVariant::fromValue(h.VLACESS)},   {QStringLiteral(":n"), n.nped}});
+        tx.commit();
     }
+    core::showMessage(this, core::MsgIcon::Information, kAtencaoNaoAut,
+                      boleto ? QStringLiteral("O valor total da NF foi alterado. Gere novamente os boletos, caso já tenham sido emitidos")
+                             : QStringLiteral("O valor total da NF foi alterado. Verificar o financeiro desta nota, se houver"));
     return true;
 }
 
