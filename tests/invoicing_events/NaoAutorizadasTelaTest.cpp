@@ -84,7 +84,6 @@ TEST_P(NaoAutorizadasTelaTest, InutilizarEDenegarLiberamOsPedidos)
     bool fechou = false;
     naJanela<TFrmNFENAOAUT>("aDFe_NaoAut", [&](TFrmNFENAOAUT& f) {
         ASSERT_EQ(f.Grid->rows().rowCount(), 2);
-        EXPECT_FALSE(f.BtnCancSAT->isEnabled());
         escolher(f, 1001);
         msgs.answers.push_back(false);
         QTest::mouseClick(f.BtnInutiliza, Qt::LeftButton);
@@ -161,6 +160,32 @@ TEST_P(NaoAutorizadasTelaTest, EmitirNovamenteERecuperar)
     EXPECT_EQ(m_sefaz->contar(QStringLiteral("enviNFe")), enviadas + 1);
     const QString xml = coluna(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), p1).toString();
     EXPECT_TRUE(lerArquivoTeste(pastaDoMes() + xml).contains("<nfeProc"));
+}
+
+// A CF-e SAT sale the authority never got is cancelled here: a cancellation document, the stock back
+// and no note record; the button refuses any other kind of note.
+TEST_P(NaoAutorizadasTelaTest, CancelarVendaDeSATNaoAutorizado)
+{
+    const int ne = notaNaoEnviada(1001);
+    const int sat = notaNaoEnviada(1002);
+    for (const char* t : {"nfiscal", "ctr", "caixa", "movfin"})
+        conn().execute(QStringLiteral("UPDATE %1 SET tpnf = 'CE' WHERE nped = :n").arg(QString::fromLatin1(t)), {{QStringLiteral(":n"), sat}});
+    const int disp = conn().scalar(QStringLiteral("SELECT disp FROM estoque WHERE nbook = '000011' AND filial = '001'")).toInt();
+    core::MessageCapture msgs;
+    naJanela<TFrmNFENAOAUT>("aDFe_NaoAut", [&](TFrmNFENAOAUT& f) {
+        escolher(f, 1001);
+        QTest::mouseClick(f.BtnCancSAT, Qt::LeftButton);
+        EXPECT_EQ(msgs.lastText(), QStringLiteral("Só é possível CANCELAR SAT nesta rotina"));
+        escolher(f, 1002);
+        QTest::mouseClick(f.BtnCancSAT, Qt::LeftButton);
+        EXPECT_EQ(f.Grid->rows().rowCount(), 1);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), sat).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(semNota(sat));
+    EXPECT_EQ(Money::fromVariant(conn().scalar(QStringLiteral("SELECT vlped FROM ctr WHERE op = '0'"))),
+              -Money::fromVariant(coluna(QStringLiteral("SELECT vlped FROM ctr WHERE nped = :n"), sat)));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT disp FROM estoque WHERE nbook = '000011' AND filial = '001'")).toInt(), disp + 2);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), ne).toInt(), 9);
 }
 
 // 100.00 becoming 100.01 over three boleto instalments: each scaled and rounded, the first taking

@@ -76,7 +76,7 @@ TFrmCNFInutil::TFrmCNFInutil(core::AppContext& ctx, QWidget* parent) : core::TFr
 
 void TFrmCNFInutil::BtnFiltrarClick()
 {
-    // Every branch, as the voided numbers are listed for the fiscal files of the whole company.
+    // No branch filter: the list covers every branch of the database.
     Grid->load(m_ctx.db(),
                QStringLiteral("SELECT nf.dtemissao, nf.cliforn, cf.nome, nf.nf, nf.serie, nf.es, nf.status, nf.xml, nf.filial "
                               "FROM nfinutil nf LEFT JOIN cliforn cf ON nf.cliforn = cf.codigo AND nf.tipo = cf.tipo "

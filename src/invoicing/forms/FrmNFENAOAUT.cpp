@@ -7,6 +7,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "invoicing/CancelamentoNF.h"
 #include "invoicing/FrmNFE.h"
 #include "invoicing/forms/FiscalDialogs.h"
 #include "orders/OrderTaxCheck.h"
@@ -103,11 +104,9 @@ TFrmNFENAOAUT::TFrmNFENAOAUT(core::AppContext& ctx, TFrmNFE& nfe, QWidget* paren
     BtnCancSAT = botao(QStringLiteral("Canc SAT"), QStringLiteral("Cancelar CFe SAT"));
     btnAtualizar = botao(QStringLiteral("&Atualizar"), QStringLiteral("Atualizar lista"));
     BtnSair = botao(QStringLiteral("&Sair"), QString());
-    // The stored-order view and the SAT service are not part of this version: their buttons wait.
+    // The stored-order view is not part of this version: its button waits.
     BtnVis->setEnabled(false);
     BtnVis->setToolTip(QStringLiteral("Visualização disponível com a consulta de pedidos"));
-    BtnCancSAT->setEnabled(false);
-    BtnCancSAT->setToolTip(QStringLiteral("Disponível com o serviço do SAT"));
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {BtnVis, BtnImp, BtnConsulta, BtnXML, BtnDenegar, BtnRecuperarXML, BtnInutiliza, BtnCancSAT, btnAtualizar, BtnSair})
         botoes->addWidget(b);
@@ -119,6 +118,7 @@ TFrmNFENAOAUT::TFrmNFENAOAUT(core::AppContext& ctx, TFrmNFE& nfe, QWidget* paren
     connect(BtnDenegar, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnDenegarClick);
     connect(BtnInutiliza, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnInutilizaClick);
     connect(BtnRecuperarXML, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnRecuperarXMLClick);
+    connect(BtnCancSAT, &QPushButton::clicked, this, &TFrmNFENAOAUT::BtnCancSATClick);
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &core::QueryGrid::currentRowChanged, this, [this](int) {
@@ -491,6 +491,31 @@ void TFrmNFENAOAUT::BtnRecuperarXMLClick()
             qWarning("DANFE of the recovered note %d not printed: %s", n.nf, e.what());
         }
     }
+    fecharSeVazia();
+}
+
+void TFrmNFENAOAUT::BtnCancSATClick()
+{
+    const NotaNaoAutorizada* sel = atual();
+    if (!sel || canceladaSemAutorizacao(*sel)) return;
+    const NotaNaoAutorizada n = *sel;
+    if (n.tpnf != QLatin1String("CE")) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut, QStringLiteral("Só é possível CANCELAR SAT nesta rotina"));
+        return;
+    }
+    // The note comes off and the order is cancelled together: a refusal of the check or a failure
+    // leaves the note where it was.
+    db::Transaction tx(m_ctx.db());
+    RetiraNota(m_ctx, n);
+    CancelamentoNF canc(m_ctx, *m_ui);
+    canc.defineTipo(QStringLiteral("C"));
+    if (!canc.CarregaPedido(n.nped) || !canc.ChecaCancNF()) return;
+    if (!canc.CancelaNF()) {
+        core::showMessage(this, core::MsgIcon::Critical, kAtencaoNaoAut,
+                          QStringLiteral("Não foi possível cancelar o pedido ") + QString::number(n.nped) + QStringLiteral(". Nada foi alterado.\r") + canc.Erro);
+        return;
+    }
+    tx.commit();
     fecharSeVazia();
 }
 

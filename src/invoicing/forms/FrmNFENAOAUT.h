@@ -39,6 +39,8 @@ public:
     void BtnDenegarClick();
     void BtnInutilizaClick();
     void BtnRecuperarXMLClick();
+    // Cancels the sale of a CF-e SAT the tax authority never got: the note taken off, the order cancelled.
+    void BtnCancSATClick();
 
     // Loads the note's order into memory for a new issue: header, lines of every order of the note
     // with their taxes recomputed, the payments of a sale from its instalments. False (after the
