@@ -210,7 +210,7 @@ bool CancelamentoNF::ChecaCancNF()
                                                        "Certifique-se que ainda não foi baixado. Continuar?")))
                 return false;
         }
-        if (nfecha > 0 && db.exists(QStringLiteral("SELECT 1 FROM ctrcx WHERE nfecha = :c AND fechado = 1"), {{QStringLiteral(":c"), nfecha}})) {
+        if (ChecaCaixa && nfecha > 0 && db.exists(QStringLiteral("SELECT 1 FROM ctrcx WHERE nfecha = :c AND fechado = 1"), {{QStringLiteral(":c"), nfecha}})) {
             const bool admin = db.exists(QStringLiteral("SELECT 1 FROM us WHERE nome = :u AND admin = 1"),
                                          {{QStringLiteral(":u"), m_ctx.session().vUsuario}});
             if (!admin) return refusar(kAtencaoCanc, QStringLiteral("O Caixa que inclui este pedido já foi fechado e não pode mais ser alterado"));

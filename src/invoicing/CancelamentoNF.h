@@ -64,6 +64,8 @@ public:
     QList<PedidoDaNota> AxNF;
     bool ExcluirOP = false;
     bool LimparNF = false;
+    // Off when the caller has already checked the cash closing of the order (and asked about it).
+    bool ChecaCaixa = true;
     // The reason, written to the audit row.
     QString Memo;
 

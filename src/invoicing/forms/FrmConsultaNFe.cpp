@@ -469,6 +469,7 @@ void TFrmConsultaNFe::ExecutaCancelamento()
     core::WidgetInteraction ui(this);
     CancelamentoNF canc(m_ctx, ui);
     canc.defineTipo(n.letra);
+    canc.ChecaCaixa = false;   // CaixaFechado has just asked
     if (!canc.CarregaPedido(n.nped)) {
         aviso(QStringLiteral("Pedido ") + QString::number(n.nped) + QStringLiteral(" da nota não encontrado."));
         return;
