@@ -409,10 +409,12 @@ QList<MenuEntry> describe() {
     t.add("aDFe_CancNFe", "MnuCancNFe", "Cancelar NFe/NFCe/Sat", L{"nfe"});
     t.add("aDFe_ContNFe", "MnuContNFe", "Enviar NFCe off-line para SEFAZ", L{"nfe"});
     t.add("aDFe_InutNFe", "MnuInutNFe", "Inutilizar NFe/NFCe", L{"nfe"});
+    t.add("aDFe_NaoAut", "MnuNFeNaoAut", "Notas Não Autorizadas", L{"nfe"});
     t.add("aDFe_CartaNFe", "MnuCartaNFe", "Carta de Correção", L{"nfe"});
     t.add("aDFe_ChaveAcesso", "MnuChaveAcesso", "Inclusão de Chave NFe", L{"nfe"});
     t.add("aDFe_Estorno", "EstornoDevoluoNFe1", "Estorno/Ajuste NFe", L{"nfe"});
     t.add("aDFe_CancExt", "MnuCancExtNFe", "Canc. Extemporâneo NFe", L{"nfe"});
+    t.add("aDFe_NFInutil", "MnuNFInutil", "Notas Inutilizadas/Denegadas", L{"nfe"});
     t.at(kAdm, kOper);
     t.add("aReneg", "MnuRenegCobr", "Renegociação", L{"reneg"}, nullptr, examRibbon);
 

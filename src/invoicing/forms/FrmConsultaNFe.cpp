@@ -6,6 +6,8 @@
 #include "core/PartyLookups.h"
 #include "core/TextRoutines.h"
 #include "core/widgets/Messages.h"
+#include "core/forms/FrmStatus.h"
+#include "invoicing/CancelamentoNF.h"
 #include "invoicing/FrmNFE.h"
 #include "invoicing/forms/FiscalDialogs.h"
 #include "orders/SystemRow.h"
@@ -463,6 +465,17 @@ void TFrmConsultaNFe::ExecutaCancelamento()
             return;
         }
     }
+    // The order's own checks run before anything is sent: a refusal leaves the note authorised.
+    core::WidgetInteraction ui(this);
+    CancelamentoNF canc(m_ctx, ui);
+    canc.defineTipo(n.letra);
+    canc.ChecaCaixa = false;   // CaixaFechado has just asked
+    if (!canc.CarregaPedido(n.nped)) {
+        aviso(QStringLiteral("Pedido ") + QString::number(n.nped) + QStringLiteral(" da nota não encontrado."));
+        return;
+    }
+    if (!canc.ChecaCancNF()) return;
+    canc.Memo = motivo;
     if (status == QLatin1String("Autorizada")) {
         try {
             m_nfe.EvCancelaNFe(QString::number(n.nped), n.xml, QString::number(n.nf), motivo, n.dtemissao);
@@ -471,14 +484,15 @@ void TFrmConsultaNFe::ExecutaCancelamento()
             return;
         }
     }
-    // The note is cancelled at the authority from here on: the record says so whatever happens to the order.
-    m_ctx.db().execute(QStringLiteral("UPDATE nfiscal SET es = 'C' WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}});
-    if (cancelarPedido) {
-        cancelarPedido(n.nped, motivo);
-    } else {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao,
-                          QStringLiteral("O estorno do pedido ") + QString::number(n.nped) +
-                              QStringLiteral(" (estoque e financeiro) não é feito por esta rotina nesta versão."));
+    // The note record is marked cancelled with the order, in the same transaction. Should that fail,
+    // the note stays as it was here and the same action, repeated, finds it cancelled at the authority
+    // and cancels the order.
+    if (!canc.CancelaNF()) {
+        aviso(QStringLiteral("A nota ") + QString::number(n.nf) + QStringLiteral(" está cancelada na SEFAZ, mas o pedido ") + QString::number(n.nped) +
+              QStringLiteral(" não foi cancelado:\r") + canc.Erro +
+              QStringLiteral("\rO pedido, o estoque e o financeiro ficaram como estavam. Resolva o problema e repita o cancelamento desta nota "
+                             "nesta rotina: a SEFAZ informará que ela já está cancelada e o pedido será cancelado."));
+        return;
     }
     if (status == QLatin1String("Cancelada"))
         core::showMessage(this, core::MsgIcon::Information, kAtencao, QStringLiteral("Nota cancelada com sucesso!"));

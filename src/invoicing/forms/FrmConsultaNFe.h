@@ -44,9 +44,6 @@ public:
     bool CaixaFechado();
     bool CarregaNFE();
 
-    // Runs after an accepted cancellation event, to cancel the order itself (stock, receivables).
-    // Until the order-cancellation service is connected the fiscal record alone is marked cancelled.
-    std::function<bool(int nped, const QString& motivo)> cancelarPedido;
 
     QLabel *LbTitulo, *LblCancExtNFe, *LblNumero, *LblSerie, *LblAte, *LbMotivo, *LblCorrecao, *LblNome, *LblPedido;
     QComboBox *cmbxTPNF, *SerieNFe;

@@ -4,7 +4,11 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmCNFInutil.h"
+#include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
+#include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmVisCupom.h"
@@ -39,32 +43,52 @@ void ligarTelasDoServico(TFrmPrincipal& main)
         };
 }
 
+// The invoicing service speaks through the main window while it lives (unless a screen already does).
+class ServicoNaTela {
+public:
+    explicit ServicoNaTela(TFrmPrincipal& main) : m_ui(&main), m_nfe(main.frmNFE()), m_antes(m_nfe.interacao)
+    {
+        ligarTelasDoServico(main);
+        if (!m_antes) m_nfe.interacao = &m_ui;
+    }
+    ~ServicoNaTela() { m_nfe.interacao = m_antes; }
+    invoicing::TFrmNFE& nfe() { return m_nfe; }
+
+private:
+    core::WidgetInteraction m_ui;
+    invoicing::TFrmNFE& m_nfe;
+    core::Interaction* m_antes;
+};
+
 void abrirConsultaNFe(TFrmPrincipal& main, TFrmConsultaNFe::Modo modo)
 {
-    ligarTelasDoServico(main);
-    core::WidgetInteraction ui(&main);
-    invoicing::TFrmNFE& nfe = main.frmNFE();
-    core::Interaction* antes = nfe.interacao;
-    if (!antes) nfe.interacao = &ui;
-    TFrmConsultaNFe form(main.context(), nfe, modo, &main);
+    ServicoNaTela servico(main);
+    TFrmConsultaNFe form(main.context(), servico.nfe(), modo, &main);
     form.exec();
-    nfe.interacao = antes;
 }
 
 void MnuContNFeClick(TFrmPrincipal& main)
 {
-    ligarTelasDoServico(main);
-    core::WidgetInteraction ui(&main);
-    invoicing::TFrmNFE& nfe = main.frmNFE();
-    core::Interaction* antes = nfe.interacao;
-    if (!antes) nfe.interacao = &ui;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool enviou = nfe.EnviarNFCeOffLine();
-    QGuiApplication::restoreOverrideCursor();
-    nfe.interacao = antes;
+    bool enviou = false;
+    {
+        ServicoNaTela servico(main);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        enviou = servico.nfe().EnviarNFCeOffLine();
+        QGuiApplication::restoreOverrideCursor();
+    }
     if (enviou)
         core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Nota Fiscal ao Consumidor Eletrônica"),
                           QStringLiteral("Notas emitidas Off-line enviadas com sucesso."));
+}
+
+// Opens the notes not authorised, or says there are none.
+void MnuNFeNaoAutClick(TFrmPrincipal& main)
+{
+    ServicoNaTela servico(main);
+    invoicing::TFrmNFENAOAUT form(main.context(), servico.nfe(), &main);
+    if (form.vazia())
+        core::showMessage(&main, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Não existem Notas não Autorizadas ou Denegadas"));
+    else form.exec();
 }
 
 }  // namespace
@@ -82,6 +106,19 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     for (const auto& [id, modo] : modos)
         main.setHandler(QString::fromLatin1(id), [&main, m = modo] { abrirConsultaNFe(main, m); });
     main.setHandler(QStringLiteral("aDFe_ContNFe"), [&main] { MnuContNFeClick(main); });
+    main.setHandler(QStringLiteral("aAdm_CancPed"), [&main] {
+        invoicing::TFrmCancNF form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDFe_NFInutil"), [&main] {
+        invoicing::TFrmCNFInutil form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
+    main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
+        invoicing::TFrmTravaFiscal form(main.context(), &main);
+        form.exec();
+    });
 }
 
 void ChecaNFCeOffLine(TFrmPrincipal& main)
