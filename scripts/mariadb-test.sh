@@ -32,10 +32,19 @@ zc_mariadb_start() {
   "$bin" --no-defaults --datadir="$ZC_MARIADB_DIR/data" --socket="$ZC_MARIADB_DIR/mariadb.sock" \
     --pid-file="$ZC_MARIADB_DIR/mariadb.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
     --innodb-flush-log-at-trx-commit=0 --skip-log-bin "${user_opt[@]}" >"$ZC_MARIADB_DIR/server.log" 2>&1 &
-  for _ in $(seq 1 100); do
-    mariadb-admin --no-defaults --socket="$ZC_MARIADB_DIR/mariadb.sock" -u root ping >/dev/null 2>&1 && break
+  # A first start on a busy machine (a parallel build, two cores) can take well over ten seconds.
+  local up=
+  for _ in $(seq 1 600); do
+    if mariadb-admin --no-defaults --socket="$ZC_MARIADB_DIR/mariadb.sock" -u root ping >/dev/null 2>&1; then
+      up=1; break
+    fi
     sleep 0.1
   done
+  if [ -z "$up" ]; then
+    echo "mariadb-test: the server did not answer within 60 s; its log:" >&2
+    tail -n 20 "$ZC_MARIADB_DIR/server.log" >&2
+    return 1
+  fi
   mariadb --no-defaults --socket="$ZC_MARIADB_DIR/mariadb.sock" -u root -e \
     "CREATE DATABASE zc_web CHARACTER SET utf8mb4; CREATE USER 'zc'@'127.0.0.1'; GRANT ALL ON *.* TO 'zc'@'127.0.0.1';"
   export ZC_MARIADB_DIR ZC_MYSQL_HOST=127.0.0.1 ZC_MYSQL_PORT=$port ZC_MYSQL_USER=zc ZC_MYSQL_DB=zc_web
