@@ -83,10 +83,11 @@ void Emissor::Servicos(const QHash<QString, QString>& modos)
     QString ini;
     const QStringList servicos = {QStringLiteral("NfeStatusServico"), QStringLiteral("NfeAutorizacao"),
                                   QStringLiteral("NfeRetAutorizacao"), QStringLiteral("NfeConsultaProtocolo"),
-                                  QStringLiteral("RecepcaoEvento"), QStringLiteral("NfeInutilizacao")};
+                                  QStringLiteral("RecepcaoEvento"), QStringLiteral("NfeInutilizacao"),
+                                  QStringLiteral("NfeConsultaCadastro"), QStringLiteral("AdministrarCSCNFCe")};
     for (const QString& modelo : {QStringLiteral("NFe"), QStringLiteral("NFCe")}) {
         // SP names the virtual authoriser, which serves it: the redirection is part of every call.
-        ini += QStringLiteral("[%1_SP_H]\nUsar=%1_SVLOCAL_H\n[%1_SVLOCAL_H]\n").arg(modelo);
+        ini += QStringLiteral("[%1_SP_H]\nUsar=%1_SVLOCAL_H\n[%1_MT_H]\nUsar=%1_SVLOCAL_H\n[%1_SVLOCAL_H]\n").arg(modelo);
         // The consumer portal printed in the NFC-e QR code.
         if (modelo == QLatin1String("NFCe"))
             ini += QStringLiteral("URL-QRCode=https://127.0.0.1/nfce/qrcode\nURL-ConsultaNFCe=https://127.0.0.1/nfce/consulta\n");
@@ -97,6 +98,10 @@ void Emissor::Servicos(const QHash<QString, QString>& modos)
                 ini += QStringLiteral("%1_%4=https://127.0.0.1:%2/%3%1\n").arg(s).arg(sefaz.porta()).arg(caminho, QLatin1String(versao));
         }
     }
+    // The national environment's distribution of documents.
+    QString dist = modos.value(QStringLiteral("NFeDistribuicaoDFe"));
+    if (!dist.isEmpty()) dist += QLatin1Char('/');
+    ini += QStringLiteral("[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=https://127.0.0.1:%1/%2NFeDistribuicaoDFe\n").arg(sefaz.porta()).arg(dist);
     QFile f(nfe->Configuracoes().Arquivos.IniServicos);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(ini.toUtf8());

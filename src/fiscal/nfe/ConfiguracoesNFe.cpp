@@ -1,5 +1,6 @@
 #include "fiscal/nfe/ConfiguracoesNFe.h"
 
+#include "fiscal/xml/EventTypes.h"
 #include "fiscal/xml/FiscalCodes.h"
 #include "platform/crypto/SecretBox.h"
 
@@ -47,22 +48,72 @@ QString TCertificadosConf::SenhaAberta() const
     return m_box->decrypt(m_senhaSelada);
 }
 
-QString TArquivosConfNFe::GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const
+QString TArquivosConfNFe::GetPath(QString path, const QString& literal, const QString& CNPJ, const QString& IE,
+                                  const QDateTime& data, const QString& modelo) const
 {
-    QString path = PathSalvar.trimmed();
+    path = path.trimmed();
+    if (path.isEmpty()) path = PathSalvar.trimmed();
     if (path.isEmpty()) path = QDir::currentPath() + QStringLiteral("/Docs");
+    const QDateTime quando = data.isValid() ? data : QDateTime::currentDateTime();
     QStringList partes;
     static const QRegularExpression naoDigito(QStringLiteral("\\D"));
     if (SepararPorCNPJ) partes << QString(CNPJ).remove(naoDigito);
     if (SepararPorIE) partes << QString(IE).remove(naoDigito);
-    if (SepararPorModelo) partes << (modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"));
-    if (SepararPorAno) partes << data.toString(QStringLiteral("yyyy"));
-    if (SepararPorMes) partes << data.toString(SepararPorAno ? QStringLiteral("MM") : QStringLiteral("yyyyMM"));
-    if (AdicionarLiteral) partes << QStringLiteral("NFe");
+    if (SepararPorModelo) partes << modelo;
+    if (SepararPorAno) partes << quando.toString(QStringLiteral("yyyy"));
+    if (SepararPorMes) partes << quando.toString(SepararPorAno ? QStringLiteral("MM") : QStringLiteral("yyyyMM"));
+    if (AdicionarLiteral && !path.endsWith(literal)) partes << literal;
     for (const QString& p : partes)
         if (!p.isEmpty()) path += QLatin1Char('/') + p;
     QDir().mkpath(path);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    return path;
+}
+
+QString TArquivosConfNFe::GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const
+{
+    return GetPath(QString(), QStringLiteral("NFe"), CNPJ, IE, data, modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"));
+}
+
+namespace {
+
+// A party's name as a folder level: its letters and digits only, so a name from outside can never
+// climb out of the download folder.
+QString NomeComoPasta(const QString& xNome)
+{
+    QString r;
+    for (const QChar c : xNome)
+        if (c.isLetterOrNumber()) r += c;
+    return r;
+}
+
+}  // namespace
+
+QString TArquivosConfNFe::GetPathDownload(const QString& xNome, const QString& CNPJ, const QString& IE,
+                                          const QDateTime& data) const
+{
+    QString base = DownloadDFe.PathDownload.trimmed();
+    if (base.isEmpty()) base = PathSalvar.trimmed();
+    const QString nome = NomeComoPasta(xNome);
+    if (DownloadDFe.SepararPorNome && !nome.isEmpty() && !base.isEmpty())
+        base = (base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')) + nome;
+    return GetPath(base, QStringLiteral("Down"), CNPJ, IE, data, QStringLiteral("NFe"));
+}
+
+QString TArquivosConfNFe::GetPathDownloadEvento(TfscTpEvento tipoEvento, const QString& xNome, const QString& CNPJ,
+                                                const QString& IE, const QDateTime& data) const
+{
+    QString base = DownloadDFe.PathDownload.trimmed();
+    if (base.isEmpty()) base = PathSalvar.trimmed();
+    const QString nome = NomeComoPasta(xNome);
+    if (DownloadDFe.SepararPorNome && !nome.isEmpty() && !base.isEmpty())
+        base = (base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')) + nome;
+    QString path = GetPath(base, QStringLiteral("Evento"), CNPJ, IE, data, QStringLiteral("NFe"));
+    const QString evento = NomeComoPasta(TpEventoToName(tipoEvento));
+    if (AdicionarLiteral && !evento.isEmpty()) {
+        path += evento + QLatin1Char('/');
+        QDir().mkpath(path);
+    }
     return path;
 }
 

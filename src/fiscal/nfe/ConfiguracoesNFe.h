@@ -108,11 +108,19 @@ private:
     quint64 m_versao = 0;
 };
 
+// Folders of the documents the distribution service hands over.
+struct TDownloadConf {
+    QString PathDownload;  // empty: PathSalvar
+    bool SepararPorNome = false;
+};
+
 struct TArquivosConfNFe {
     QString PathSalvar;
     QString PathSchemas;  // empty: the schema package of the installation
     bool Salvar = true;
     bool SalvarApenasNFeProcessadas = false;
+    // Event documents received through the distribution service are saved only when set.
+    bool SalvarEvento = false;
     bool EmissaoPathNFe = false;
     bool AdicionarLiteral = false;
     bool SepararPorCNPJ = false;
@@ -125,9 +133,20 @@ struct TArquivosConfNFe {
     // File that replaces the built-in service-address table when it exists; empty: the program
     // folder + ResourceName + ".ini".
     QString IniServicos;
+    TDownloadConf DownloadDFe;
 
     // Folder of the notes of one date and emitter, created when missing; ends with a delimiter.
     QString GetPathNFe(const QDateTime& data, const QString& CNPJ, const QString& IE, int modelo) const;
+    // Folders of distributed notes and summaries ("Down"), and of distributed events ("Evento", with
+    // the event's name below it when AdicionarLiteral is set): under DownloadDFe.PathDownload, with
+    // the party's name (letters and digits only) as a level of its own when SepararPorNome is set.
+    QString GetPathDownload(const QString& xNome, const QString& CNPJ, const QString& IE, const QDateTime& data) const;
+    QString GetPathDownloadEvento(TfscTpEvento tipoEvento, const QString& xNome, const QString& CNPJ, const QString& IE,
+                                  const QDateTime& data) const;
+
+private:
+    QString GetPath(QString base, const QString& literal, const QString& CNPJ, const QString& IE, const QDateTime& data,
+                    const QString& modelo) const;
 };
 
 struct TRespTecConf {

@@ -1,6 +1,10 @@
 // The NF-e call base, the service holder, the status query and the protocol consult.
 #include "fiscal/nfe/NFeWebServices.h"
 
+#include "fiscal/nfe/AdmCSCNFCe.h"
+#include "fiscal/nfe/ConsultaCadastro.h"
+#include "fiscal/nfe/DistribuicaoDFe.h"
+
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/xml/AccessKey.h"
@@ -532,10 +536,16 @@ TWebServices::TWebServices(TRIRiNFe& owner, TNotasFiscais& notas)
       FEnviar(std::make_unique<TNFeRecepcao>(owner, notas)),
       FRetorno(std::make_unique<TNFeRetRecepcao>(owner, &notas)),
       FRecibo(std::make_unique<TNFeRetRecepcao>(owner, nullptr)),
-      FConsulta(std::make_unique<TNFeConsulta>(owner, notas))
+      FConsulta(std::make_unique<TNFeConsulta>(owner, notas)),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
+      FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(owner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(owner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(owner))
 {
     FStatusServico->Clear();
 }
+
+TWebServices::~TWebServices() = default;
 
 bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
 {

@@ -21,6 +21,10 @@ using zc::fiscal::xml::TfscModeloDF;
 using zc::fiscal::xml::TfscVersaoDF;
 
 class TNotasFiscais;
+class TNFeConsultaCadastro;
+class TAdministrarCSCNFCe;
+class TDistribuicaoDFe;
+class TNFeEnvioWebService;
 
 class TNFeWebService : public TDFeWebService {
 public:
@@ -218,12 +222,17 @@ private:
 class TWebServices {
 public:
     TWebServices(TRIRiNFe& owner, TNotasFiscais& notas);
+    ~TWebServices();
     TRIRiNFe& RIRiNFe() { return FOwner; }
     TNFeStatusServico& StatusServico() { return *FStatusServico; }
     TNFeRecepcao& Enviar() { return *FEnviar; }
     TNFeRetRecepcao& Retorno() { return *FRetorno; }
     TNFeRetRecepcao& Recibo() { return *FRecibo; }
     TNFeConsulta& Consulta() { return *FConsulta; }
+    TNFeConsultaCadastro& ConsultaCadastro() { return *FConsultaCadastro; }
+    TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
+    TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
+    TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
     // Sends the loaded notes as one batch; in asynchronous mode then fetches the result by receipt.
     // Raises the component's exception with the authority's text when the batch is not authorised.
@@ -240,6 +249,10 @@ private:
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRetRecepcao> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
 }  // namespace zc::fiscal::nfe

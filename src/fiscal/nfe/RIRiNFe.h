@@ -139,8 +139,20 @@ public:
     bool EnviarEvento(qint64 idLote);
     bool Cancelamento(const QString& AJustificativa, qint64 ALote = 1);
     bool EnviarCartaCorrecao(qint64 idLote);
+    // NFC-e security code administration; a refused call raises the component's error with its text.
+    bool AdministrarCSC(const QString& ARaizCNPJ, zc::fiscal::xml::TfscIndOperacao AIndOP, int AIdCSC,
+                        const QString& ACodigoCSC);
+    // Distribution of the documents addressed to the taxpayer (DistribuicaoDFe.cpp): from the last
+    // sequence number received, one sequence number or one access key. A refused call raises.
+    bool DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                         const QString& AchNFe);
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe);
 
 private:
+    bool ExecutarDistribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                              const QString& AchNFe);
     TConfiguracoesNFe m_conf;
     TDFeSSL m_ssl;
     std::unique_ptr<TNotasFiscais> m_notas;

@@ -10,11 +10,13 @@
 // message is broken), recusa (HTTP 503), consumo (answer 656), adiantado (a status reply an hour ahead),
 // proc=N (a receipt answers 105 for its first N queries), cancelada (a consult finds the authorised
 // note cancelled by an event), idruim (that event's Id tries to lead its file out of the folder).
-// prazo=S (the cancellation deadline, in seconds after the authorisation; 24 hours by default).
+// prazo=S (the cancellation deadline, in seconds after the authorisation; 24 hours by default), docruim
+// (a distributed document that is not Base64).
 //
 //   zc_sefaz_server --cert servidor.pem --chave servidor.key --ca ca.pem --esquemas DIR --log FILE
 // prints "PORTA <n>" once it listens on 127.0.0.1.
 
+#include "SefazConsultas.h"
 #include "SefazEventos.h"
 
 #include "fiscal/xml/AccessKey.h"
@@ -202,7 +204,7 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
 {
     http = 200;
     const QString texto = QString::fromUtf8(corpo);
-    const qsizetype ini = texto.indexOf(QRegularExpression(QStringLiteral("<(consStatServ|enviNFe|consReciNFe|consSitNFe|envEvento|inutNFe)[\\s>]")));
+    const qsizetype ini = texto.indexOf(QRegularExpression(QStringLiteral("<(consStatServ|enviNFe|consReciNFe|consSitNFe|envEvento|inutNFe|ConsCad|admCscNFCe|distDFeInt)[\\s>]")));
     if (ini < 0) {
         http = 500;
         return {};
@@ -214,6 +216,9 @@ QString Responder(const QString& servico, const QStringList& modos, const QByteA
     const bool consumo = modos.contains(QStringLiteral("consumo"));
     const QString consumoTexto = QStringLiteral("Rejeição: Consumo Indevido (Deve ser aguardado 1 hora para uma nova tentativa)");
     if (raiz == QLatin1String("envEvento")) return consumo ? Raiz("retEnvEvento", Cabecalho(656, consumoTexto)) : ResponderEvento(texto, msg, modos);
+    if (raiz == QLatin1String("ConsCad")) return ResponderCadastro(texto);
+    if (raiz == QLatin1String("admCscNFCe")) return ResponderCSC(texto);
+    if (raiz == QLatin1String("distDFeInt")) return ResponderDistribuicao(texto, modos);
     if (raiz == QLatin1String("inutNFe")) return consumo ? Raiz("retInutNFe", Cabecalho(656, consumoTexto)) : ResponderInutilizacao(msg);
 
     if (raiz == QLatin1String("consStatServ")) {
@@ -348,8 +353,12 @@ private:
                                                  "</soap:Reason></soap:Fault></soap:Body></soap:Envelope>"))
                                .toUtf8();
             } else {
-                resposta = (env + QStringLiteral("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") + servico
-                            + QStringLiteral("\">") + msg + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>"))
+                // The services answer inside their own result element.
+                const QString resultado = servico == QLatin1String("AdministrarCSCNFCe")   ? QStringLiteral("admCscNFCeResult")
+                                          : servico == QLatin1String("NFeDistribuicaoDFe") ? QStringLiteral("nfeDistDFeInteresseResult")
+                                                                                           : QStringLiteral("nfeResultMsg");
+                resposta = (env + QLatin1Char('<') + resultado + QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") + servico
+                            + QStringLiteral("\">") + msg + QStringLiteral("</") + resultado + QStringLiteral("></soap:Body></soap:Envelope>"))
                                .toUtf8();
             }
             if (partes.contains(QStringLiteral("malformado"))) resposta = resposta.left(resposta.size() * 2 / 3);
