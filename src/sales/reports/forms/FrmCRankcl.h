@@ -1,0 +1,36 @@
+#pragma once
+// "Ranking por Clientes": the customers of a period by value, optionally of one product; also as a
+// workbook.
+
+#include "core/forms/FrmModFiltro.h"
+#include "sales/reports/Rankings.h"
+#include "sales/reports/forms/SalesCriteria.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace zc::core { class LookupField; }
+
+namespace zc::sales {
+
+class TFrmCRankcl : public core::TFrmModFiltro {
+    Q_OBJECT
+public:
+    explicit TFrmCRankcl(core::AppContext& ctx, QWidget* parent = nullptr);
+    std::unique_ptr<core::TFrmModRel> makeReport() override;
+    void BtnXLSClick();
+
+    core::DateEdit *EdtInicio, *EdtFim;
+    core::LookupField *EdtCod, *EdtFilial;
+    QLabel *EdtAutor, *EdtTit, *LblFilial, *LblQtde;
+    QSpinBox* Qtde;
+    QPushButton* BtnXLS;
+    SaveFileQuestion askFile = AskWorkbookFile;
+
+private:
+    bool criteriaOf(CustomerRankingFilter* f);
+    PeriodFields m_period;
+};
+
+}  // namespace zc::sales
