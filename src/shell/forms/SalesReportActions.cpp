@@ -1,6 +1,15 @@
 #include "shell/forms/SalesReportActions.h"
 
 #include "sales/reports/forms/FrmAVVend.h"
+#include "sales/reports/forms/FrmAnalCGR.h"
+#include "sales/reports/forms/FrmCCad.h"
+#include "sales/reports/forms/FrmCVdSecao.h"
+#include "sales/reports/forms/FrmCVdcli.h"
+#include "sales/reports/forms/FrmClipVend.h"
+#include "sales/reports/forms/FrmHistCL.h"
+#include "sales/reports/forms/FrmHistLv.h"
+#include "sales/reports/forms/FrmListaEd.h"
+#include "sales/reports/forms/FrmVdPais.h"
 #include "sales/reports/forms/FrmCMargem.h"
 #include "sales/reports/forms/FrmCRank.h"
 #include "sales/reports/forms/FrmCRankcl.h"
@@ -8,6 +17,7 @@
 #include "sales/reports/forms/FrmCVdPer.h"
 #include "sales/reports/forms/FrmCVdPg.h"
 #include "sales/reports/forms/FrmCVdProd.h"
+#include "core/widgets/LookupField.h"
 #include "shell/forms/FrmPrincipal.h"
 
 #include <functional>
@@ -23,6 +33,13 @@ void openReportForm(TFrmPrincipal& main) {
     form.exec();
 }
 
+// Every customer's history: the report previews at once, the criteria are never shown.
+void allCustomersHistory(TFrmPrincipal& main) {
+    sales::TFrmHistCL form(main.context(), &main);
+    form.EdtCF->setEnabled(false);
+    form.BtnVisClick();
+}
+
 using Opener = void (*)(TFrmPrincipal&);
 // Each entry and the screen it opens.
 const std::pair<const char*, Opener> kEntries[] = {
@@ -34,6 +51,16 @@ const std::pair<const char*, Opener> kEntries[] = {
     {"aRel_Rk_Editora", &openReportForm<sales::TFrmCRanked>},
     {"aRel_Margem", &openReportForm<sales::TFrmCMargem>},
     {"aRel_Com_Vendas", &openReportForm<sales::TFrmAVVend>},
+    {"aRel_AV_Cliente", &openReportForm<sales::TFrmCVdcli>},
+    {"aRel_AV_Secao", &openReportForm<sales::TFrmCVdSecao>},
+    {"aRel_AV_Pais", &openReportForm<sales::TFrmVdPais>},
+    {"aRel_Hist_Produtos", &openReportForm<sales::TFrmHistLv>},
+    {"aRel_Hist_Clientes", &openReportForm<sales::TFrmHistCL>},
+    {"aRel_Hist_Vendas", &allCustomersHistory},
+    {"aRel_Com_Clientes", &openReportForm<sales::TFrmClipVend>},
+    {"aRel_AC_ListaEd", &openReportForm<sales::TFrmListaEd>},
+    {"aRel_Cadastros", &openReportForm<sales::TFrmCCad>},
+    {"aAVCgr", &openReportForm<sales::TFrmAnalCGR>},
 };
 
 }  // namespace

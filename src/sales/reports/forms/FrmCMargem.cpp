@@ -8,6 +8,7 @@
 #include "platform/report/ValueFormat.h"
 #include "sales/reports/SalesAnalyses.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,6 +6,7 @@
 #include "platform/report/ValueFormat.h"
 #include "sales/reports/SalesAnalyses.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
