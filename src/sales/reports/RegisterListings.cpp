@@ -64,8 +64,8 @@ report::RowSet RegisterRows(core::AppContext& ctx, Register r, bool byName, Publ
 report::RowSet SellerCommissionRows(core::AppContext& ctx, bool byName) {
     return report::RowSet::fromSql(
         ctx.db(),
-        QStringLiteral("SELECT vd.codigo, vd.nome, 'E' AS tipo, vd.comissao AS geral, cs.editora AS grupo, ed.nome AS nomegrupo, cs.descmin, "
-                       "cs.descmax, cs.comissao FROM comeditora cs INNER JOIN vendedor vd ON cs.vendedor = vd.codigo "
+        QStringLiteral("SELECT vd.codigo AS codigo, vd.nome AS nome, 'E' AS tipo, vd.comissao AS geral, cs.editora AS grupo, ed.nome AS nomegrupo, "
+                       "cs.descmin AS descmin, cs.descmax AS descmax, cs.comissao AS comissao FROM comeditora cs INNER JOIN vendedor vd ON cs.vendedor = vd.codigo "
                        "LEFT JOIN cliforn ed ON (ed.codigo = cs.editora AND ed.tipo = 'F') "
                        "UNION ALL SELECT vd.codigo, vd.nome, 'S' AS tipo, vd.comissao AS geral, cs.secao AS grupo, sc.nome AS nomegrupo, cs.descmin, "
                        "cs.descmax, cs.comissao FROM comsecao cs INNER JOIN vendedor vd ON cs.vendedor = vd.codigo "
