@@ -8,7 +8,9 @@
 #include "sales/reports/forms/FrmHistCL.h"
 #include "sales/reports/forms/FrmHistLv.h"
 
+#include <QDialog>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace zc;
 using namespace zc::sales;
@@ -27,17 +29,35 @@ TEST_P(HistoriesTest, ProductHistoryEndsAtTheLastYearAndHidesEmptyYears) {
     form.show();
     EXPECT_TRUE(previewOf(form.BtnVis).isEmpty());   // no product: nothing happens
     EXPECT_TRUE(messages.shown.empty());
-    type(form.EdtCod->codeEdit(), "11");
+    type(form.EdtCod, "000011");
     EXPECT_EQ(form.EdtTit->text(), "DOM CASMURRO");
     const QStringList page = previewOf(form.BtnVis);
     for (const char* s : {"Histórico de Vendas", "Produto: 000011 - 9788500000011 - Autor: ASSIS", "DOM CASMURRO", "Mês - Ano", "2024", "2026", "Março",
                           "9", "Total:"})
         EXPECT_TRUE(hasLine(page, QString::fromUtf8(s))) << s << page.join('|').toStdString();
     EXPECT_FALSE(hasLine(page, "2025"));
-    type(form.EdtCod->codeEdit(), "12");
+    type(form.EdtCod, "000012");
     conn().execute("DELETE FROM movcli WHERE nbook = '000012'");
     EXPECT_TRUE(previewOf(form.BtnVis).isEmpty());
     EXPECT_EQ(messages.lastText(), "Não existem vendas para este produto");
+}
+
+TEST_P(HistoriesTest, AuthorSearchOffersThePickerWhenSeveralProductsMatch) {
+    TFrmHistLv form(*ctx);
+    form.show();
+    form.EdtAutor->setText("A");
+    QString picker;
+    QTimer::singleShot(0, [&picker] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            picker = d->windowTitle();
+            d->accept();
+        }
+    });
+    QTest::mouseClick(form.BtnPesq, Qt::LeftButton);
+    EXPECT_FALSE(picker.isEmpty());
+    EXPECT_FALSE(form.EdtCod->text().isEmpty());
+    EXPECT_FALSE(form.EdtTit->text().isEmpty());
+    EXPECT_FALSE(previewOf(form.BtnVis).isEmpty());
 }
 
 TEST_P(HistoriesTest, CustomerHistoryShowsEveryYearAndSumsAllCustomersFromTheMenuVariant) {

@@ -98,7 +98,7 @@ TEST_P(RankingsTest, ScreensPreviewTheRankingsAndWriteTheWorkbook) {
     customers.show();
     customers.EdtInicio->setDate({2026, 5, 1});
     customers.EdtFim->setDate({2026, 5, 31});
-    type(customers.EdtCod->codeEdit(), "11");
+    type(customers.EdtCod, "000011");
     EXPECT_EQ(customers.EdtTit->text(), "DOM CASMURRO");
     page = previewOf(customers.BtnVis);
     for (const char* s : {"Ranking de Vendas por Clientes: 01/05/26 a 31/05/26", "Produto: 000011 - ASSIS/DOM CASMURRO", "JOSE DA SILVA",

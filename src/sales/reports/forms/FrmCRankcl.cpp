@@ -5,11 +5,13 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "platform/report/RowSet.h"
+#include "sales/reports/forms/ProductCriteria.h"
 
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -64,21 +66,11 @@ TFrmCRankcl::TFrmCRankcl(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
     LblFilial = AddChoiceLabel(EdtFilial, QStringLiteral("Todas as filiais"));
     SetBranchDefault(ctx, EdtFilial);
     criteria()->addRow(QStringLiteral("Filial:"), EdtFilial);
-    EdtCod = new core::ProductLookup(ctx.db(), this);
-    EdtCod->setObjectName(QStringLiteral("EdtCod"));
-    criteria()->addRow(QStringLiteral("Produto:"), EdtCod);
-    EdtAutor = new QLabel(this);
-    EdtAutor->setObjectName(QStringLiteral("EdtAutor"));
-    EdtTit = new QLabel(this);
-    EdtTit->setObjectName(QStringLiteral("EdtTit"));
-    criteria()->addRow(QStringLiteral("Autor:"), EdtAutor);
-    criteria()->addRow(QStringLiteral("Título:"), EdtTit);
-    connect(EdtCod, &core::LookupField::changed, this, [this, &ctx](const QString& code) {
-        report::RowSet r = report::RowSet::fromSql(ctx.db(), QStringLiteral("SELECT author, title FROM livros WHERE nbook = :n"),
-                                                   {{QStringLiteral(":n"), code}});
-        EdtAutor->setText(r.isEmpty() ? QString() : r.value(0, 0).toString().trimmed());
-        EdtTit->setText(r.isEmpty() ? QString() : r.value(0, 1).toString().trimmed());
-    });
+    m_product = new ProductCriteria(ctx, this, criteria());
+    EdtCod = m_product->EdtCod;
+    EdtAutor = m_product->EdtAutor;
+    EdtTit = m_product->EdtTit;
+    BtnPesq = m_product->BtnPesq;
     Qtde = AddPositions(this, criteria(), QStringLiteral(" maiores clientes"), QStringLiteral("Todos os clientes"), &LblQtde);
     BtnXLS = new QPushButton(QStringLiteral("&Planilha"), Panel1);
     BtnXLS->setObjectName(QStringLiteral("BtnXLS"));
@@ -90,7 +82,8 @@ TFrmCRankcl::TFrmCRankcl(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
 
 bool TFrmCRankcl::criteriaOf(CustomerRankingFilter* f) {
     if (!ReadPeriod(this, m_period, &f->period)) return false;
-    f->product = EdtCod->code();
+    if (m_product->code().isEmpty() && !EdtCod->text().trimmed().isEmpty() && !m_product->search()) return false;
+    f->product = m_product->code();
     f->branch = EdtFilial->code();
     f->limit = Qtde->value();
     return true;

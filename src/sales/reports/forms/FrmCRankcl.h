@@ -7,12 +7,16 @@
 #include "sales/reports/forms/SalesCriteria.h"
 
 class QLabel;
+class QLineEdit;
+class QToolButton;
 class QPushButton;
 class QSpinBox;
 
 namespace zc::core { class LookupField; }
 
 namespace zc::sales {
+
+class ProductCriteria;
 
 class TFrmCRankcl : public core::TFrmModFiltro {
     Q_OBJECT
@@ -22,8 +26,10 @@ public:
     void BtnXLSClick();
 
     core::DateEdit *EdtInicio, *EdtFim;
-    core::LookupField *EdtCod, *EdtFilial;
-    QLabel *EdtAutor, *EdtTit, *LblFilial, *LblQtde;
+    QLineEdit *EdtCod, *EdtAutor, *EdtTit;
+    QToolButton* BtnPesq;
+    core::LookupField* EdtFilial;
+    QLabel *LblFilial, *LblQtde;
     QSpinBox* Qtde;
     QPushButton* BtnXLS;
     SaveFileQuestion askFile = AskWorkbookFile;
@@ -31,6 +37,7 @@ public:
 private:
     bool criteriaOf(CustomerRankingFilter* f);
     PeriodFields m_period;
+    ProductCriteria* m_product;
 };
 
 }  // namespace zc::sales

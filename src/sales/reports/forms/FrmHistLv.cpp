@@ -4,36 +4,28 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "sales/reports/forms/FrmRHist.h"
+#include "sales/reports/forms/ProductCriteria.h"
 
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace zc::sales {
 
 TFrmHistLv::TFrmHistLv(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
     setObjectName(QStringLiteral("FrmHistLv"));
     setWindowTitle(QStringLiteral("Histórico por Produto"));
-    EdtCod = new core::ProductLookup(ctx.db(), this);
-    EdtCod->setObjectName(QStringLiteral("EdtCod"));
-    criteria()->addRow(QStringLiteral("Produto:"), EdtCod);
-    EdtAutor = new QLabel(this);
-    EdtAutor->setObjectName(QStringLiteral("EdtAutor"));
-    EdtTit = new QLabel(this);
-    EdtTit->setObjectName(QStringLiteral("EdtTit"));
-    criteria()->addRow(QStringLiteral("Autor:"), EdtAutor);
-    criteria()->addRow(QStringLiteral("Título:"), EdtTit);
-    connect(EdtCod, &core::LookupField::changed, this, [this, &ctx](const QString& code) {
-        report::RowSet r = report::RowSet::fromSql(ctx.db(), QStringLiteral("SELECT author, title, isbn1 FROM livros WHERE nbook = :n"),
-                                                   {{QStringLiteral(":n"), code}});
-        EdtAutor->setText(r.isEmpty() ? QString() : r.value(0, 0).toString().trimmed());
-        EdtTit->setText(r.isEmpty() ? QString() : r.value(0, 1).toString().trimmed());
-        m_isbn = r.isEmpty() ? QString() : r.value(0, 2).toString().trimmed();
-    });
+    m_product = new ProductCriteria(ctx, this, criteria());
+    EdtCod = m_product->EdtCod;
+    EdtAutor = m_product->EdtAutor;
+    EdtTit = m_product->EdtTit;
+    BtnPesq = m_product->BtnPesq;
 }
 
 std::unique_ptr<core::TFrmModRel> TFrmHistLv::makeReport() {
-    const QString code = EdtCod->code();
+    if (m_product->code().isEmpty() && !EdtCod->text().trimmed().isEmpty()) m_product->search();
+    const QString code = m_product->code();
     if (code.isEmpty()) return nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const MonthGrid g = ProductHistory(m_ctx, code, m_ctx.session().vFilial);
@@ -52,7 +44,7 @@ std::unique_ptr<core::TFrmModRel> TFrmHistLv::makeReport() {
         totals[size_t(k)] = shown;
     }
     return std::make_unique<TFrmRHist>(m_ctx, windowTitle(),
-                                       QStringLiteral("Produto: ") + code + QStringLiteral(" - ") + m_isbn + QStringLiteral(" - Autor: ") + EdtAutor->text(),
+                                       QStringLiteral("Produto: ") + code + QStringLiteral(" - ") + m_product->isbn() + QStringLiteral(" - Autor: ") + EdtAutor->text(),
                                        EdtTit->text(), g, captions, totals, 0);
 }
 

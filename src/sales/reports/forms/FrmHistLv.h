@@ -4,11 +4,12 @@
 
 #include "core/forms/FrmModFiltro.h"
 
-class QLabel;
-
-namespace zc::core { class LookupField; }
+class QLineEdit;
+class QToolButton;
 
 namespace zc::sales {
+
+class ProductCriteria;
 
 class TFrmHistLv : public core::TFrmModFiltro {
     Q_OBJECT
@@ -16,11 +17,11 @@ public:
     explicit TFrmHistLv(core::AppContext& ctx, QWidget* parent = nullptr);
     std::unique_ptr<core::TFrmModRel> makeReport() override;
 
-    core::LookupField* EdtCod;
-    QLabel *EdtAutor, *EdtTit;
+    QLineEdit *EdtCod, *EdtAutor, *EdtTit;
+    QToolButton* BtnPesq;
 
 private:
-    QString m_isbn;
+    ProductCriteria* m_product;
 };
 
 }  // namespace zc::sales
