@@ -108,6 +108,37 @@ TEST_P(ProductSalesTest, ScreenPreviewsBothLayoutsAndWritesTheWorkbook) {
     EXPECT_EQ(messages.lastText(), "Não existem vendas neste período");
 }
 
+TEST_P(ProductSalesTest, HeadOfficeStartsOnEveryBranchAndZeroStockMayPrintNoLine) {
+    setObs("000M");
+    TFrmCVdProd form(*ctx);
+    form.show();
+    EXPECT_TRUE(form.EdtFilial->code().isEmpty());
+    EXPECT_EQ(form.LblFilial->text(), "Todas as filiais");
+    form.dtInicio->setDate({2026, 5, 1});
+    form.dtFim->setDate({2026, 5, 31});
+    conn().execute("UPDATE estoque SET disp = 7 WHERE nbook = '000012'");
+    form.EstoqueZero->setChecked(true);
+    // Sales were found, none of a product without stock: the report prints without lines.
+    const QStringList page = previewOf(form.BtnVis);
+    EXPECT_TRUE(hasLine(page, "Todas as filiais")) << page.join('|').toStdString();
+    EXPECT_FALSE(hasLine(page, "DOM CASMURRO 1 Ed"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_P(ProductSalesTest, CreditSaleSettingMovesTheProductGroupingToTheDocumentDate) {
+    conn().execute("UPDATE ctr SET dt_docto = :d WHERE nped = 101", {{":d", QDateTime({2026, 6, 1}, {9, 0})}});
+    setObs("6");
+    ProductSalesFilter f;
+    f.period = may();
+    EXPECT_EQ(ProductSales(*ctx, f).rows.value(0, "qtde").toInt(), 7);   // 101 is a June document now
+    f.bySeller = true;                                                    // the seller grouping keeps the order date
+    int qtde = 0;
+    const ProductSalesResult r = ProductSales(*ctx, f);
+    for (int i = 0; i < r.rows.rowCount(); ++i)
+        if (r.rows.value(i, "nbook").toString() == "000011") qtde += r.rows.value(i, "qtde").toInt();
+    EXPECT_EQ(qtde, 9);
+}
+
 TEST_P(ProductSalesTest, WorkbookLinesCarryTheRowsAndTheTotals) {
     ProductSalesFilter f;
     f.period = may();

@@ -57,7 +57,9 @@ QString PeriodText(const PeriodFields& f) {
 QLabel* AddChoiceLabel(core::LookupField* field, const QString& emptyCaption) {
     QLabel* l = field->nameLabel();
     const auto update = [field, l, emptyCaption] { l->setText(field->isEmpty() ? emptyCaption : field->name()); };
+    // After every lookup, since a lookup writes the label itself.
     QObject::connect(field, &core::LookupField::changed, l, update);
+    QObject::connect(field, &core::LookupField::valid, l, update);
     update();
     return l;
 }
