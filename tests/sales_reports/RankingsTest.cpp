@@ -43,8 +43,9 @@ TEST_P(RankingsTest, ProductRankingCountsSettledDocumentsAndKeepsTheFirstPositio
     EXPECT_DOUBLE_EQ(ProductRanking(*ctx, f).totals.charges, 6);
 
     const report::ReportDocument sheet = ProductRankingSheet(all, "RANKING", "LIVRARIA");
-    ASSERT_EQ(sheet.sheet.size(), 3u);   // the company line and the two products sold; the netted one is left out
-    EXPECT_DOUBLE_EQ(sheet.sheet[1].values[4].toDouble(), 26.55);   // 239 / 9 cut to cents
+    ASSERT_EQ(sheet.sheet.size(), 2u);   // the two products sold; the netted one is left out
+    EXPECT_EQ(sheet.title, "RANKING - LIVRARIA");
+    EXPECT_DOUBLE_EQ(sheet.sheet[0].values[4].toDouble(), 26.55);   // 239 / 9 cut to cents
 }
 
 TEST_P(RankingsTest, CustomerAndPublisherRankings) {
@@ -57,7 +58,7 @@ TEST_P(RankingsTest, CustomerAndPublisherRankings) {
     EXPECT_DOUBLE_EQ(CustomerRanking(*ctx, {may(), "000013", {}, 0}).rows.value(0, "qtde").toDouble(), 0);
     // A customer whose sales all were cancelled stays off the workbook.
     const Ranking iracema = CustomerRanking(*ctx, {may(), "000013", {}, 0});
-    EXPECT_EQ(CustomerRankingSheet(iracema, "R", "E").sheet.size(), 1u);
+    EXPECT_TRUE(CustomerRankingSheet(iracema, "R", "E").sheet.empty());
 
     PublisherRankingFilter f;
     f.period = may();

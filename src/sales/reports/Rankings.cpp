@@ -84,11 +84,8 @@ Ranking ProductRanking(core::AppContext& ctx, const ProductRankingFilter& f) {
 report::ReportDocument ProductRankingSheet(const Ranking& r, const QString& title, const QString& company) {
     using report::Format;
     report::ReportDocument doc;
-    doc.title = title;
-    report::SheetLine head;
-    head.kind = report::SheetLine::Kind::GroupHeader;
-    head.text = company;
-    doc.sheet.push_back(head);
+    // The company's line shares the title row, so the headers stay on the row after it.
+    doc.title = title + QStringLiteral(" - ") + company;
     doc.sheetColumns = {{QStringLiteral("#"), Format::Integer, -1}, {QStringLiteral("ISBN"), Format::Text, -1},
                         {QStringLiteral("TITULO"), Format::Text, -1}, {QStringLiteral("QTDE"), Format::Integer, -1},
                         {QStringLiteral("PREÇO MÉDIO"), Format::Money, -1}};
@@ -142,11 +139,8 @@ Ranking CustomerRanking(core::AppContext& ctx, const CustomerRankingFilter& f) {
 report::ReportDocument CustomerRankingSheet(const Ranking& r, const QString& title, const QString& company) {
     using report::Format;
     report::ReportDocument doc;
-    doc.title = title;
-    report::SheetLine head;
-    head.kind = report::SheetLine::Kind::GroupHeader;
-    head.text = company;
-    doc.sheet.push_back(head);
+    // The company's line shares the title row, so the headers stay on the row after it.
+    doc.title = title + QStringLiteral(" - ") + company;
     doc.sheetColumns = {{QStringLiteral("#"), Format::Integer, -1},   {QStringLiteral("Cliente"), Format::Text, -1},
                         {QStringLiteral("CNPJ/CPF"), Format::Text, -1}, {QStringLiteral("Qtde"), Format::Integer, -1},
                         {QStringLiteral("Vendas"), Format::Number, 2},  {QStringLiteral("Perc%"), Format::Number, 2}};

@@ -34,7 +34,7 @@ struct Ranking {
 // acumqt, acumvl (cumulative quantity and value up to the row), rankac (position over lines, %),
 // perc and acumulado (value and cumulative value over the period's, %).
 Ranking ProductRanking(core::AppContext& ctx, const ProductRankingFilter& f);
-// Workbook: "#", "ISBN", "TITULO", "QTDE", "PREÇO MÉDIO" of the shown rows whose quantity is not 0.
+// Workbook: the title and company line, then "#", "ISBN", "TITULO", "QTDE", "PREÇO MÉDIO" of the shown rows whose quantity is not 0.
 report::ReportDocument ProductRankingSheet(const Ranking& r, const QString& title, const QString& company);
 
 struct CustomerRankingFilter {

@@ -54,7 +54,6 @@ public:
                         const int i = docs.indexOf(QString::fromLatin1(c));
                         sum[i] = sum[i].toDouble() + docs.value(r, i).toDouble();
                     }
-                sum[docs.indexOf(QStringLiteral("desconto"))] = Ratio(0, 1);
                 sum[n] = discountText(sellers[v].lista, sellers[v].venda);
                 rows.addRow(sum);
             }
