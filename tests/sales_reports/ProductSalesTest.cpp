@@ -139,6 +139,19 @@ TEST_P(ProductSalesTest, CreditSaleSettingMovesTheProductGroupingToTheDocumentDa
     EXPECT_EQ(qtde, 9);
 }
 
+TEST_P(ProductSalesTest, EventModeFromTheCriteriaCaptionCountsTheEventsSalesOnly) {
+    TFrmCVdProd form(*ctx);
+    form.show();
+    form.LblProcesso->setText(EventCaption("EV0001", "FEIRA DO LIVRO"));
+    form.dtInicio->setDate({2026, 5, 1});
+    form.dtFim->setDate({2026, 5, 31});
+    const QStringList page = previewOf(form.BtnVis);
+    for (const char* s : {"Vendas por Produto: EV0001   FEIRA DO LIVRO", "DOM CASMURRO 1 Ed", "125,00"})
+        EXPECT_TRUE(hasLine(page, QString::fromUtf8(s))) << s << page.join('|').toStdString();
+    EXPECT_FALSE(hasLine(page, "VIDAS SECAS 2 Ed"));
+    EXPECT_TRUE(EventCodeOf("Critérios de Pesquisa").isEmpty());
+}
+
 TEST_P(ProductSalesTest, WorkbookLinesCarryTheRowsAndTheTotals) {
     ProductSalesFilter f;
     f.period = may();
