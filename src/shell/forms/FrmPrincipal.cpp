@@ -11,6 +11,7 @@
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
+#include "shell/forms/SalesReportActions.h"
 #include "shell/forms/FinanceActions.h"
 #include "shell/forms/FiscalDocActions.h"
 #include "shell/forms/SlipActions.h"
@@ -100,6 +101,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSlipActions(*this);
     RegisterStockActions(*this);
     RegisterFiscalDocActions(*this);
+    RegisterSalesReportActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
