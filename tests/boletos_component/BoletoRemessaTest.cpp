@@ -16,18 +16,6 @@ using namespace zc::boletos::testing;
 
 namespace {
 
-// A record of the given width with fields placed at their 1-based positions.
-QString registro(int largura, std::initializer_list<std::pair<int, const char*>> campos) {
-    QString r(largura, u' ');
-    for (const auto& [pos, valor] : campos) {
-        const QString v = QString::fromUtf8(valor);
-        r.replace(pos - 1, v.size(), v);
-    }
-    return r;
-}
-
-QByteArray arquivo(const QStringList& linhas) { return ParaWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
-
 class BoletoRemessaTest : public ::testing::Test {
 protected:
     QTemporaryDir pasta;

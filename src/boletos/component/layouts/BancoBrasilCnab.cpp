@@ -47,7 +47,7 @@ QString diasNoCampo(qint64 dias, int largura, const char* campo) {
     const QString t = QString::number(dias);
     if (dias < 0 || t.size() > largura)
         throw ERIRiBoletoException(QStringLiteral("%1 de %2 dias não cabe no arquivo de remessa (%3 posições).")
-                                       .arg(QLatin1String(campo))
+                                       .arg(QString::fromUtf8(campo))
                                        .arg(dias)
                                        .arg(largura));
     return t.rightJustified(largura, u'0');

@@ -24,7 +24,7 @@ QString brancosEsquerda(const QString& v, int largura) { return v.left(largura).
 QString doisDigitosDias(qint64 dias, const char* campo) {
     if (dias < 0 || dias > 99)
         throw ERIRiBoletoException(QStringLiteral("Itaú: %1 de %2 dias não cabe em 2 posições do arquivo de remessa.")
-                                       .arg(QLatin1String(campo))
+                                       .arg(QString::fromUtf8(campo))
                                        .arg(dias));
     return QString::number(dias).rightJustified(2, u'0');
 }
