@@ -500,8 +500,7 @@ namespace {
 
 // What the two CNAB 400 readers do differently.
 struct Leitor400 {
-    bool convenio7;
-    int tamanhoNossoNumero;
+    bool convenio7;  // the second reader: type-7 details and the 7-digit agreement
 };
 
 }  // namespace
@@ -586,7 +585,7 @@ void TRIRiBancoBrasil::LerRetorno400Convenio6(const QStringList& ARetorno) {
     ConferirLinhasRetorno(ARetorno, 400);
     TamanhoNossoNumero restaurar{*this};
     fpTamanhoMaximoNossoNum = 11;
-    lerRetorno400BB(*this, boleto(), cedente(), ARetorno, {false, 11},
+    lerRetorno400BB(*this, boleto(), cedente(), ARetorno, {false},
                     [this](qsizetype linha, const QString& m) { falhaNaLinhaRetorno(linha, m); });
 }
 
@@ -595,7 +594,7 @@ void TRIRiBancoBrasil::LerRetorno400Convenio7(const QStringList& ARetorno) {
     ConferirLinhasRetorno(ARetorno, 400);
     TamanhoNossoNumero restaurar{*this};
     fpTamanhoMaximoNossoNum = 20;
-    lerRetorno400BB(*this, boleto(), cedente(), ARetorno, {true, 20},
+    lerRetorno400BB(*this, boleto(), cedente(), ARetorno, {true},
                     [this](qsizetype linha, const QString& m) { falhaNaLinhaRetorno(linha, m); });
 }
 
