@@ -336,6 +336,34 @@ TEST_F(BancoBrasilArquivosTest, Cnab240ReturnReadsSegmentsTAndU) {
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 10);
 }
 
+TEST_F(BancoBrasilArquivosTest, ReturnsCanNameTheBeneficiary) {
+    boleto.setLeCedenteRetorno(true);
+    boleto.Cedente().setConvenio(QString());
+    const QString header = registro(240, {{1, "00100000"}, {18, "1"}, {19, "00012345678909"}, {33, "001234567"},
+                                          {53, "04321"}, {58, "9"}, {59, "000000098765"}, {71, "1"},
+                                          {73, "MARIA LIVROS"}, {143, "2"}});
+    const QString t1 = registro(240, {{1, "00100013"}, {14, "T"}, {16, "02"}, {45, "0000000123"}, {58, "7"}});
+    lerRetornoDe(boleto, arquivo({header, t1, registro(240, {{1, "00199999"}})}));
+    const TRIRiCedente& c = boleto.Cedente();
+    EXPECT_EQ(c.TipoInscricao(), pFisica);
+    EXPECT_EQ(c.Nome(), QStringLiteral("MARIA LIVROS"));
+    EXPECT_EQ(c.Convenio(), QStringLiteral("1234567"));
+    EXPECT_EQ(c.AgenciaDigito(), QStringLiteral("9"));
+    EXPECT_EQ(c.ContaDigito(), QStringLiteral("1"));
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+    EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), QStringLiteral("0000000123"));
+
+    // CNAB 400: the agreement comes from the header before the reader is chosen.
+    boleto.Cedente().setConvenio(QString());
+    const QString h400 = registro(400, {{1, "02RETORNO01COBRANCA"}, {27, "43219000987651"}, {41, "000000"},
+                                        {77, "001"}, {150, "1234567"}});
+    const QString d7 = registro(400, {{1, "7"}, {71, "0000000124"}, {107, "17"}, {109, "02"}});
+    lerRetornoDe(boleto, arquivo({h400, d7, registro(400, {{1, "9"}})}));
+    EXPECT_EQ(c.Convenio(), QStringLiteral("1234567"));
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+    EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), QStringLiteral("0000000124"));
+}
+
 TEST_F(BancoBrasilArquivosTest, ReturnsThatCannotBeReadLeaveNoTitle) {
     const QString header = registro(240, {{1, "00100000"}, {18, "2"}, {19, "11222333000181"}, {143, "2"}});
     const QString t1 = registro(240, {{1, "00100013"}, {14, "T"}, {16, "02"}, {45, "0000000123"}, {58, "7"}});
