@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.setAgencia(QStringLiteral("4321"));
     c.setConta(QStringLiteral("56789"));
     c.setContaDigito(QStringLiteral("3"));
+    // Banco do Brasil reads its CNAB 400 returns with the 6- or the 7-digit agreement reader.
+    c.setConvenio((flags & 0x08) ? QStringLiteral("1234567") : QStringLiteral("123456"));
     zcfuzz::RefusalsAllowed<ERIRiBoletoException>([&] { b.LerRetorno(&buf); });
     for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
         TRIRiTitulo& t = b.ListadeBoletos()[i];

@@ -3,6 +3,9 @@
 
 #include "boletos/component/Boleto.h"
 #include "boletos/component/BoletoException.h"
+#include "boletos/component/Windows1252.h"
+
+#include <QBuffer>
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -134,6 +137,62 @@ inline void conferir(TRIRiBoleto& b, TRIRiTitulo& t, const SlipEsperado& e) {
     if (e.linhaDigitavel) {
         EXPECT_EQ(banco.MontarLinhaDigitavel(codigo, t), QLatin1String(e.linhaDigitavel));
     }
+}
+
+// A record of the given width with fields placed at their 1-based positions.
+inline QString registro(int largura, std::initializer_list<std::pair<int, const char*>> campos) {
+    QString r(largura, u' ');
+    for (const auto& [pos, valor] : campos) {
+        const QString v = QString::fromUtf8(valor);
+        r.replace(pos - 1, v.size(), v);
+    }
+    return r;
+}
+
+inline QByteArray arquivo(const QStringList& linhas) {
+    return ParaWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// The remittance the component writes, as bytes.
+inline QByteArray gerarRemessa(TRIRiBoleto& b, int numero) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    b.GerarRemessaStream(numero, buf);
+    return bytes;
+}
+
+// The records of a written file: every one must end in CR LF and have the layout's width.
+inline QList<QByteArray> registrosDe(const QByteArray& bytes, int largura) {
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QList<QByteArray> r = bytes.split('\n');
+    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+    for (QByteArray& l : r) {
+        EXPECT_TRUE(l.endsWith('\r')) << "record without CR LF";
+        l.chop(1);
+        EXPECT_EQ(l.size(), largura) << l.constData();
+    }
+    return r;
+}
+
+// One field of a record: its 1-based first and last positions and what it must hold.
+struct Campo {
+    const char* nome;
+    int de;
+    int ate;
+    const char* valor;
+};
+
+inline void conferirCampos(const QByteArray& registro, std::initializer_list<Campo> campos) {
+    for (const Campo& c : campos)
+        EXPECT_EQ(QString::fromLatin1(registro.mid(c.de - 1, c.ate - c.de + 1)), QString::fromLatin1(c.valor))
+            << c.nome << " (" << c.de << "-" << c.ate << ")";
+}
+
+// Reads a return file through the component, as the return screen does.
+inline void lerRetornoDe(TRIRiBoleto& b, QByteArray bytes) {
+    QBuffer buf(&bytes);
+    b.LerRetorno(&buf);
 }
 
 }  // namespace zc::boletos::testing

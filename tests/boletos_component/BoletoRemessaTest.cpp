@@ -16,18 +16,6 @@ using namespace zc::boletos::testing;
 
 namespace {
 
-// A record of the given width with fields placed at their 1-based positions.
-QString registro(int largura, std::initializer_list<std::pair<int, const char*>> campos) {
-    QString r(largura, u' ');
-    for (const auto& [pos, valor] : campos) {
-        const QString v = QString::fromUtf8(valor);
-        r.replace(pos - 1, v.size(), v);
-    }
-    return r;
-}
-
-QByteArray arquivo(const QStringList& linhas) { return ParaWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
-
 class BoletoRemessaTest : public ::testing::Test {
 protected:
     QTemporaryDir pasta;
@@ -250,7 +238,7 @@ TEST_F(BoletoRemessaTest, Cnab400BaseReturnReader) {
     EXPECT_EQ(a.DataCredito(), QDate(2025, 7, 4));
     // Settled (06): the first code always goes, with the bank's text for it.
     EXPECT_EQ(a.MotivoRejeicaoComando(), QStringList{QStringLiteral("00")});
-    EXPECT_EQ(a.DescricaoMotivoRejeicaoComando(), QStringList{QString()});
+    EXPECT_EQ(a.DescricaoMotivoRejeicaoComando(), QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
     EXPECT_EQ(boleto.ListadeBoletos()[1].MotivoRejeicaoComando(),
               QStringList({QStringLiteral("00"), QStringLiteral("14")}));
     EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando().first(), QStringLiteral("Sem Motivo"));
@@ -278,7 +266,8 @@ TEST_F(BoletoRemessaTest, Cnab240BaseReturnReader) {
     const QString header = registro(240, {{1, "341"}, {18, "2"}, {19, "11222333000181"}, {143, "2"},
                                           {144, "02072025"}, {158, "000031"}});
     const QString u0 = registro(240, {{1, "34100013"}, {14, "U"}, {78, "000000000000999"}});
-    const QString t1 = registro(240, {{1, "34100013"}, {14, "T"}, {16, "06"}, {39, "109"}, {46, "00000008"},
+    // Wallet and slip number at the columns the Itaú layout gives the base reader.
+    const QString t1 = registro(240, {{1, "34100013"}, {14, "T"}, {16, "06"}, {38, "109"}, {41, "00000008"},
                                       {58, "1"}, {59, "DOC-1"}, {74, "15082025"}, {82, "000000000015050"},
                                       {214, "0012"}});
     const QString u1 = registro(240, {{1, "34100013"}, {14, "U"}, {78, "000000000015050"}, {138, "14082025"},

@@ -14,6 +14,17 @@ public:
     SlipText DefineCampoLivreCodigoBarras(TRIRiTitulo& titulo) override;
     void ObterNossoNumeroEDigitoRemessa(TRIRiTitulo& titulo, QString& nossoNumero, QString& digito) override;
     QString MontarCampoNossoNumero(TRIRiTitulo& titulo) override;
+
+    // Return files: the base readers, refused whole when a line has the wrong length or cannot be
+    // read, with the bank's code tables and the type-4 PIX record of CNAB 400.
+    void LerRetorno400(const QStringList& ARetorno) override;
+    void LerRetorno240(const QStringList& ARetorno) override;
+    void LerRetorno400Transacao4(TRIRiTitulo& titulo, const QString& ALinha) override;
+    TRIRiTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+    QString TipoOcorrenciaToCod(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    QString TipoOcorrenciaToDescricao(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    using TRIRiBancoClass::CodMotivoRejeicaoToDescricao;
+    QString CodMotivoRejeicaoToDescricao(TRIRiTipoOcorrencia TipoOcorrencia, const QString& CodMotivo) override;
 };
 
 }  // namespace zc::boletos

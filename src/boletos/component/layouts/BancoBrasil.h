@@ -24,8 +24,31 @@ public:
     // The slip number as the bank composes it (agreement and number, or the free 17-digit number).
     SlipText FormatarNossoNumero(TRIRiTitulo& titulo);
 
+    // Remittance files, CNAB 240 (cobrança service 0014) and CNAB 400 (types 1 and 7).
+    QString GerarRegistroHeader240(int NumeroRemessa) override;
+    QString GerarRegistroTransacao240(TRIRiTitulo& titulo) override;
+    QString GerarRegistroTrailler240(QStringList& ARemessa) override;
+    void GerarRegistroHeader400(int NumeroRemessa, QStringList& ARemessa) override;
+    void GerarRegistroTransacao400(TRIRiTitulo& titulo, QStringList& aRemessa) override;
+
+    // Return files and the bank's code tables.
+    void LerRetorno240(const QStringList& ARetorno) override;
+    void LerRetorno400(const QStringList& ARetorno) override;
+    void LerRetorno400Convenio6(const QStringList& ARetorno);
+    void LerRetorno400Convenio7(const QStringList& ARetorno);
+    QString LerNossoNumeroRetorno240(const QString& convenio, const QString& carteira, const QString& linha);
+    TRIRiTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+    QString TipoOcorrenciaToCod(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    QString TipoOcorrenciaToDescricao(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    using TRIRiBancoClass::CodMotivoRejeicaoToDescricao;
+    QString CodMotivoRejeicaoToDescricao(TRIRiTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
+    TRIRiTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) override;
+
+    int QtMsg() const { return fQtMsg; }
+
 protected:
-    int fQtMsg = 0;  // CNAB 240 S segments written since the last trailer
+    int fQtMsg = 0;       // CNAB 240 S segments written since the last header
+    int fRegistroLote = 0;  // CNAB 240 segments written in the lot
 
 private:
     bool numeroLivre(TRIRiTitulo& titulo, int maximo) const;

@@ -171,6 +171,9 @@ protected:
     [[noreturn]] void naoDisponivel(const char* operacao) const;
     // The return file's name and "não é um arquivo de retorno do " and the bank name.
     [[noreturn]] void retornoDeOutroBanco() const;
+    // A detail line that could not be read: the titles read so far are dropped, so a return is
+    // applied whole or not at all, and the message names the line (1-based).
+    [[noreturn]] void falhaNaLinhaRetorno(qsizetype linha, const QString& motivo) const;
 
     int fpDigito = 0;
     QString fpNome;

@@ -37,6 +37,11 @@ void TRIRiBancoClass::retornoDeOutroBanco() const {
     throw ERIRiBoletoException(boleto().NomeArqRetorno() + QStringLiteral("não é um arquivo de retorno do ") + fpNome);
 }
 
+void TRIRiBancoClass::falhaNaLinhaRetorno(qsizetype linha, const QString& motivo) const {
+    boleto().ListadeBoletos().Clear();
+    throw ERIRiBoletoException(QStringLiteral("Linha %1 do arquivo de retorno: %2").arg(linha).arg(motivo));
+}
+
 // ---- CNAB 400 ----
 
 void TRIRiBancoClass::GerarRegistroHeader400(int NumeroRemessa, QStringList& ARemessa) {

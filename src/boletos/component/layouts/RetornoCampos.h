@@ -2,10 +2,12 @@
 // Field readers of bank return records: numbers, dates and amounts in cents. A field that is not
 // what it should be reads as the given default, no date or zero, as the return readers expect.
 
+#include "boletos/component/BoletoException.h"
 #include "platform/types/Money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zc::boletos {
 
@@ -31,5 +33,17 @@ inline QDate DataRetorno(QStringView campo) {
 
 // An amount with two implied decimals; zero when the field is not a number.
 inline zc::Money ValorRetorno(QStringView campo) { return zc::Money::fromRaw(NumeroRetorno(campo, 0) * 100); }
+
+// Every line of a return file has the layout's length: a shorter or longer line would shift every
+// field read after it, so the file is refused before anything is read from it.
+inline void ConferirLinhasRetorno(const QStringList& linhas, int tamanho) {
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        if (linhas[i].size() != tamanho)
+            throw ERIRiBoletoException(
+                QStringLiteral("Linha %1 do arquivo de retorno com %2 caracteres; o layout CNAB %3 exige %3.")
+                    .arg(i + 1)
+                    .arg(linhas[i].size())
+                    .arg(tamanho));
+}
 
 }  // namespace zc::boletos
