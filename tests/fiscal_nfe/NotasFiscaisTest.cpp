@@ -5,6 +5,7 @@
 #include "TestCertificates.h"
 
 #include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/xml/NFeTxtLayout.h"
 #include "platform/crypto/SecretBox.h"
 
 #include <QFile>
@@ -303,4 +304,65 @@ TEST(NotasFiscaisTest, RegerarNotaDeOutraEmpresaNaoAssinaComNossoCertificado)
     n.NFe.InfAdic.infCpl = QStringLiteral("alterada");
     EXPECT_THROW(n.GerarXML(), VEZIzURiZozuvoduv);
     EXPECT_EQ(n.XMLAssinado(), origem.XMLAssinado());
+}
+
+TEST(NotasFiscaisTest, LayoutsTxtPorVersao)
+{
+    struct Caso {
+        const char* versao;
+        int linhas;
+        const char* primeira;
+    };
+    for (const Caso& c : {Caso{"4.00", 130, "<B>       NOTA FISCAL|1"}, Caso{"3.10", 118, "<B>       NOTA FISCAL|1"},
+                          Caso{"2.00", 105, "<B01>     NOTA FISCAL|1"}, Caso{"1.10", 87, "<B01>     NOTA FISCAL|1"}}) {
+        const QStringList l = zc::fiscal::xml::NFeTxtLayout(QString::fromLatin1(c.versao)).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(l.size(), c.linhas) << c.versao;
+        EXPECT_EQ(l.value(0), QString::fromLatin1(c.primeira)) << c.versao;
+        EXPECT_EQ(l.value(1), QStringLiteral("<B01>     A|") + QString::fromLatin1(c.versao) + QStringLiteral("|^ID^")) << c.versao;
+    }
+    const QString v400 = zc::fiscal::xml::NFeTxtLayout(QStringLiteral("4.00"));
+    EXPECT_TRUE(v400.contains(QStringLiteral("<N01>     N|\r\n")));
+    EXPECT_TRUE(v400.contains(QStringLiteral("<C01>     C02A|CPF\u00A8")));
+    EXPECT_TRUE(zc::fiscal::xml::NFeTxtLayout(QStringLiteral("1.10")).contains(QStringLiteral("<N01>     N\r\n")));
+    EXPECT_TRUE(zc::fiscal::xml::NFeTxtLayout(QStringLiteral("4.01")).isEmpty());
+}
+
+TEST(NotasFiscaisTest, FormaTxtDaNotaEDoLote)
+{
+    Componente comp;
+    NotaFiscal& n = comp.Nota(nfewtest::NotaBase());
+    const QString txt = n.GerarTXT();
+    const QStringList linhas = txt.split(QStringLiteral("\r\n"));
+    auto registro = [&](const QString& nome) {
+        for (const QString& l : linhas)
+            if (l.startsWith(nome + QLatin1Char('|'))) return l;
+        return QString();
+    };
+    EXPECT_EQ(registro(QStringLiteral("A")), QStringLiteral("A|4.00|") + QStringLiteral("NFe") + n.NumID());
+    const QString item = registro(QStringLiteral("I"));
+    ASSERT_FALSE(item.isEmpty()) << txt.toStdString();
+    EXPECT_EQ(item.section(QLatin1Char('|'), 1, 1), n.NFe.Det.Items().at(0).Prod.cProd);
+    EXPECT_FALSE(registro(QStringLiteral("W02")).isEmpty());
+    EXPECT_FALSE(txt.contains(QChar(0x00A8))) << "campos não escritos ficam vazios";
+    // The XML written with it is the note's XML, and no alert says the TXT form is missing.
+    EXPECT_TRUE(n.XMLOriginal().contains("<infNFe"));
+    EXPECT_FALSE(n.Alertas().contains(QStringLiteral("TXT")));
+
+    // The batch file: its own header line, then each note's text; an empty container writes nothing.
+    const QString arquivo = comp.dir.filePath(QStringLiteral("lote.txt"));
+    ASSERT_TRUE(comp.nfe->NotasFiscais().GravarTXT(arquivo));
+    const QByteArray conteudo = Ler(arquivo);
+    EXPECT_TRUE(conteudo.startsWith("NOTA FISCAL|1\r\n")) << conteudo.left(80).toStdString();
+    EXPECT_TRUE(conteudo.contains(("\r\nI|" + n.NFe.Det.Items().at(0).Prod.cProd).toLatin1()));
+    ASSERT_TRUE(n.GravarTXT(QString(), comp.dir.filePath(QStringLiteral("txt"))));
+    EXPECT_TRUE(n.NomeArq().endsWith(QStringLiteral("-nfe.xml")));
+    EXPECT_TRUE(QFile::exists(comp.dir.filePath(QStringLiteral("txt/")) + n.NumID() + QStringLiteral("-nfe.txt")));
+    comp.nfe->NotasFiscais().Clear();
+    EXPECT_FALSE(comp.nfe->NotasFiscais().GravarTXT(arquivo + QStringLiteral("2")));
+
+    // A layout version without a TXT layout says so.
+    NotaFiscal& velha = comp.Nota(nfewtest::NotaBase());
+    velha.NFe.infNFe.Versao = 4.01;
+    EXPECT_TRUE(velha.GerarTXT().isEmpty());
+    EXPECT_TRUE(velha.Alertas().contains(QStringLiteral("TXT")));
 }

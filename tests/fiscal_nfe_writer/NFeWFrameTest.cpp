@@ -325,13 +325,18 @@ TEST(NFeWFrameTest, OpcoesDaAssinatura)
     EXPECT_EQ(e.Gerar().find("<Signature"), std::string::npos);
 }
 
-// The TXT form is not produced: asking for it is an alert, never a silent empty text.
-TEST(NFeWFrameTest, FormatoTXTRecusadoComMensagem)
+// The TXT form comes with the XML for the layouts that have one; a version without is an alert, never
+// a silent empty text.
+TEST(NFeWFrameTest, FormatoTXTJuntoComOXMLOuRecusadoComMensagem)
 {
     TNFe nfe = NotaBase();
     Escrita e(nfe);
     e.w.Opcoes().GerarTXTSimultaneamente = true;
+    EXPECT_TRUE(e.w.GerarXml());
+    EXPECT_TRUE(e.w.Gerador().ArquivoFormatoTXT().contains(QStringLiteral("\r\nB|")));
+    nfe.infNFe.Versao = 4.01;
     EXPECT_FALSE(e.w.GerarXml());
     EXPECT_TRUE(TemAlerta(e.Alertas(), QStringLiteral("A01"), QString::fromUtf8(kTxtIndisponivel)));
+    EXPECT_TRUE(e.w.Gerador().ArquivoFormatoTXT().isEmpty());
     EXPECT_FALSE(e.w.Gerador().xml().empty()) << "the XML is written all the same";
 }

@@ -104,7 +104,7 @@ void NotaFiscal::setXMLOriginal(const QByteArray& xml)
     m_xmlAssinado = TextoAssinado(m_xmlOriginal) ? m_xmlOriginal : QByteArray();
 }
 
-void NotaFiscal::Gerar()
+void NotaFiscal::Gerar(bool comTxt)
 {
     const TConfiguracoesNFe& c = m_owner.Configuracoes();
     TGeradorOpcoes& g = m_writer.Gerador().Opcoes();
@@ -117,7 +117,7 @@ void NotaFiscal::Gerar()
     w.NormatizarMunicipios = c.Arquivos.NormatizarMunicipios;
     w.PathArquivoMunicipios = c.Arquivos.PathArquivoMunicipios;
     w.CamposFatObrigatorios = c.Geral.CamposFatObrigatorios;
-    w.GerarTXTSimultaneamente = false;
+    w.GerarTXTSimultaneamente = comTxt;
     m_writer.TimeZoneConf = c.WebServices.TimeZoneConf;
     m_writer.IdCSRT = c.RespTec.IdCSRT;
     m_writer.CSRT = c.RespTec.CSRT;
@@ -127,13 +127,32 @@ void NotaFiscal::Gerar()
     m_alertas = m_writer.Gerador().ListaDeAlertas().join(QLatin1Char('\n'));
 }
 
-QByteArray NotaFiscal::GerarXML()
+QByteArray NotaFiscal::GerarXML() { return GerarXML(false); }
+
+QString NotaFiscal::GerarTXT()
+{
+    // The TXT form comes from the same writing as the XML, so the two never disagree; a signed note
+    // keeps a valid signature exactly as GerarXML keeps it.
+    GerarXML(true);
+    return m_writer.Gerador().ArquivoFormatoTXT();
+}
+
+bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo)
+{
+    m_nomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    const QString texto = GerarTXT();
+    const QFileInfo fi(m_nomeArq);
+    // The exchange file is single-byte, as the free issuing program reads it.
+    return m_owner.Gravar(fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".txt"), texto.toLatin1());
+}
+
+QByteArray NotaFiscal::GerarXML(bool comTxt)
 {
     const QString idAnterior = NFe.infNFe.ID;
     const QByteArray originalAntes = m_xmlOriginal;
     const QByteArray assinadoAntes = m_xmlAssinado;
     const TSignature assinaturaAntes = NFe.signature;
-    Gerar();
+    Gerar(comTxt);
     // A signed note whose signed group came out different would carry a stale signature (rejections
     // 297/298): it is signed again instead. When it cannot be signed, its texts stay as they were.
     if (!NFe.signature.SignatureValue.isEmpty()
@@ -370,6 +389,23 @@ bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo)
         ok = n->GravarXML(nome, pasta);
     }
     return ok;
+}
+
+bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
+{
+    if (m_notas.empty()) return false;
+    QStringList entradas{QStringLiteral("NOTA FISCAL|") + QString::number(Count())};
+    for (auto& n : m_notas) {
+        const QString t = n->GerarTXT();
+        if (!t.isEmpty()) entradas << t;
+    }
+    QString nome = APathNomeArquivo;
+    if (nome.isEmpty()) {
+        QString pasta = m_owner.Configuracoes().Arquivos.PathSalvar.trimmed();
+        if (pasta.isEmpty()) pasta = QDir::currentPath();
+        nome = pasta + (pasta.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral("NFe.TXT");
+    }
+    return m_owner.Gravar(nome, (entradas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 bool TNotasFiscais::LoadFromString(const QByteArray& AXMLString, bool AGerarNFe)

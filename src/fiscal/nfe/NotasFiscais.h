@@ -23,6 +23,10 @@ public:
     TNFe NFe;
 
     QByteArray GerarXML();
+    // The pipe-separated TXT form of the note, written together with its XML.
+    QString GerarTXT();
+    // Writes the TXT form beside the note's XML name, with the extension ".txt"; NomeArq keeps the XML name.
+    bool GravarTXT(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
     void Assinar();
     void Validar();
     bool VerificarAssinatura();
@@ -55,7 +59,8 @@ public:
     QString NumID() const;
 
 private:
-    void Gerar();
+    void Gerar(bool comTxt = false);
+    QByteArray GerarXML(bool comTxt);
     void AssinarTexto();
     void CompletarQRCode();
     QString CalcularNomeArquivo() const;
@@ -89,6 +94,9 @@ public:
     // Every note's rules; the text of a failing note is added once to Erros.
     bool ValidarRegrasdeNegocios(QString& Erros);
     bool GravarXML(const QString& APathNomeArquivo = {});
+    // Every note's TXT form in one file, after the line "NOTA FISCAL|" + the number of notes; false
+    // for an empty container. Default name: PathSalvar + "NFe.TXT".
+    bool GravarTXT(const QString& APathNomeArquivo = {});
 
     bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
     bool LoadFromString(const QByteArray& AXMLString, bool AGerarNFe = false);

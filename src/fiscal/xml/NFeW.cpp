@@ -1,5 +1,7 @@
 #include "fiscal/xml/NFeW.h"
 
+#include "fiscal/xml/NFeTxtLayout.h"
+
 #include <algorithm>
 
 #include "fiscal/xml/AccessKey.h"
@@ -140,11 +142,14 @@ bool TNFeW::GerarXml()
     // model-dependent reading would cut a digit off for models whose keys carry a site.
     ide.cNF = QStringView(m_chave).mid(35, 8).toInt();
 
-    // The TXT layout lines are not part of this build: asking for the TXT form is refused with an alert
-    // rather than answered with an empty text.
+    // The TXT form is built beside the XML from the layout of the note's version; a version without a
+    // TXT layout is said with an alert rather than answered with an empty text.
     m_g.LayoutArquivoTXT().clear();
-    if (m_opcoes.GerarTXTSimultaneamente)
-        m_g.wAlerta("A01", "TXT", "Formato TXT", QString::fromUtf8(kTxtIndisponivel));
+    if (m_opcoes.GerarTXTSimultaneamente) {
+        const QString layout = NFeTxtLayout(m_versaoTexto);
+        if (layout.isEmpty()) m_g.wAlerta("A01", "TXT", "Formato TXT", QString::fromUtf8(kTxtIndisponivel));
+        else m_g.LayoutArquivoTXT() = layout.split(QStringLiteral("\r\n"));
+    }
     m_g.reserve(4096 + size_t(m_nfe.Det.Count()) * 2600);
 
     const bool processada = !m_nfe.procNFe.nProt.isEmpty();

@@ -16,7 +16,7 @@ namespace zc::fiscal::xml {
 
 // Alert text of a field whose content breaks its rule.
 inline constexpr const char* kInvalido = "Conteúdo inválido";
-// Alert of a writer asked for the TXT form, which this build does not produce.
+// Alert of a writer asked for the TXT form of a layout version that has none.
 inline constexpr const char* kTxtIndisponivel =
     "Geração do formato TXT não disponível; a NF-e foi gerada somente em XML";
 // The state registration of a party without one, as the layout writes it.
