@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
+#include <cctype>
 #include <functional>
 
 using namespace zc::labels;
@@ -20,6 +21,8 @@ struct LabelCase {
     std::function<void(TRIRiETQ&)> draw;
     QByteArray expected;  // the whole job as the printer receives it
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelsLanguageTest : public ::testing::TestWithParam<LabelCase> {};
 
@@ -138,7 +141,13 @@ const LabelCase kCases[] = {
      "^PQ1\r\n^XZ\r\n^MCY"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LabelsLanguageTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, LabelsLanguageTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+                             return n;
+                         });
 
 // Each refused call leaves the command list as it was, with the message the user reads.
 TEST(LabelsLanguageErrors, RefusedCallsNameTheLimit) {

@@ -28,6 +28,8 @@ QString targetOf(const QString& port, bool* isQueue) {
     if (name.startsWith(QStringLiteral("RAW:"), Qt::CaseInsensitive)) {
         name = name.mid(4).trimmed();
         if (name.startsWith(u'/')) return name;
+        const QString dev = deviceOfPortName(name);
+        if (!dev.isEmpty()) return dev;
         *isQueue = true;
         const QString queue = CupsRawSink::resolveQueue(name);
         return queue.isEmpty() ? name : queue;

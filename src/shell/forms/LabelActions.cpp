@@ -1,0 +1,15 @@
+#include "shell/forms/LabelActions.h"
+
+#include "core/AppContext.h"
+#include "labels/forms/FrmEtiqCB.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+QStringList LabelActionIds() { return {QStringLiteral("aEtiqCB")}; }
+
+void RegisterLabelActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("aEtiqCB"), [&main] { labels::OpenThermalLabels(main.context(), &main); });
+}
+
+}  // namespace zc::shell
