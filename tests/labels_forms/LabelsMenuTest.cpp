@@ -16,7 +16,7 @@ using namespace zc::shell;
 
 class LabelsMenuTest : public test::ShellDbTest {};
 
-TEST_P(LabelsMenuTest, ThermalLabelsEntryOpensItsScreen) {
+TEST_P(LabelsMenuTest, LabelEntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     addUser("ANA", "pw", {"etiq"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
@@ -25,19 +25,22 @@ TEST_P(LabelsMenuTest, ThermalLabelsEntryOpensItsScreen) {
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     core::MessageCapture messages;
-    QAction* a = main.menus()->action("aEtiqCB");
-    ASSERT_TRUE(a);
-    ASSERT_TRUE(a->isEnabled());
-    EXPECT_EQ(a->text(), "Etiquetas Térmicas");
-    QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            opened = w->objectName();
-            w->close();
-        }
-    });
-    a->trigger();
-    EXPECT_EQ(opened, "FrmEtiqCB");
+    const std::pair<const char*, const char*> entries[] = {{"aEtiqCB", "FrmEtiqCB"}, {"aEtiqFF", "FrmCEtiqf"}};
+    for (const auto& [id, form] : entries) {
+        SCOPED_TRACE(id);
+        QAction* a = main.menus()->action(id);
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        a->trigger();
+        EXPECT_EQ(opened, form);
+    }
 }
 
 ZC_DB_TEST_SUITE(LabelsMenuTest);

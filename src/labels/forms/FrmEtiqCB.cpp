@@ -2,14 +2,11 @@
 
 #include "catalog/forms/FrmPesqTit.h"
 #include "core/AppContext.h"
-#include "core/CheckDigits.h"
 #include "core/PartyLookups.h"
 #include "core/UserMessageError.h"
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
-#include "labels/ArgoxLibrary.h"
-#include "labels/FrmRiriEtq.h"
-#include "labels/RawLabelFiles.h"
+#include "labels/ThermalLabels.h"
 #include "parties/forms/FrmForn.h"
 
 #include <QAbstractTableModel>
@@ -345,15 +342,7 @@ void TFrmEtiqCB::Incluir(int copias, Money preco, const core::ProductSearchRow& 
     e.ESTMIN = copias;
     e.AUTOR = p.nbook;
     if (const auto forn = core::OpenSupplierByCode(m_ctx.db(), p.publisher)) e.AUTOR += QStringLiteral(" - ") + forn->nome;
-    const QString isbn = p.isbn1.trimmed();
-    e.ISBN1 = isbn;
-    if (isbn.size() != 13) {
-        try {
-            e.ISBN1 = core::CompleteEan13(QStringLiteral("978") + isbn);
-        } catch (const std::invalid_argument&) {
-            // not digits: the code goes to the label as it is
-        }
-    }
+    e.ISBN1 = Ean13DoIsbn(p.isbn1);
     e.EDITION = p.edition;
     e.ano = p.ano;
     e.MOEDA = p.moeda;
@@ -410,55 +399,18 @@ void TFrmEtiqCB::BtnImpClick() {
                   okCancel) != core::MsgButton::Ok)
         return;
 
-    // Every copy of every row is one label; positions run 1, 2, 3 over the whole list.
-    struct Copia {
-        const EtiqEntry* e;
-    };
-    QList<Copia> copias;
+    QList<EtiqCopia> copias;
     for (const EtiqEntry& e : m_model->rows)
-        for (int i = 0; i < e.ESTMIN; ++i) copias.append({&e});
+        for (int i = 0; i < e.ESTMIN; ++i) copias.append({e.NBOOK, e.TITLE, e.ISBN1, e.SELLPR});
     if (copias.isEmpty()) return;
-
+    static const RotaTermica rotas[] = {RotaTermica::ArgoxBiblioteca, RotaTermica::ArgoxAdaptador,
+                                        RotaTermica::Epl2Barras, RotaTermica::Epl2Texto};
     const int modelo = ModCB->currentIndex();
-    const QString impressora = Impressora();
+    const RotaTermica rota = modelo >= 0 && modelo < 4 ? rotas[modelo] : RotaTermica::Bematech;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (modelo == 0) {
-            TArgoxLibrary lib(impressora, m_ctx.session().Dirdados);
-            int pos = 0;
-            for (const Copia& c : copias) {
-                pos = pos % 3 + 1;
-                ImprimirEtiquetaProdutoArgox(lib, pos, 142, c.e->TITLE, c.e->NBOOK);
-            }
-            if (pos < 3) FinalizarImpressaoArgox(lib);
-        } else if (modelo == 2 || modelo == 3) {
-            QStringList arquivos;
-            for (int i = 0; i < copias.size(); i += 3) {
-                QString t[3], c[3];
-                for (int k = 0; k < 3 && i + k < copias.size(); ++k) {
-                    const EtiqEntry& e = *copias[i + k].e;
-                    t[k] = e.TITLE;
-                    c[k] = modelo == 2 ? e.ISBN1 : e.NBOOK + QStringLiteral("    ") + e.SELLPR.toDisplay();
-                }
-                const QString n = QString::number(++m_maiorArquivo);
-                arquivos << (modelo == 2
-                                 ? GravarEtiquetasProdutoEPL2(PastaEtiquetas(), t[0], c[0], t[1], c[1], t[2], c[2], n)
-                                 : GravarEtiquetasProdutoTextoEPL2(PastaEtiquetas(), t[0], c[0], t[1], c[1], t[2], c[2], n));
-            }
-            EnviarArquivosEtiqueta(arquivos, impressora);
-        } else {
-            TFrmRiriEtq frm(impressora);
-            int pos = 0;
-            for (const Copia& c : copias) {
-                pos = pos % 3 + 1;
-                if (modelo == 1) frm.ImpCBArgoxP(pos, c.e->TITLE, c.e->ISBN1);
-                else frm.ImpBematech3(pos, c.e->TITLE, c.e->ISBN1);
-            }
-            if (pos < 3) {
-                frm.Imprimir();
-                frm.Desativar();
-            }
-        }
+        ImprimirEtiquetasTermicas(copias, rota, Impressora(), PastaEtiquetas(), m_ctx.session().Dirdados,
+                                  m_maiorArquivo);
     } catch (const core::UserMessageError& e) {
         QApplication::restoreOverrideCursor();
         core::showMessage(this, core::MsgIcon::Warning, kAtencao, e.message());
@@ -469,8 +421,7 @@ void TFrmEtiqCB::BtnImpClick() {
 }
 
 void TFrmEtiqCB::ApagaArquivos() {
-    const QDir pasta(PastaEtiquetas());
-    for (int k = 1; k <= m_maiorArquivo; ++k) QFile::remove(pasta.filePath(QStringLiteral("ETIQ%1.TXT").arg(k)));
+    ApagarArquivosEtiqueta(PastaEtiquetas(), m_maiorArquivo);
     m_maiorArquivo = 0;
 }
 
