@@ -25,7 +25,7 @@ TEST_P(LabelsMenuTest, LabelEntriesOpenTheirScreens) {
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     core::MessageCapture messages;
-    const std::pair<const char*, const char*> entries[] = {{"aEtiqCB", "FrmEtiqCB"}, {"aEtiqFF", "FrmCEtiqf"}};
+    const std::pair<const char*, const char*> entries[] = {{"aEtiqCB", "FrmEtiqCB"}, {"aEtiqFF", "FrmCEtiqf"}, {"aEtiqAv", "FrmEtiqAv"}};
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
         QAction* a = main.menus()->action(id);

@@ -1,80 +1,24 @@
 #include "labels/forms/FrmEtiqCB.h"
 
-#include "catalog/forms/FrmPesqTit.h"
 #include "core/AppContext.h"
-#include "core/PartyLookups.h"
 #include "core/UserMessageError.h"
-#include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "labels/ThermalLabels.h"
-#include "parties/forms/FrmForn.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
-#include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace zc::labels {
 
 namespace {
-const QString kAtencao = QStringLiteral("Atenção!");
+const QString kAtencaoTermica = QStringLiteral("Atenção!");
 }
-
-// The entry list as the grid shows it.
-class EtiqEntryModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    QList<EtiqEntry> rows;
-
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 7; }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        static const char* const t[] = {"#Livro", "ISBN", "Título", "Ed", "$", "PrUnit", "Qtde"};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < 7) return QString::fromUtf8(t[s]);
-        return {};
-    }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid()) return {};
-        const EtiqEntry& e = rows[i.row()];
-        if (role == Qt::TextAlignmentRole && i.column() >= 5) return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (i.column()) {
-        case 0: return e.NBOOK;
-        case 1: return e.ISBN1;
-        case 2: return e.TITLE;
-        case 3: return e.EDITION;
-        case 4: return e.Cifra();
-        case 5: return e.SELLPR.toDisplay();
-        case 6: return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.ESTMIN);
-        }
-        return {};
-    }
-    void append(const EtiqEntry& e) {
-        beginInsertRows({}, int(rows.size()), int(rows.size()));
-        rows.append(e);
-        endInsertRows();
-    }
-    void remove(int r) {
-        beginRemoveRows({}, r, r);
-        rows.removeAt(r);
-        endRemoveRows();
-    }
-    void changed(int r) { emit dataChanged(index(r, 0), index(r, 6)); }
-};
 
 QStringList TFrmEtiqCB::Modelos() {
     return {QStringLiteral("ARGOX 214TT "),
@@ -86,92 +30,16 @@ QStringList TFrmEtiqCB::Modelos() {
             QString()};
 }
 
-TFrmEtiqCB::TFrmEtiqCB(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+TFrmEtiqCB::TFrmEtiqCB(core::AppContext& ctx, QWidget* parent) : TFrmEtiqAv(ctx, parent) {
     setObjectName(QStringLiteral("FrmEtiqCB"));
     setWindowTitle(QStringLiteral("Etiquetas Térmicas"));
-    auto* root = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Etiquetas Térmicas"), this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
-    root->addWidget(heading);
-
-    auto edit = [this](const char* name, const QString& hint = {}) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setToolTip(hint);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    auto* grid = new QGridLayout;
-    DBCF = edit("DBCF", QStringLiteral("Digite o código da Editora ou Fabricante"));
-    BtnForn = button("BtnForn", QStringLiteral("&F"));
-    LblForn = new QLabel(this);
-    LblForn->setObjectName(QStringLiteral("LblForn"));
-    grid->addWidget(new QLabel(QStringLiteral("Ed/Fabr:"), this), 0, 0);
-    grid->addWidget(DBCF, 0, 1);
-    grid->addWidget(BtnForn, 0, 2);
-    grid->addWidget(LblForn, 0, 3, 1, 3);
-    RbInicio = new QRadioButton(QStringLiteral("Início"), this);
-    RbInicio->setObjectName(QStringLiteral("RbInicio"));
-    RbInicio->setChecked(true);
-    RbPalavras = new QRadioButton(QStringLiteral("Palavra(s) chave(s)"), this);
-    RbPalavras->setObjectName(QStringLiteral("RbPalavras"));
-    grid->addWidget(RbInicio, 1, 4);
-    grid->addWidget(RbPalavras, 1, 5);
-    EdtCod = edit("EdtCod", QStringLiteral("Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras"));
-    EdtAutor = edit("EdtAutor");
-    EdtTit = edit("EdtTit");
-    grid->addWidget(new QLabel(QStringLiteral("Código/ISBN"), this), 1, 0);
-    grid->addWidget(EdtCod, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Autor"), this), 2, 0);
-    grid->addWidget(EdtAutor, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Título"), this), 3, 0);
-    grid->addWidget(EdtTit, 3, 1, 1, 4);
-    BtnPesqtit = button("BtnPesqtit", QStringLiteral("&Pesquisar"));
-    BtnFiltrar = button("BtnFiltrar", QStringLiteral("Fil&trar"));
-    grid->addWidget(BtnPesqtit, 3, 5);
-    grid->addWidget(BtnFiltrar, 2, 5);
-    EdtQtde = edit("EdtQtde");
-    EdtQtde->setValidator(new QIntValidator(0, 999999, EdtQtde));
-    EdtQtde->setText(QStringLiteral("1"));
-    EdtMoeda = edit("EdtMoeda");
-    EdtMoeda->setReadOnly(true);
-    EdtMoeda->setText(QStringLiteral("R$"));
-    EdtPrUnit = edit("EdtPrUnit", QStringLiteral("Digite o preço de lista"));
-    EdtPrUnit->setText(QStringLiteral("0,00"));
-    BtnIncluir = button("BtnIncluir", QStringLiteral("&Incluir"));
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("Qtde"), this));
-    linha->addWidget(EdtQtde);
-    linha->addWidget(new QLabel(QStringLiteral("$"), this));
-    linha->addWidget(EdtMoeda);
-    linha->addWidget(new QLabel(QStringLiteral("Pr Lista"), this));
-    linha->addWidget(EdtPrUnit);
-    linha->addWidget(BtnIncluir);
-    linha->addStretch();
-    grid->addLayout(linha, 4, 0, 1, 6);
-    root->addLayout(grid);
-
-    m_model = new EtiqEntryModel(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    DBGrid1->installEventFilter(this);
-    root->addWidget(DBGrid1, 1);
-
-    auto* fim = new QGridLayout;
+    Cabecalho->setText(QStringLiteral("Etiquetas Térmicas"));
+    TituloIsbn(QStringLiteral("ISBN"));
+    // The start position and the sheet models of the ad-hoc screen do not apply here.
+    for (QWidget* w : std::initializer_list<QWidget*>{Posicao, Modelo, LblPosicao, LblModelo}) {
+        w->setVisible(false);
+        w->setEnabled(false);
+    }
     ModCB = new QComboBox(this);
     ModCB->setObjectName(QStringLiteral("ModCB"));
     ModCB->setToolTip(QStringLiteral("Selecione o modelo"));
@@ -182,45 +50,11 @@ TFrmEtiqCB::TFrmEtiqCB(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     SAIDA->setObjectName(QStringLiteral("SAIDA"));
     SAIDA->setToolTip(QStringLiteral("Selecione a porta"));
     SAIDA->addItems({QStringLiteral("LPT1"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("USB")});
-    fim->addWidget(new QLabel(QStringLiteral("Modelo da Impressora:"), this), 0, 0);
-    fim->addWidget(ModCB, 0, 1);
-    fim->addWidget(new QLabel(QStringLiteral("Porta de comunicação:"), this), 1, 0);
-    fim->addWidget(SAIDA, 1, 1);
-    LblQtde = new QLabel(QStringLiteral("0"), this);
-    LblQtde->setObjectName(QStringLiteral("LblQtde"));
-    fim->addWidget(new QLabel(QStringLiteral("Qtde:"), this), 0, 2);
-    fim->addWidget(LblQtde, 0, 3);
-    BtnExcluir = button("BtnExcluir", QStringLiteral("E&xcluir"));
-    BtnImp = button("BtnImp", QStringLiteral("&Imprimir"));
-    BtnSair = button("BtnSair", QStringLiteral("&Sair"));
-    fim->addWidget(BtnExcluir, 1, 4);
-    fim->addWidget(BtnImp, 1, 5);
-    fim->addWidget(BtnSair, 1, 6);
-    root->addLayout(fim);
-
-    // Enter searches (the search is the default button); Enter in the quantity includes.
-    BtnPesqtit->setDefault(true);
-    EdtQtde->installEventFilter(this);
-    connect(BtnPesqtit, &QPushButton::clicked, this, &TFrmEtiqCB::BtnPesqtitClick);
-    connect(BtnFiltrar, &QPushButton::clicked, this, &TFrmEtiqCB::BtnPesqtitClick);
-    connect(BtnIncluir, &QPushButton::clicked, this, &TFrmEtiqCB::BtnIncluirClick);
-    connect(BtnExcluir, &QPushButton::clicked, this, &TFrmEtiqCB::BtnExcluirClick);
-    connect(BtnImp, &QPushButton::clicked, this, &TFrmEtiqCB::BtnImpClick);
-    connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    connect(DBCF, &QLineEdit::textChanged, this, &TFrmEtiqCB::DBCFChange);
-    connect(BtnForn, &QPushButton::clicked, this, [this] {
-        parties::TFrmForn forn(m_ctx, this);
-        forn.DefinirBotoes(true);
-        forn.exec();
-        if (forn.Selecionado) DBCF->setText(forn.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed());
-    });
-    resize(820, 560);
+    PainelBaixo->addWidget(new QLabel(QStringLiteral("Modelo da Impressora:"), this), 0, 0);
+    PainelBaixo->addWidget(ModCB, 0, 1);
+    PainelBaixo->addWidget(new QLabel(QStringLiteral("Porta de comunicação:"), this), 1, 0);
+    PainelBaixo->addWidget(SAIDA, 1, 1);
 }
-
-TFrmEtiqCB::~TFrmEtiqCB() = default;
-
-const QList<EtiqEntry>& TFrmEtiqCB::entries() const { return m_model->rows; }
 
 QString TFrmEtiqCB::PastaEtiquetas() const {
     QString base = m_ctx.session().Dirdados;
@@ -233,159 +67,10 @@ QString TFrmEtiqCB::Impressora() const {
     return imp.isEmpty() ? SAIDA->currentText() : imp;
 }
 
-bool TFrmEtiqCB::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (o == EdtQtde) {
-                BtnIncluirClick();
-                return true;
-            }
-            if (o == DBGrid1) {
-                DBGrid1DblClick();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TFrmEtiqCB::DBCFChange() {
-    const QString code = DBCF->text().trimmed();
-    if (code.size() < 6) {
-        LblForn->clear();
-        return;
-    }
-    const auto party = core::OpenPartyByCode(m_ctx.db(), QStringLiteral("F"), code);
-    LblForn->setText(party ? party->nome : QString());
-}
-
-void TFrmEtiqCB::PreencheCampos(const core::ProductSearchRow& p, Money preco) {
-    m_atual = p;
-    EdtCod->setText(p.nbook);
-    EdtAutor->setText(p.author);
-    EdtTit->setText(p.title);
-    EdtPrUnit->setText(preco.toDisplay());
-    EdtMoeda->setText(p.moeda != u"R" ? p.moeda : QStringLiteral("R$"));
-    EdtQtde->setFocus();
-    EdtQtde->selectAll();
-}
-
-void TFrmEtiqCB::BtnPesqtitClick() {
-    core::WidgetInteraction ui(this);
-    core::ProductSearchRequest req;
-    req.code = EdtCod->text().trimmed();
-    req.author = EdtAutor->text().trimmed();
-    req.title = EdtTit->text().trimmed();
-    req.titleWords = RbPalavras->isChecked();
-    req.publisherOrMode = DBCF->text().trimmed();
-    const core::ProductSearchResult r = core::SearchProducts(m_ctx, ui, req);
-    if (!r.opened || r.rows.isEmpty()) {
-        m_atual.reset();
-        EdtCod->setFocus();
-        return;
-    }
-    if (r.rows.size() == 1) {
-        PreencheCampos(r.rows.first(), r.rows.first().sellpr);
-        return;
-    }
-    catalog::TfrmPesqTit pesq(m_ctx, r.rows, this);
-    pesq.BtnTodos->setVisible(true);
-    if (pesq.exec() != QDialog::Accepted) return;
-    if (pesq.IncluirTodos) {
-        for (const core::ProductSearchRow& p : pesq.rows()) Incluir(1, p.sellpr, p);
-        return;
-    }
-    const int i = pesq.currentIndex();
-    if (i >= 0) PreencheCampos(pesq.rows().at(i), pesq.rows().at(i).list);
-}
-
-void TFrmEtiqCB::LimpaCampos() {
-    m_atual.reset();
-    EdtCod->clear();
-    EdtAutor->clear();
-    EdtTit->clear();
-    EdtQtde->setText(QStringLiteral("1"));
-    EdtMoeda->setText(QStringLiteral("R$"));
-    EdtPrUnit->setText(Money().toDisplay());
-    EdtCod->setFocus();
-}
-
-void TFrmEtiqCB::BtnIncluirClick() {
-    if (EdtCod->text().trimmed().isEmpty()) return;
-    // A code typed after the last search is looked up first.
-    if (!m_atual || m_atual->nbook != EdtCod->text().trimmed()) {
-        BtnPesqtitClick();
-        return;
-    }
-    if (m_atual->isbn1.trimmed().isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao,
-                          QStringLiteral("Não é possível criar etiquetas de produtos sem ISBN/código de barras"));
-        return;
-    }
-    Money preco;
-    if (!Money::parse(EdtPrUnit->text().trimmed(), &preco)) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Digite um preço válido."));
-        EdtPrUnit->setFocus();
-        return;
-    }
-    Incluir(EdtQtde->text().toInt(), preco, *m_atual);
-    LimpaCampos();
-}
-
-void TFrmEtiqCB::Incluir(int copias, Money preco, const core::ProductSearchRow& p) {
-    EtiqEntry e;
-    e.NBOOK = p.nbook;
-    e.TITLE = p.title;
-    e.SELLPR = preco;
-    e.DI = p.di;
-    e.ESTMIN = copias;
-    e.AUTOR = p.nbook;
-    if (const auto forn = core::OpenSupplierByCode(m_ctx.db(), p.publisher)) e.AUTOR += QStringLiteral(" - ") + forn->nome;
-    e.ISBN1 = Ean13DoIsbn(p.isbn1);
-    e.EDITION = p.edition;
-    e.ano = p.ano;
-    e.MOEDA = p.moeda;
-    m_model->append(e);
-    m_total += copias;
-    MostraTotal();
-}
-
-void TFrmEtiqCB::MostraTotal() { LblQtde->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_total)); }
-
-void TFrmEtiqCB::DBGrid1DblClick() {
-    const int r = DBGrid1->currentIndex().row();
-    if (r < 0 || r >= m_model->rows.size()) return;
-    EtiqEntry& e = m_model->rows[r];
-    bool ok = false;
-    const QString v = QInputDialog::getText(this, QStringLiteral("Qtde de Etiquetas"), e.NBOOK + u' ' + e.TITLE,
-                                            QLineEdit::Normal, QString::number(e.ESTMIN), &ok);
-    if (!ok) return;
-    bool inteiro = false;
-    const int n = v.trimmed().toInt(&inteiro);
-    if (!inteiro || n < 0) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Valor inválido"));
-        return;
-    }
-    m_total += n - e.ESTMIN;
-    e.ESTMIN = n;
-    m_model->changed(r);
-    MostraTotal();
-}
-
-void TFrmEtiqCB::BtnExcluirClick() {
-    const int r = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : (m_model->rows.isEmpty() ? -1 : 0);
-    if (r < 0) return;
-    if (!core::askYesNo(this, kAtencao, QStringLiteral("Excluir este registro?"))) return;
-    m_total -= m_model->rows[r].ESTMIN;
-    m_model->remove(r);
-    MostraTotal();
-}
-
 void TFrmEtiqCB::BtnImpClick() {
     if (m_total == 0) return;
     if (ModCB->currentText().isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Selecione o modelo antes de continuar"));
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoTermica, QStringLiteral("Selecione o modelo antes de continuar"));
         ModCB->setFocus();
         return;
     }
@@ -394,13 +79,13 @@ void TFrmEtiqCB::BtnImpClick() {
     okCancel.ok = okCancel.cancel = true;
     okCancel.preselected = core::MsgButton::Ok;
     okCancel.icon = core::MsgIcon::Warning;
-    if (core::ask(this, kAtencao,
+    if (core::ask(this, kAtencaoTermica,
                   QStringLiteral("Verifique se a impressora de Código de Barras\nestá pronta para impressão."),
                   okCancel) != core::MsgButton::Ok)
         return;
 
     QList<EtiqCopia> copias;
-    for (const EtiqEntry& e : m_model->rows)
+    for (const EtiqEntry& e : entries())
         for (int i = 0; i < e.ESTMIN; ++i) copias.append({e.NBOOK, e.TITLE, e.ISBN1, e.SELLPR});
     if (copias.isEmpty()) return;
     static const RotaTermica rotas[] = {RotaTermica::ArgoxBiblioteca, RotaTermica::ArgoxAdaptador,
@@ -413,11 +98,11 @@ void TFrmEtiqCB::BtnImpClick() {
                                   m_maiorArquivo);
     } catch (const core::UserMessageError& e) {
         QApplication::restoreOverrideCursor();
-        core::showMessage(this, core::MsgIcon::Warning, kAtencao, e.message());
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoTermica, e.message());
         return;
     }
     QApplication::restoreOverrideCursor();
-    DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 0));
 }
 
 void TFrmEtiqCB::ApagaArquivos() {
@@ -427,7 +112,7 @@ void TFrmEtiqCB::ApagaArquivos() {
 
 void TFrmEtiqCB::closeEvent(QCloseEvent* e) {
     ApagaArquivos();
-    QDialog::closeEvent(e);
+    TFrmEtiqAv::closeEvent(e);
 }
 
 void OpenThermalLabels(core::AppContext& ctx, QWidget* parent) {
