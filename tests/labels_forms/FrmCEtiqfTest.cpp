@@ -4,7 +4,10 @@
 #include "SaveFixture.h"
 
 #include "core/widgets/Messages.h"
+#include "common/PdfText.h"
 #include "labels/forms/FrmCEtiqf.h"
+
+#include <QPrinter>
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -130,6 +133,29 @@ TEST_P(FrmCEtiqfTest, CommandFilesAndMatrixText) {
     const std::string expected = "\x1b@\x0f" + a1 + "\r\n" + b1 + "\r\n" + s(82) + "\r\n\r\n" + a2 + "\r\n" + b2 + "\r\n" +
                                  s(41) + "\r\n\r\n";
     EXPECT_EQ(printed(ctx().session().vImpPed).toStdString(), expected);
+}
+
+TEST_P(FrmCEtiqfTest, SheetModelsPrintEveryUnit) {
+    core::MessageCapture msgs;
+    labels::TFrmCEtiqf f(ctx());
+    f.show();
+    filter(f, QDate(2026, 3, 1));
+    mark(f, 0);
+    mark(f, 1);
+    for (int model : {3, 5}) {
+        SCOPED_TRACE(model);
+        const QString pdf = tempPath() + QStringLiteral("/folha%1.pdf").arg(model);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        f.printerOverride = &printer;
+        print(f, model, msgs);
+        const QString text = zc::test::PdfText(pdf);
+        EXPECT_EQ(text.count("Dom Casmurro"), 3) << text.toStdString();
+        EXPECT_EQ(text.count("Livro B"), 4);
+        EXPECT_EQ(text.count("50,00"), 3);
+        EXPECT_EQ(text.count("000012"), 4);
+    }
 }
 
 TEST_P(FrmCEtiqfTest, MissingMatrixPrinterIsReported) {

@@ -2,13 +2,16 @@
 #include "SaveFixture.h"
 
 #include "core/widgets/Messages.h"
+#include "core/forms/FrmPreview.h"
 #include "labels/forms/FrmEtiqAv.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTest>
 
 using namespace zc;
@@ -40,11 +43,7 @@ TEST_P(FrmEtiqAvTest, MatrixTextFromTheStartPosition) {
     QTest::keyClick(qtde, Qt::Key_Return);
     ASSERT_EQ(f.TotalCopias(), 6);
 
-    // The label sheets are listed but cannot be chosen.
     auto* modelo = child<QComboBox>(f, "Modelo");
-    auto* items = qobject_cast<QStandardItemModel*>(modelo->model());
-    ASSERT_TRUE(items);
-    EXPECT_FALSE(items->item(1)->isEnabled());
     EXPECT_EQ(modelo->currentIndex(), 0);
 
     auto* pos = child<QLineEdit>(f, "Posicao");
@@ -73,6 +72,38 @@ TEST_P(FrmEtiqAvTest, MatrixTextFromTheStartPosition) {
     const std::string expected = "\x1b@\x1bM\x0f\n   " + a1 + "\n\r   " + b1 + "\n\r   " + c1 + "\n\n\r   " + a2 +
                                  "\n\r   " + b2 + "\n\r   " + c2;
     EXPECT_EQ(out.readAll().toStdString(), expected);
+}
+
+TEST_P(FrmEtiqAvTest, SheetModelOpensThePreviewOfTheSheet) {
+    conn().execute("UPDATE livros SET isbn1 = '9788500000001' WHERE nbook = '000012'");
+    core::MessageCapture msgs;
+    labels::TFrmEtiqAv f(ctx());
+    f.show();
+    auto* cod = child<QLineEdit>(f, "EdtCod");
+    QTest::keyClicks(cod, "000012");
+    QTest::keyClick(cod, Qt::Key_Return);
+    auto* qtde = child<QLineEdit>(f, "EdtQtde");
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "3");
+    QTest::keyClick(qtde, Qt::Key_Return);
+    child<QComboBox>(f, "Modelo")->setCurrentIndex(2);
+    QStringList texts;
+    QString title;
+    int pages = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto* pv = qobject_cast<core::TFrmPreview*>(QApplication::activeModalWidget())) {
+            pages = pv->pageCount();
+            texts = pv->document().pageTexts(0);
+            title = pv->windowTitle();
+            pv->close();
+        }
+    });
+    QTest::mouseClick(child<QPushButton>(f, "BtnImp"), Qt::LeftButton);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, "Etiquetas Avulsas");
+    EXPECT_EQ(texts.count("Livro B"), 3);
+    EXPECT_EQ(texts.count("40,00"), 3);
+    EXPECT_EQ(texts.count("000012"), 3);
 }
 
 TEST_P(FrmEtiqAvTest, MissingPrinterIsReported) {

@@ -6,6 +6,8 @@
 #include "core/widgets/Messages.h"
 #include "platform/db/Query.h"
 #include "platform/print/RawPrint.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -17,8 +19,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -118,9 +121,6 @@ TFrmCEtiqf::TFrmCEtiqf(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     ModCB = new QComboBox(this);
     ModCB->setObjectName(QStringLiteral("ModCB"));
     ModCB->addItems(Modelos());
-    // The label sheets (models 3 and 5) are not printed by this version: shown, not selectable.
-    if (auto* m = qobject_cast<QStandardItemModel*>(ModCB->model()))
-        for (int i : {3, 5}) m->item(i)->setEnabled(false);
     fim->addWidget(new QLabel(QStringLiteral("Modelo:"), this), 0, 0);
     fim->addWidget(ModCB, 0, 1);
     BtnImp = button("BtnImp", QStringLiteral("&Imprimir"));
@@ -216,7 +216,7 @@ void TFrmCEtiqf::GeraARQ(QList<EtiqCopia>& auxPed, QList<EtiqLinha>& etiq) const
                 continue;
             }
             EtiqLinha l;
-            l.CODIGO = nbook.left(8);
+            l.CODIGO = nbook.left(8);  // ISBN stays empty on these labels
             l.TITULO = title.left(25);
             l.PRECO = preco;
             l.MOEDA = q.value(QStringLiteral("moeda")).toString().startsWith(u'R') ? QStringLiteral("R$") : QStringLiteral("US");
@@ -258,6 +258,23 @@ void TFrmCEtiqf::ImpMatricial(const QList<EtiqLinha>& etiq) {
                           QStringLiteral("A impressora não completou a impressão: %1").arg(p.lastError()));
 }
 
+void TFrmCEtiqf::ImpDeskJet(const QList<EtiqLinha>& etiq) {
+    QPrinter dialogPrinter(QPrinter::HighResolution);
+    QPrinter* printer = printerOverride;
+    if (!printer) {
+        QPrintDialog dlg(&dialogPrinter, this);
+        if (dlg.exec() != QDialog::Accepted) return;
+        printer = &dialogPrinter;
+    }
+    const FolhaEtiquetas folha =
+        ModCB->currentText() == u"DeskJet 5 Colunas - Colacril CA4251" ? FolhaEtiquetas::Colacril150 : FolhaEtiquetas::A4Cinco;
+    try {
+        report::printDocument(GerarFolhaEtiquetas(folha, etiq, windowTitle()), *printer);
+    } catch (const report::ReportError& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kAvisoEntrada, e.message());
+    }
+}
+
 void TFrmCEtiqf::BtnImpClick() {
     if (m_marcados == 0) return;
     if (ModCB->currentText().isEmpty()) {
@@ -279,6 +296,11 @@ void TFrmCEtiqf::BtnImpClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         GeraARQ(auxPed, etiq);
+        if (modelo == 3 || modelo == 5) {
+            QApplication::restoreOverrideCursor();
+            ImpDeskJet(etiq);
+            return;
+        }
         if (modelo == 4) {
             QApplication::restoreOverrideCursor();
             ImpMatricial(etiq);

@@ -3,6 +3,7 @@
 // consignment documents received since a date. The user lists the documents, marks some, picks a
 // label model and prints one label per unit of every item of the marked documents.
 
+#include "labels/LabelSheets.h"
 #include "labels/ThermalLabels.h"
 #include "platform/types/Money.h"
 
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QPrinter;
 class QDateEdit;
 class QPushButton;
 class QTableView;
@@ -21,10 +23,7 @@ namespace zc::labels {
 class DocListModel;
 
 // One label of the sheet and matrix models.
-struct EtiqLinha {
-    QString CODIGO, ISBN, TITULO, MOEDA, AUTOR;
-    Money PRECO;
-};
+using EtiqLinha = EtiquetaFolha;
 
 class TFrmCEtiqf : public QDialog {
     Q_OBJECT
@@ -39,6 +38,9 @@ public:
     // The five-across matrix text of the labels.
     static QString TextoMatricial(const QList<EtiqLinha>& etiq);
 
+    // Set by tests: the sheets print here instead of the printer chosen in the print dialog.
+    QPrinter* printerOverride = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -50,6 +52,7 @@ private:
     // The labels of the marked documents: thermal copies (models 0 to 2) or sheet and matrix rows.
     void GeraARQ(QList<EtiqCopia>& auxPed, QList<EtiqLinha>& etiq) const;
     void ImpMatricial(const QList<EtiqLinha>& etiq);
+    void ImpDeskJet(const QList<EtiqLinha>& etiq);
 
     core::AppContext& m_ctx;
     DocListModel* m_docs;

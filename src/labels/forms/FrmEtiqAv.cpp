@@ -5,6 +5,7 @@
 #include "core/PartyLookups.h"
 #include "core/UserMessageError.h"
 #include "core/forms/FrmStatus.h"
+#include "core/forms/FrmPreview.h"
 #include "core/widgets/Messages.h"
 #include "labels/ThermalLabels.h"
 #include "platform/print/RawPrint.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QStandardItemModel>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -176,9 +176,6 @@ TFrmEtiqAv::TFrmEtiqAv(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     Modelo = new QComboBox(this);
     Modelo->setObjectName(QStringLiteral("Modelo"));
     Modelo->addItems(Modelos());
-    // The label sheets are not printed by this version: shown, not selectable.
-    if (auto* m = qobject_cast<QStandardItemModel*>(Modelo->model()))
-        for (int i : {1, 2}) m->item(i)->setEnabled(false);
     LblPosicao = new QLabel(QStringLiteral("Iniciar a impressão na posição:"), this);
     LblModelo = new QLabel(QStringLiteral("Modelo:"), this);
     fim->addWidget(LblPosicao, 0, 0);
@@ -376,7 +373,7 @@ QList<EtiqAvLinha> TFrmEtiqAv::GeraARQ(const QList<EtiqEntry>& entries, int posi
     QList<EtiqAvLinha> etiq;
     for (int i = 1; i < posicao; ++i) etiq.append(EtiqAvLinha{});
     for (const EtiqEntry& e : entries) {
-        const EtiqAvLinha l{e.NBOOK, e.ISBN1, e.AUTOR, e.TITLE.left(25), e.Cifra(), e.SELLPR};
+        const EtiqAvLinha l{e.NBOOK, e.ISBN1, e.TITLE.left(25), e.Cifra(), e.AUTOR, e.SELLPR};
         for (int k = 0; k < e.ESTMIN; ++k) etiq.append(l);
     }
     return etiq;
@@ -412,8 +409,14 @@ void TFrmEtiqAv::BtnImpClick() {
         return;
     }
     if (m_total == 0) return;
-    if (Modelo->currentIndex() != 0) return;  // the sheets are not printed by this version
     const QList<EtiqAvLinha> etiq = GeraARQ(m_model->rows, posicao);
+    if (Modelo->currentIndex() != 0) {
+        const FolhaEtiquetas folha = Modelo->currentIndex() == 1 ? FolhaEtiquetas::Pimaco6087 : FolhaEtiquetas::Caixa2;
+        core::TFrmPreview pv(GerarFolhaEtiquetas(folha, etiq, windowTitle()), this);
+        pv.TituloRelatorio = windowTitle();
+        pv.exec();
+        return;
+    }
     print::TRawPrint p;
     p.PrinterName = m_ctx.session().vImpPed;
     p.Document = QStringLiteral("Etiquetas");

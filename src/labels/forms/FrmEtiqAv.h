@@ -5,6 +5,7 @@
 // and replaces the printing.
 
 #include "core/ProductSearch.h"
+#include "labels/LabelSheets.h"
 #include "platform/types/Money.h"
 
 #include <QDialog>
@@ -35,10 +36,7 @@ struct EtiqEntry {
 };
 
 // One label of the matrix text and the sheets.
-struct EtiqAvLinha {
-    QString CODIGO, ISBN, AUTOR, TITULO, MOEDA;
-    Money PRECO;
-};
+using EtiqAvLinha = EtiquetaFolha;
 
 class TFrmEtiqAv : public QDialog {
     Q_OBJECT
