@@ -287,6 +287,8 @@ QList<MenuEntry> describe() {
     t.add("aPedFF_RelPendEscola", "MnuPendEscola", "Rel Pendências por Escola", {}, pendEscola);
     t.add("aPedFF_EDI", "", "Pedidos EDI", {}, nullptr, pedidosEdi);
     t.at(kCompras, kOper);
+    t.add("aEtiqAv", "MnuEtiqAv", "Etiq Matriciais/Deskjet");
+    t.add("aEtiqCB", "MnuEtiqCB", "Etiquetas Térmicas");
     t.add("aEtiqFF", "MnuEtiq", "Etiquetas", L{"etiq"}, notKebrun);
     t.add("aLocalPeso", "MnuLocLv", "Localização/Peso", L{"loclv"}, notKebrun);
     t.at(kCompras, kCadastro);

@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/LabelActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
@@ -102,6 +103,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterStockActions(*this);
     RegisterFiscalDocActions(*this);
     RegisterSalesReportActions(*this);
+    RegisterLabelActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
