@@ -1,0 +1,29 @@
+#include "shell/forms/SalesActions.h"
+
+#include "core/AppContext.h"
+#include "sales/forms/FrmBxPed.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+namespace {
+template <typename Form>
+void openSalesForm(TFrmPrincipal& main) {
+    Form form(main.context(), &main);
+    form.exec();
+}
+// "Baixa/Cancelamento" reads the party kind of the entry that opened it.
+void openPendingLines(TFrmPrincipal& main, const char* tipoCF) {
+    main.context().session().vTipoCF = QString::fromLatin1(tipoCF);
+    openSalesForm<sales::TFrmBxPed>(main);
+}
+}  // namespace
+
+QStringList SalesActionIds() { return {QStringLiteral("aRes_BxPed"), QStringLiteral("aPedFF_BxPed")}; }
+
+void RegisterSalesActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("aRes_BxPed"), [&main] { openPendingLines(main, "CL"); });
+    main.setHandler(QStringLiteral("aPedFF_BxPed"), [&main] { openPendingLines(main, "FF"); });
+}
+
+}  // namespace zc::shell
