@@ -152,11 +152,27 @@ QList<FutureSaleItem> OpenItemsOfProduct(db::Connection& db, int nped, const QSt
     return out;
 }
 
+std::optional<FutureSaleItem> CatalogueItem(db::Connection& db, const QString& nbook) {
+    db::Query q(db, QStringLiteral("SELECT nbook, isbn1, author, title, edition, ano, sellpr FROM livros WHERE nbook = :nbook"));
+    q.bind(QStringLiteral(":nbook"), nbook).exec();
+    if (!q.next()) return std::nullopt;
+    FutureSaleItem i;
+    i.nbook = q.value(QStringLiteral("nbook")).toString();
+    i.isbn1 = q.value(QStringLiteral("isbn1")).toString();
+    i.author = q.value(QStringLiteral("author")).toString();
+    i.title = q.value(QStringLiteral("title")).toString();
+    i.edition = q.value(QStringLiteral("edition")).toString();
+    i.ano = q.value(QStringLiteral("ano")).toString();
+    i.sellpr = Money::fromVariant(q.value(QStringLiteral("sellpr")));
+    return i;
+}
+
 int ReplaceFutureItem(core::AppContext& ctx, int nped, const QString& oldNbook, const QString& newNbook) {
     db::Connection& db = ctx.db();
     db::Transaction tx(db);
     if (!FindOpenFutureSale(db, nped))
         throw core::UserMessageError(QStringLiteral("Não existe NF Venda Entrega Futura em aberto com este número de pedido"));
+    if (!CatalogueItem(db, newNbook)) throw core::UserMessageError(QStringLiteral("Código não encontrado!"));
     const QList<FutureSaleItem> items = OpenItemsOfProduct(db, nped, oldNbook);
     if (items.isEmpty()) throw core::UserMessageError(QStringLiteral("Código não encontrado neste pedido, ou já baixado!"));
     for (const FutureSaleItem& i : items) {

@@ -70,6 +70,9 @@ struct FutureSaleItem {
 // The open lines of the product in the sale.
 QList<FutureSaleItem> OpenItemsOfProduct(db::Connection& db, int nped, const QString& nbook);
 
+// A catalogue product by code (quantities 0), for the product that replaces another.
+std::optional<FutureSaleItem> CatalogueItem(db::Connection& db, const QString& nbook);
+
 // Puts the new product in place of the old on every open line of it in the sale, in one transaction:
 // an undelivered line changes its product; a partly delivered one keeps the delivered part ("J") and
 // an open copy of the new product carries the rest. Quantities and prices stay. Refused

@@ -1,7 +1,10 @@
 #include "shell/forms/SalesActions.h"
 
 #include "core/AppContext.h"
+#include "sales/forms/FrmBxEF.h"
 #include "sales/forms/FrmBxPed.h"
+#include "sales/forms/FrmCListaEF.h"
+#include "sales/forms/FrmTrocaEF.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -19,11 +22,17 @@ void openPendingLines(TFrmPrincipal& main, const char* tipoCF) {
 }
 }  // namespace
 
-QStringList SalesActionIds() { return {QStringLiteral("aRes_BxPed"), QStringLiteral("aPedFF_BxPed")}; }
+QStringList SalesActionIds() {
+    return {QStringLiteral("aRes_BxPed"), QStringLiteral("aPedFF_BxPed"), QStringLiteral("aEF_Listagem"),
+            QStringLiteral("aEF_Baixa"), QStringLiteral("aEF_Troca")};
+}
 
 void RegisterSalesActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aRes_BxPed"), [&main] { openPendingLines(main, "CL"); });
     main.setHandler(QStringLiteral("aPedFF_BxPed"), [&main] { openPendingLines(main, "FF"); });
+    main.setHandler(QStringLiteral("aEF_Listagem"), [&main] { openSalesForm<sales::TFrmCListaEF>(main); });
+    main.setHandler(QStringLiteral("aEF_Baixa"), [&main] { openSalesForm<sales::TFrmBxEF>(main); });
+    main.setHandler(QStringLiteral("aEF_Troca"), [&main] { openSalesForm<sales::TFrmTrocaEF>(main); });
 }
 
 }  // namespace zc::shell
