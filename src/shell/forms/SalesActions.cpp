@@ -1,9 +1,11 @@
 #include "shell/forms/SalesActions.h"
 
 #include "core/AppContext.h"
+#include "sales/forms/FrmAtualizaPrOrc.h"
 #include "sales/forms/FrmBxEF.h"
 #include "sales/forms/FrmBxPed.h"
 #include "sales/forms/FrmCListaEF.h"
+#include "sales/forms/FrmConsOrc.h"
 #include "sales/forms/FrmTrocaEF.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -24,7 +26,8 @@ void openPendingLines(TFrmPrincipal& main, const char* tipoCF) {
 
 QStringList SalesActionIds() {
     return {QStringLiteral("aRes_BxPed"), QStringLiteral("aPedFF_BxPed"), QStringLiteral("aEF_Listagem"),
-            QStringLiteral("aEF_Baixa"), QStringLiteral("aEF_Troca")};
+            QStringLiteral("aEF_Baixa"), QStringLiteral("aEF_Troca"),      QStringLiteral("aUtil_AtPrOrc"),
+            QStringLiteral("aRel_ProdOrc")};
 }
 
 void RegisterSalesActions(TFrmPrincipal& main) {
@@ -33,6 +36,8 @@ void RegisterSalesActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aEF_Listagem"), [&main] { openSalesForm<sales::TFrmCListaEF>(main); });
     main.setHandler(QStringLiteral("aEF_Baixa"), [&main] { openSalesForm<sales::TFrmBxEF>(main); });
     main.setHandler(QStringLiteral("aEF_Troca"), [&main] { openSalesForm<sales::TFrmTrocaEF>(main); });
+    main.setHandler(QStringLiteral("aUtil_AtPrOrc"), [&main] { openSalesForm<sales::TFrmAtualizaPrOrc>(main); });
+    main.setHandler(QStringLiteral("aRel_ProdOrc"), [&main] { openSalesForm<sales::TFrmConsOrc>(main); });
 }
 
 }  // namespace zc::shell
