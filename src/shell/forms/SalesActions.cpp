@@ -5,6 +5,7 @@
 #include "sales/forms/FrmBxEF.h"
 #include "sales/forms/FrmBxPed.h"
 #include "sales/forms/FrmCListaEF.h"
+#include "sales/forms/FrmCLvRes.h"
 #include "sales/forms/FrmConsOrc.h"
 #include "sales/forms/FrmTrocaEF.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -27,7 +28,7 @@ void openPendingLines(TFrmPrincipal& main, const char* tipoCF) {
 QStringList SalesActionIds() {
     return {QStringLiteral("aRes_BxPed"), QStringLiteral("aPedFF_BxPed"), QStringLiteral("aEF_Listagem"),
             QStringLiteral("aEF_Baixa"), QStringLiteral("aEF_Troca"),      QStringLiteral("aUtil_AtPrOrc"),
-            QStringLiteral("aRel_ProdOrc")};
+            QStringLiteral("aRel_ProdOrc"), QStringLiteral("aRel_ProdRes")};
 }
 
 void RegisterSalesActions(TFrmPrincipal& main) {
@@ -38,6 +39,7 @@ void RegisterSalesActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aEF_Troca"), [&main] { openSalesForm<sales::TFrmTrocaEF>(main); });
     main.setHandler(QStringLiteral("aUtil_AtPrOrc"), [&main] { openSalesForm<sales::TFrmAtualizaPrOrc>(main); });
     main.setHandler(QStringLiteral("aRel_ProdOrc"), [&main] { openSalesForm<sales::TFrmConsOrc>(main); });
+    main.setHandler(QStringLiteral("aRel_ProdRes"), [&main] { openSalesForm<sales::TFrmCLvRes>(main); });
 }
 
 }  // namespace zc::shell
