@@ -148,6 +148,38 @@ TEST_P(FrmAtResTest, ForeignCurrencyLineKeepsItsDiscountAtTodaysPriceAndRate) {
     ADD_FAILURE() << "line not listed";
 }
 
+TEST_P(FrmAtResTest, RefusedCustomerOrMissingRightWritesNothing) {
+    // ANA has a future-delivery sale not yet delivered: the counter's customer check asks first.
+    conn().execute("INSERT INTO ctr (nped, op, es, cliforn, tipo, filial, dtped, vlped) VALUES "
+                   "(950, 'I', 'S', '000100', 'C', '001', :d, 10)",
+                   {{":d", QDate::currentDate()}});
+    conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, filial) VALUES (950, '000050', 1, 0, '001')");
+    conn().execute("UPDATE us SET exame = 0 WHERE nome = 'MARIA'");
+    logInSales();
+    auto opened = std::make_shared<bool>(false);
+    openFromMenu<TFrmAtRes>("aRes_Atendimento", [this, opened](TFrmAtRes* d) {
+        EXPECT_FALSE(d->BtnExame->isEnabled());
+        EXPECT_TRUE(d->BtnVenda->isEnabled());
+        QTimer::singleShot(100, [opened] {
+            if (auto* f = qobject_cast<orders::TFrmPed*>(QApplication::activeModalWidget())) {
+                *opened = true;
+                f->BtnSair->click();
+            }
+        });
+        messages.answers.push_back(false);
+        d->Grid->setCurrentRow(0);
+        QTest::mouseClick(d->BtnVenda, Qt::LeftButton);
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("Este cliente tem Vendas com Entrega Futura.")));
+        // The exam needs its right, whatever calls it.
+        d->Atende(false);
+        QTest::qWait(150);
+        EXPECT_EQ(rows(d->Grid), 3);
+    });
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE op IN ('1', '2')"), 0);
+    EXPECT_EQ(count("SELECT SUM(qtbaixa) FROM reserva"), 1);
+}
+
 ZC_DB_TEST_SUITE(FrmAtResTest);
 
 }  // namespace
