@@ -87,6 +87,7 @@ TFrmAtualizaPrOrc::TFrmAtualizaPrOrc(core::AppContext& ctx, QWidget* parent) : Q
     lay->addLayout(buttons);
 
     for (QLineEdit* e : {EdtPed, EdtNome}) connect(e, &QLineEdit::returnPressed, this, &TFrmAtualizaPrOrc::BtnFiltrarClick);
+    connect(EdtVendedor, &QComboBox::activated, this, [this](int) { BtnFiltrarClick(); });
     connect(BtnFiltrar, &QPushButton::clicked, this, &TFrmAtualizaPrOrc::BtnFiltrarClick);
     connect(Grid, &core::QueryGrid::activated, this, &TFrmAtualizaPrOrc::GridDblClick);
     connect(BtnTodos, &QPushButton::clicked, this, &TFrmAtualizaPrOrc::BtnTodosClick);
