@@ -66,14 +66,16 @@ TEST_P(FrmAtResTest, CustomersLinesOfTheFilterBecomeOneSaleThatSettlesThem) {
         ASSERT_EQ(rows(d->Grid), 3);
         EXPECT_FALSE(d->BtnLimpar->isVisible());
 
-        // Leaving the counter form without saving changes nothing.
+        // An exam shipment of the same lines, left without saving: nothing changes.
         bool opened = false;
         whenModal<orders::TFrmPed>([&opened](orders::TFrmPed* f) {
             opened = true;
+            EXPECT_EQ(f->vOp, QStringLiteral("1"));
+            EXPECT_EQ(f->Grid->rowCount(), 2);
             f->BtnSair->click();
         });
         d->Grid->setCurrentRow(0);
-        QTest::mouseClick(d->BtnVenda, Qt::LeftButton);
+        QTest::mouseClick(d->BtnExame, Qt::LeftButton);
         EXPECT_TRUE(opened);
         ASSERT_EQ(rows(d->Grid), 3);
 

@@ -7,8 +7,10 @@
 #include "core/widgets/DateEdit.h"
 #include "sales/forms/FrmBxPed.h"
 #include "sales/forms/SalesFormParts.h"
+#include "stock/forms/FrmFichaLv.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace zc;
 using zc::sales::TFrmBxPed;
@@ -66,6 +68,14 @@ TEST_P(FrmBxPedTest, ReservationLinesClosedGiveBackTheReservedStockAndDropTheirW
         doubleClickRow(d->Grid, 2, QStringLiteral("000020"));
         EXPECT_TRUE(d->BtnGravar->isEnabled());
         EXPECT_EQ(cell(d->Grid, 0, 8), sales::kMarkTick);
+        // The history card of the current line's product.
+        QString historyOf;
+        zc::test::whenModal<stock::TFrmFichaLv>([&historyOf](stock::TFrmFichaLv* h) {
+            if (auto* cod = h->findChild<QLineEdit*>(QStringLiteral("EdtCod"))) historyOf = cod->text();
+            h->reject();
+        });
+        QTest::mouseClick(d->BtnHist, Qt::LeftButton);
+        EXPECT_EQ(historyOf, QStringLiteral("000020"));
         // Unmarking keeps "Gravar" available.
         doubleClickRow(d->Grid, 2, QStringLiteral("000030"));
         doubleClickRow(d->Grid, 2, QStringLiteral("000030"));
