@@ -128,6 +128,10 @@ TEST_P(FrmBxPedTest, SupplierOrderFoundByEitherIsbnFormIsFinishedAndLogged) {
         QTest::mouseClick(d->BtnFiltrar, Qt::LeftButton);
         EXPECT_EQ(messages.lastText(), QStringLiteral("Data inválida"));
         d->EdtData->setDate(QDate::currentDate());
+        typeInto(d->EdtNPed, QStringLiteral("60O"));
+        QTest::mouseClick(d->BtnFiltrar, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Número de pedido inválido: 60O"));
+        d->EdtNPed->clear();
         // The ISBN-10 of the product stored under its EAN-13.
         typeInto(d->EdtCod, core::ConvertIsbn(ean));
         QTest::mouseClick(d->BtnFiltrar, Qt::LeftButton);
