@@ -79,6 +79,7 @@ TFrmBxEF::TFrmBxEF(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     lay->addWidget(Grid, 1);
     lay->addLayout(buttons);
 
+    m_marks = std::make_unique<RowMarks>(BtnTodos, BtnGravar);
     connect(BtnFiltrar, &QPushButton::clicked, this, &TFrmBxEF::BtnFiltrarClick);
     connect(Grid, &core::QueryGrid::activated, this, &TFrmBxEF::GridDblClick);
     connect(BtnTodos, &QPushButton::clicked, this, &TFrmBxEF::BtnTodosClick);
@@ -86,6 +87,8 @@ TFrmBxEF::TFrmBxEF(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     connect(BtnGravar, &QPushButton::clicked, this, &TFrmBxEF::BtnGravarClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TFrmBxEF::~TFrmBxEF() = default;
 
 void TFrmBxEF::BtnFiltrarClick() {
     const OpenFutureLineFilter f{EdtNPed->text(), DBCF->code(), EdtCod->text(), EdtTit->text()};
@@ -104,10 +107,8 @@ void TFrmBxEF::BtnFiltrarClick() {
     }
     QApplication::restoreOverrideCursor();
     m_lines = found;
-    m_marks = QVector<bool>(m_lines.size(), false);
+    m_marks->reset(int(m_lines.size()));
     refreshGrid();
-    BtnTodos->setText(QStringLiteral("&Marca todos"));
-    BtnTodos->setEnabled(!m_lines.isEmpty());
     if (m_lines.isEmpty())
         core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),
                           QStringLiteral("Não existem pedidos abertos com estes critérios"));
@@ -121,7 +122,7 @@ void TFrmBxEF::refreshGrid() {
     for (int i = 0; i < m_lines.size(); ++i) {
         const OpenFutureLine& l = m_lines[i];
         rs.addRow(QVector<QVariant>{l.dtped, l.nped, l.nbook, l.title, l.edition, QVariant::fromValue(l.prunit), l.qtde, l.qtbaixa,
-                                    m_marks[i] ? kMarkTick : QString()});
+                                    m_marks->tick(i)});
     }
     Grid->setRows(rs);
     if (current >= 0 && current < m_lines.size()) Grid->setCurrentRow(current);
@@ -129,21 +130,13 @@ void TFrmBxEF::refreshGrid() {
 
 void TFrmBxEF::GridDblClick(int row) {
     if (row < 0 || row >= m_lines.size()) return;
-    m_marks[row] = !m_marks[row];
-    if (m_marks[row]) BtnGravar->setEnabled(true);
+    m_marks->toggle(row);
     refreshGrid();
     Grid->setCurrentRow(row);
 }
 
 void TFrmBxEF::BtnTodosClick() {
-    const bool marking = BtnTodos->text() == QLatin1String("&Marca todos");
-    if (m_lines.isEmpty()) {
-        BtnTodos->setText(QStringLiteral("&Marca todos"));
-        return;
-    }
-    m_marks.fill(marking);
-    BtnGravar->setEnabled(marking);
-    BtnTodos->setText(marking ? QStringLiteral("&Desmarcar") : QStringLiteral("&Marca todos"));
+    m_marks->toggleAll();
     refreshGrid();
 }
 
@@ -154,9 +147,7 @@ void TFrmBxEF::BtnHistClick() {
 }
 
 void TFrmBxEF::BtnGravarClick() {
-    QList<OpenFutureLine> marked;
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_marks[i]) marked << m_lines[i];
+    const QList<OpenFutureLine> marked = m_marks->marked(m_lines);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (!marked.isEmpty()) WriteOffFutureLines(m_ctx, marked);

@@ -5,7 +5,7 @@
 #include "sales/FutureDelivery.h"
 
 #include <QDialog>
-#include <QVector>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -18,11 +18,13 @@ class QueryGrid;
 namespace zc::sales {
 
 class PartyBox;
+class RowMarks;
 
 class TFrmBxEF : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmBxEF(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmBxEF() override;
 
     void BtnFiltrarClick();
     void GridDblClick(int row);
@@ -39,7 +41,7 @@ private:
     void refreshGrid();
     core::AppContext& m_ctx;
     QList<OpenFutureLine> m_lines;
-    QVector<bool> m_marks;
+    std::unique_ptr<RowMarks> m_marks;
 };
 
 }  // namespace zc::sales

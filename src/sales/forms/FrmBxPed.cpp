@@ -99,6 +99,7 @@ TFrmBxPed::TFrmBxPed(core::AppContext& ctx, QWidget* parent)
     lay->addWidget(Grid, 1);
     lay->addLayout(buttons);
 
+    m_marks = std::make_unique<RowMarks>(BtnTodos, BtnGravar);
     connect(BtnFiltrar, &QPushButton::clicked, this, &TFrmBxPed::BtnFiltrarClick);
     connect(Grid, &core::QueryGrid::activated, this, &TFrmBxPed::GridDblClick);
     connect(BtnTodos, &QPushButton::clicked, this, &TFrmBxPed::BtnTodosClick);
@@ -107,6 +108,8 @@ TFrmBxPed::TFrmBxPed(core::AppContext& ctx, QWidget* parent)
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     refreshGrid();
 }
+
+TFrmBxPed::~TFrmBxPed() = default;
 
 void TFrmBxPed::BtnFiltrarClick() {
     if (!EdtData->isValid() || EdtData->date().isNull()) {
@@ -130,10 +133,8 @@ void TFrmBxPed::BtnFiltrarClick() {
         throw;
     }
     m_lines = found;
-    m_marks = QVector<bool>(m_lines.size(), false);
+    m_marks->reset(int(m_lines.size()));
     refreshGrid();
-    BtnTodos->setText(QStringLiteral("&Marca todos"));
-    BtnTodos->setEnabled(!m_lines.isEmpty());
     if (m_lines.isEmpty()) core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), kBxPedNoRows);
 }
 
@@ -145,7 +146,7 @@ void TFrmBxPed::refreshGrid() {
     for (int i = 0; i < m_lines.size(); ++i) {
         const PendingLine& l = m_lines[i];
         rs.addRow(QVector<QVariant>{l.dtped, l.nped, l.nbook, l.title, l.edition, l.filial, QVariant::fromValue(l.prunit), l.qtde,
-                                    l.qtbaixa, m_marks[i] ? kMarkTick : QString()});
+                                    l.qtbaixa, m_marks->tick(i)});
     }
     Grid->setRows(rs);
     if (current >= 0 && current < m_lines.size()) Grid->setCurrentRow(current);
@@ -153,21 +154,13 @@ void TFrmBxPed::refreshGrid() {
 
 void TFrmBxPed::GridDblClick(int row) {
     if (row < 0 || row >= m_lines.size()) return;
-    m_marks[row] = !m_marks[row];
-    if (m_marks[row]) BtnGravar->setEnabled(true);
+    m_marks->toggle(row);
     refreshGrid();
     Grid->setCurrentRow(row);
 }
 
 void TFrmBxPed::BtnTodosClick() {
-    const bool marking = BtnTodos->text() == QLatin1String("&Marca todos");
-    if (m_lines.isEmpty()) {
-        BtnTodos->setText(QStringLiteral("&Marca todos"));
-        return;
-    }
-    m_marks.fill(marking);
-    BtnGravar->setEnabled(marking);
-    BtnTodos->setText(marking ? QStringLiteral("&Desmarcar") : QStringLiteral("&Marca todos"));
+    m_marks->toggleAll();
     refreshGrid();
 }
 
@@ -179,9 +172,7 @@ void TFrmBxPed::BtnHistClick() {
 }
 
 void TFrmBxPed::BtnGravarClick() {
-    QList<PendingLine> marked;
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_marks[i]) marked << m_lines[i];
+    const QList<PendingLine> marked = m_marks->marked(m_lines);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (!marked.isEmpty()) ClosePendingLines(m_ctx, m_kind, marked);

@@ -6,7 +6,7 @@
 #include "sales/PendingLines.h"
 
 #include <QDialog>
-#include <QVector>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -21,12 +21,14 @@ class QueryGrid;
 namespace zc::sales {
 
 class PartyBox;
+class RowMarks;
 
 class TFrmBxPed : public QDialog {
     Q_OBJECT
 public:
     // The kind follows the main window's party kind (session vTipoCF).
     explicit TFrmBxPed(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmBxPed() override;
 
     void BtnFiltrarClick();
     void GridDblClick(int row);
@@ -36,7 +38,6 @@ public:
 
     PendingKind kind() const { return m_kind; }
     const QList<PendingLine>& lines() const { return m_lines; }
-    bool isMarked(int row) const { return row >= 0 && row < m_marks.size() && m_marks[row]; }
 
     PartyBox* DBCF;
     QLabel* LblParty;
@@ -50,7 +51,7 @@ private:
     core::AppContext& m_ctx;
     PendingKind m_kind;
     QList<PendingLine> m_lines;
-    QVector<bool> m_marks;
+    std::unique_ptr<RowMarks> m_marks;
 };
 
 }  // namespace zc::sales

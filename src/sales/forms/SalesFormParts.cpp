@@ -104,6 +104,29 @@ void ProductBoxes::clear() {
     EdtTit->clear();
 }
 
+void RowMarks::reset(int rows) {
+    m_marks = QList<bool>(rows, false);
+    m_all->setText(QStringLiteral("&Marca todos"));
+    m_all->setEnabled(rows > 0);
+}
+
+void RowMarks::toggle(int row) {
+    if (row < 0 || row >= m_marks.size()) return;
+    m_marks[row] = !m_marks[row];
+    if (m_marks[row]) m_save->setEnabled(true);
+}
+
+void RowMarks::toggleAll() {
+    const bool marking = m_all->text() == QLatin1String("&Marca todos");
+    if (m_marks.isEmpty()) {
+        m_all->setText(QStringLiteral("&Marca todos"));
+        return;
+    }
+    m_marks.fill(marking);
+    m_save->setEnabled(marking);
+    m_all->setText(marking ? QStringLiteral("&Desmarcar") : QStringLiteral("&Marca todos"));
+}
+
 QComboBox* SellerCombo(core::AppContext& ctx, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("DBVend"));

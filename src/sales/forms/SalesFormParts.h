@@ -70,6 +70,32 @@ private:
 // The text of the mark column "Bx" of a marked row.
 inline const QString kMarkTick = QStringLiteral("✓");
 
+// The marks of a list whose rows are picked before saving: a double click (or Enter) toggles a row,
+// and marking one enables the save button; "&Marca todos" marks every row and enables it,
+// "&Desmarcar" clears them all and disables it. Marks live only in memory.
+class RowMarks {
+public:
+    RowMarks(QPushButton* all, QPushButton* save) : m_all(all), m_save(save) {}
+
+    // A new list: nothing marked; the all-button offered only when there are rows.
+    void reset(int rows);
+    void toggle(int row);
+    void toggleAll();
+    bool isMarked(int row) const { return row >= 0 && row < m_marks.size() && m_marks[row]; }
+    QString tick(int row) const { return isMarked(row) ? kMarkTick : QString(); }
+    template <typename T>
+    QList<T> marked(const QList<T>& rows) const {
+        QList<T> out;
+        for (int i = 0; i < rows.size(); ++i)
+            if (isMarked(i)) out << rows[i];
+        return out;
+    }
+
+private:
+    QPushButton *m_all, *m_save;
+    QList<bool> m_marks;
+};
+
 }  // namespace zc::sales
 
 class QComboBox;
