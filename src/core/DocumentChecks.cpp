@@ -13,7 +13,10 @@
 
 namespace zc::core {
 
-Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QString& mode) {
+Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QString& mode, const QString& lineTable) {
+    if (lineTable != QLatin1String("orc") && lineTable != QLatin1String("reserva"))
+        throw std::invalid_argument("Tabela de itens desconhecida");
+    const QString table = lineTable;
     db::Connection& db = ctx.db();
     struct Line {
         int nreg = 0, qtde = 0;
@@ -22,8 +25,8 @@ Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QSt
     };
     QList<Line> lines;
     {
-        db::Query q(db, QStringLiteral("SELECT nreg, nbook, qtde, prlista, prunit, vlvenda FROM orc WHERE nped = :nped "
-                                       "ORDER BY nreg"));
+        db::Query q(db, QStringLiteral("SELECT nreg, nbook, qtde, prlista, prunit, vlvenda FROM ") + table +
+                            QStringLiteral(" WHERE nped = :nped ORDER BY nreg"));
         q.bind(":nped", nped).exec();
         while (q.next())
             lines.append({q.toInt("nreg"), q.toInt("qtde"), q.str("nbook"), q.money("prlista"), q.money("prunit"),
@@ -59,8 +62,9 @@ Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QSt
             l.prunit = unit;
             l.vlvenda = RoundValue(unit * int64_t(l.qtde), -2);
             const double desconto = (list - unit).ratio(list) * 100.0;
-            db.execute(QStringLiteral("UPDATE orc SET prlista = :prlista, prunit = :prunit, vlvenda = :vlvenda, "
-                                      "desconto = :desconto WHERE nreg = :nreg"),
+            db.execute(QStringLiteral("UPDATE ") + table +
+                           QStringLiteral(" SET prlista = :prlista, prunit = :prunit, vlvenda = :vlvenda, "
+                                          "desconto = :desconto WHERE nreg = :nreg"),
                        {{":prlista", QVariant::fromValue(list)}, {":prunit", QVariant::fromValue(unit)},
                         {":vlvenda", QVariant::fromValue(l.vlvenda)}, {":desconto", desconto}, {":nreg", l.nreg}});
         }

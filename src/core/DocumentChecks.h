@@ -24,8 +24,10 @@ inline const QString kQuotePricesUpdate = QStringLiteral("Atualizar");
 // "Atualizar" every such line is re-priced; in any other mode the person is asked per line and Yes
 // keeps the old price. Lines quoted at a list price of 0 have no ratio to keep and stay as they are.
 // The questions come first, then all changes are written in one transaction. Returns the quote's
-// total (sum of the lines' values) after the pass.
-Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QString& mode);
+// total (sum of the lines' values) after the pass. lineTable is "orc" (quote lines) or "reserva"
+// (the lines of a reservation, repriced by the same rule).
+Money CheckQuoteListPrices(AppContext& ctx, Interaction& ui, int nped, const QString& mode,
+                           const QString& lineTable = QStringLiteral("orc"));
 
 // What keeps the party's record (and the delivery address of that number, when above 0) from being
 // used on a fiscal note, as the message shown to the person; empty when nothing is wrong. The phone

@@ -237,6 +237,10 @@ QList<MenuEntry> describe() {
     t.add("aOrcamento", "MnuOrc", "Orçamento", L{"orc"});
     t.add("aExame", "MnuExame", "Exame", L{"exame"}, nullptr, examRibbon, examClassic);
     t.add("aReserva", "MnuReserva", "Reserva", L{"reserva"}, notZelcora);
+    t.at(kVendas, kOper, QStringLiteral("Reservas"));
+    t.add("aRes_Atendimento", "MnuAtRes", "Atendimento", L{"reserva"}, notZelcora);
+    t.add("aRes_BxPed", "MnuBxPed", "Baixa/Cancelamento", L{"reserva"}, notZelcora);
+    t.at(kVendas, kOper);
     t.at(kVendas, kOper, QStringLiteral("Devolução/Troca"));
     t.add("aDev_Consumidor", "MnuTroca", "Dev Consumidor/Troca", L{"trocaprod"});
     t.add("aDev_Venda", "MnuDVenda", "Devolução Venda", L{"dvenda"});
@@ -247,6 +251,11 @@ QList<MenuEntry> describe() {
     t.add("aVdExame", "MnuVdExa", "Venda Exame/Consignação", L{"vdexa"}, nullptr, examRibbon, examClassic);
     t.add("aEF", "MnuEF", "Venda Entrega Futura", L{"vdef"}, efEditions);
     t.add("aRemessaEF", "MnuRemEF", "Remessa Entrega Futura", L{"remef"}, efEditions);
+    t.at(kVendas, kOper, QStringLiteral("Entrega Futura"));
+    t.add("aEF_Listagem", "MnuListaEF", "Listagem", L{"vdef"}, efEditions);
+    t.add("aEF_Baixa", "MnuBxEF", "Baixa", L{"vdef"}, efEditions);
+    t.add("aEF_Troca", "MnuTrocaEF", "Troca de ítem", L{"vdef"}, efEditions);
+    t.at(kVendas, kOper);
     t.add("aListas", "MnuLista", "Listas", L{"lista"});
     t.at(kVendas, kOper, QStringLiteral("Expedição"));
     t.add("aExped", "MnuExped", "Expedição", L{"exped"});
@@ -282,6 +291,7 @@ QList<MenuEntry> describe() {
     t.add("aDevCp_AltDev", "MnuAltDevFF", "Alteração Pedido Devolução", L{"dcompra"}, notKebrun);
     t.at(kCompras, kOper);
     t.add("aPedFF", "MnuPedFF", "Pedidos ao Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
+    t.add("aPedFF_BxPed", "MnuBxPedFF", "Baixa/Cancelamento", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.at(kCompras, kOper, QStringLiteral("Pendências Fornecedor"));
     t.add("aPedFF_RelPendEditora", "MnuPendEd", "Rel Pendências por Editora", {}, pendEscola);
     t.add("aPedFF_RelPendEscola", "MnuPendEscola", "Rel Pendências por Escola", {}, pendEscola);

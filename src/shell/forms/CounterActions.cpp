@@ -17,6 +17,7 @@
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
 #include "parties/forms/FrmSelAlunos.h"
+#include "sales/forms/FrmAtRes.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -185,6 +186,21 @@ void OpenReturnChanges(core::AppContext& ctx, QWidget* parent, const std::functi
     dlg.exec();
 }
 
+// "Atendimento de Reservas": a customer's reservations served through the counter form, wired like
+// the menu's; the customer check may refuse the order before the form shows.
+void OpenReservationService(core::AppContext& ctx, QWidget* parent, const std::function<void(orders::TFrmPed&)>& wire) {
+    sales::TFrmAtRes dlg(ctx, parent);
+    dlg.openOrder = [&ctx, &dlg, wire](const sales::TFrmAtRes::Prepare& prepare) {
+        orders::TFrmPed form(ctx, &dlg);
+        connectPickers(ctx, form);
+        if (wire) wire(form);
+        if (!prepare(form)) return false;
+        form.exec();
+        return form.savedOnClose();
+    };
+    dlg.exec();
+}
+
 }  // namespace
 
 bool PrepareCounterSession(core::Session& s, const QString& actionId) {
@@ -232,6 +248,7 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         main.setHandler(id, [&main, id, wire] { OpenIncomingNote(main.context(), id, &main, wire); });
     }
     main.setHandler(QStringLiteral("aDevCp_AltDev"), [&main, wire] { OpenReturnChanges(main.context(), &main, wire); });
+    main.setHandler(QStringLiteral("aRes_Atendimento"), [&main, wire] { OpenReservationService(main.context(), &main, wire); });
     main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
         core::Session& s = main.context().session();
         s.vTipoCF = QStringLiteral("CL");

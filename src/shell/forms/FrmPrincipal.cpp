@@ -16,6 +16,7 @@
 #include "shell/forms/FinanceActions.h"
 #include "shell/forms/FiscalDocActions.h"
 #include "shell/forms/SlipActions.h"
+#include "shell/forms/SalesActions.h"
 #include "shell/forms/StockActions.h"
 #include "shell/forms/FrmAltSen.h"
 #include "shell/forms/FrmBackup.h"
@@ -101,6 +102,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
     RegisterStockActions(*this);
+    RegisterSalesActions(*this);
     RegisterFiscalDocActions(*this);
     RegisterSalesReportActions(*this);
     RegisterLabelActions(*this);
