@@ -6,6 +6,7 @@
 #include "parties/forms/FrmCadCliCred.h"
 #include "parties/forms/FrmClDupl.h"
 #include "parties/forms/FrmCtDirAut.h"
+#include "parties/forms/FrmFichaVd.h"
 #include "parties/forms/FrmFichacl.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
@@ -19,7 +20,7 @@ QStringList PartiesActionIds() {
     return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
             QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
             QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos"), QStringLiteral("aHistCliente"),
-            QStringLiteral("aUtil_Dupl_Clientes")};
+            QStringLiteral("aUtil_Dupl_Clientes"), QStringLiteral("aCred_FichaVd")};
 }
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
@@ -37,6 +38,7 @@ void RegisterPartiesActions(TFrmPrincipal& main) {
         form.exec();
     });
     main.setHandler(QStringLiteral("aHistCliente"), [&main] { parties::OpenCustomerCard(main.context(), &main); });
+    main.setHandler(QStringLiteral("aCred_FichaVd"), [&main] { parties::OpenSellerProductHistory(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Dupl_Clientes"), [&main] {
         parties::TFrmClDupl form(main.context(), &main);
         form.exec();
