@@ -8,6 +8,7 @@
 #include "parties/forms/FrmCtDirAut.h"
 #include "parties/forms/FrmFichaVd.h"
 #include "parties/forms/FrmFichacl.h"
+#include "parties/forms/FrmMaladir.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
 #include "parties/forms/FrmObsCli.h"
@@ -20,7 +21,8 @@ QStringList PartiesActionIds() {
     return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
             QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
             QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos"), QStringLiteral("aHistCliente"),
-            QStringLiteral("aUtil_Dupl_Clientes"), QStringLiteral("aCred_FichaVd")};
+            QStringLiteral("aUtil_Dupl_Clientes"), QStringLiteral("aCred_FichaVd"),
+            QStringLiteral("aRel_MalaDir"), QStringLiteral("aMalaDirCred")};
 }
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
@@ -39,6 +41,10 @@ void RegisterPartiesActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aHistCliente"), [&main] { parties::OpenCustomerCard(main.context(), &main); });
     main.setHandler(QStringLiteral("aCred_FichaVd"), [&main] { parties::OpenSellerProductHistory(main.context(), &main); });
+    main.setHandler(QStringLiteral("aRel_MalaDir"),
+                    [&main] { parties::OpenDirectMail(main.context(), &main, parties::MailMode::WithSales); });
+    main.setHandler(QStringLiteral("aMalaDirCred"),
+                    [&main] { parties::OpenDirectMail(main.context(), &main, parties::MailMode::UpToDate); });
     main.setHandler(QStringLiteral("aUtil_Dupl_Clientes"), [&main] {
         parties::TFrmClDupl form(main.context(), &main);
         form.exec();
