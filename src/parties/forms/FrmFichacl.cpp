@@ -283,8 +283,9 @@ TFrmFichacl::TFrmFichacl(core::AppContext& ctx, QWidget* parent) : core::TFrmMod
     m_res = new core::RowSetModel(this);
     std::vector<report::ReportColumn> resCols{col("dtped", "Data", 70).date(), col("filial", "Fi", 30),
                                               col("nped", "Reserva", 60).integer(), col("nbook", "#Livro", 60),
-                                              col("title", "Título", m_separated ? 270 : 0), col("qtde", "Qtde", 50).quantity()};
-    if (m_separated) resCols.push_back(col("qtsep", "Sep", 30).quantity());
+                                              col("title", "Título", m_separated && !m_obs.startsWith(QLatin1Char('7')) ? 270 : 0), col("qtde", "Qtde", 50).quantity()};
+    const bool sepColumn = m_separated && !m_obs.startsWith(QLatin1Char('7'));
+    if (sepColumn) resCols.push_back(col("qtsep", "Sep", 30).quantity());
     resCols.insert(resCols.end(), {col("dtpedff", "DtPedFF", 70).date(), col("fornec", "Fornec", 60), col("usuario", "usuario", 70)});
     m_res->setColumns(resCols);
     GridRes = cardGrid(TabRes, "GridRes", m_res);
@@ -523,6 +524,7 @@ void TFrmFichacl::lookUp() {
 void TFrmFichacl::Limpar() {
     m_filled = false;
     m_productFilter.clear();
+    m_lineProduct.clear();
     const report::RowSet reservations = m_card.reservations;
     m_card = CustomerCard{};
     m_card.reservations = reservations;   // the reservation lines stay until the next filter
@@ -570,6 +572,7 @@ void TFrmFichacl::BtnFiltrarClick() {
     m_filled = true;
     m_filledCode = code;
     m_productFilter.clear();
+    m_lineProduct.clear();
     BtnFiltrarLv->setText(QStringLiteral("Fil&trar"));
     FiltraExa->setChecked(false);
     FiltraEv->setChecked(false);
@@ -652,7 +655,7 @@ void TFrmFichacl::showNote() {
 void TFrmFichacl::showProducts() {
     const bool exam = FiltraExa->isChecked(), event = FiltraEv->isChecked();
     const QString wanted = exam ? QStringLiteral("Exame") : QStringLiteral("EnvCongr");
-    const QString product = m_productFilter.isEmpty() && (exam || event) ? EdtCod->text().trimmed() : m_productFilter;
+    const QString& product = m_lineProduct;
     report::RowSet rows({QStringLiteral("data"), QStringLiteral("filial"), QStringLiteral("nbook"), QStringLiteral("nome"),
                          QStringLiteral("nf"), QStringLiteral("op"), QStringLiteral("qtde"), QStringLiteral("qtbaixa"),
                          QStringLiteral("usuario"), QStringLiteral("nped")});
@@ -704,12 +707,14 @@ void TFrmFichacl::BtnFiltrarLvClick() {
         if (product.isEmpty()) return;
         m_saved = m_card.totals;
         m_productFilter = product;
+        m_lineProduct = product;
         FiltraExa->setChecked(false);
         FiltraEv->setChecked(false);
         BtnFiltrarLv->setText(QStringLiteral("&Limpar"));
         m_card.totals = CountProductLines(m_card.products, product);
     } else {
         m_productFilter.clear();
+        m_lineProduct.clear();
         FiltraExa->setChecked(false);
         FiltraEv->setChecked(false);
         BtnFiltrarLv->setText(QStringLiteral("Fil&trar"));
@@ -739,6 +744,7 @@ void TFrmFichacl::filterClicked(QPushButton* pressed) {
         pressed->setChecked(false);
         return;
     }
+    m_lineProduct = EdtCod->text().trimmed();
     QPushButton* other = pressed == FiltraExa ? FiltraEv : FiltraExa;
     if (pressed->isChecked()) other->setChecked(false);
     // The "on" state shows as a raised button.

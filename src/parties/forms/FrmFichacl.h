@@ -77,6 +77,8 @@ private:
     bool m_filled = false;
     QString m_filledCode;
     QString m_productFilter;            // the product of the product filter; empty: off
+    QString m_lineProduct;              // the product the lines are narrowed to: the product filter's, or
+                                        // the code typed when the exam or event filter was last pressed
     CardTotals m_saved;                 // the totals of the whole list while the product filter is on
     QString m_obs;                      // the system row's switches
     bool m_separated = false;           // the edition that separates reserved goods
