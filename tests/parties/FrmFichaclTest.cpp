@@ -4,6 +4,7 @@
 #include "core/forms/FrmModRel.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/RowSetModel.h"
+#include "parties/forms/FrmCliforn.h"
 #include "parties/forms/FrmFichacl.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace zc;
 using namespace zc::parties;
@@ -61,6 +64,16 @@ TEST_P(FrmFichaclTest, ProductLinesNamesTotalsAndFilters) {
     f.show();
     QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Selecione um cliente antes de continuar");
+    // "&C" picks from the register, without inclusion.
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<TFrmCliforn*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_FALSE(picker->BtnIncluir->isEnabled() && picker->BtnIncluir->isVisible());
+        picker->EdtPesquisa->setText("ANA LEITORA");
+        QTest::keyClick(picker->EdtPesquisa, Qt::Key_Return);   // one hit: chosen at once
+    });
+    QTest::mouseClick(f.BtnCF, Qt::LeftButton);
+    EXPECT_EQ(f.DBCF->text(), "000100");
     filter(f, "000100");
     EXPECT_EQ(f.LblCF->text(), "ANA LEITORA");
     EXPECT_TRUE(f.LbSPC->isVisible());
