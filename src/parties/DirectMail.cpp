@@ -11,7 +11,7 @@ namespace zc::parties {
 namespace {
 
 // The customer conditions of the typed criteria; every value bound.
-QString customerWhere(db::Connection& db, MailMode mode, const MailCriteria& c, int dates, db::Params& p) {
+QString customerWhere(db::Connection& db, const MailCriteria& c, int dates, db::Params& p) {
     QStringList w;
     auto add = [&](const QString& cond, const QString& name, const QVariant& v) {
         w << cond;
@@ -40,7 +40,6 @@ QString customerWhere(db::Connection& db, MailMode mode, const MailCriteria& c, 
     if (c.comEmail) w << QStringLiteral("LENGTH(TRIM(COALESCE(email, ''))) > 0");
     // With a period the seller is the one of the documents, not the customer's own.
     if (!t(c.vendedor).isEmpty() && dates == 0) add(QStringLiteral("vendedor = :vc"), QStringLiteral(":vc"), t(c.vendedor));
-    Q_UNUSED(mode);
     w << QStringLiteral("ativo = 'S'") << QStringLiteral("tipo = 'C'");
     return QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
 }
@@ -55,7 +54,7 @@ QList<MailRow> SelectMailCustomers(core::AppContext& ctx, MailMode mode, const M
     if ((mode == MailMode::WithSales && dates == 1) || (mode == MailMode::UpToDate && dates != 2))
         throw core::UserMessageError(kMailDates);
     db::Params p;
-    const QString where = customerWhere(db, mode, c, dates, p);
+    const QString where = customerWhere(db, c, dates, p);
     const QString seller = c.vendedor.trimmed();
     QString chosen;   // the codes of the period's customers
     if (dates == 2) {
