@@ -553,6 +553,9 @@ QList<MenuEntry> describe() {
     t.add("aUtil_Esphera", "MnuEsphera", "Integração Esphera", {}, esphera);
     t.add("aUtil_Balanco", "MnuBalanco", "Balanço", L{"balanco"}, notKebrun);
     t.add("aUtil_Duplicidades", "", "Duplicidades", L{"dupl"});
+    t.at(kUtil, kOper, QStringLiteral("Duplicidades"));
+    t.add("aUtil_Dupl_Clientes", "MnuCdDupl", "Clientes", L{"dupl"});
+    t.at(kUtil, kOper);
     t.add("aUtil_AtPrOrc", "MnuAtualizaProrc", "Atualiza Pr Orçamentos", L{"atualizaprorc"}, notKebrun);
     t.add("aUtil_TrocaVend", "MnuTrocaVend", "Troca Vendedor", L{"trocavd"});
     t.add("aUtil_TravaFiscal", "MnuTravaFiscal", "Trava Fiscal", L{"travafiscal"}, notKebrun);

@@ -7,6 +7,7 @@
 #include "core/PartyLookups.h"
 #include "platform/db/Query.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace zc::stock {
@@ -343,26 +344,59 @@ HistoryCard ProductHistory::Load(const QString& nbook, const QString& filial,
                                    "c.filial = :f AND (c.op IN ('2', 'I', 'L', 'N') OR c.bx IN ('2', 'I', 'L', 'N'))"));
     s.bind(ps).exec();
     std::vector<std::pair<QDate, int>> sales;
-    int latest = 0;
     while (s.next()) {
         const QDate d = s.date(QStringLiteral("dtped"));
-        if (!d.isValid()) continue;
-        sales.push_back({d, s.toInt(QStringLiteral("qtde"))});
-        latest = std::max(latest, d.year());
+        if (d.isValid()) sales.push_back({d, s.toInt(QStringLiteral("qtde"))});
     }
+    card.sales = FoldMonthlySales(sales);
+    return card;
+}
+
+SalesTable FoldMonthlySales(const std::vector<std::pair<QDate, int>>& sales) {
+    SalesTable t;
+    int latest = 0;
+    for (const auto& [d, q] : sales) latest = std::max(latest, d.year());
     int earliest = latest;
     for (const auto& [d, q] : sales)
         if (d.year() > latest - 5) earliest = std::min(earliest, d.year());
     for (const auto& [d, q] : sales) {
         if (d.year() <= latest - 5) continue;
         const int col = d.year() - earliest;
-        card.sales.any = true;
-        card.sales.qty[size_t(d.month() - 1)][size_t(col)] += q;
-        card.sales.monthPresent[size_t(d.month() - 1)] = true;
-        card.sales.totals[size_t(col)] += q;
+        t.any = true;
+        t.qty[size_t(d.month() - 1)][size_t(col)] += q;
+        t.monthPresent[size_t(d.month() - 1)] = true;
+        t.totals[size_t(col)] += q;
     }
-    card.sales.firstYear = earliest;
-    return card;
+    t.firstYear = earliest;
+    return t;
+}
+
+report::RowSet SalesTableRows(const SalesTable& s, const QString& totalCaption) {
+    static const char* const months[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                           "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    report::RowSet rows({QStringLiteral("nmes"), QStringLiteral("ano1"), QStringLiteral("ano2"), QStringLiteral("ano3"),
+                         QStringLiteral("ano4"), QStringLiteral("ano5")});
+    for (int m = 0; m < 12; ++m) {
+        QVector<QVariant> v{QString::fromUtf8(months[m])};
+        for (int y = 0; y < 5; ++y) {
+            const int q = s.qty[size_t(m)][size_t(y)];
+            v << (s.monthPresent[size_t(m)] && q ? br.toString(q) : QString());
+        }
+        rows.addRow(v);
+    }
+    QVector<QVariant> total{totalCaption};
+    for (int y = 0; y < 5; ++y) total << br.toString(s.totals[size_t(y)]);
+    rows.addRow(total);
+    return rows;
+}
+
+std::vector<report::ReportColumn> SalesTableColumns(const SalesTable& s) {
+    std::vector<report::ReportColumn> cols{report::col(QStringLiteral("nmes"), QStringLiteral("Mês"), 90)};
+    for (int y = 0; y < 5; ++y)
+        if (y == 0 || s.totals[size_t(y)] != 0)
+            cols.push_back(report::col(QStringLiteral("ano%1").arg(y + 1), QString::number(s.firstYear + y), 90).right());
+    return cols;
 }
 
 }  // namespace zc::stock

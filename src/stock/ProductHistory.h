@@ -4,6 +4,7 @@
 // balance; the totals per kind; the pending supplier and branch orders; the open reservations; and the
 // monthly sales of the last five years with sales. It only reads the database.
 
+#include "platform/report/ReportSpec.h"
 #include "platform/report/RowSet.h"
 #include "platform/types/Money.h"
 
@@ -64,6 +65,14 @@ struct SalesTable {
     std::array<bool, 12> monthPresent{};
     std::array<int, 5> totals{};
 };
+
+// Folds dated quantities into the table of the last five years with sales (counted back from the
+// latest year that has one).
+SalesTable FoldMonthlySales(const std::vector<std::pair<QDate, int>>& sales);
+// The twelve month rows (nmes, ano1..ano5) and a last row of the year totals under totalCaption, and
+// the columns to show: the first year always, the others when their total is not zero.
+report::RowSet SalesTableRows(const SalesTable& s, const QString& totalCaption);
+std::vector<report::ReportColumn> SalesTableColumns(const SalesTable& s);
 
 struct HistoryCard {
     std::vector<HistoryRow> rows;

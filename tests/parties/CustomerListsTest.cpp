@@ -13,15 +13,7 @@
 using namespace zc;
 using namespace zc::parties;
 
-class CustomerListsTest : public PartiesDbTest {
-protected:
-    QString sheetXml(const QString& path) {
-        QProcess unzip;
-        unzip.start("unzip", {"-p", path, "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
-        unzip.waitForFinished(30000);
-        return QString::fromUtf8(unzip.readAllStandardOutput());
-    }
-};
+class CustomerListsTest : public PartiesDbTest {};
 
 TEST_P(CustomerListsTest, CreditBureauCustomersOnePerOrderInThePeriod) {
     conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, cidade, spc, telres) VALUES "

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 
@@ -63,6 +64,13 @@ protected:
         emit c->activated(i);
     }
     QVariant value(const QString& sql, const zc::db::Params& p = {}) { return conn().scalar(sql, p); }
+    // The shared strings and the first sheet of a written .xlsx, as XML text.
+    static QString sheetXml(const QString& path) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path, "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
+        unzip.waitForFinished(30000);
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    }
     std::unique_ptr<zc::core::AppContext> ctx;
     zc::core::MessageCapture messages;
 };

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -43,6 +44,37 @@ TEST_P(PartiesMenuTest, CustomerEntryOpensTheRegister) {
     EXPECT_TRUE(opened);
     EXPECT_FALSE(billing);   // ANA may not change customers' billing
     EXPECT_TRUE(PartiesActionIds().contains("aCad_Clientes"));
+}
+
+// The customer card, the direct mail and the customer merge open from their entries.
+TEST_P(PartiesMenuTest, CustomerToolsOpenFromTheirEntries) {
+    addBranch("01", "Matriz");
+    conn().execute("INSERT INTO base (obs) VALUES ('')");
+    addUser("ANA", "pw", {"util", "fichacli", "maladir", "dupl"});
+    conn().execute("DELETE FROM cfg");
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
+    TFrmPrincipal main(context());
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    const std::pair<const char*, const char*> entries[] = {{"aHistCliente", "Histórico/Ficha de Cliente"},
+                                                           {"aRel_MalaDir", "Mala Direta"},
+                                                           {"aUtil_Dupl_Clientes", "Cliente Duplicado"}};
+    for (const auto& [id, title] : entries) {
+        QAction* a = main.menus()->action(id);
+        ASSERT_TRUE(a) << id;
+        ASSERT_TRUE(a->isEnabled()) << id;
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = w->windowTitle();
+                w->reject();
+            }
+        });
+        a->trigger();
+        EXPECT_EQ(shown, QString::fromUtf8(title)) << id;
+        EXPECT_TRUE(PartiesActionIds().contains(QLatin1String(id))) << id;
+    }
 }
 
 ZC_DB_TEST_SUITE(PartiesMenuTest);

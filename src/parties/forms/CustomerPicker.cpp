@@ -26,3 +26,15 @@ std::optional<QString> PickCustomer(core::AppContext& ctx, QWidget* parent, bool
 }
 
 }  // namespace zc::parties
+
+namespace zc::parties {
+
+std::optional<QString> PickExistingCustomer(core::AppContext& ctx, QWidget* parent) {
+    TFrmCliforn form(ctx, parent);
+    form.DefinirBotoes(false);
+    form.exec();
+    if (!form.Selecionado) return std::nullopt;
+    return form.selectedCode();
+}
+
+}  // namespace zc::parties

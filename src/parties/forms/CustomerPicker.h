@@ -28,3 +28,11 @@ std::optional<PickedCustomer> PickCustomerWithDelivery(core::AppContext& ctx, QW
                                                        const QString& current);
 
 }  // namespace zc::parties
+
+namespace zc::parties {
+
+// The customer register in pick mode without Incluir (the pick buttons of the customer card and of the
+// customer merge). Returns the chosen customer's code, or nothing on Cancel.
+std::optional<QString> PickExistingCustomer(core::AppContext& ctx, QWidget* parent);
+
+}  // namespace zc::parties

@@ -1,5 +1,6 @@
 #include "parties/forms/ProductChooser.h"
 
+#include "core/forms/FrmStatus.h"
 #include "core/widgets/QueryGrid.h"
 
 #include <QDialog>
@@ -29,6 +30,20 @@ std::optional<core::ProductSearchRow> ChooseProduct(core::AppContext&, const QLi
     QObject::connect(grid, &core::QueryGrid::activated, &dlg, [&dlg](int) { dlg.accept(); });
     if (dlg.exec() != QDialog::Accepted || grid->currentRow() < 0) return std::nullopt;
     return rows.value(grid->currentRow());
+}
+
+std::optional<core::ProductSearchRow> SearchAnyProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
+                                                       const QString& author, const QString& title) {
+    core::ProductSearchRequest req;
+    req.code = code.trimmed();
+    req.author = author.trimmed();
+    req.title = title.trimmed();
+    req.publisherOrMode = QStringLiteral("H");
+    core::WidgetInteraction ui(parent);
+    const core::ProductSearchResult res = core::SearchProducts(ctx, ui, req);
+    if (!res.opened || res.rows.isEmpty()) return std::nullopt;
+    if (res.rows.size() == 1) return res.rows.first();
+    return ChooseProduct(ctx, res.rows, parent);
 }
 
 }  // namespace zc::parties

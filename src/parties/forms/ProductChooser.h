@@ -16,3 +16,13 @@ std::optional<core::ProductSearchRow> ChooseProduct(core::AppContext& ctx, const
                                                     QWidget* parent = nullptr);
 
 }  // namespace zc::parties
+
+namespace zc::parties {
+
+// The shared search over every product (active or not, whatever the status) on the code, author and
+// title typed; one match is taken, several are offered in the chooser. Nothing when none is found or
+// the choice is cancelled (the search has said why).
+std::optional<core::ProductSearchRow> SearchAnyProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
+                                                       const QString& author, const QString& title);
+
+}  // namespace zc::parties

@@ -29,6 +29,15 @@ struct DialectSql {
     static QString binaryOrder(Dialect d, const QString& expr) {
         return d == Dialect::Postgres ? QStringLiteral("(%1) COLLATE \"C\"").arg(expr) : expr;
     }
+    // Day of the month and month number (integers) of a date expression.
+    static QString dayOf(Dialect d, const QString& expr) {
+        return d == Dialect::Postgres ? QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(expr)
+                                      : QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(expr);
+    }
+    static QString monthOf(Dialect d, const QString& expr) {
+        return d == Dialect::Postgres ? QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expr)
+                                      : QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(expr);
+    }
     // Cast of an expression to text.
     static QString toText(Dialect, const QString& expr) { return QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(expr); }
 };

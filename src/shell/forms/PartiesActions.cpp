@@ -4,7 +4,11 @@
 #include "orders/SystemRow.h"
 #include "parties/forms/FrmCadAut.h"
 #include "parties/forms/FrmCadCliCred.h"
+#include "parties/forms/FrmClDupl.h"
 #include "parties/forms/FrmCtDirAut.h"
+#include "parties/forms/FrmFichaVd.h"
+#include "parties/forms/FrmFichacl.h"
+#include "parties/forms/FrmMaladir.h"
 #include "parties/forms/FrmClifair.h"
 #include "parties/forms/FrmCliforn.h"
 #include "parties/forms/FrmObsCli.h"
@@ -16,7 +20,9 @@ namespace zc::shell {
 QStringList PartiesActionIds() {
     return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
             QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
-            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos")};
+            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos"), QStringLiteral("aHistCliente"),
+            QStringLiteral("aUtil_Dupl_Clientes"), QStringLiteral("aCred_FichaVd"),
+            QStringLiteral("aRel_MalaDir"), QStringLiteral("aMalaDirCred")};
 }
 
 void RegisterPartiesActions(TFrmPrincipal& main) {
@@ -31,6 +37,16 @@ void RegisterPartiesActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aCad_Contratos"), [&main] {
         parties::TFrmCtDirAut form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aHistCliente"), [&main] { parties::OpenCustomerCard(main.context(), &main); });
+    main.setHandler(QStringLiteral("aCred_FichaVd"), [&main] { parties::OpenSellerProductHistory(main.context(), &main); });
+    main.setHandler(QStringLiteral("aRel_MalaDir"),
+                    [&main] { parties::OpenDirectMail(main.context(), &main, parties::MailMode::WithSales); });
+    main.setHandler(QStringLiteral("aMalaDirCred"),
+                    [&main] { parties::OpenDirectMail(main.context(), &main, parties::MailMode::UpToDate); });
+    main.setHandler(QStringLiteral("aUtil_Dupl_Clientes"), [&main] {
+        parties::TFrmClDupl form(main.context(), &main);
         form.exec();
     });
     for (const char* id : {"aCred_SPC", "MnuSPC"})

@@ -33,11 +33,6 @@ namespace {
 
 using report::col;
 
-const QString kMonths[12] = {QStringLiteral("Janeiro"),  QStringLiteral("Fevereiro"), QStringLiteral("Março"),
-                             QStringLiteral("Abril"),    QStringLiteral("Maio"),      QStringLiteral("Junho"),
-                             QStringLiteral("Julho"),    QStringLiteral("Agosto"),    QStringLiteral("Setembro"),
-                             QStringLiteral("Outubro"),  QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
-
 QString qty(int v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v); }
 
 struct KindButton {
@@ -398,22 +393,8 @@ void TFrmFichaLv::fillSales() {
     const SalesTable& s = m_card.sales;
     PG->setTabVisible(PG->indexOf(Histvd), s.any);
     if (!s.any) return;
-    report::RowSet rows({QStringLiteral("nmes"), QStringLiteral("ano1"), QStringLiteral("ano2"), QStringLiteral("ano3"),
-                         QStringLiteral("ano4"), QStringLiteral("ano5")});
-    for (int m = 0; m < 12; ++m) {
-        QVector<QVariant> v{kMonths[m]};
-        for (int y = 0; y < 5; ++y) v << (s.monthPresent[size_t(m)] && s.qty[size_t(m)][size_t(y)] ? qty(s.qty[size_t(m)][size_t(y)]) : QString());
-        rows.addRow(v);
-    }
-    QVector<QVariant> total{QStringLiteral("Total:")};
-    for (int y = 0; y < 5; ++y) total << qty(s.totals[size_t(y)]);
-    rows.addRow(total);
-    std::vector<report::ReportColumn> cols{col("nmes", "Mês", 90)};
-    for (int y = 0; y < 5; ++y)
-        if (y == 0 || s.totals[size_t(y)] != 0)
-            cols.push_back(col(QStringLiteral("ano%1").arg(y + 1), QString::number(s.firstYear + y), 90).right());
-    m_hist->setColumns(cols);
-    m_hist->setRows(std::move(rows));
+    m_hist->setColumns(SalesTableColumns(s));
+    m_hist->setRows(SalesTableRows(s, QStringLiteral("Total:")));
 }
 
 void TFrmFichaLv::BtnLimparClick() {
