@@ -540,6 +540,7 @@ QList<MenuEntry> describe() {
     t.add("aUtil_BookInfo", "MnuBookInfo", "Integração BookInfo", {}, bookInfo);
     t.add("aUtil_Esphera", "MnuEsphera", "Integração Esphera", {}, esphera);
     t.add("aUtil_Balanco", "MnuBalanco", "Balanço", L{"balanco"}, notKebrun);
+    t.add("aUtil_ImpCtg", "MnuImpCtg", "Importação de Contagem", L{"balanco"}, notKebrun);
     t.add("aUtil_Duplicidades", "", "Duplicidades", L{"dupl"});
     t.add("aUtil_AtPrOrc", "MnuAtualizaProrc", "Atualiza Pr Orçamentos", L{"atualizaprorc"}, notKebrun);
     t.add("aUtil_TrocaVend", "MnuTrocaVend", "Troca Vendedor", L{"trocavd"});

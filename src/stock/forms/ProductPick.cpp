@@ -37,13 +37,13 @@ QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName) {
 }
 
 std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
-                                                           const QString& author, const QString& title) {
+                                                           const QString& author, const QString& title, const QString& mode) {
     BoxInteraction ui(parent);
     core::ProductSearchRequest req;
     req.code = code.trimmed();
     req.author = author.trimmed();
     req.title = title.trimmed();
-    req.publisherOrMode = QStringLiteral("H");
+    req.publisherOrMode = mode;
     const core::ProductSearchResult r = core::SearchProducts(ctx, ui, req);
     if (!r.opened || r.rows.isEmpty()) return std::nullopt;
     return catalog::PickProduct(ctx, parent, r.rows, false);

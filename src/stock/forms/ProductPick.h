@@ -14,8 +14,10 @@ namespace zc::stock {
 // A search field that turns what is typed into upper case.
 QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName);
 
-// The product chosen, or nothing when the search found none or the choice was cancelled.
+// The product chosen, or nothing when the search found none or the choice was cancelled. mode is the
+// search's filter mode ("H" everything, "U" used products only, empty: active products).
 std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
-                                                           const QString& author, const QString& title);
+                                                           const QString& author, const QString& title,
+                                                           const QString& mode = QStringLiteral("H"));
 
 }  // namespace zc::stock
