@@ -8,7 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <vector>
 
 namespace zc::stock {
@@ -252,6 +254,110 @@ CollectorImportResult ImportCollectorFile(core::AppContext& ctx, const QString& 
             }
         }
         if (progress) progress(i + 1, r.lines);
+    }
+    tx.commit();
+    return r;
+}
+
+namespace {
+
+// The other form of a sheet's ISBN: ISBN-10 of an EAN-13, EAN-13 of an ISBN-10, a lost leading zero
+// put back; none for other lengths or codes with other characters.
+QString alternativeIsbn(const QString& isbn) {
+    try {
+        if (isbn.size() == 13) return core::CompleteIsbn10(isbn.mid(3, 9));
+        if (isbn.size() == 10) return core::CompleteEan13(QStringLiteral("978") + isbn);
+        if (isbn.size() == 11) return QStringLiteral("0") + isbn;
+    } catch (const std::invalid_argument&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+SheetImportResult ImportCountSheet(core::AppContext& ctx, const report::SheetTable& sheet, const QString& errorFolder,
+                                   const std::function<void(int, int)>& progress) {
+    if (!(sheet.has(QStringLiteral("NBOOK")) || sheet.has(QStringLiteral("ISBN"))) || !sheet.has(QStringLiteral("TITULO")) ||
+        !sheet.has(QStringLiteral("QTDE")))
+        throw core::UserMessageError(kMsgPlanilhaInvalida);
+    SheetImportResult r;
+    r.total = int(sheet.rows.size());
+    // Every quantity is read before anything is written.
+    QList<int> quantities;
+    for (int i = 0; i < r.total; ++i) {
+        const QString q = sheet.value(i, QStringLiteral("QTDE")).trimmed();
+        bool ok = false;
+        const int n = q.toInt(&ok);
+        if (!ok)
+            throw core::UserMessageError(
+                QStringLiteral("Linha %1 da planilha: quantidade inválida (\"%2\"). Nenhuma contagem foi importada.")
+                    .arg(sheet.rowNumbers.value(i, i + 2))
+                    .arg(q));
+        quantities << n;
+    }
+    const bool hasNbook = sheet.has(QStringLiteral("NBOOK")), hasCodExt = sheet.has(QStringLiteral("COD_EXT")),
+               hasLocal = sheet.has(QStringLiteral("LOCAL"));
+    QStringList errors{QStringLiteral("COD_DE_BARRAS QTDE TITULO")};
+    db::Connection& db = ctx.db();
+    const QString filial = invBranch(ctx);
+    db::Transaction tx(db);
+    for (int i = 0; i < r.total; ++i) {
+        QString nbookCell = hasNbook ? sheet.value(i, QStringLiteral("NBOOK")).trimmed() : QString();
+        // A code typed in a number cell lost its leading zeros.
+        if (nbookCell.size() < 6 && collectorDigits(nbookCell)) nbookCell = nbookCell.rightJustified(6, QLatin1Char('0'));
+        const QString isbn = sheet.value(i, QStringLiteral("ISBN")).trimmed();
+        QString found;
+        if (!nbookCell.isEmpty()) {
+            found = db.scalar(QStringLiteral("SELECT nbook FROM livros WHERE nbook = :b"), {{QStringLiteral(":b"), nbookCell}}).toString();
+        } else {
+            const QString alt = alternativeIsbn(isbn);
+            const QString ext = hasCodExt ? sheet.value(i, QStringLiteral("COD_EXT")).trimmed() : QString();
+            // An empty code matches no product (it would otherwise match every product without a barcode).
+            QStringList cond;
+            db::Params p;
+            if (!isbn.isEmpty()) {
+                cond << QStringLiteral("isbn1 = :i");
+                p.emplace_back(QStringLiteral(":i"), isbn);
+            }
+            if (!alt.isEmpty()) {
+                cond << QStringLiteral("isbn1 = :a");
+                p.emplace_back(QStringLiteral(":a"), alt);
+            }
+            if (!ext.isEmpty()) {
+                cond << QStringLiteral("nbook = :x");
+                p.emplace_back(QStringLiteral(":x"), ext.rightJustified(6, QLatin1Char('0')));
+            }
+            if (!cond.isEmpty())
+                found = db.scalar(QStringLiteral("SELECT nbook FROM livros WHERE %1 ORDER BY nbook LIMIT 1").arg(cond.join(QStringLiteral(" OR "))), p)
+                            .toString();
+        }
+        if (found.isEmpty()) {
+            errors << isbn + QStringLiteral(" ") + QString::number(quantities[i]).rightJustified(4, QLatin1Char(' ')) + QStringLiteral(" ") +
+                          sheet.value(i, QStringLiteral("TITULO"));
+            ++r.notRegistered;
+        } else {
+            const db::Params key{{QStringLiteral(":b"), found}, {kInvBranch, filial}};
+            if (!db.exists(QStringLiteral("SELECT 1 FROM ctg WHERE nbook = :b AND filial = :f"), key)) {
+                db.execute(QStringLiteral("INSERT INTO ctg (nbook, filial, lj) VALUES (:b, :f, 0)"), key);
+                ++r.included;
+            }
+            db.execute(QStringLiteral("UPDATE ctg SET lj = COALESCE(lj, 0) + :q WHERE nbook = :b AND filial = :f"),
+                       {{QStringLiteral(":q"), quantities[i]}, {QStringLiteral(":b"), found}, {kInvBranch, filial}});
+            if (hasLocal)
+                db.execute(QStringLiteral("UPDATE ctg SET local = :l WHERE nbook = :b AND filial = :f"),
+                           {{QStringLiteral(":l"), sheet.value(i, QStringLiteral("LOCAL")).trimmed().left(40)},
+                            {QStringLiteral(":b"), found},
+                            {kInvBranch, filial}});
+        }
+        if (progress) progress(i + 1, r.total);
+    }
+    if (r.notRegistered > 0) {
+        r.errorFile = QDir(errorFolder).filePath(kErrosImportacao);
+        QSaveFile f(r.errorFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write((errors.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0 ||
+            !f.commit())
+            throw core::UserMessageError(
+                QStringLiteral("Não foi possível gravar o arquivo %1: %2. Nenhuma contagem foi importada.").arg(r.errorFile, f.errorString()));
     }
     tx.commit();
     return r;

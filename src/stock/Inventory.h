@@ -6,6 +6,7 @@
 // put into statement text.
 
 #include "platform/db/Connection.h"
+#include "platform/report/SheetReader.h"
 
 #include <QDateTime>
 #include <QString>
@@ -96,5 +97,22 @@ struct CollectorImportResult {
 };
 CollectorImportResult ImportCollectorFile(core::AppContext& ctx, const QString& path,
                                           const std::function<void(int done, int total)>& progress = {});
+
+// A spreadsheet of counts (the area "DADOS": NBOOK or ISBN, TITULO, QTDE, optionally COD_EXT and
+// LOCAL) added to count 1 of the store of the session's branch, whatever count is being entered. A
+// product is found by NBOOK (a number cell's lost zeros put back), or by ISBN in both its forms (and
+// COD_EXT as a product code); rows of no product are listed in "Erros_Importacao.txt" in errorFolder.
+// Every quantity is checked first: a bad one stops the import with its row number and nothing is
+// written; then all rows go in one transaction. Importing the same sheet twice adds its counts twice.
+struct SheetImportResult {
+    int included = 0;        // count rows created
+    int notRegistered = 0;   // rows of no product
+    int total = 0;           // rows of the sheet
+    QString errorFile;       // the error list written, or empty
+};
+inline const QString kMsgPlanilhaInvalida = QStringLiteral("Planilha inválida. Faltam os campos NBOOK ou ISBN, TITULO ou QTDE");
+inline const QString kErrosImportacao = QStringLiteral("Erros_Importacao.txt");
+SheetImportResult ImportCountSheet(core::AppContext& ctx, const report::SheetTable& sheet, const QString& errorFolder,
+                                   const std::function<void(int done, int total)>& progress = {});
 
 }  // namespace zc::stock

@@ -191,6 +191,52 @@ TEST_P(InventoryTest, MalformedCollectorLineIsNamedAndNothingIsWritten) {
     }
 }
 
+TEST_P(InventoryTest, CountSheetAddsToStoreCountOneAndListsUnknownProducts) {
+    ApplyInventorySetup(ctx(), SetupAction::IncluirContagem2);   // the sheet writes count 1 anyway
+    counted("000013", 1, 2, 3, 4);
+    report::SheetTable sheet;
+    sheet.columns = {"NBOOK", "ISBN", "TITULO", "QTDE", "COD_EXT", "LOCAL"};
+    sheet.rows = {{"000011", "", "Livro A", "3", "", "A1"},
+                  {"", "9780306406157", "Livro B", "2", "", "B1"},    // registered under its ISBN-10
+                  {"", "8535902775", "Livro A", "1", "", "A2"},       // ISBN-10 of a product registered as EAN-13
+                  {"", "", "Livro C", "5", "13", ""},                 // the supplier's code as product code
+                  {"", "9789999999999", "Sem cadastro", "7", "", ""},
+                  {"", "", "Sem código", "1", "", ""}};
+    sheet.rowNumbers = {2, 3, 4, 5, 6, 7};
+    const QString folder = tempPath();
+    SheetImportResult r = ImportCountSheet(ctx(), sheet, folder);
+    EXPECT_EQ(r.included, 2);
+    EXPECT_EQ(r.notRegistered, 2);
+    EXPECT_EQ(r.total, 6);
+    EXPECT_EQ(ctgRow("000011"), "4 - - -");
+    EXPECT_EQ(ctgRow("000012"), "2 - - -");
+    EXPECT_EQ(ctgRow("000013"), "6 2 3 4");
+    EXPECT_EQ(value("SELECT local FROM ctg WHERE nbook = '000011'").toString(), "A2");
+    QFile errors(folder + "/Erros_Importacao.txt");
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_EQ(errors.readAll(), QByteArray("COD_DE_BARRAS QTDE TITULO\r\n9789999999999    7 Sem cadastro\r\n    1 Sem código\r\n"));
+    // The same sheet again doubles the counts.
+    r = ImportCountSheet(ctx(), sheet, folder);
+    EXPECT_EQ(r.included, 0);
+    EXPECT_EQ(ctgRow("000011"), "8 - - -");
+
+    sheet.rows[3][3] = "2,5";
+    try {
+        ImportCountSheet(ctx(), sheet, folder);
+        ADD_FAILURE();
+    } catch (const core::UserMessageError& e) {
+        EXPECT_EQ(e.message(), "Linha 5 da planilha: quantidade inválida (\"2,5\"). Nenhuma contagem foi importada.");
+    }
+    EXPECT_EQ(ctgRow("000011"), "8 - - -");
+    sheet.columns[3] = "QUANTIDADE";
+    try {
+        ImportCountSheet(ctx(), sheet, folder);
+        ADD_FAILURE();
+    } catch (const core::UserMessageError& e) {
+        EXPECT_EQ(e.message(), kMsgPlanilhaInvalida);
+    }
+}
+
 TEST_P(InventoryTest, StoreAdjustmentMakesCountersEqualTheCountInOneEntryAndOneExit) {
     stock("000011", 10, 0);   // count 7: exit 3
     stock("000012", 4, 0);    // count 9: entry 5

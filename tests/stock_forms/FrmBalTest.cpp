@@ -3,6 +3,7 @@
 #include "FormTestSupport.h"
 #include "SaveFixture.h"
 #include "common/ModalWindow.h"
+#include "common/XlsxFixture.h"
 
 #include "core/widgets/LookupField.h"
 #include "core/widgets/Messages.h"
@@ -152,6 +153,38 @@ TEST_P(FrmBalTest, CountEntryFromTheHubAddsToTheCountAndTheTotals) {
     EXPECT_TRUE(entry.ran());
     EXPECT_EQ(child<QLabel>(hub, "CtDep")->text(), "5  ");
     EXPECT_EQ(child<QLabel>(hub, "DifDep")->text(), "-3  ");
+}
+
+TEST_P(FrmBalTest, SpreadsheetImportForTheSupportRight) {
+    core::MessageCapture msgs;
+    conn().execute("UPDATE us SET sql_ = 1 WHERE nome = 'ANA'");
+    ctx().session().Dirdados = tempPath() + "/";
+    const QString good = tempPath() + "/contagem.xlsx";
+    const QString noArea = tempPath() + "/semarea.xlsx";
+    ASSERT_TRUE(test::WriteXlsx(good, test::XlsxTable({{"NBOOK", "TITULO", "QTDE"}, {"000011", "Livro A", "6"}, {"999999", "X", "1"}}),
+                                "DADOS", "Plan1!$A$1:$C$3"));
+    ASSERT_TRUE(test::WriteXlsx(noArea, test::XlsxTable({{"NBOOK", "TITULO", "QTDE"}, {"000011", "Livro A", "6"}})));
+    stock::TFrmBal hub(ctx());
+    QString file = noArea;
+    hub.askSheetFile = [&] { return file; };
+    hub.show();
+    auto* imp = child<QPushButton>(hub, "BtnImpXLS");
+    ASSERT_TRUE(imp->isVisible());
+    QTest::mouseClick(imp, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), "O arquivo selecionado não é uma planilha válida, está aberto ou não foi definida a área DADOS");
+    file = good;
+    msgs.answers = {false};
+    QTest::mouseClick(imp, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), "Importar a planilha como balanço?");
+    EXPECT_EQ(ctgRow("000011"), "none");
+    msgs.answers = {true};
+    QTest::mouseClick(imp, Qt::LeftButton);
+    ASSERT_GE(msgs.shown.size(), 2u);
+    EXPECT_EQ(msgs.shown[msgs.shown.size() - 2].text, "Produtos incluidos: 1  Não cadastrados: 1  Total: 2");
+    EXPECT_EQ(msgs.lastText(), "Verifique os produtos não cadastrado no arquivo Erros_Importacao.txt");
+    EXPECT_TRUE(QFile::exists(tempPath() + "/Erros_Importacao.txt"));
+    EXPECT_EQ(ctgRow("000011"), "6 - - -");
+    EXPECT_EQ(child<QLabel>(hub, "LblProc")->text(), "Proc: 2  100.0%");
 }
 
 TEST_P(FrmBalTest, CollectorImportRefusesAMalformedFileWhole) {

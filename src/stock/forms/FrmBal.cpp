@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -232,6 +233,10 @@ TFrmBal::TFrmBal(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
     connect(BtnSetup, &QPushButton::clicked, this, [this] { BtnSetupClick(); });
     connect(BtnImpXLS, &QPushButton::clicked, this, [this] { BtnImpXLSClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    askSheetFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Importar planilha"), QString(),
+                                            QStringLiteral("Planilha Excel 97-2003 (*.xls);;Planilha Excel 2007-2010 (*.xlsx)"));
+    };
 }
 
 void TFrmBal::showEvent(QShowEvent* e) {
@@ -323,7 +328,50 @@ void TFrmBal::BtnSetupClick() {
     MostraCtg();
 }
 
-void TFrmBal::BtnImpXLSClick() {}
+void TFrmBal::BtnImpXLSClick() {
+    const QString path = askSheetFile ? askSheetFile() : QString();
+    if (path.isEmpty()) return;
+    report::SheetTable sheet;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        sheet = report::ReadSheetTable(path, QStringLiteral("DADOS"));
+    } catch (const report::SheetReadError&) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao,
+                          QStringLiteral("O arquivo selecionado não é uma planilha válida, está aberto ou não foi definida a área DADOS"));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!(sheet.has(QStringLiteral("NBOOK")) || sheet.has(QStringLiteral("ISBN"))) || !sheet.has(QStringLiteral("TITULO")) ||
+        !sheet.has(QStringLiteral("QTDE"))) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, kMsgPlanilhaInvalida);
+        return;
+    }
+    core::MsgButtons yesNo;
+    if (core::ask(this, kSetupAtencao, QStringLiteral("Importar a planilha como balanço?"), yesNo) != core::MsgButton::Yes) return;
+    const QString folder = !m_ctx.session().DirBase.isEmpty() ? m_ctx.session().DirBase : m_ctx.session().Dirdados;
+    SheetImportResult r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        r = ImportCountSheet(m_ctx, sheet, folder, [this](int done, int total) {
+            LblProc->setText(QStringLiteral("Proc: %1  %2%").arg(done).arg(QString::number(100.0 * done / total, 'f', 1)));
+            LblProc->repaint();
+        });
+    } catch (const core::UserMessageError& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, e.message());
+        return;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    core::showMessage(this, core::MsgIcon::Information, kAtencao,
+                      QStringLiteral("Produtos incluidos: %1  Não cadastrados: %2  Total: %3").arg(r.included).arg(r.notRegistered).arg(r.total));
+    if (!r.errorFile.isEmpty())
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao,
+                          QStringLiteral("Verifique os produtos não cadastrado no arquivo Erros_Importacao.txt"));
+}
 
 void OpenInventory(core::AppContext& ctx, QWidget* parent) {
     QApplication::setOverrideCursor(Qt::WaitCursor);

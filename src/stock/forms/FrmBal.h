@@ -7,6 +7,7 @@
 #include "stock/Inventory.h"
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -52,6 +53,8 @@ public:
 
     // Re-reads the state and every total.
     void MostraCtg();
+    // Asks for the spreadsheet of counts; empty when cancelled. Tests replace it.
+    std::function<QString()> askSheetFile;
 
 protected:
     void showEvent(QShowEvent* e) override;
