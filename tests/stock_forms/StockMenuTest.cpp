@@ -1,4 +1,4 @@
-// The inventory and price list entries of the main window open their screens.
+// The inventory, price list and stock movement entries of the main window open their screens.
 #include "shell/ShellFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -19,7 +19,7 @@ class StockMenuTest : public test::ShellDbTest {};
 TEST_P(StockMenuTest, EntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     setObs("5AN");
-    addUser("ANA", "pw", {"balanco", "lprest", "estmin", "estprom", "estdisp"});
+    addUser("ANA", "pw", {"balanco", "lprest", "estmin", "estprom", "estdisp", "movest"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
     Login login(main.context());
@@ -28,7 +28,8 @@ TEST_P(StockMenuTest, EntriesOpenTheirScreens) {
     const std::pair<const char*, const char*> entries[] = {
         {"aUtil_Balanco", "Balanço"}, {"aUtil_ImpCtg", "Importação de Contagem"},
         {"aRel_Est_ListaPr", "Lista de Preços do Estoque"}, {"aRel_Est_Minimo", "Estoque Mínimo"},
-        {"aRel_Est_Promocao", "Produtos em Promoção"}, {"aRel_Est_Disponivel", "Estoque Disponível (Sem reserva)"}};
+        {"aRel_Est_Promocao", "Produtos em Promoção"}, {"aRel_Est_Disponivel", "Estoque Disponível (Sem reserva)"},
+        {"aRel_Est_MovEst", "Movimentação de Estoque"}};
     core::MessageCapture messages;
     for (const auto& [id, caption] : entries) {
         SCOPED_TRACE(id);

@@ -6,6 +6,7 @@
 #include "stock/forms/FrmBal.h"
 #include "stock/forms/FrmCEst.h"
 #include "stock/forms/FrmCLpEst.h"
+#include "stock/forms/FrmCMovEst.h"
 #include "stock/forms/FrmCtg.h"
 #include "stock/forms/FrmFichaLv.h"
 #include "stock/forms/FrmRSdLv.h"
@@ -17,7 +18,7 @@ QStringList StockActionIds() {
             QStringLiteral("aHistProduto"), QStringLiteral("aRel_Est_Estoque"), QStringLiteral("aRel_Est_Negativo"),
             QStringLiteral("aRel_Est_Ajustes"), QStringLiteral("aUtil_Balanco"), QStringLiteral("aUtil_ImpCtg"),
             QStringLiteral("aRel_Est_ListaPr"), QStringLiteral("aRel_Est_Minimo"), QStringLiteral("aRel_Est_Promocao"),
-            QStringLiteral("aRel_Est_Disponivel")};
+            QStringLiteral("aRel_Est_Disponivel"), QStringLiteral("aRel_Est_MovEst")};
 }
 
 void RegisterStockActions(TFrmPrincipal& main) {
@@ -35,6 +36,7 @@ void RegisterStockActions(TFrmPrincipal& main) {
                                                                   {"aRel_Est_Disponivel", stock::PriceListMode::Disponivel}};
     for (const auto& [id, mode] : lists)
         main.setHandler(QString::fromLatin1(id), [&main, mode] { stock::OpenPriceList(main.context(), &main, mode); });
+    main.setHandler(QStringLiteral("aRel_Est_MovEst"), [&main] { stock::OpenStockMovement(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 
