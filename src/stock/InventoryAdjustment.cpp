@@ -7,6 +7,7 @@
 #include "core/StockRows.h"
 #include "core/TextRoutines.h"
 #include "orders/StockAdjustmentDocument.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -97,8 +98,11 @@ InventoryAdjustmentResult PostInventoryAdjustment(core::AppContext& ctx, CountPl
             ctx,
             QStringLiteral("SELECT est.nbook, est.%1 AS qt, ctg.local, ctg.%2 AS cnt, %3 FROM estoque est JOIN livros lv ON "
                            "est.nbook = lv.nbook%4 LEFT JOIN ctg ON est.nbook = ctg.nbook AND est.filial = ctg.filial WHERE "
-                           "est.filial = :f AND ((est.%1 <> ctg.%2) OR (est.%1 <> 0 AND ctg.%2 IS NULL)) ORDER BY est.nbook")
-                .arg(counter, countCol, QLatin1String(kAdjProductCols), scope),
+                           "est.filial = :f AND ((est.%1 <> ctg.%2) OR (est.%1 <> 0 AND ctg.%2 IS NULL)) ORDER BY est.nbook%5")
+                .arg(counter, countCol, QLatin1String(kAdjProductCols), scope,
+                     // The rows stay locked until the commit: a sale saved meanwhile waits, so the
+                     // counters compared are the ones brought to the count.
+                     db::DialectSql::forUpdate(db.dialect()).isEmpty() ? QString() : QStringLiteral(" FOR UPDATE OF est")),
             p, true);
     }
     // Counted products with no stock row in the scope (with "Incluir contagem": every counted one).
