@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace zc;
@@ -153,6 +154,32 @@ TEST_P(FrmBalTest, CountEntryFromTheHubAddsToTheCountAndTheTotals) {
     EXPECT_TRUE(entry.ran());
     EXPECT_EQ(child<QLabel>(hub, "CtDep")->text(), "5  ");
     EXPECT_EQ(child<QLabel>(hub, "DifDep")->text(), "-3  ");
+}
+
+TEST_P(FrmBalTest, UsedCopiesArePickedWithTheirConservation) {
+    core::MessageCapture msgs;
+    conn().execute("UPDATE livros SET statcd = 'U', title = 'USADO RARO', conservacao = 'Bom' WHERE nbook = '000012'");
+    conn().execute("UPDATE livros SET statcd = 'U', title = 'USADO RARO', conservacao = 'Capa solta' WHERE nbook = '000013'");
+    stock::TFrmCtg form(ctx(), stock::CountPlace::Loja);
+    form.show();
+    child<QRadioButton>(form, "TipoUsado")->click();
+    bool shown = false;
+    auto picker = OnModal("TfrmPesqTit", [&](QWidget* w) {
+        shown = child<QLabel>(*w, "PnConservacao")->isVisible() && !child<QPushButton>(*w, "BtnFicha")->isVisible();
+        auto* grid = w->findChild<QTableWidget*>();
+        ASSERT_NE(grid, nullptr);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(r, c) && grid->item(r, c)->text() == "000013") grid->setCurrentCell(r, c);
+        QTest::mouseClick(child<QPushButton>(*w, "BtnOK"), Qt::LeftButton);
+    });
+    auto* tit = child<QLineEdit>(form, "EdtTit");
+    QTest::keyClicks(tit, "USADO");
+    QTest::keyClick(tit, Qt::Key_Return);
+    EXPECT_TRUE(picker.ran());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(child<QLineEdit>(form, "EdtCod")->text(), "000013");
+    EXPECT_EQ(child<QLabel>(form, "Conservacao")->text(), "Capa solta");
 }
 
 TEST_P(FrmBalTest, SpreadsheetImportForTheSupportRight) {

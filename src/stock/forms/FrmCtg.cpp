@@ -3,6 +3,7 @@
 #include "stock/forms/ProductPick.h"
 #include "stock/forms/StockMessages.h"
 
+#include "catalog/forms/FrmPesqTit.h"
 #include "catalog/forms/ProductRegisterHook.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
@@ -164,11 +165,25 @@ void TFrmCtg::BtnPesqClick() {
         const QString code = catalog::RegisterProductForCounter(m_ctx, this);
         if (!code.isEmpty()) EdtCod->setText(code);
     }
-    const auto p = SearchAndPickProduct(m_ctx, this, EdtCod->text(), EdtAutor->text(), EdtTit->text(),
-                                        TipoUsado->isChecked() ? QStringLiteral("U") : QString());
-    if (!p) {
+    const bool usado = TipoUsado->isChecked();
+    const QList<core::ProductSearchRow> rows =
+        SearchProductRows(m_ctx, this, EdtCod->text(), EdtAutor->text(), EdtTit->text(), usado ? QStringLiteral("U") : QString());
+    if (rows.isEmpty()) {
         EdtCod->setFocus();
         return;
+    }
+    std::optional<core::ProductSearchRow> p;
+    if (rows.size() == 1) {
+        p = rows.first();
+    } else {
+        // The picker without the card and stock buttons; the conservation of used copies shown.
+        catalog::TfrmPesqTit picker(m_ctx, rows, this);
+        for (QWidget* b : {static_cast<QWidget*>(picker.BtnFicha), static_cast<QWidget*>(picker.BtnEstFFExt),
+                           static_cast<QWidget*>(picker.BtnEstoque)})
+            b->hide();
+        picker.PnConservacao->setVisible(usado);
+        if (picker.exec() != QDialog::Accepted || picker.currentIndex() < 0) return;
+        p = rows.at(picker.currentIndex());
     }
     if (const auto refusal = ScopeRefusal(m_ctx, m_state, p->nbook)) {
         core::showMessage(this, core::MsgIcon::Warning, kAtencao, *refusal);
@@ -182,7 +197,7 @@ void TFrmCtg::BtnPesqClick() {
     const auto ed = core::OpenSupplierByCode(m_ctx.db(), p->publisher);
     NomeEditora->setText(ed ? ed->nome : QString());
     LblEd->setText(p->edition);
-    ano->setText(p->ano);
+    ano->setText(rows.size() == 1 ? p->ano : QString());
     EdtQtde->setFocus();
     EdtQtde->selectAll();
     JaContado();
