@@ -80,7 +80,7 @@ int StockAdjustmentDocument::CloseStockAdjustmentHeader(Money total) {
 }
 
 int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QString& es, const QString& obs, Money vlped,
-                             const QDateTime& when, const std::vector<AdjustmentLine>& lines) {
+                             const QDateTime& when, const std::vector<AdjustmentLine>& lines, const QString& cliforn) {
     db::Connection& db = ctx.db();
     const core::Session& s = ctx.session();
     // Taken inside the transaction, so two workstations never post the same number.
@@ -90,7 +90,7 @@ int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QSt
                {{QStringLiteral(":n"), nped},
                 {QStringLiteral(":op"), op},
                 {QStringLiteral(":es"), es},
-                {QStringLiteral(":cf"), s.vFilial},
+                {QStringLiteral(":cf"), cliforn.isEmpty() ? s.vFilial : cliforn},
                 {QStringLiteral(":u"), s.vUsuario},
                 {QStringLiteral(":h"), when.time().toString(QStringLiteral("hh:mm"))},
                 {QStringLiteral(":d"), when.date()},

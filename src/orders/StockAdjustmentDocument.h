@@ -39,9 +39,10 @@ struct AdjustmentLine {
 // Writes a branch stock document (adjustments "G"/"H", the negative-stock entry "B", bulk entries):
 // the header of the current branch as its own party (kind "X") with the session's user, dated when,
 // and its movfil lines. Runs in the caller's transaction (the number is taken from the counter, which
-// needs one) and returns the document number.
+// needs one) and returns the document number. A party other than the branch (the deposit's "DP") may
+// be given.
 int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QString& es, const QString& obs, Money vlped,
-                             const QDateTime& when, const std::vector<AdjustmentLine>& lines);
+                             const QDateTime& when, const std::vector<AdjustmentLine>& lines, const QString& cliforn = {});
 
 class StockAdjustmentDocument {
 public:

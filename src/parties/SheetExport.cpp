@@ -34,6 +34,10 @@ bool WriteSheet(const SheetContent& sheet, const QString& path, QString* error) 
         const bool b = sheet.boldRows.contains(c.row);
         const bool t = sheet.textColumns.contains(c.col);
         lxw_format* f = b ? (t ? boldText : bold) : (t ? text : nullptr);
+        if (c.number) {
+            worksheet_write_number(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), *c.number, b ? bold : nullptr);
+            continue;
+        }
         const QByteArray u = c.text.toUtf8();
         worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), u.constData(), f);
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 namespace zc::parties {
 
@@ -13,6 +14,7 @@ struct SheetCell {
     int row = 0;   // 1-based, as the layouts give them
     int col = 0;
     QString text;
+    std::optional<double> number;   // written as a number instead of the text
 };
 
 struct SheetContent {

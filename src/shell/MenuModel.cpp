@@ -552,6 +552,7 @@ QList<MenuEntry> describe() {
     t.add("aUtil_BookInfo", "MnuBookInfo", "Integração BookInfo", {}, bookInfo);
     t.add("aUtil_Esphera", "MnuEsphera", "Integração Esphera", {}, esphera);
     t.add("aUtil_Balanco", "MnuBalanco", "Balanço", L{"balanco"}, notKebrun);
+    t.add("aUtil_ImpCtg", "MnuImpCtg", "Importação de Contagem", L{"balanco"}, notKebrun);
     t.add("aUtil_Duplicidades", "", "Duplicidades", L{"dupl"});
     t.at(kUtil, kOper, QStringLiteral("Duplicidades"));
     t.add("aUtil_Dupl_Clientes", "MnuCdDupl", "Clientes", L{"dupl"});

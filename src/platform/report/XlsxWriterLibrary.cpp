@@ -53,6 +53,11 @@ lxw_workbook* workbook_new(const char* filename) {
     return f ? f(filename) : nullptr;
 }
 
+lxw_error workbook_define_name(lxw_workbook* workbook, const char* name, const char* formula) {
+    static const auto f = zc::platform::LazyFunction<lxw_error (*)(lxw_workbook*, const char*, const char*)>(kXlsxWriter, "workbook_define_name");
+    return f ? f(workbook, name, formula) : LXW_ERROR_CREATING_XLSX_FILE;
+}
+
 lxw_error worksheet_set_column(lxw_worksheet* worksheet, lxw_col_t first_col, lxw_col_t last_col, double width, lxw_format* format) {
     static const auto f = zc::platform::LazyFunction<lxw_error (*)(lxw_worksheet*, lxw_col_t, lxw_col_t, double, lxw_format*)>(kXlsxWriter, "worksheet_set_column");
     return f ? f(worksheet, first_col, last_col, width, format) : LXW_ERROR_CREATING_XLSX_FILE;

@@ -3,7 +3,11 @@
 #include "core/AppContext.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "stock/forms/FrmAjest.h"
+#include "stock/forms/FrmBal.h"
 #include "stock/forms/FrmCEst.h"
+#include "stock/forms/FrmCLpEst.h"
+#include "stock/forms/FrmCMovEst.h"
+#include "stock/forms/FrmCtg.h"
 #include "stock/forms/FrmFichaLv.h"
 #include "stock/forms/FrmRSdLv.h"
 
@@ -12,7 +16,9 @@ namespace zc::shell {
 QStringList StockActionIds() {
     return {QStringLiteral("aUtil_RSdLv"), QStringLiteral("aAdm_AjEst"), QStringLiteral("aUtil_Sup_AjNeg"),
             QStringLiteral("aHistProduto"), QStringLiteral("aRel_Est_Estoque"), QStringLiteral("aRel_Est_Negativo"),
-            QStringLiteral("aRel_Est_Ajustes")};
+            QStringLiteral("aRel_Est_Ajustes"), QStringLiteral("aUtil_Balanco"), QStringLiteral("aUtil_ImpCtg"),
+            QStringLiteral("aRel_Est_ListaPr"), QStringLiteral("aRel_Est_Minimo"), QStringLiteral("aRel_Est_Promocao"),
+            QStringLiteral("aRel_Est_Disponivel"), QStringLiteral("aRel_Est_MovEst")};
 }
 
 void RegisterStockActions(TFrmPrincipal& main) {
@@ -22,6 +28,15 @@ void RegisterStockActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aRel_Est_Estoque"), [&main] { stock::OpenStockPosition(main.context(), &main); });
     main.setHandler(QStringLiteral("aRel_Est_Negativo"), [&main] { stock::OpenNegativeStock(main.context(), &main); });
     main.setHandler(QStringLiteral("aRel_Est_Ajustes"), [&main] { stock::OpenAdjustmentsMade(main.context(), &main); });
+    main.setHandler(QStringLiteral("aUtil_Balanco"), [&main] { stock::OpenInventory(main.context(), &main); });
+    main.setHandler(QStringLiteral("aUtil_ImpCtg"), [&main] { stock::OpenCountImport(main.context(), &main); });
+    const std::pair<const char*, stock::PriceListMode> lists[] = {{"aRel_Est_ListaPr", stock::PriceListMode::ListaPrecos},
+                                                                  {"aRel_Est_Minimo", stock::PriceListMode::EstoqueMinimo},
+                                                                  {"aRel_Est_Promocao", stock::PriceListMode::Promocao},
+                                                                  {"aRel_Est_Disponivel", stock::PriceListMode::Disponivel}};
+    for (const auto& [id, mode] : lists)
+        main.setHandler(QString::fromLatin1(id), [&main, mode] { stock::OpenPriceList(main.context(), &main, mode); });
+    main.setHandler(QStringLiteral("aRel_Est_MovEst"), [&main] { stock::OpenStockMovement(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 

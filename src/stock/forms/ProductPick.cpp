@@ -36,9 +36,8 @@ QLineEdit* UpperCaseEdit(QWidget* parent, const char* objectName) {
     return e;
 }
 
-std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
-                                                           const QString& author, const QString& title,
-                                                           const QString& mode) {
+QList<core::ProductSearchRow> SearchProductRows(core::AppContext& ctx, QWidget* parent, const QString& code, const QString& author,
+                                                const QString& title, const QString& mode) {
     BoxInteraction ui(parent);
     core::ProductSearchRequest req;
     req.code = code.trimmed();
@@ -46,8 +45,15 @@ std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx
     req.title = title.trimmed();
     req.publisherOrMode = mode;
     const core::ProductSearchResult r = core::SearchProducts(ctx, ui, req);
-    if (!r.opened || r.rows.isEmpty()) return std::nullopt;
-    return catalog::PickProduct(ctx, parent, r.rows, false);
+    if (!r.opened) return {};
+    return r.rows;
+}
+
+std::optional<core::ProductSearchRow> SearchAndPickProduct(core::AppContext& ctx, QWidget* parent, const QString& code,
+                                                           const QString& author, const QString& title, const QString& mode) {
+    const QList<core::ProductSearchRow> rows = SearchProductRows(ctx, parent, code, author, title, mode);
+    if (rows.isEmpty()) return std::nullopt;
+    return catalog::PickProduct(ctx, parent, rows, false);
 }
 
 }  // namespace zc::stock
