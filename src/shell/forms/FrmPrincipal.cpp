@@ -9,6 +9,7 @@
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CounterActions.h"
+#include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
 #include "shell/forms/FinanceActions.h"
@@ -92,6 +93,7 @@ void TFrmPrincipal::registerShellHandlers() {
         form.exec();
     });
     RegisterCounterActions(*this);
+    RegisterPendingActions(*this);
     RegisterPartiesActions(*this);
     RegisterSellerActions(*this);
     RegisterCatalogSearchActions(*this);
