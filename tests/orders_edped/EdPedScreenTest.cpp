@@ -4,6 +4,7 @@
 
 #include "core/forms/FrmMotivoCanc.h"
 #include "core/widgets/QueryGrid.h"
+#include "orders/forms/FrmAlunos.h"
 #include "orders/forms/FrmEdPed.h"
 #include "orders/forms/FrmSinal.h"
 #include "shell/forms/PendingActions.h"
@@ -12,6 +13,8 @@
 #include "core/widgets/MoneyEdit.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QTableView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -137,7 +140,7 @@ TEST_P(EdPedScreenTest, LeavingTheReasonDialogCancelsNothing) {
     logIn();
     browse("aOrcamento", [this](TFrmEdPed* b) {
         b->EdtPesquisa->setText(QStringLiteral("502"));
-        QTest::keyClick(b->EdtPesquisa, Qt::Key_Return);
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
         ASSERT_EQ(listed(b), QList<int>{502});
         whenModal<core::TFrmMotivoCanc>([](core::TFrmMotivoCanc* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
         QTest::mouseClick(b->BtnExcluir, Qt::LeftButton);
@@ -231,6 +234,38 @@ TEST_P(EdPedScreenTest, DirectSaleOfAReservationCopiesItsOpenLines) {
     // Left without a sale: the reservation stays open, and the browser's mode word is back.
     EXPECT_TRUE(conn().scalar("SELECT env FROM ctrped WHERE nped = 520").isNull());
     EXPECT_EQ(main->context().session().Op, QStringLiteral("Reserva"));
+}
+
+TEST_P(EdPedScreenTest, StudentChosenInThePickerFiltersTheQuotes) {
+    conn().execute("UPDATE base SET obs = '5'");
+    conn().execute("INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (7, '000100', 'CAIO', 'ESC001', '5A'), "
+                   "(8, '000100', 'BIA', 'ESC001', '3B')");
+    quote(530, "", 10);
+    quote(531, "", 20);
+    conn().execute("UPDATE ctrped SET aluno = 7 WHERE nped = 530");
+    logIn();
+    browse("aOrcamento", [](TFrmEdPed* b) {
+        b->TipoPesq->setCurrentText(QStringLiteral("Aluno"));
+        ASSERT_TRUE(b->EdtNome->isHidden());
+        ASSERT_FALSE(b->EdtEscola->isHidden());
+        whenModal<TFrmAlunos>([](TFrmAlunos* d) {
+            // No criterion: every student, by name.
+            QTest::mouseClick(d->BtnFiltrar, Qt::LeftButton);
+            ASSERT_EQ(d->Grid->rows().rowCount(), 2);
+            EXPECT_EQ(d->Grid->rows().value(0, "nome").toString(), QStringLiteral("BIA"));
+            d->Grid->setCurrentRow(1);
+            QTest::mouseClick(d->BtnSelecionar, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->BtnEscola, Qt::LeftButton);
+        EXPECT_EQ(b->EdtEscola->text(), QStringLiteral("7"));
+        EXPECT_EQ(b->LblEscola->text(), QStringLiteral("CAIO"));
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        EXPECT_EQ(listed(b), QList<int>{530});
+        // The name column shows the student and series of the row.
+        const int nameColumn = 2;
+        EXPECT_EQ(b->GrdManutencao->view()->model()->index(0, nameColumn).data().toString(),
+                  QStringLiteral("ANA D'ÁVILA / CAIO / 5A"));
+    });
 }
 
 TEST_P(EdPedScreenTest, SupplierOrdersShowTheirOwnButtonsAndNoSeller) {

@@ -170,7 +170,12 @@ void TFrmEdPed::buildLayout() {
     cols[CSite] = gridColumn(QStringLiteral("nsite"), QStringLiteral("#Site"), 70);
     cols[CSite].integer();
     cols[CNome] = gridColumn(QStringLiteral("nome"), QStringLiteral("Nome"), 0);
-    cols[CNome].compute = [this](const report::RowRef& r) { return PendingRowName(m_ctx, m_baseObs, r.rows->rowMap(r.row)); };
+    // Read once per row: the grid asks for the text at every paint.
+    cols[CNome].compute = [this](const report::RowRef& r) {
+        const int nped = r.rows->value(r.row, QStringLiteral("nped")).toInt();
+        if (!m_names.contains(nped)) m_names.insert(nped, PendingRowName(m_ctx, m_baseObs, r.rows->rowMap(r.row)));
+        return m_names.value(nped);
+    };
     cols[CUf] = gridColumn(QStringLiteral("estado"), QStringLiteral("UF "), 30);
     cols[CData] = gridColumn(QStringLiteral("dtped"), QStringLiteral("Data"), 70);
     cols[CData].format = report::Format::Date;
@@ -237,7 +242,7 @@ void TFrmEdPed::buildLayout() {
     connect(TipoPesq, &QComboBox::currentTextChanged, this, &TFrmEdPed::TipoPesqChange);
     connect(BtnEscola, &QToolButton::clicked, this, &TFrmEdPed::BtnEscolaClick);
     connect(GrdManutencao, &core::QueryGrid::activated, this, [this](int) { GrdManutencaoDblClick(); });
-    for (QLineEdit* e : {EdtNome, EdtSite, nKebrun, EdtPesquisa})
+    for (QLineEdit* e : {EdtNome, EdtSite, nKebrun})
         connect(e, &QLineEdit::returnPressed, this, [this] { Filtrar(QStringLiteral("Rotina")); });
     connect(EdtEscola, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (TipoPesq->currentText() != QLatin1String("Escola")) return;
@@ -424,6 +429,7 @@ void TFrmEdPed::Filtrar(const QString& origem) {
     f.sortColumn = m_sortColumn;
     guarded([&] {
         const PendingListQuery q = BuildPendingListQuery(m_ctx, m_mode, f);
+        m_names.clear();
         GrdManutencao->load(m_ctx.db(), q.sql, q.params);
         if (!GrdManutencao->rows().isEmpty()) GrdManutencao->setCurrentRow(0);
     });
@@ -512,12 +518,13 @@ void TFrmEdPed::GrdManutencaoDblClick() {
 
 // ---- New, change, view, copy -------------------------------------------------------------------
 
-void TFrmEdPed::Incluir() {
+void TFrmEdPed::Incluir(OrderEngine* lines) {
     core::Session& s = m_ctx.session();
     {
-        TFrmPed form(m_ctx, this);
+        TFrmPed form(m_ctx, this, lines);
         if (wireCounter) wireCounter(form);
         form.vDtEmissao = m_ctx.clock().pegaData();
+        if (lines && !lines->activeLines().empty()) form.BtnGravar->setEnabled(true);
         form.exec();
     }
     EdtPesquisa->setText(s.vNPED >= 1 ? QString::number(s.vNPED) : QString());
@@ -662,6 +669,7 @@ void TFrmEdPed::Excluir() {
         bool go = true;
         guarded([&] {
             const PendingListQuery q = RelatedQuotesQuery(m_ctx, *row);
+            m_names.clear();
             GrdManutencao->load(m_ctx.db(), q.sql, q.params);
             documents.clear();
             QStringList numbers;

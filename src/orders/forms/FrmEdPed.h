@@ -11,6 +11,7 @@
 #include "orders/PendingDocuments.h"
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QButtonGroup;
@@ -32,6 +33,7 @@ class WidgetInteraction;
 
 namespace zc::orders {
 
+class OrderEngine;
 class TFrmPed;
 
 class TFrmEdPed : public QDialog {
@@ -51,7 +53,8 @@ public:
     // The current row of the list; nothing when the list is empty.
     std::optional<PendingRow> currentRow() const;
 
-    void Incluir();
+    // A new document in the counter form; lines, when given, are the ones the product search chose.
+    void Incluir(OrderEngine* lines = nullptr);
     void Alterar();
     void Visualizar();
     void Copiar();
@@ -105,6 +108,7 @@ private:
     QString m_alunoCliente;
     bool m_shown = false;
     bool m_lastGeral = false;
+    mutable QHash<int, QString> m_names;   // the name column's text by document
 };
 
 }  // namespace zc::orders
