@@ -268,6 +268,87 @@ TEST_P(EdPedScreenTest, StudentChosenInThePickerFiltersTheQuotes) {
     });
 }
 
+TEST_P(EdPedScreenTest, CopyIsANewQuoteAndViewChangesNothing) {
+    quote(540, "", 100);
+    line("orc", 540, "000010", 2, 50);
+    logIn();
+    browse("aOrcamento", [this](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 540);
+        bool viewed = false;
+        whenModal<TFrmPed>([&viewed](TFrmPed* f) {
+            viewed = true;
+            EXPECT_EQ(f->engine().activeLines().size(), 1u);
+            EXPECT_EQ(f->LblNPed->text(), QStringLiteral("540"));
+            EXPECT_FALSE(f->BtnGravar->isEnabled());
+            EXPECT_FALSE(f->EdtCod->isEnabled());
+            EXPECT_TRUE(f->Memo1->isReadOnly());
+            f->BtnSair->click();
+        });
+        QTest::mouseClick(b->BtnVisualizar, Qt::LeftButton);
+        EXPECT_TRUE(viewed);
+
+        selectDocument(b, 540);
+        whenModal<TFrmPed>([](TFrmPed* f) {
+            ASSERT_EQ(f->engine().activeLines().size(), 1u);
+            EXPECT_EQ(f->engine().activeLines().front()->ST, QStringLiteral("I"));
+            QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+            QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+            if (f->isVisible()) f->BtnSair->click();
+        });
+        QTest::mouseClick(b->BtnSelecionar, Qt::LeftButton);
+        const int copy = count("SELECT MAX(nped) FROM ctrped");
+        EXPECT_GT(copy, 540);
+        EXPECT_EQ(listed(b), QList<int>{copy});
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = 540 AND qtde = 2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = (SELECT MAX(nped) FROM ctrped) AND nbook = '000010' AND qtde = 2"), 1);
+}
+
+TEST_P(EdPedScreenTest, UrgentQuoteTurnsRedAndBack) {
+    quote(550, "P", 100);
+    line("orc", 550, "000010", 5, 20, "R");
+    conn().execute("INSERT INTO pedfor (nped, nbook, qtde, filial) VALUES (0, '000010', 3, '001'), (0, '000010', 5, '001')");
+    logIn(QStringLiteral("Tamblor"));
+    browse("aOrcamento", [this](TFrmEdPed* b) {
+        ASSERT_FALSE(b->BtnPriori->isHidden());
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 550);
+        QTest::mouseClick(b->BtnPriori, Qt::LeftButton);
+        const QModelIndex cell = b->GrdManutencao->view()->model()->index(0, 0);
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(count("SELECT qtde FROM pedfor WHERE norc = 550 AND priori = 1"), 5);
+        selectDocument(b, 550);
+        QTest::mouseClick(b->BtnPriori, Qt::LeftButton);
+        EXPECT_EQ(b->GrdManutencao->view()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    });
+    EXPECT_EQ(count("SELECT priori FROM ctrped WHERE nped = 550"), 0);
+}
+
+TEST_P(EdPedScreenTest, SupplierOrderOpensWithItsTermsInTheCounterForm) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, fj) VALUES ('F001', 'F', 'EDITORA UM', 'SP', 'J')");
+    conn().execute("INSERT INTO ctrped (nped, op, cliforn, filial, dtped, vlped, vloutros, vlacess, obs1, fpg, obs2) "
+                   "VALUES (560, 'P', 'F001', '001', :d, 50, 0, 0, :o1, 'R$', 'FOB')",
+                   {{":d", today}, {":o1", QStringLiteral("Consignação")}});
+    line("pedfor", 560, "000010", 1, 50);
+    logIn(QStringLiteral("Tamblor"));
+    browse("aPedFF", [this](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 560);
+        bool opened = false;
+        whenModal<TFrmPed>([&opened](TFrmPed* f) {
+            opened = true;
+            EXPECT_EQ(f->TpPedFF->currentIndex(), 0);
+            EXPECT_EQ(f->TpPgto_PedFF->currentIndex(), 0);
+            EXPECT_EQ(f->TpFrete_PedFF->currentIndex(), 0);
+            EXPECT_EQ(f->engine().activeLines().size(), 1u);
+            f->BtnSair->click();
+        });
+        QTest::mouseClick(b->BtnAlterar, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+    });
+}
+
 TEST_P(EdPedScreenTest, SupplierOrdersShowTheirOwnButtonsAndNoSeller) {
     logIn(QStringLiteral("Tamblor"));
     browse("aPedFF", [](TFrmEdPed* b) {
