@@ -6,6 +6,8 @@
 #include "core/widgets/QueryGrid.h"
 #include "orders/forms/FrmAlunos.h"
 #include "orders/forms/FrmEdPed.h"
+#include "orders/forms/FrmFat.h"
+#include "orders/forms/FrmNaoAtend.h"
 #include "orders/forms/FrmSinal.h"
 #include "shell/forms/PendingActions.h"
 
@@ -13,6 +15,7 @@
 #include "core/widgets/MoneyEdit.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QTableView>
 #include <QLabel>
@@ -208,6 +211,82 @@ TEST_P(EdPedScreenTest, PaymentReservesTheCustomersQuotesAndOpensTheirSale) {
     EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000010' AND filial = '001'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM movfin"), 0);
     EXPECT_EQ(main->context().session().Op, QStringLiteral("Orçamento"));
+}
+
+TEST_P(EdPedScreenTest, PaidAmountIsBookedAndThePricesFollowIt) {
+    conn().execute("UPDATE base SET obs = '5'");
+    conn().execute("UPDATE empresa SET gravar_sair_atorc = 1");   // the company stops at the order
+    quote(512, "", 100);
+    line("orc", 512, "000010", 2, 50);
+    quote(513, "", 50);
+    line("orc", 513, "000020", 1, 50);
+    logIn();
+    browse("aOrcamento", [this](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 512);
+        whenModal<TFrmSinal>([](TFrmSinal* d) {
+            d->DBFpg->setCurrentIndex(d->DBFpg->findData(QStringLiteral("R$")));
+            zc::test::typeInto(d->valor, QStringLiteral("120,00"));
+            whenModal<TFrmFat>([](TFrmFat* f) {
+                zc::test::typeInto(f->VlReais, QStringLiteral("120,00"));
+                QTest::mouseClick(f->BtnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->BtnSinal, Qt::LeftButton);
+    });
+    EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 512").toDouble(), 80.0);
+    EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 513").toDouble(), 40.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped WHERE env = 'P' AND fpg = 'R$'"), 2);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT SUM(vlpgto) FROM movfin WHERE norc = 512").toDouble(), 120.0);
+    // Stopping at the order queues no sale.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), 0);
+}
+
+TEST_P(EdPedScreenTest, DeclinedRelatedQuotesStayAsTheyWere) {
+    for (int n : {570, 571}) {
+        quote(n, "P", 50);
+        conn().execute("UPDATE ctrped SET ndocto = '570', fpg = 'R$' WHERE nped = :n", {{":n", n}});
+        line("orc", n, "000010", 1, 50, "R");
+    }
+    messages.answers.push_back(false);
+    logIn();
+    browse("aOrcamento", [this](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 571);
+        whenModal<core::TFrmMotivoCanc>([](core::TFrmMotivoCanc* d) {
+            d->Memo1->setPlainText(QStringLiteral("pedido duplicado pelo cliente"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->BtnExcluir, Qt::LeftButton);
+        EXPECT_EQ(listed(b), (QList<int>{570, 571}));
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped WHERE env = 'P'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE baixa = 'R'"), 2);
+    // The reason was confirmed before the question: its audit row stays.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM auditoria WHERE nped = 571"), 1);
+}
+
+TEST_P(EdPedScreenTest, NotServedDialogGivesTheReasonOrThePlatformStatus) {
+    logIn();
+    TFrmNaoAtend d(main->context(), main.get());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Produto Não Atendido"));
+    EXPECT_EQ(d.motivo(), 0);
+    whenModal<TFrmNaoAtend>([](TFrmNaoAtend* w) {
+        QTest::mouseClick(w->MotivoGrupo->button(1), Qt::LeftButton);
+        QTest::mouseClick(w->BtnOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_EQ(d.motivo(), 1);
+    TFrmNaoAtend edi(main->context(), main.get());
+    edi.UsarStatusEdi();
+    whenModal<TFrmNaoAtend>([](TFrmNaoAtend* w) {
+        EXPECT_TRUE(w->Motivo->isHidden());
+        w->StatusNAtd->setCurrentText(QStringLiteral("FORA_CATALOGO"));
+        QTest::mouseClick(w->BtnOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(edi.exec(), QDialog::Accepted);
+    EXPECT_EQ(edi.statusEdi(), QStringLiteral("FORA_CATALOGO"));
 }
 
 TEST_P(EdPedScreenTest, DirectSaleOfAReservationCopiesItsOpenLines) {
