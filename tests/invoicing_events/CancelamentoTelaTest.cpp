@@ -8,7 +8,7 @@
 
 #include "core/widgets/DateEdit.h"
 #include "invoicing/forms/FrmCancNF.h"
-#include "invoicing/forms/FrmMotivoCanc.h"
+#include "core/forms/FrmMotivoCanc.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
 
 #include <QButtonGroup>
@@ -20,7 +20,7 @@ namespace zc::test {
 
 using invoicing::TFrmCancNF;
 using invoicing::TFrmConsultaNFe;
-using invoicing::TFrmMotivoCanc;
+using core::TFrmMotivoCanc;
 
 class CancelamentoTelaTest : public EventosTelaTest {
 protected:

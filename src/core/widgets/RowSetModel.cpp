@@ -50,6 +50,12 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
         const int h = c.align ? int(c.align) : (report::isNumeric(c.format) ? int(Qt::AlignRight) : int(Qt::AlignLeft));
         return QVariant(h | Qt::AlignVCenter);
     }
+    case Qt::ForegroundRole:
+        if (rowForeground) {
+            const QColor color = rowForeground(index.row());
+            if (color.isValid()) return color;
+        }
+        return {};
     default:
         return {};
     }

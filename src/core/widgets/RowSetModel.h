@@ -7,6 +7,8 @@
 #include "platform/report/RowSet.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <functional>
 
 namespace zc::core {
 
@@ -20,6 +22,9 @@ public:
     const std::vector<report::ReportColumn>& columns() const { return m_columns; }
     void setRows(report::RowSet rows);
     const report::RowSet& rows() const { return m_rows; }
+
+    // Text colour of a row (an invalid colour: the grid's own), e.g. urgent documents in red.
+    std::function<QColor(int row)> rowForeground;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -8,7 +8,7 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
-#include "invoicing/forms/FrmMotivoCanc.h"
+#include "core/forms/FrmMotivoCanc.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -213,7 +213,7 @@ void TFrmCancNF::BtnFiltrarClick()
 bool TFrmCancNF::MotivoCancNF()
 {
     const PedidoCancelar& c = *m_servico->Ctr;
-    TFrmMotivoCanc d(m_ctx, this);
+    core::TFrmMotivoCanc d(m_ctx, this);
     QString ped = QStringLiteral("Pedido: ") + QString::number(c.nped) + QStringLiteral(" Data: ") + c.dtped.toString(QStringLiteral("dd/MM/yy")) +
                   QStringLiteral(" Valor: ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c.vlped.toDouble(), 'f', 2);
     if (c.nf > 0) ped += QStringLiteral(" ") + c.tpnf + QStringLiteral(": ") + QString::number(c.nf);

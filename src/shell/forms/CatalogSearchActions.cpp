@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/CounterWiring.h"
+#include "orders/forms/FrmEdPed.h"
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -31,10 +32,21 @@ void WireCounterSearch(orders::TFrmPed& form) {
 
 void OpenCounterOnLines(TFrmPrincipal& main, orders::OrderEngine& order) {
     core::AppContext& ctx = main.context();
-    // The quote and reservation editor is not part of this build; the counter form opens the new
-    // document directly in the chosen mode.
     ctx.session().vTipoCF = QStringLiteral("CL");
     ctx.session().vES = QStringLiteral("S");
+    // Quotes and reservations start in their browser, on a new document with the chosen lines.
+    const QString op = ctx.session().Op;
+    if (op == QStringLiteral("Orçamento") || op == QLatin1String("Reserva")) {
+        orders::TFrmEdPed browser(ctx, &main);
+        browser.wireCounter = [](orders::TFrmPed& f) {
+            orders::WireCounterDialogs(f);
+            WireCounterSearch(f);
+        };
+        browser.Incluir(&order);
+        browser.exec();
+        ctx.session().vNPED = 0;
+        return;
+    }
     orders::TFrmPed form(ctx, &main, &order);
     orders::WireCounterDialogs(form);
     WireCounterSearch(form);

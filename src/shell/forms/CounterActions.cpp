@@ -125,6 +125,12 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     };
 }
 
+}  // namespace
+
+void WireCounterForm(core::AppContext& ctx, orders::TFrmPed& form) { connectPickers(ctx, form); }
+
+namespace {
+
 // A counter form opened by a dialog on a document it prepared (header dialogs, stored documents):
 // wired like the menu's, shown modally; true when it saved the document.
 bool RunPreparedCounter(core::AppContext& ctx, QWidget* owner, const std::function<void(orders::TFrmPed&)>& wire,

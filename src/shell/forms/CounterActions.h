@@ -27,6 +27,8 @@ QStringList CounterActionIds();
 // Opens the counter form of an entry modally, with its session fields and set-up.
 void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* parent,
                      const std::function<void(orders::TFrmPed&)>& wire = {});
+// Connects the form's own dialogs and the pickers of the other registers, as the menu's forms get them.
+void WireCounterForm(core::AppContext& ctx, orders::TFrmPed& form);
 // Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
 // of each new form before it shows.
 // The credit-sale entry ("Venda" of the credit menu) opens the credit-sale form; wireCredit connects

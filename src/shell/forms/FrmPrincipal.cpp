@@ -10,6 +10,7 @@
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/CounterActions.h"
+#include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
 #include "shell/forms/SalesReportActions.h"
@@ -95,6 +96,7 @@ void TFrmPrincipal::registerShellHandlers() {
         form.exec();
     });
     RegisterCounterActions(*this);
+    RegisterPendingActions(*this);
     RegisterPartiesActions(*this);
     RegisterSellerActions(*this);
     RegisterCatalogSearchActions(*this);

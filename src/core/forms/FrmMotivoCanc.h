@@ -7,12 +7,12 @@
 class QLabel;
 class QPlainTextEdit;
 
-namespace zc::invoicing {
+namespace zc::core {
 
-class TFrmMotivoCanc : public core::TFrmPerg {
+class TFrmMotivoCanc : public TFrmPerg {
     Q_OBJECT
 public:
-    explicit TFrmMotivoCanc(core::AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFrmMotivoCanc(AppContext& ctx, QWidget* parent = nullptr);
 
     // Whether a reason is long enough (its first line, trimmed, has 15 characters or more).
     static bool MotivoValido(const QString& texto);
@@ -22,4 +22,4 @@ public:
     QPlainTextEdit* Memo1;
 };
 
-}  // namespace zc::invoicing
+}  // namespace zc::core

@@ -1,4 +1,4 @@
-#include "invoicing/forms/FrmMotivoCanc.h"
+#include "core/forms/FrmMotivoCanc.h"
 
 #include "core/widgets/Messages.h"
 
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zc::invoicing {
+namespace zc::core {
 
-TFrmMotivoCanc::TFrmMotivoCanc(core::AppContext& ctx, QWidget* parent) : core::TFrmPerg(ctx, parent)
+TFrmMotivoCanc::TFrmMotivoCanc(AppContext& ctx, QWidget* parent) : TFrmPerg(ctx, parent)
 {
     setObjectName(QStringLiteral("FrmMotivoCanc"));
     setWindowTitle(QStringLiteral("Cancelamento de Pedido/Nota Fiscal"));
@@ -37,7 +37,7 @@ TFrmMotivoCanc::TFrmMotivoCanc(core::AppContext& ctx, QWidget* parent) : core::T
     BtnCancelar->setToolTip(QStringLiteral("Sai da Rotina"));
     connect(BtnOK, &QPushButton::clicked, this, [this] {
         if (!MotivoValido(Memo1->toPlainText())) {
-            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+            showMessage(this, MsgIcon::Warning, QStringLiteral("Atenção!"),
                               QStringLiteral("Digite o motivo do cancelamento com no mínimo 15 caracteres"));
             return;
         }
@@ -53,4 +53,4 @@ bool TFrmMotivoCanc::MotivoValido(const QString& texto)
 
 QString TFrmMotivoCanc::motivo() const { return Memo1->toPlainText().trimmed(); }
 
-}  // namespace zc::invoicing
+}  // namespace zc::core

@@ -1,0 +1,48 @@
+#include "shell/forms/PendingActions.h"
+
+#include "core/AppContext.h"
+#include "orders/forms/FrmEdPed.h"
+#include "orders/forms/FrmPed.h"
+#include "shell/forms/CounterActions.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+namespace {
+
+// Entry, the counter entry whose session fields it shares, and whether it lists site orders only.
+struct PendingEntry {
+    const char* id;
+    const char* counterId;
+    bool site;
+};
+
+const PendingEntry kPendingEntries[] = {
+    {"aOrcamento", "aOrcamento", false},
+    {"aSite_Orc", "aOrcamento", true},
+    {"aReserva", "aReserva", false},
+    {"aPedFF", "aPedFF", false},
+    {"aPedFil_Pedidos", "aPedFil_Pedidos", false},
+};
+
+void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::function<void(orders::TFrmPed&)>& wire) {
+    core::AppContext& ctx = main.context();
+    if (!PrepareCounterSession(ctx.session(), QString::fromLatin1(e.counterId))) return;
+    orders::TFrmEdPed browser(ctx, &main);
+    if (e.site) browser.setWindowTitle(QStringLiteral("Site - Orçamentos/Pedidos"));
+    browser.wireCounter = [&ctx, &wire](orders::TFrmPed& f) {
+        WireCounterForm(ctx, f);
+        if (wire) wire(f);
+    };
+    browser.exec();
+    ctx.session().vNPED = 0;
+}
+
+}  // namespace
+
+void RegisterPendingActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire) {
+    for (const PendingEntry& e : kPendingEntries)
+        main.setHandler(QString::fromLatin1(e.id), [&main, e, wire] { OpenPendingBrowser(main, e, wire); });
+}
+
+}  // namespace zc::shell
