@@ -129,9 +129,10 @@ TEST(LabelsComponent, Base64StreamHoldsTheJobAsLinesAndSendsNothing) {
 
 TEST(LabelsComponent, LogGoesToTheHandlerOrTheFile) {
     FilePort port;
+    // Declared before the component: its destructor still logs the deactivation.
+    QStringList seen;
     TRIRiETQ etq;
     zc::labels::test::usePort(etq, port, etqPpla);
-    QStringList seen;
     etq.OnGravarLog = [&](const QString& l, bool& tratado) {
         seen << l;
         tratado = l.startsWith(u'-');

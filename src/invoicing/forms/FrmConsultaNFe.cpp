@@ -8,12 +8,18 @@
 #include "core/widgets/Messages.h"
 #include "core/forms/FrmStatus.h"
 #include "invoicing/CancelamentoNF.h"
+#include "invoicing/ImportacaoChaves.h"
 #include "invoicing/FrmNFE.h"
 #include "invoicing/forms/FiscalDialogs.h"
 #include "orders/SystemRow.h"
 #include "platform/db/Query.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,6 +152,44 @@ TFrmConsultaNFe::TFrmConsultaNFe(core::AppContext& ctx, TFrmNFE& nfe, Modo modo,
     }
     BtnEmail->setEnabled(false);
 
+    gbImportacaoAutomatica = new QGroupBox(QStringLiteral("Importação automática de chave de acesso"), this);
+    gbImportacaoAutomatica->setObjectName(QStringLiteral("gbImportacaoAutomatica"));
+    {
+        auto* gi = new QGridLayout(gbImportacaoAutomatica);
+        edtPastaImportacaoAutomatica = new QLineEdit(gbImportacaoAutomatica);
+        edtPastaImportacaoAutomatica->setObjectName(QStringLiteral("edtPastaImportacaoAutomatica"));
+        edtPastaImportacaoAutomatica->setToolTip(QStringLiteral("Digite o endereço da pasta onde estão as notas"));
+        spdbtnPastaImportacaoAutomatica = new QPushButton(QStringLiteral("..."), gbImportacaoAutomatica);
+        spdbtnPastaImportacaoAutomatica->setObjectName(QStringLiteral("spdbtnPastaImportacaoAutomatica"));
+        spdbtnPastaImportacaoAutomatica->setToolTip(QStringLiteral("selecione o endereço da pasta onde estão as notas"));
+        lbQtdPastaImportacaoAutomatica = new QLabel(QStringLiteral("Qtd. na pasta: 0"), gbImportacaoAutomatica);
+        lbQtdPastaImportacaoAutomatica->setObjectName(QStringLiteral("lbQtdPastaImportacaoAutomatica"));
+        lbQtdImportadaAutomatica = new QLabel(QStringLiteral("Qtd. Importada: 0"), gbImportacaoAutomatica);
+        lbQtdImportadaAutomatica->setObjectName(QStringLiteral("lbQtdImportadaAutomatica"));
+        lbQtdProcessada = new QLabel(QStringLiteral("Qtd. Processada: 0"), gbImportacaoAutomatica);
+        lbQtdProcessada->setObjectName(QStringLiteral("lbQtdProcessada"));
+        chkbxGeraLog = new QCheckBox(QStringLiteral("Gera log"), gbImportacaoAutomatica);
+        chkbxGeraLog->setObjectName(QStringLiteral("chkbxGeraLog"));
+        chkbxGeraLog->setToolTip(QStringLiteral("Marque para gerar Log (Histórico) das operações"));
+        btnImportacaoAutomatica = new QPushButton(QStringLiteral("Automático"), gbImportacaoAutomatica);
+        btnImportacaoAutomatica->setObjectName(QStringLiteral("btnImportacaoAutomatica"));
+        btnImportacaoAutomatica->setToolTip(QStringLiteral("Inclui chave nas notas encontradas na pasta automaticamente"));
+        btnImportacaoAutomatica->setAutoDefault(false);
+        spdbtnPastaImportacaoAutomatica->setAutoDefault(false);
+        gi->addWidget(edtPastaImportacaoAutomatica, 0, 0, 1, 3);
+        gi->addWidget(spdbtnPastaImportacaoAutomatica, 0, 3);
+        gi->addWidget(lbQtdPastaImportacaoAutomatica, 1, 0);
+        gi->addWidget(lbQtdImportadaAutomatica, 1, 1);
+        gi->addWidget(lbQtdProcessada, 1, 2);
+        gi->addWidget(chkbxGeraLog, 2, 0);
+        gi->addWidget(btnImportacaoAutomatica, 2, 3);
+    }
+    raiz->insertWidget(raiz->count() - 1, gbImportacaoAutomatica);
+    gbImportacaoAutomatica->hide();
+    connect(spdbtnPastaImportacaoAutomatica, &QPushButton::clicked, this, [this] { spdbtnPastaImportacaoAutomaticaClick(); });
+    connect(edtPastaImportacaoAutomatica, &QLineEdit::editingFinished, this, [this] { ContarArquivosDaPasta(); });
+    connect(btnImportacaoAutomatica, &QPushButton::clicked, this, [this] { btnImportacaoAutomaticaClick(); });
+
     connect(cmbxTPNF, &QComboBox::currentIndexChanged, this, [this] { cmbxTPNFChange(); });
     connect(BtnPesqNF, &QPushButton::clicked, this, [this] { BtnPesqNFClick(); });
     connect(NFe, &QLineEdit::returnPressed, this, [this] {
@@ -212,6 +256,11 @@ void TFrmConsultaNFe::configurarModo()
         cmbxTPNF->hide();
         LblSerie->hide();
         SerieNFe->hide();
+        // The batch of a whole folder is for the support user only.
+        gbImportacaoAutomatica->setVisible(
+            m_ctx.db()
+                .scalar(QStringLiteral("SELECT sql_ FROM us WHERE nome = :n"), {{QStringLiteral(":n"), m_ctx.session().vUsuario}})
+                .toBool());
         break;
     }
     if (m_modo == Modo::CartaCorrecao || m_modo == Modo::CancelamentoExtemporaneo) cmbxTPNF->setCurrentIndex(0);
@@ -568,6 +617,45 @@ void TFrmConsultaNFe::IncluiChaveAcesso()
     core::showMessage(this, core::MsgIcon::Information, kAtencao, QStringLiteral("Chave de Acesso incluída!"));
     m_nota.reset();
     NFe->setFocus();
+}
+
+void TFrmConsultaNFe::ContarArquivosDaPasta()
+{
+    vNumArquivos = int(ArquivosXmlDaPasta(edtPastaImportacaoAutomatica->text().trimmed()).size());
+    lbQtdPastaImportacaoAutomatica->setText(QStringLiteral("Qtd. na pasta: ") + QString::number(vNumArquivos));
+}
+
+void TFrmConsultaNFe::spdbtnPastaImportacaoAutomaticaClick()
+{
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta das notas"), edtPastaImportacaoAutomatica->text());
+    if (pasta.isEmpty()) return;
+    edtPastaImportacaoAutomatica->setText(QDir::toNativeSeparators(pasta));
+    ContarArquivosDaPasta();
+}
+
+void TFrmConsultaNFe::btnImportacaoAutomaticaClick()
+{
+    const QString pasta = edtPastaImportacaoAutomatica->text().trimmed();
+    ContarArquivosDaPasta();
+    for (QWidget* w : {static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(btnImportacaoAutomatica),
+                       static_cast<QWidget*>(spdbtnPastaImportacaoAutomatica)})
+        w->setEnabled(false);
+    edtPastaImportacaoAutomatica->setReadOnly(true);
+    lbQtdProcessada->setText(QStringLiteral("Qtd. Processada: 0"));
+    lbQtdImportadaAutomatica->setText(QStringLiteral("Qtd. Importada: 0"));
+    if (vNumArquivos < 1) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, QStringLiteral("Nenhuma NFe encontrada na pasta selecionada!"));
+    } else {
+        ImportarChavesDaPasta(m_ctx, pasta, chkbxGeraLog->isChecked(), [this](const TImportacaoChaves& r) {
+            lbQtdProcessada->setText(QStringLiteral("Qtd. Processada: ") + QString::number(r.processadas));
+            lbQtdImportadaAutomatica->setText(QStringLiteral("Qtd. Importada: ") + QString::number(r.importadas));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    }
+    for (QWidget* w : {static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(btnImportacaoAutomatica),
+                       static_cast<QWidget*>(spdbtnPastaImportacaoAutomatica)})
+        w->setEnabled(true);
+    edtPastaImportacaoAutomatica->setReadOnly(false);
 }
 
 void TFrmConsultaNFe::BtnEmailClick()

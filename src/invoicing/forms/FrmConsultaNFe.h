@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +52,18 @@ public:
     QLineEdit *NFe, *NFinal, *EdMotivo;
     QPlainTextEdit* MemoObs;
     QPushButton *BtnPesqNF, *BtnOK, *BtnEmail, *BtnPDF, *BtnCancelar;
+
+    // Key inclusion, for the support user: the keys of a whole folder of supplier XML files.
+    QGroupBox* gbImportacaoAutomatica;
+    QLineEdit* edtPastaImportacaoAutomatica;
+    QPushButton *spdbtnPastaImportacaoAutomatica, *btnImportacaoAutomatica;
+    QLabel *lbQtdPastaImportacaoAutomatica, *lbQtdImportadaAutomatica, *lbQtdProcessada;
+    QCheckBox* chkbxGeraLog;
+    int vNumArquivos = 0;
+    void spdbtnPastaImportacaoAutomaticaClick();
+    void btnImportacaoAutomaticaClick();
+    // Counts the XML files of the typed or chosen folder.
+    void ContarArquivosDaPasta();
 
     // The note found by the last search.
     struct NotaAchada {
