@@ -427,6 +427,7 @@ QList<MenuEntry> describe() {
     t.add("aDFe_Estorno", "EstornoDevoluoNFe1", "Estorno/Ajuste NFe", L{"nfe"});
     t.add("aDFe_CancExt", "MnuCancExtNFe", "Canc. Extemporâneo NFe", L{"nfe"});
     t.add("aDFe_NFInutil", "MnuNFInutil", "Notas Inutilizadas/Denegadas", L{"nfe"});
+    t.add("aDFe_ImpXMLSEFAZ", "MnuImpXMLSEFAZ", "Importação XML SEFAZ", L{"nfe"});
     t.at(kAdm, kOper);
     t.add("aReneg", "MnuRenegCobr", "Renegociação", L{"reneg"}, nullptr, examRibbon);
 

@@ -6,6 +6,7 @@
 #include "invoicing/FrmNFE.h"
 #include "invoicing/forms/FrmCNFInutil.h"
 #include "invoicing/forms/FrmCancNF.h"
+#include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
@@ -115,6 +116,10 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
         form.exec();
     });
     main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
+    main.setHandler(QStringLiteral("aDFe_ImpXMLSEFAZ"), [&main] {
+        invoicing::TFrmImpXMLSEFAZ form(main.context(), &main);
+        form.exec();
+    });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
         invoicing::TFrmTravaFiscal form(main.context(), &main);
         form.exec();
