@@ -8,6 +8,7 @@
 #include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmTabICMS.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
@@ -117,6 +118,10 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
         invoicing::TFrmTravaFiscal form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_ICMS"), [&main] {
+        invoicing::TFrmTabICMS form(main.context(), &main);
         form.exec();
     });
 }
