@@ -4,6 +4,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmAudTpProd.h"
 #include "invoicing/forms/FrmCNFInutil.h"
 #include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
@@ -118,6 +119,10 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
         invoicing::TFrmTravaFiscal form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_AudTpProd"), [&main] {
+        invoicing::TFrmAudTpProd form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aCad_ICMS"), [&main] {
