@@ -9,6 +9,7 @@
 #include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
@@ -123,6 +124,10 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     });
     main.setHandler(QStringLiteral("aUtil_AudTpProd"), [&main] {
         invoicing::TFrmAudTpProd form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_Sup_RecNF"), [&main] {
+        invoicing::TFrmRecalcNF form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aCad_ICMS"), [&main] {
