@@ -2,6 +2,9 @@
 
 #include "core/Interaction.h"
 #include "core/OperationCodes.h"
+#include "fiscal/xml/FiscalCodes.h"
+#include "fiscal/xml/NFe.h"
+#include "fiscal/xml/NFeConversoes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -221,6 +224,156 @@ int RecalcTXT(db::Connection& db, const QList<int>& pedidos, core::Progress* pro
     }
     tx.commit();
     return feitas;
+}
+
+QString ChaveDaNFe(const fiscal::xml::TNFe& nfe) {
+    const QString prot = nfe.procNFe.chNFe.trimmed();
+    if (!prot.isEmpty()) return prot;
+    return nfe.infNFe.ID.mid(3, 44).trimmed();
+}
+
+std::optional<NotaRecebida> LocalizaNotaRecebida(db::Connection& db, const QString& chave) {
+    if (chave.size() != 44) return std::nullopt;
+    for (QChar c : chave)
+        if (!c.isDigit()) return std::nullopt;
+    // The column holds the bare key or the key followed by the file suffix.
+    db::Query q(db, QStringLiteral("SELECT nped, nf, tipocf, cliforn, dtemissao, vlcontabil FROM nfiscal "
+                                   "WHERE (xml = :k OR xml = :f) AND (nossanf IS NULL OR nossanf = :no)"));
+    q.bind({{QStringLiteral(":k"), chave}, {QStringLiteral(":f"), chave + QStringLiteral("-nfe.xml")}, {QStringLiteral(":no"), false}}).exec();
+    if (!q.next()) return std::nullopt;
+    NotaRecebida n;
+    n.nped = q.toInt(QStringLiteral("nped"));
+    n.nf = q.toInt(QStringLiteral("nf"));
+    n.tipocf = q.str(QStringLiteral("tipocf")).trimmed();
+    n.cliforn = q.str(QStringLiteral("cliforn")).trimmed();
+    n.dtemissao = q.date(QStringLiteral("dtemissao"));
+    n.vlcontabil = q.money(QStringLiteral("vlcontabil"));
+    return n;
+}
+
+void RecalcXML(db::Connection& db, const NotaRecebida& nota, const fiscal::xml::TNFe& nfe) {
+    using namespace fiscal::xml;
+    const QString tabela = core::ItemTableOfPartyType(nota.tipocf);
+    struct Linha {
+        int nreg = 0;
+        double qtde = 0;
+        QString tpprod;
+    };
+    QList<Linha> linhas;
+    {
+        db::Query q(db, QStringLiteral("SELECT nreg, qtde, tpprod FROM %1 WHERE nped = :n ORDER BY nreg").arg(tabela));
+        q.bind(QStringLiteral(":n"), nota.nped).exec();
+        while (q.next()) linhas.append({q.toInt(QStringLiteral("nreg")), q.value(QStringLiteral("qtde")).toDouble(), q.str(QStringLiteral("tpprod")).trimmed()});
+    }
+    auto semPar = [](int item) {
+        throw std::runtime_error(QStringLiteral("O item %1 do XML não corresponde aos itens da nota gravada.\rNenhum valor foi alterado.")
+                                     .arg(item)
+                                     .toStdString());
+    };
+    // Every item's rows are chosen before anything is written.
+    struct Parte {
+        int item;
+        QList<int> rows;
+        double total = 0;
+    };
+    QList<Parte> partes;
+    int next = 0;
+    for (int i = 0; i < nfe.Det.Count(); ++i) {
+        const double q = nfe.Det[i].Prod.qCom;
+        if (q <= 0) semPar(i + 1);
+        Parte p{i, {}, 0};
+        while (p.total < q - 1e-6) {
+            if (next >= linhas.size() || linhas[next].qtde <= 0) semPar(i + 1);
+            p.rows << next;
+            p.total += linhas[next].qtde;
+            ++next;
+        }
+        partes.append(p);
+    }
+    if (next != linhas.size()) semPar(nfe.Det.Count());
+
+    const bool simples = nfe.Emit.CRT == crtSimplesNacional || nfe.Emit.CRT == crtMEI;
+    db::Transaction tx(db);
+    db::Query upd(db, QStringLiteral("UPDATE %1 SET orig = :orig, cst = :cst, baseicms = :bc, aliqicms = :aliq, vicms = :vicms, vst = :vst, "
+                                     "aliqicmsst = :aliqst, baseicmsst = :bcst, mva = :mva, cstipi = :cstipi, baseipi = :bcipi, aliqipi = :aliqipi, "
+                                     "vipi = :vipi, cstpis = :cstpis, pis = :pis, vpis = :vpis, cstcofins = :cstcof, cofins = :cof, vcofins = :vcof "
+                                     "WHERE nreg = :nreg")
+                          .arg(tabela));
+    QMap<QString, QVariantMap> tipos;
+    auto tipo = [&](const QString& codigo) -> const QVariantMap& {
+        if (!tipos.contains(codigo)) {
+            db::Query q(db, QStringLiteral("SELECT cstipie, cstpise, cstcofinse FROM tipo_produto WHERE codigo = :c"));
+            q.bind(QStringLiteral(":c"), codigo).exec();
+            QVariantMap m;
+            if (q.next())
+                for (const char* c : {"cstipie", "cstpise", "cstcofinse"}) m.insert(QString::fromLatin1(c), q.str(QString::fromLatin1(c)).trimmed());
+            tipos.insert(codigo, m);
+        }
+        return tipos[codigo];
+    };
+    for (const Parte& p : partes) {
+        const TDetCollectionItem& d = nfe.Det[p.item];
+        const TICMS& icms = d.Imposto.ICMS;
+        for (int r : p.rows) {
+            const double f = linhas[r].qtde / p.total;
+            auto share = [f](Money m) { return QVariant((m * f).toDouble()); };
+            const QVariantMap& t = tipo(linhas[r].tpprod);
+            db::Params v{{QStringLiteral(":orig"), OrigemMercadoriaToStr(icms.orig)}, {QStringLiteral(":nreg"), linhas[r].nreg}};
+            Money mva;
+            if (!simples) {
+                v.emplace_back(QStringLiteral(":cst"), CSTIcmsToStr(icms.CST));
+                v.emplace_back(QStringLiteral(":bc"), share(icms.vBC));
+                v.emplace_back(QStringLiteral(":aliq"), icms.pICMS.toDouble());
+                v.emplace_back(QStringLiteral(":vicms"), share(icms.vICMS));
+            } else {
+                v.emplace_back(QStringLiteral(":cst"), CSOSNIcmsToStr(icms.CSOSN));
+                v.emplace_back(QStringLiteral(":bc"), 0.0);
+                v.emplace_back(QStringLiteral(":aliq"), icms.pCredSN.toDouble());
+                v.emplace_back(QStringLiteral(":vicms"), share(icms.vCredICMSSN));
+            }
+            QVariant vst = 0.0, aliqst = 0.0, bcst = 0.0, vmva = 0.0;
+            if (simples && icms.vBCSTRet > Money()) {
+                vst = share(icms.vICMSSTRet);
+                bcst = share(icms.vBCSTRet);
+            }
+            if (icms.vBCST > Money()) {
+                vst = share(icms.vICMSST);
+                aliqst = icms.pICMSST.toDouble();
+                bcst = share(icms.vBCST);
+                const Money base = icms.vBC + d.Imposto.IPI.vIPI;
+                // Without a base of its own the margin cannot be derived: it stays 0.
+                if (icms.pMVAST > Money()) vmva = icms.pMVAST.toDouble();
+                else if (base > Money()) vmva = (icms.vBCST.toDouble() / base.toDouble() - 1) * 100;
+            }
+            v.emplace_back(QStringLiteral(":vst"), vst);
+            v.emplace_back(QStringLiteral(":aliqst"), aliqst);
+            v.emplace_back(QStringLiteral(":bcst"), bcst);
+            v.emplace_back(QStringLiteral(":mva"), vmva);
+            v.emplace_back(QStringLiteral(":cstipi"), t.value(QStringLiteral("cstipie")));
+            v.emplace_back(QStringLiteral(":bcipi"), share(d.Imposto.IPI.vBC));
+            v.emplace_back(QStringLiteral(":aliqipi"), d.Imposto.IPI.pIPI.toDouble());
+            v.emplace_back(QStringLiteral(":vipi"), share(d.Imposto.IPI.vIPI));
+            v.emplace_back(QStringLiteral(":cstpis"), t.value(QStringLiteral("cstpise")));
+            v.emplace_back(QStringLiteral(":pis"), d.Imposto.PIS.pPIS.toDouble());
+            v.emplace_back(QStringLiteral(":vpis"), share(d.Imposto.PIS.vPIS));
+            v.emplace_back(QStringLiteral(":cstcof"), t.value(QStringLiteral("cstcofinse")));
+            v.emplace_back(QStringLiteral(":cof"), d.Imposto.COFINS.pCOFINS.toDouble());
+            v.emplace_back(QStringLiteral(":vcof"), share(d.Imposto.COFINS.vCOFINS));
+            upd.bind(v).exec();
+        }
+    }
+    const TICMSTot& tot = nfe.Total.ICMSTot;
+    const db::Params totais{{QStringLiteral(":bc"), cur(tot.vBC)},     {QStringLiteral(":icms"), cur(tot.vICMS)}, {QStringLiteral(":frete"), cur(tot.vFrete)},
+                            {QStringLiteral(":bcst"), cur(tot.vBCST)}, {QStringLiteral(":st"), cur(tot.vST)},     {QStringLiteral(":seg"), cur(tot.vSeg)},
+                            {QStringLiteral(":ipi"), cur(tot.vIPI)},   {QStringLiteral(":outro"), cur(tot.vOutro)}, {QStringLiteral(":vnf"), cur(tot.vNF)},
+                            {QStringLiteral(":pis"), cur(tot.vPIS)},   {QStringLiteral(":cof"), cur(tot.vCOFINS)}, {QStringLiteral(":n"), nota.nped}};
+    db.execute(QStringLiteral("UPDATE ctr SET baseicms = :bc, vlicms = :icms, vlfrete = :frete, baseicmsst = :bcst, vlicmsst = :st, vlseg = :seg, "
+                              "vlipi = :ipi, vlacess = :outro, vlped = :vnf, pis = :pis, cofins = :cof WHERE nped = :n"),
+               totais);
+    db.execute(QStringLiteral("UPDATE nfiscal SET baseicms = :bc, impicms = :icms, vlfrete = :frete, baseicmsst = :bcst, impicmsst = :st, vlseg = :seg, "
+                              "impipi = :ipi, vlacess = :outro, vlcontabil = :vnf, pis = :pis, cofins = :cof WHERE nped = :n"),
+               totais);
+    tx.commit();
 }
 
 }  // namespace zc::invoicing

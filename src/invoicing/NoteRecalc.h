@@ -4,7 +4,9 @@
 //   COFINS, ICMS and ICMS ST); a note that cannot be re-totalled is left as it was and listed in
 //   the error file;
 // - by list: the notes of the order numbers of a text file get the ICMS sums of their orders, on the
-//   orders and on the notes, in one transaction.
+//   orders and on the notes, in one transaction;
+// - by XML: a note received from another party gets the item taxes and totals of its NF-e file, on
+//   its item rows, its order and itself, in one transaction.
 
 #include "platform/types/Money.h"
 
@@ -15,6 +17,7 @@
 
 namespace zc::db { class Connection; }
 namespace zc::core { class Progress; }
+namespace zc::fiscal::xml { class TNFe; }
 
 namespace zc::invoicing {
 
@@ -49,5 +52,21 @@ QList<int> LePedidosDaLista(const QByteArray& content);
 // Re-sums the ICMS of the notes of those orders; a number without exactly one note is skipped.
 // Returns the notes recalculated.
 int RecalcTXT(db::Connection& db, const QList<int>& pedidos, core::Progress* progress);
+
+// The received note (not issued by the company) whose access key the file carries.
+struct NotaRecebida {
+    int nped = 0, nf = 0;
+    QString tipocf, cliforn;
+    QDate dtemissao;
+    Money vlcontabil;
+};
+// The access key of a read NF-e: the protocol's, else the one of the document's identifier.
+QString ChaveDaNFe(const fiscal::xml::TNFe& nfe);
+std::optional<NotaRecebida> LocalizaNotaRecebida(db::Connection& db, const QString& chave);
+// Writes the XML's item taxes over the note's item rows, in order (each XML item takes rows until
+// their quantities reach its own, the values shared in proportion), then the totals of the order and
+// the note. Throws std::runtime_error (message in Portuguese) when the rows do not match the items;
+// nothing is written then.
+void RecalcXML(db::Connection& db, const NotaRecebida& nota, const fiscal::xml::TNFe& nfe);
 
 }  // namespace zc::invoicing

@@ -3,7 +3,10 @@
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/widgets/DateEdit.h"
+#include "core/OperationCodes.h"
+#include "core/PartyLookups.h"
 #include "core/widgets/Messages.h"
+#include "fiscal/xml/NFe.h"
 #include "invoicing/NoteRecalc.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -105,15 +109,22 @@ TFrmRecalcNF::TFrmRecalcNF(core::AppContext& ctx, QWidget* parent) : core::TFrmP
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
 }
 
+TFrmRecalcNF::~TFrmRecalcNF() = default;
+
 void TFrmRecalcNF::BtnArqXMLClick() {
     QFileDialog dlg(this, QStringLiteral("Selecione o arquivo XML/TXT"), m_ctx.session().Dirdados,
-                    QStringLiteral("Arquivos TXT (*.TXT *.txt);;Todos os Arquivos (*)"));
+                    QStringLiteral("Arquivos XML (*.XML *.xml);;Arquivos TXT (*.TXT *.txt);;Todos os Arquivos (*)"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QString file = dlg.selectedFiles().front();
-    if (QFileInfo(file).suffix().toUpper() != QLatin1String("TXT")) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencaoRecalc, QStringLiteral("Selecione um arquivo TXT"));
+    const QString ext = QFileInfo(file).suffix().toUpper();
+    if (ext == QLatin1String("XML")) {
+        CarregaXML(file);
+        return;
+    }
+    if (ext != QLatin1String("TXT")) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoRecalc, QStringLiteral("Selecione um arquivo XML ou TXT"));
         return;
     }
     QFile f(file);
@@ -131,9 +142,48 @@ void TFrmRecalcNF::BtnArqXMLClick() {
     m_modo = QStringLiteral("TXT");
 }
 
+void TFrmRecalcNF::CarregaXML(const QString& file) {
+    m_modo.clear();
+    m_nota.reset();
+    LblNF->clear();
+    auto nfe = std::make_unique<fiscal::xml::TNFe>();
+    QFile f(file);
+    try {
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("unreadable");
+        nfe->SetXMLString(QString::fromUtf8(f.readAll()));
+    } catch (const std::exception&) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoRecalc, QStringLiteral("Arquivo XML Inválido"));
+        return;
+    }
+    m_nota = LocalizaNotaRecebida(m_ctx.db(), ChaveDaNFe(*nfe));
+    if (!m_nota) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoRecalc, QStringLiteral("Nota fiscal não encontrada"));
+        return;
+    }
+    const std::optional<core::Party> parte = core::OpenPartyByCode(m_ctx.db(), core::PartyTypeOfKind(m_nota->tipocf), m_nota->cliforn);
+    LblNF->setText(QStringLiteral("NF: ") + QString::number(m_nota->nf) + QLatin1Char(' ') + m_nota->dtemissao.toString(QStringLiteral("dd/MM/yyyy")) +
+                   QLatin1Char(' ') + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_nota->vlcontabil.toDouble(), 'f', 2) +
+                   QStringLiteral(" - ") + m_nota->cliforn + QLatin1Char(' ') + (parte ? parte->nome.trimmed() : QString()));
+    ArqXML->setText(QDir::toNativeSeparators(file));
+    m_nfe = std::move(nfe);
+    m_modo = QStringLiteral("XML");
+}
+
 void TFrmRecalcNF::BtnOKClick() {
-    if (m_modo == QLatin1String("TXT")) RecalcTXT();
+    if (m_modo == QLatin1String("XML")) RecalcXML();
+    else if (m_modo == QLatin1String("TXT")) RecalcTXT();
     else RecalcNFs();
+}
+
+void TFrmRecalcNF::RecalcXML() {
+    if (!m_nfe || !m_nota) return;
+    try {
+        invoicing::RecalcXML(m_ctx.db(), *m_nota, *m_nfe);
+    } catch (const std::runtime_error& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoRecalc, QString::fromStdString(e.what()));
+        return;
+    }
+    core::showMessage(this, core::MsgIcon::Information, kAtencaoRecalc, QStringLiteral("Nota fiscal recalculada"));
 }
 
 void TFrmRecalcNF::RecalcNFs() {

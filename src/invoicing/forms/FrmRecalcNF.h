@@ -4,7 +4,11 @@
 
 #include "core/forms/FrmPerg.h"
 
+#include "invoicing/NoteRecalc.h"
+
 #include <QList>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +18,7 @@ class QProgressBar;
 class QToolButton;
 
 namespace zc::core { class DateEdit; }
+namespace zc::fiscal::xml { class TNFe; }
 
 namespace zc::invoicing {
 
@@ -21,6 +26,7 @@ class TFrmRecalcNF : public core::TFrmPerg {
     Q_OBJECT
 public:
     explicit TFrmRecalcNF(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmRecalcNF() override;
 
     void BtnArqXMLClick();
     void BtnOKClick();
@@ -36,8 +42,12 @@ public:
 private:
     void RecalcNFs();
     void RecalcTXT();
+    void RecalcXML();
+    void CarregaXML(const QString& file);
     QString m_modo;            // empty (period), "TXT" or "XML"
     QList<int> m_pedidos;      // the orders of the list file
+    std::unique_ptr<fiscal::xml::TNFe> m_nfe;   // the XML file read
+    std::optional<NotaRecebida> m_nota;         // and its note
 };
 
 }  // namespace zc::invoicing
