@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace zc;
@@ -59,6 +60,44 @@ protected:
         return out.join(' ');
     }
     QString errorFile() { return QDir(ctx().session().Dirdados).filePath("ERROS_RECALCNF.TXT"); }
+    // Picks the file in the dialog "..." opens.
+    static void choose(TFrmRecalcNF& f, const QString& path) {
+        QTimer::singleShot(0, [path] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            }
+        });
+        QTest::mouseClick(f.BtnArqXML, Qt::LeftButton);
+    }
+    // The supplier's note 20 as received: its key, and three stored rows of 4, 6 and 1 units.
+    void notaRecebida(const char* chave) {
+        conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('000100', 'F', 'EDITORA ALFA')");
+        conn().execute("INSERT INTO tipo_produto (codigo, nome, cstipie, cstpise, cstcofinse) VALUES ('002', 'JOGOS', '49', '50', '51')");
+        conn().execute("UPDATE nfiscal SET xml = :k WHERE nped = 20", {{":k", QString(chave) + "-nfe.xml"}});
+        conn().execute("DELETE FROM movfor");
+        for (int q : {4, 6, 1})
+            conn().execute("INSERT INTO movfor (nped, nbook, tpprod, qtde, vlvenda) VALUES (20, '000012', '002', :q, 1)", {{":q", q}});
+    }
+    QStringList itens() {
+        QStringList out;
+        zc::db::Query q(conn(), "SELECT orig, cst, baseicms, aliqicms, vicms, vst, baseicmsst, mva, cstipi, vipi, cstpis, vpis, cstcofins, vcofins "
+                                "FROM movfor WHERE nped = 20 ORDER BY nreg");
+        q.exec();
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 14; ++i)
+                r << (q.value(i).isNull() ? "-" : i < 2 || i == 8 || i == 10 || i == 12 ? q.value(i).toString().trimmed()
+                                                                                         : QString::number(q.value(i).toDouble(), 'f', 2));
+            out << r.join(' ');
+        }
+        return out;
+    }
+    void writeFile(const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
 };
 
 TEST_P(RecalcNFTelaTest, ThePeriodReTotalsEachNoteAndListsTheOnesItCannot) {
@@ -113,15 +152,6 @@ TEST_P(RecalcNFTelaTest, AListFileReSumsTheIcmsOfItsNotes) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    auto choose = [](TFrmRecalcNF& f, const QString& path) {
-        QTimer::singleShot(0, [path] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                d->selectFile(path);
-                QMetaObject::invokeMethod(d, "accept");
-            }
-        });
-        QTest::mouseClick(f.BtnArqXML, Qt::LeftButton);
-    };
     naJanela<TFrmRecalcNF>("aUtil_Sup_RecNF", [&](TFrmRecalcNF& f) {
         choose(f, bad);
         EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8("A linha 2 do arquivo não é um número de pedido"))) << messages.lastText().toStdString();
@@ -147,7 +177,7 @@ namespace {
 
 // A supplier's authorised note of two items: 10 units with ICMS and IPI, 1 unit with ICMS ST.
 const char* kChave = "35250311222333000181550010000000771000000770";
-QByteArray notaDoFornecedor() {
+QByteArray notaDoFornecedor(bool simples = false) {
     const QString det1 =
         "<det nItem=\"1\"><prod><cProd>A1</cProd><cEAN>SEM GTIN</cEAN><xProd>LIVRO</xProd><NCM>49019900</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
         "<qCom>10.0000</qCom><vUnCom>10.00</vUnCom><vProd>100.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib><qTrib>10.0000</qTrib>"
@@ -175,7 +205,16 @@ QByteArray notaDoFornecedor() {
                 "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>%1</chNFe><dhRecbto>2025-03-20T10:01:00-03:00</dhRecbto>"
                 "<nProt>135250000000077</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>")
             .arg(kChave, det1, det2);
-    return xml.toUtf8();
+    if (!simples) return xml.toUtf8();
+    // The same note of an issuer in the Simples Nacional: ICMS credit on the first item, ST retained
+    // earlier on the second.
+    QString sn = xml;
+    sn.replace("<CRT>3</CRT>", "<CRT>1</CRT>");
+    sn.replace("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>18.00</pICMS><vICMS>18.00</vICMS></ICMS00>",
+               "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.50</pCredSN><vCredICMSSN>2.50</vCredICMSSN></ICMSSN101>");
+    sn.replace(QRegularExpression("<ICMS10>.*</ICMS10>"),
+               "<ICMSSN500><orig>1</orig><CSOSN>500</CSOSN><vBCSTRet>60.00</vBCSTRet><pST>18.00</pST><vICMSSTRet>3.00</vICMSSTRet></ICMSSN500>");
+    return sn.toUtf8();
 }
 
 }  // namespace
@@ -187,36 +226,8 @@ TEST_P(RecalcNFTelaTest, AnXmlFileRewritesTheItemTaxesAndTotalsOfItsNote) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('000100', 'F', 'EDITORA ALFA')");
-    conn().execute("INSERT INTO tipo_produto (codigo, nome, cstipie, cstpise, cstcofinse) VALUES ('002', 'JOGOS', '49', '50', '51')");
-    conn().execute("UPDATE nfiscal SET xml = :k WHERE nped = 20", {{":k", QString(kChave) + "-nfe.xml"}});
-    // The note's stored rows: the first XML item over 4 + 6 units, the second over 1.
-    conn().execute("DELETE FROM movfor");
-    for (int q : {4, 6, 1})
-        conn().execute("INSERT INTO movfor (nped, nbook, tpprod, qtde, vlvenda) VALUES (20, '000012', '002', :q, 1)", {{":q", q}});
-    auto choose = [](TFrmRecalcNF& f, const QString& path) {
-        QTimer::singleShot(0, [path] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                d->selectFile(path);
-                QMetaObject::invokeMethod(d, "accept");
-            }
-        });
-        QTest::mouseClick(f.BtnArqXML, Qt::LeftButton);
-    };
-    auto itens = [&] {
-        QStringList out;
-        zc::db::Query q(conn(), "SELECT orig, cst, baseicms, aliqicms, vicms, vst, baseicmsst, mva, cstipi, vipi, cstpis, vpis, cstcofins, vcofins "
-                                "FROM movfor WHERE nped = 20 ORDER BY nreg");
-        q.exec();
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < 14; ++i)
-                r << (q.value(i).isNull() ? "-" : i < 2 || i == 8 || i == 10 || i == 12 ? q.value(i).toString().trimmed()
-                                                                                         : QString::number(q.value(i).toDouble(), 'f', 2));
-            out << r.join(' ');
-        }
-        return out;
-    };
+    // The first XML item over the stored rows of 4 + 6 units, the second over 1.
+    notaRecebida(kChave);
     const QStringList antes = itens();
     naJanela<TFrmRecalcNF>("aUtil_Sup_RecNF", [&](TFrmRecalcNF& f) {
         choose(f, lixo);
@@ -245,6 +256,20 @@ TEST_P(RecalcNFTelaTest, AnXmlFileRewritesTheItemTaxesAndTotalsOfItsNote) {
     EXPECT_EQ(num("SELECT vlped FROM ctr WHERE nped = 20"), 176.5);
     EXPECT_EQ(num("SELECT vlicms FROM ctr WHERE nped = 20"), 27);
     EXPECT_EQ(num("SELECT nped FROM nfiscal WHERE xml LIKE '3525%'"), 20) << "a note of the company with the same key is never chosen";
+}
+
+TEST_P(RecalcNFTelaTest, ASimplesNacionalIssuerGivesItsCreditAndTheRetainedSt) {
+    const QString arquivo = tempPath() + "/nota-sn.xml";
+    writeFile(arquivo, notaDoFornecedor(true));
+    notaRecebida(kChave);
+    naJanela<TFrmRecalcNF>("aUtil_Sup_RecNF", [&](TFrmRecalcNF& f) {
+        choose(f, arquivo);
+        QTest::mouseClick(f.BtnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), "Nota fiscal recalculada");
+    });
+    EXPECT_EQ(itens(), QStringList({"0 101 0.00 2.50 1.00 0.00 0.00 0.00 49 4.00 50 0.66 51 3.04",
+                                    "0 101 0.00 2.50 1.50 0.00 0.00 0.00 49 6.00 50 0.99 51 4.56",
+                                    "1 500 0.00 0.00 0.00 3.00 60.00 0.00 49 0.00 50 0.00 51 0.00"}));
 }
 
 ZC_DB_TEST_SUITE(RecalcNFTelaTest);
