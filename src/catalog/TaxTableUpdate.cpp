@@ -78,6 +78,7 @@ void upsert(db::Query& update, db::Query& insert, const db::Params& p) {
 }  // namespace
 
 QString IbptStateFile(const QString& uf) { return QStringLiteral("IBPT_") + uf.trimmed().toUpper() + QStringLiteral(".TXT"); }
+QString IcmsStateFile(const QString& uf) { return QStringLiteral("ICMS_") + uf.trimmed().toUpper() + QStringLiteral(".TXT"); }
 
 TaxTableVersion ParseVersionFile(const QByteArray& content) {
     const QString first = decode(content).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
@@ -85,6 +86,8 @@ TaxTableVersion ParseVersionFile(const QByteArray& content) {
     v.version = first.left(10).trimmed();
     v.dtIbpt = ddmmyy(first.mid(10, 8));
     v.dtCest = ddmmyy(first.mid(18, 8));
+    v.dtIcms = ddmmyy(first.mid(26, 8));
+    v.dtFcp = ddmmyy(first.mid(34, 8));
     if (v.version.isEmpty() || !v.dtIbpt.isValid() || !v.dtCest.isValid()) malformed(kVerImpostosFile, 1);
     return v;
 }
@@ -122,6 +125,44 @@ QList<IbptLine> ParseIbptFile(const QByteArray& content, const QString& fileName
     return out;
 }
 
+QList<IcmsLine> ParseIcmsFile(const QByteArray& content, const QString& fileName) {
+    QList<IcmsLine> out;
+    const QStringList lines = records(content, fileName);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        if (l.trimmed().isEmpty()) continue;
+        IcmsLine r;
+        r.uf = l.left(2).trimmed().toUpper();
+        if (l.size() < 12 || r.uf.size() != 2 || !r.uf.at(0).isLetter() || !r.uf.at(1).isLetter()) malformed(fileName, i + 1);
+        r.aliqInt = rate(l.mid(2, 5), fileName, i + 1);
+        r.aliq = rate(l.mid(7, 5), fileName, i + 1);
+        if (r.aliqInt >= 100 || r.aliq >= 100) malformed(fileName, i + 1);
+        out.append(r);
+    }
+    if (out.isEmpty()) malformed(fileName, 1);
+    return out;
+}
+
+bool FetchTaxTableVersion(net::FtpClient& ftp, const net::FtpSite& site, core::Interaction* ui, TaxTableVersion& out) {
+    auto fail = [ui](const QString& text) {
+        if (ui) ui->inform(kCaptionVersao, text, core::Interaction::Icon::Error);
+        return false;
+    };
+    try {
+        ftp.check(site);
+    } catch (const net::NetError&) {
+        return fail(QStringLiteral("Erro ao acessar o Servidor FTP."));
+    }
+    try {
+        out = ParseVersionFile(ftp.download(site, kVerImpostosFile));
+    } catch (const net::NetError&) {
+        return fail(QStringLiteral("Erro ao baixar arquivo de Versões da Tabela de Impostos."));
+    } catch (const std::runtime_error& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    return true;
+}
+
 int CompareTaxTableVersion(const TaxTableVersion& server, const TaxTableVersion& loaded) {
     auto newer = [](const QDate& s, const QDate& l) { return !l.isValid() || s > l; };
     if (newer(server.dtIbpt, loaded.dtIbpt)) return 2;
@@ -131,12 +172,14 @@ int CompareTaxTableVersion(const TaxTableVersion& server, const TaxTableVersion&
 
 TaxTableVersion LoadedTaxTableVersion(core::AppContext& ctx) {
     TaxTableVersion v;
-    db::Query q(ctx.db(), QStringLiteral("SELECT ver_ibpt, dtibpt, dtcest FROM ver_impostos"));
+    db::Query q(ctx.db(), QStringLiteral("SELECT ver_ibpt, dtibpt, dtcest, dticms, dtfcp FROM ver_impostos"));
     q.exec();
     if (q.next()) {
         v.version = q.str(QStringLiteral("ver_ibpt")).trimmed();
         v.dtIbpt = q.date(QStringLiteral("dtibpt"));
         v.dtCest = q.date(QStringLiteral("dtcest"));
+        v.dtIcms = q.date(QStringLiteral("dticms"));
+        v.dtFcp = q.date(QStringLiteral("dtfcp"));
     }
     return v;
 }
@@ -156,22 +199,8 @@ int AtualizaIBPT(core::AppContext& ctx, core::Interaction& ui, net::FtpClient& f
     const net::FtpSite site = ReadFtpSite(ctx, kFtpTabelas);
 
     // Version check.
-    try {
-        ftp.check(site);
-    } catch (const net::NetError&) {
-        ui.inform(kCaptionVersao, QStringLiteral("Erro ao acessar o Servidor FTP."), core::Interaction::Icon::Error);
-        return -1;
-    }
     TaxTableVersion server;
-    try {
-        server = ParseVersionFile(ftp.download(site, kVerImpostosFile));
-    } catch (const net::NetError&) {
-        ui.inform(kCaptionVersao, QStringLiteral("Erro ao baixar arquivo de Versões da Tabela de Impostos."), core::Interaction::Icon::Error);
-        return -1;
-    } catch (const std::runtime_error& e) {
-        ui.inform(kCaptionVersao, QString::fromStdString(e.what()), core::Interaction::Icon::Error);
-        return -1;
-    }
+    if (!FetchTaxTableVersion(ftp, site, &ui, server)) return -1;
     const int result = CompareTaxTableVersion(server, LoadedTaxTableVersion(ctx));
     if (result < 1) return result;
 

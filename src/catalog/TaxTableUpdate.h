@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 
-namespace zc::net { class FtpClient; }
+namespace zc::net {
+class FtpClient;
+struct FtpSite;
+}  // namespace zc::net
 
 namespace zc::core {
 class AppContext;
@@ -22,13 +25,21 @@ inline const QString kVerImpostosFile = QStringLiteral("VER_IMPOSTOS.TXT");
 inline const QString kNcmFile = QStringLiteral("NCM.TXT");
 // "IBPT_" + state + ".TXT"
 QString IbptStateFile(const QString& uf);
+// "ICMS_" + the company's state + ".TXT"
+QString IcmsStateFile(const QString& uf);
 
 struct TaxTableVersion {
     QString version;
     QDate dtIbpt, dtCest;
+    QDate dtIcms, dtFcp;   // the state ICMS rate table and its FCP rates; invalid when the line stops short
 };
 struct NcmLine {
     QString ncm, cest, descricao;
+};
+// One state of the ICMS rate file: its internal rate and the interstate rate from the company's state.
+struct IcmsLine {
+    QString uf;
+    double aliqInt = 0, aliq = 0;
 };
 struct IbptLine {
     QString ncm;
@@ -40,6 +51,11 @@ struct IbptLine {
 TaxTableVersion ParseVersionFile(const QByteArray& content);
 QList<NcmLine> ParseNcmFile(const QByteArray& content);
 QList<IbptLine> ParseIbptFile(const QByteArray& content, const QString& fileName);
+QList<IcmsLine> ParseIcmsFile(const QByteArray& content, const QString& fileName);
+
+// Fetches and reads the version file of the site. On failure returns false after saying why through
+// ui (when given): the server could not be reached, the file could not be downloaded or is malformed.
+bool FetchTaxTableVersion(net::FtpClient& ftp, const net::FtpSite& site, core::Interaction* ui, TaxTableVersion& out);
 
 // 0 nothing newer, 2 a newer tax-burden table (the NCM/CEST table is loaded too), 1 only a newer
 // NCM/CEST table. A stamp older than the one loaded never replaces it.

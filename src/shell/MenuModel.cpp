@@ -544,6 +544,7 @@ QList<MenuEntry> describe() {
     t.add("aUtil_Sup_AtSchemas", "mntAtualizarSchemaseReport", "Atualiza Schemas/Report", L{"sql_", "admin"});
     t.add("aUtil_Sup_RecNF", "AlteraNFe", "Recalcula NFe", L{"sql_", "admin"});
     t.add("aUtil_Sup_DownSat", "mntDownloadSAT", "Download SAT", L{"sql_", "admin"});
+    t.add("aUtil_AudTpProd", "MnuAudTpProd", "Auditoria Tipo Produto", L{"admin"});
     t.add("aUtil_RotinasVesquin", "", "Rotinas Extras Vesquin", L{"sql_", "admin"});
     t.add("aUtil_SQLDasker", "", "SQL", L{"sql_", "admin"});
     t.add("", "MnuImpNFEmitidas", "Imp Notas Emitidas", L{"sql_", "admin"});

@@ -4,11 +4,14 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "invoicing/forms/FrmAudTpProd.h"
 #include "invoicing/forms/FrmCNFInutil.h"
 #include "invoicing/forms/FrmCancNF.h"
 #include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmRecalcNF.h"
+#include "invoicing/forms/FrmTabICMS.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
@@ -122,6 +125,18 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
         invoicing::TFrmTravaFiscal form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_AudTpProd"), [&main] {
+        invoicing::TFrmAudTpProd form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_Sup_RecNF"), [&main] {
+        invoicing::TFrmRecalcNF form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCad_ICMS"), [&main] {
+        invoicing::TFrmTabICMS form(main.context(), &main);
         form.exec();
     });
 }
