@@ -276,4 +276,53 @@ TEST_P(FrmExpedTest, HandOverReports) {
     EXPECT_EQ(messages.lastText(), "Selecione a Escola para continuar");
 }
 
+TEST_P(FrmExpedTest, BoxLabelsAskThePrinterFirst) {
+    auto f = open("T1");
+    typeOrder(*f, "1");
+    std::vector<report::ReportDocument> printed;
+    f->printDocument = [&printed](const report::ReportDocument& d, QPrinter&) { printed.push_back(d); };
+    // Cancel in the print dialog prints nothing.
+    f->askPrinter = [](QPrinter&) { return false; };
+    chooseInDialog("ModEtiqueta", "Etiquetas p/ Caixas (meia página)");
+    QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+    EXPECT_TRUE(printed.empty());
+    f->askPrinter = [](QPrinter&) { return true; };
+    chooseInDialog("ModEtiqueta", "Etiquetas p/ Caixas (meia página)");
+    QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].pageCount(), 2);  // three volumes, two labels a sheet
+    const QStringList page = printed[0].pageTexts(0);
+    for (const char* s : {"REMETENTE:", "LIVRARIA SOL", "RUA A 10 LOJA 2", "01001-000  SAO PAULO - SP", "Caixa 1/3", "NF: 501",
+                          "13010-100  CAMPINAS - SP"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST_P(FrmExpedTest, SchoolListByClassThenPupil) {
+    conn().execute("INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (2, '000101', 'ZECA LIMA', '000900', '4 ANO'), "
+                   "(3, '000101', 'ABEL LIMA', '000900', '5 ANO')");
+    conn().execute("INSERT INTO ctr (nped, cliforn, tipo, filial, es, op, dtped, transp, qtcompl, aluno, instituicao) VALUES "
+                   "(7, '000101', 'C', '001', 'S', '2', :d, 'T2', 1, 2, '000900'), (8, '000101', 'C', '001', 'S', '2', :d, 'T2', 1, 3, '000900')",
+                   {{":d", day}});
+    TFrmExped f(ctx());
+    f.show();
+    f.EdtInicio->setDate(day);
+    QTest::mouseClick(f.findChild<QRadioButton*>("RbTipo3"), Qt::LeftButton);
+    EXPECT_EQ(f.LblCF->text(), "Todas as escolas");
+    QTest::keyClicks(f.DBCF, "000900");
+    EXPECT_EQ(f.LblCF->text(), "COLEGIO ALFA");
+    QTest::keyClicks(f.Transp, "T2");
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    EXPECT_EQ(listed(f), (QList<int>{6, 7, 8}));
+    QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+    QStringList texts;
+    chooseThenPreview("ModRel", "Relatório Escolar", texts);
+    QTest::mouseClick(f.BtnRel, Qt::LeftButton);
+    for (int i = 0; i < 50 && texts.isEmpty(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(texts.contains("Escola: COLEGIO ALFA LTDA"));
+    const int zeca = texts.indexOf("ZECA LIMA"), abel = texts.indexOf("ABEL LIMA"), pedro = texts.indexOf("PEDRO LIMA");
+    ASSERT_GE(zeca, 0);
+    EXPECT_LT(zeca, abel);   // 4 ANO first
+    EXPECT_LT(abel, pedro);  // then 5 ANO by name
+}
+
 ZC_DB_TEST_SUITE(FrmExpedTest);
