@@ -35,6 +35,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +114,9 @@ TFrmExped::TFrmExped(core::AppContext& ctx, QWidget* parent) : core::TFrmModFilt
     Ped->setObjectName(QStringLiteral("Ped"));
     NF = new QLineEdit(this);
     NF->setObjectName(QStringLiteral("NF"));
+    // Order and invoice numbers are typed or scanned: digits only.
+    Ped->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), Ped));
+    NF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), NF));
     EdtInicio = new core::DateEdit(this);
     EdtInicio->setObjectName(QStringLiteral("EdtInicio"));
     linha1->addWidget(new QLabel(QStringLiteral("Pedido"), this));
