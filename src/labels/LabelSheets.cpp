@@ -92,17 +92,18 @@ void desenhar(FolhaEtiquetas f, Rotulo& r, const EtiquetaFolha& e) {
 
 }  // namespace
 
-void DesenharEan13(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo) {
+namespace {
+void desenharBarras(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo, int simbologia) {
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
     if (!s) return;
-    s->symbology = BARCODE_EANX;
+    s->symbology = simbologia;
     s->show_hrt = 0;
     s->whitespace_width = 0;
     const QByteArray dados = codigo.trimmed().toLatin1();
     if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size())) >=
             ZINT_ERROR ||
         ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR)
-        return;  // not an EAN-13: the label goes without its barcode
+        return;  // not a code of the symbology: the label goes without its barcode
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
         minX = std::min<double>(minX, r->x);
@@ -120,6 +121,16 @@ void DesenharEan13(std::vector<report::DrawItem>& itens, const QRectF& area, con
         d.pen = 0;
         itens.push_back(d);
     }
+}
+}  // namespace
+
+void DesenharEan13(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo) {
+    desenharBarras(itens, area, codigo, BARCODE_EANX);
+}
+
+void DesenharCode128(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return;
+    desenharBarras(itens, area, codigo, BARCODE_CODE128);
 }
 
 report::ReportDocument GerarFolhaEtiquetas(FolhaEtiquetas folha, const QList<EtiquetaFolha>& etiquetas,

@@ -28,5 +28,7 @@ report::ReportDocument GerarFolhaEtiquetas(FolhaEtiquetas folha, const QList<Eti
 
 // The bars of an EAN-13 as filled rectangles inside the area; nothing when the code cannot be drawn.
 void DesenharEan13(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo);
+// The bars of a Code 128 of the text inside the area; nothing for an empty text.
+void DesenharCode128(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo);
 
 }  // namespace zc::labels

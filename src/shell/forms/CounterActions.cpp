@@ -20,6 +20,7 @@
 #include "sales/forms/FrmAtRes.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
+#include "shipping/expedition/OrderShippingLabel.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -106,6 +107,7 @@ void connectPickers(core::AppContext& ctx, orders::TFrmPed& form) {
     form.dialogs.invoicing = [f] { return invoicingOf(f); };
     form.dialogs.productRegister = [&ctx, f] { return catalog::RegisterProductForCounter(ctx, f); };
     form.dialogs.orderSlips = [&ctx, f](int nped) { boletos::ShowOrderSlips(ctx, f, nped); };
+    form.dialogs.shippingLabel = [&ctx, f](int nped) { shipping::ImpEtiq(ctx, nped, f->windowTitle()); };
     form.dialogs.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
     form.dialogs.customerPicker = [&ctx, f](const orders::CustomerPickRequest& r) {
         return parties::PickCustomer(ctx, f, r.eventCustomers, r.current);
