@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "shell/MenuEntry.h"
 #include "parties/forms/FrmCComiss.h"
 #include "parties/forms/FrmCDComis.h"
 #include "parties/forms/FrmTrocaVend.h"
@@ -53,18 +54,7 @@ void SellerMenuTest::openEntries(bool credit) {
                                        {"aRelEscolaCred", "FrmEscVend"}});
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
-        QAction* a = main.menus()->action(id);
-        ASSERT_TRUE(a);
-        EXPECT_TRUE(a->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&opened] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                opened = w->objectName();
-                w->close();
-            }
-        });
-        a->trigger();
-        EXPECT_EQ(opened, QString::fromLatin1(form));
+        EXPECT_EQ(test::OpenedByEntry(main, QString::fromLatin1(id)), QString::fromLatin1(form));
         EXPECT_TRUE(SellerActionIds().contains(QString::fromLatin1(id)));
     }
 }

@@ -1,4 +1,5 @@
 // The carriers and expedition entries of the main window open their screens.
+#include "shell/MenuEntry.h"
 #include "shell/ShellFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -28,18 +29,7 @@ TEST_P(ShippingMenuTest, EntriesOpenTheirScreens) {
     const std::pair<const char*, const char*> entries[] = {{"aCad_Transp", "FrmTransp"}, {"aExped_EtiqPlan", "FrmExped"}};
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
-        QAction* a = main.menus()->action(id);
-        ASSERT_TRUE(a);
-        ASSERT_TRUE(a->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                opened = w->objectName();
-                w->close();
-            }
-        });
-        a->trigger();
-        EXPECT_EQ(opened, form);
+        EXPECT_EQ(test::OpenedByEntry(main, QString::fromLatin1(id)), form);
     }
 }
 

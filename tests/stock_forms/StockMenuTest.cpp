@@ -1,4 +1,5 @@
 // The inventory, price list and stock movement entries of the main window open their screens.
+#include "shell/MenuEntry.h"
 #include "shell/ShellFixture.h"
 
 #include "core/widgets/Messages.h"
@@ -33,18 +34,7 @@ TEST_P(StockMenuTest, EntriesOpenTheirScreens) {
     core::MessageCapture messages;
     for (const auto& [id, caption] : entries) {
         SCOPED_TRACE(id);
-        QAction* a = main.menus()->action(id);
-        ASSERT_TRUE(a);
-        ASSERT_TRUE(a->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                opened = w->windowTitle();
-                w->close();
-            }
-        });
-        a->trigger();
-        EXPECT_EQ(opened, caption);
+        EXPECT_EQ(test::OpenedByEntry(main, QString::fromLatin1(id), test::WindowTitleOf), caption);
     }
 }
 

@@ -1,6 +1,7 @@
 // NFC-e security code administration: request, answer and the call.
 #include "fiscal/nfe/AdmCSCNFCe.h"
 
+#include "fiscal/nfe/LeituraRetorno.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/xml/RIRiXmlDocument.h"
 #include "fiscal/xml/RIRiXmlWriter.h"
@@ -14,12 +15,6 @@ using namespace zc::fiscal::xml;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-const TRIRiXmlNode* Filho(const TRIRiXmlNode* n, const char* nome)
-{
-    return n ? n->Childrens().FindAnyNs(QLatin1String(nome)) : nullptr;
-}
-QString Texto(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(Filho(n, nome), ftText).toString(); }
 
 }  // namespace
 
@@ -48,20 +43,20 @@ bool TRetAdmCSCNFCe::LerXml()
         doc.LoadFromXml(XmlRetorno);
         const TRIRiXmlNode* raiz = doc.Root();
         if (!raiz) return true;
-        versao = XmlAttributeContent(raiz->Attributes().Items(QStringLiteral("versao")));
+        versao = AtributoRet(raiz, "versao");
         bool ok = true;
-        const TfscTipoAmbiente amb = StrToTipoAmbiente(ok, Texto(raiz, "tpAmb"));
+        const TfscTipoAmbiente amb = StrToTipoAmbiente(ok, TextoRet(raiz, "tpAmb"));
         if (ok) tpAmb = amb;
         ok = true;
-        const TfscIndOperacao op = StrToIndOperacao(ok, Texto(raiz, "indOp"));
+        const TfscIndOperacao op = StrToIndOperacao(ok, TextoRet(raiz, "indOp"));
         if (ok) indOP = op;
-        cStat = XmlNodeContent(Filho(raiz, "cStat"), ftInteger).toInt();
-        xMotivo = Texto(raiz, "xMotivo");
+        cStat = XmlNodeContent(FilhoRet(raiz, "cStat"), ftInteger).toInt();
+        xMotivo = TextoRet(raiz, "xMotivo");
         dadosCsc.Clear();
         for (const TRIRiXmlNode* d : raiz->Childrens().FindAllAnyNs(QStringLiteral("dadosCsc"))) {
             TRetdadosCscCollectionItem& i = dadosCsc.New();
-            i.idCsc = XmlNodeContent(Filho(d, "idCsc"), ftInteger).toInt();
-            i.codigoCsc = Texto(d, "codigoCsc");
+            i.idCsc = XmlNodeContent(FilhoRet(d, "idCsc"), ftInteger).toInt();
+            i.codigoCsc = TextoRet(d, "codigoCsc");
         }
         return true;
     } catch (const std::exception&) {

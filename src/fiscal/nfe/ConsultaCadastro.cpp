@@ -1,6 +1,7 @@
 // Taxpayer-register query and the generic send.
 #include "fiscal/nfe/ConsultaCadastro.h"
 
+#include "fiscal/nfe/LeituraRetorno.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/xml/FiscalCodes.h"
 #include "fiscal/xml/RIRiXmlDocument.h"
@@ -15,14 +16,6 @@ using namespace zc::fiscal::xml;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-const TRIRiXmlNode* Filho(const TRIRiXmlNode* n, const char* nome)
-{
-    return n ? n->Childrens().FindAnyNs(QLatin1String(nome)) : nullptr;
-}
-QString Texto(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(Filho(n, nome), ftText).toString(); }
-int Inteiro(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(Filho(n, nome), ftInteger).toInt(); }
-QDate Data(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(Filho(n, nome), ftDate).toDate(); }
 
 // Registers carry CNPJ and CPF without their leading zeros at times.
 QString PreencherCNPJ(const QString& s) { return s.isEmpty() || s.size() >= 14 ? s : s.rightJustified(14, QLatin1Char('0')); }
@@ -44,45 +37,45 @@ bool TRetConsCad::LerXML()
         doc.LoadFromXml(XmlRetorno);
         const TRIRiXmlNode* raiz = doc.Root();
         if (!raiz) return true;
-        versao = XmlAttributeContent(raiz->Attributes().Items(QStringLiteral("versao")));
-        const TRIRiXmlNode* inf = Filho(raiz, "infCons");
+        versao = AtributoRet(raiz, "versao");
+        const TRIRiXmlNode* inf = FilhoRet(raiz, "infCons");
         if (!inf) return true;
-        CNPJ = PreencherCNPJ(Texto(inf, "CNPJ"));
-        CPF = PreencherCPF(Texto(inf, "CPF"));
-        verAplic = Texto(inf, "verAplic");
-        cStat = Inteiro(inf, "cStat");
-        xMotivo = Texto(inf, "xMotivo");
-        UF = Texto(inf, "UF");
-        IE = Texto(inf, "IE");
-        dhCons = XmlNodeContent(Filho(inf, "dhCons"), ftDateTime).toDateTime();
-        cUF = Inteiro(inf, "cUF");
+        CNPJ = PreencherCNPJ(TextoRet(inf, "CNPJ"));
+        CPF = PreencherCPF(TextoRet(inf, "CPF"));
+        verAplic = TextoRet(inf, "verAplic");
+        cStat = InteiroRet(inf, "cStat");
+        xMotivo = TextoRet(inf, "xMotivo");
+        UF = TextoRet(inf, "UF");
+        IE = TextoRet(inf, "IE");
+        dhCons = XmlNodeContent(FilhoRet(inf, "dhCons"), ftDateTime).toDateTime();
+        cUF = InteiroRet(inf, "cUF");
         InfCad.Clear();
         for (const TRIRiXmlNode* c : inf->Childrens().FindAllAnyNs(QStringLiteral("infCad"))) {
             TInfCadCollectionItem& i = InfCad.New();
-            i.CNPJ = PreencherCNPJ(Texto(c, "CNPJ"));
-            i.CPF = PreencherCPF(Texto(c, "CPF"));
-            i.IE = Texto(c, "IE");
-            i.UF = Texto(c, "UF");
-            i.cSit = Inteiro(c, "cSit");
-            i.indCredNFe = Inteiro(c, "indCredNFe");
-            i.indCredCTe = Inteiro(c, "indCredCTe");
-            i.xNome = Texto(c, "xNome");
-            i.xFant = Texto(c, "xFant");
-            i.xRegApur = Texto(c, "xRegApur");
-            i.CNAE = Inteiro(c, "CNAE");
-            i.dIniAtiv = Data(c, "dIniAtiv");
-            i.dUltSit = Data(c, "dUltSit");
-            i.dBaixa = Data(c, "dBaixa");
-            i.IEUnica = Texto(c, "IEUnica");
-            i.IEAtual = Texto(c, "IEAtual");
-            if (const TRIRiXmlNode* e = Filho(c, "ender")) {
-                i.xLgr = Texto(e, "xLgr");
-                i.nro = Texto(e, "nro");
-                i.xCpl = Texto(e, "xCpl");
-                i.xBairro = Texto(e, "xBairro");
-                i.cMun = Inteiro(e, "cMun");
-                i.xMun = Texto(e, "xMun");
-                i.CEP = Inteiro(e, "CEP");
+            i.CNPJ = PreencherCNPJ(TextoRet(c, "CNPJ"));
+            i.CPF = PreencherCPF(TextoRet(c, "CPF"));
+            i.IE = TextoRet(c, "IE");
+            i.UF = TextoRet(c, "UF");
+            i.cSit = InteiroRet(c, "cSit");
+            i.indCredNFe = InteiroRet(c, "indCredNFe");
+            i.indCredCTe = InteiroRet(c, "indCredCTe");
+            i.xNome = TextoRet(c, "xNome");
+            i.xFant = TextoRet(c, "xFant");
+            i.xRegApur = TextoRet(c, "xRegApur");
+            i.CNAE = InteiroRet(c, "CNAE");
+            i.dIniAtiv = DataRet(c, "dIniAtiv");
+            i.dUltSit = DataRet(c, "dUltSit");
+            i.dBaixa = DataRet(c, "dBaixa");
+            i.IEUnica = TextoRet(c, "IEUnica");
+            i.IEAtual = TextoRet(c, "IEAtual");
+            if (const TRIRiXmlNode* e = FilhoRet(c, "ender")) {
+                i.xLgr = TextoRet(e, "xLgr");
+                i.nro = TextoRet(e, "nro");
+                i.xCpl = TextoRet(e, "xCpl");
+                i.xBairro = TextoRet(e, "xBairro");
+                i.cMun = InteiroRet(e, "cMun");
+                i.xMun = TextoRet(e, "xMun");
+                i.CEP = InteiroRet(e, "CEP");
             }
         }
         return true;

@@ -1,5 +1,6 @@
 #include "fiscal/nfe/RetornosNFe.h"
 
+#include "fiscal/nfe/LeituraRetorno.h"
 #include "fiscal/xml/NFeConversoes.h"
 #include "fiscal/xml/RIRiXmlDocument.h"
 #include "fiscal/xml/RIRiXmlWriter.h"
@@ -13,16 +14,6 @@ using namespace zc::fiscal::xml;
 
 namespace {
 
-const TRIRiXmlNode* FilhoRet(const TRIRiXmlNode* n, const char* nome)
-{
-    return n ? n->Childrens().FindAnyNs(QLatin1String(nome)) : nullptr;
-}
-QString TextoRet(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(FilhoRet(n, nome), ftText).toString(); }
-int InteiroRet(const TRIRiXmlNode* n, const char* nome) { return XmlNodeContent(FilhoRet(n, nome), ftInteger).toInt(); }
-QDateTime DataHoraRet(const TRIRiXmlNode* n, const char* nome)
-{
-    return XmlNodeContent(FilhoRet(n, nome), ftDateTime).toDateTime();
-}
 TfscTipoAmbiente AmbienteRet(const QString& s)
 {
     bool ok = true;
@@ -34,10 +25,6 @@ TfscTpEvento TipoEventoRet(const QString& s)
     bool ok = true;
     const TfscTpEvento t = StrToTpEventoNFe(ok, s);
     return ok ? t : teNaoMapeado;
-}
-QString AtributoRet(const TRIRiXmlNode* n, const char* nome)
-{
-    return n ? XmlAttributeContent(n->Attributes().Items(QLatin1String(nome))) : QString();
 }
 
 void LerInfEventoRet(const TRIRiXmlNode* e, TInfEvento& ev)
