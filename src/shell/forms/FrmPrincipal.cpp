@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
@@ -108,6 +109,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterFiscalDocActions(*this);
     RegisterSalesReportActions(*this);
     RegisterLabelActions(*this);
+    RegisterHeldGoodsActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
