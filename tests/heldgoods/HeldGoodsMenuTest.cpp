@@ -46,4 +46,27 @@ TEST_P(HeldGoodsMenuTest, EntriesOpenTheirScreens) {
     }
 }
 
+
+TEST_P(HeldGoodsMenuTest, ClassicMenuOpensTheBulkExamReturn) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"sql_", "admin", "util"});
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 1)");
+    TFrmPrincipal main(context());
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    core::MessageCapture messages;
+    QAction* a = main.menus()->action(QStringLiteral("MnuDevExVesquin"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = w->objectName();
+            w->close();
+        }
+    });
+    a->trigger();
+    EXPECT_EQ(opened, QStringLiteral("FrmDevExVesquin"));
+}
 ZC_DB_TEST_SUITE(HeldGoodsMenuTest);
