@@ -4,11 +4,14 @@
 #include "orders/CounterSave.h"
 #include "orders/OrderEngine.h"
 #include "orders/forms/PickGrid.h"
+#include "core/widgets/Messages.h"
 #include "platform/types/Money.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,6 +19,30 @@
 #include <QVBoxLayout>
 
 namespace zc::orders {
+
+int LocateHeldRow(const QList<core::AxExameRow>& rows, const QString& codeTyped, const QString& authorTyped,
+                  const QString& titleTyped, const QList<bool>& hidden) {
+    const auto find = [&](const auto& matches) {
+        for (int r = 0; r < rows.size(); ++r)
+            if (!(r < hidden.size() && hidden[r]) && matches(rows[r])) return r;
+        return -1;
+    };
+    const QString code = codeTyped.trimmed(), author = authorTyped.trimmed(), title = titleTyped.trimmed();
+    if (!code.isEmpty()) {
+        if (code.size() <= 6) return find([&](const core::AxExameRow& x) { return x.nbook.startsWith(code); });
+        if (code.size() == 13) {
+            const int exact = find([&](const core::AxExameRow& x) { return x.isbn1 == code; });
+            if (exact >= 0) return exact;
+            const QString core9 = code.mid(3, 9);
+            return find([&](const core::AxExameRow& x) { return x.isbn1.startsWith(core9); });
+        }
+        const QString first9 = code.left(9);
+        return find([&](const core::AxExameRow& x) { return x.isbn1.startsWith(first9); });
+    }
+    if (!author.isEmpty()) return find([&](const core::AxExameRow& x) { return x.author.startsWith(author, Qt::CaseInsensitive); });
+    if (!title.isEmpty()) return find([&](const core::AxExameRow& x) { return x.title.startsWith(title, Qt::CaseInsensitive); });
+    return -1;
+}
 
 TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxExameRow>& rows, QChar vER,
                      const QString& title, QWidget* parent)
@@ -28,6 +55,27 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
                               QStringLiteral("Título"), QStringLiteral("Qtde"), QStringLiteral("Preço")},
                        3, 320);
     root->addWidget(Grid, 1);
+    auto* search = new QHBoxLayout;
+    const auto field = [this, search](const QString& caption, const QString& name) {
+        search->addWidget(new QLabel(caption, this));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        search->addWidget(e);
+        return e;
+    };
+    EdtCod = field(QStringLiteral("Código/ISBN:"), QStringLiteral("EdtCod"));
+    EdtAutor = field(QStringLiteral("Autor:"), QStringLiteral("EdtAutor"));
+    EdtTit = field(QStringLiteral("Título:"), QStringLiteral("EdtTit"));
+    BtnPesq = new QPushButton(QStringLiteral("Pesquisar"), this);
+    BtnPesq->setObjectName(QStringLiteral("BtnPesq"));
+    BtnPesq->setAutoDefault(false);
+    search->addWidget(BtnPesq);
+    EdtPedido = field(QStringLiteral("Pedido:"), QStringLiteral("EdtPedido"));
+    BtnFiltraPedido = new QPushButton(QStringLiteral("Filtrar"), this);
+    BtnFiltraPedido->setObjectName(QStringLiteral("BtnFiltraPedido"));
+    BtnFiltraPedido->setAutoDefault(false);
+    search->addWidget(BtnFiltraPedido);
+    root->addLayout(search);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Quantidade:"), this));
     EdtQtde = new QSpinBox(this);
@@ -38,6 +86,12 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     root->addLayout(bottom);
     resize(760, 420);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    EdtQtde->installEventFilter(this);
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { BtnOKClick(true); });
+    connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
+    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit}) connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqClick(); });
+    connect(BtnFiltraPedido, &QPushButton::clicked, this, [this] { BtnFiltraPedidoClick(); });
+    connect(EdtPedido, &QLineEdit::returnPressed, this, [this] { BtnFiltraPedidoClick(); });
     connect(BtnSair, &QPushButton::clicked, this, [this] { m_added > 0 ? accept() : reject(); });
     connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row < m_rows.size()) EdtQtde->setValue(m_rows[row].qtde);
@@ -54,10 +108,61 @@ void TFrmAuxER::fill() {
                                  x.title, br.toString(x.qtde), x.prunit.toDisplay()};
         for (int c = 0; c < 6; ++c) Grid->setItem(r, c, new QTableWidgetItem(texts[c]));
     }
-    if (!m_rows.isEmpty()) {
-        Grid->selectRow(0);
-        EdtQtde->setValue(m_rows.first().qtde);
+    applyOrderFilter();
+}
+
+bool TFrmAuxER::eventFilter(QObject* obj, QEvent* e) {
+    // Enter in the quantity takes it, as the button does.
+    if (obj == EdtQtde && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EdtQtde->interpretText();
+            BtnOKClick();
+            return true;
+        }
     }
+    return QDialog::eventFilter(obj, e);
+}
+
+void TFrmAuxER::applyOrderFilter() {
+    int first = -1;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const bool hide = m_order != 0 && m_rows[r].NPED != m_order;
+        Grid->setRowHidden(r, hide);
+        if (!hide && first < 0) first = r;
+    }
+    if (first >= 0) {
+        Grid->selectRow(first);
+        EdtQtde->setValue(m_rows[first].qtde);
+    }
+}
+
+void TFrmAuxER::BtnFiltraPedidoClick() {
+    const QString typed = EdtPedido->text().trimmed();
+    bool ok = true;
+    const int order = typed.isEmpty() ? 0 : typed.toInt(&ok);
+    if (!ok || order < 0) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Digite um código de pedido válido"));
+        EdtPedido->setFocus();
+        return;
+    }
+    m_order = order;
+    applyOrderFilter();
+}
+
+void TFrmAuxER::BtnPesqClick() {
+    QList<bool> hidden;
+    for (int r = 0; r < m_rows.size(); ++r) hidden << Grid->isRowHidden(r);
+    const int row = LocateHeldRow(m_rows, EdtCod->text(), EdtAutor->text(), EdtTit->text(), hidden);
+    if (row < 0) {
+        if (!EdtCod->text().trimmed().isEmpty())
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Código não localizado"));
+        return;
+    }
+    Grid->selectRow(row);
+    EdtQtde->setValue(m_rows[row].qtde);
+    EdtQtde->setFocus();
+    EdtQtde->selectAll();
 }
 
 void TFrmAuxER::take(int row, int qtde) {
@@ -80,10 +185,19 @@ bool TFrmAuxER::addProduct(const QString& nbook, int qtde) {
     return false;
 }
 
-void TFrmAuxER::BtnOKClick() {
+void TFrmAuxER::BtnOKClick(bool wholeLine) {
     const int row = Grid->currentRow();
     if (row < 0 || row >= m_rows.size()) return;
-    take(row, EdtQtde->value());
+    const int open = m_rows[row].qtde;
+    if (wholeLine) {
+        if (open <= 0) return;
+        EdtQtde->setValue(open);
+    } else if (EdtQtde->value() > open) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("A qtde baixada não pode ser maior que a qtde original"));
+        return;
+    }
+    take(row, wholeLine ? open : EdtQtde->value());
     fill();
     if (m_rows.isEmpty()) accept();
 }
