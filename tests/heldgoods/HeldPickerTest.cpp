@@ -104,4 +104,30 @@ TEST_P(HeldPickerTest, SearchFilterAndTakingAsTheUserDoes) {
     EXPECT_EQ(picker.Grid->rowCount(), 1);
 }
 
+TEST_P(HeldPickerTest, SupplierReturnListsAndTakesOnlyWhatHasStock) {
+    conn().execute("UPDATE estoque SET locest = 'A-12' WHERE nbook = '000011'");
+    OrderEngine engine(*ctx);
+    engine.NewOrderHeader();
+    QList<core::AxExameRow> rows{held(300, "000011", "9788500000011", "ASSIS", "DOM CASMURRO", 5),
+                                 held(301, "000012", "9788500000012", "RAMOS", "VIDAS SECAS", 4)};
+    rows[0].disp = 2;
+    rows[1].disp = 0;
+    TFrmAuxER picker(*ctx, engine, rows, QLatin1Char('C'), QStringLiteral("Devolução de Compra"));
+    picker.setSupplierReturn(true);
+    picker.show();
+    ASSERT_TRUE(picker.BtnDisp->isVisible());
+    const QString page = previewOf(picker.BtnDisp).join(QLatin1Char('\n'));
+    EXPECT_TRUE(page.contains(QStringLiteral("Devolução de Compra"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("DOM CASMURRO")));
+    EXPECT_TRUE(page.contains(QStringLiteral("A-12")));
+    EXPECT_FALSE(page.contains(QStringLiteral("VIDAS SECAS")));
+
+    QTest::mouseClick(picker.BtnTodos, Qt::LeftButton);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(heldOf(engine, QStringLiteral("000011")), 5);
+    EXPECT_EQ(heldOf(engine, QStringLiteral("000012")), 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].nbook, QStringLiteral("000012"));
+}
+
 ZC_DB_TEST_SUITE(HeldPickerTest);

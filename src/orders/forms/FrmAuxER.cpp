@@ -3,10 +3,12 @@
 #include "core/AppContext.h"
 #include "orders/CounterSave.h"
 #include "orders/OrderEngine.h"
+#include "orders/forms/FrmRDev.h"
 #include "orders/forms/PickGrid.h"
 #include "core/widgets/Messages.h"
 #include "platform/types/Money.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -82,12 +84,23 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
     EdtQtde->setRange(1, 999999);
     bottom->addWidget(EdtQtde);
+    BtnDisp = new QPushButton(QStringLiteral("&Disponível"), this);
+    BtnDisp->setObjectName(QStringLiteral("BtnDisp"));
+    BtnDisp->setAutoDefault(false);
+    BtnDisp->setVisible(false);
+    bottom->addWidget(BtnDisp);
+    BtnTodos = new QPushButton(QStringLiteral("Inclui &Todos"), this);
+    BtnTodos->setObjectName(QStringLiteral("BtnTodos"));
+    BtnTodos->setAutoDefault(false);
+    bottom->addWidget(BtnTodos);
     AddPickButtons(bottom, this, BtnOK, BtnSair, QStringLiteral("&Incluir"), QStringLiteral("&Sair"));
     root->addLayout(bottom);
     resize(760, 420);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     EdtQtde->installEventFilter(this);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { BtnOKClick(true); });
+    connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnTodosClick(); });
+    connect(BtnDisp, &QPushButton::clicked, this, [this] { BtnDispClick(); });
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit}) connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqClick(); });
     connect(BtnFiltraPedido, &QPushButton::clicked, this, [this] { BtnFiltraPedidoClick(); });
@@ -135,6 +148,34 @@ void TFrmAuxER::applyOrderFilter() {
         Grid->selectRow(first);
         EdtQtde->setValue(m_rows[first].qtde);
     }
+}
+
+void TFrmAuxER::setSupplierReturn(bool on) {
+    m_supplierReturn = on;
+    BtnDisp->setVisible(on);
+}
+
+void TFrmAuxER::BtnTodosClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int r = 0; r < m_rows.size();) {
+        const core::AxExameRow& x = m_rows[r];
+        if ((m_order != 0 && x.NPED != m_order) || (m_supplierReturn && x.disp <= 0) || x.qtde <= 0) {
+            ++r;
+            continue;
+        }
+        take(r, x.qtde);   // the whole line: the row leaves the list
+    }
+    QApplication::restoreOverrideCursor();
+    fill();
+    m_added > 0 ? accept() : reject();
+}
+
+void TFrmAuxER::BtnDispClick() {
+    QList<core::AxExameRow> shown;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (!Grid->isRowHidden(r)) shown << m_rows[r];
+    TFrmRDev report(m_ctx, windowTitle(), shown);
+    report.preview(this);
 }
 
 void TFrmAuxER::BtnFiltraPedidoClick() {

@@ -40,6 +40,13 @@ public:
     // "Incluir" (or Enter in the quantity): takes the typed quantity of the current row. wholeLine
     // (a double click): takes all that is still open of it.
     void BtnOKClick(bool wholeLine = false);
+    // "Inclui Todos": takes every row shown (on a return to a supplier only those with stock) and closes.
+    void BtnTodosClick();
+    // "&Disponível": previews the rows with stock to return.
+    void BtnDispClick();
+    // A return to a supplier (consignment or purchase): "&Disponível" shows and rows without stock
+    // stay out of "Inclui Todos".
+    void setSupplierReturn(bool on);
     // Finds the row of the code, author or title typed and proposes its quantity.
     void BtnPesqClick();
     // Shows only the rows of the order typed (all of them when it is empty).
@@ -49,7 +56,7 @@ public:
     QTableWidget* Grid;
     QSpinBox* EdtQtde;
     QLineEdit *EdtCod, *EdtAutor, *EdtTit, *EdtPedido;
-    QPushButton *BtnPesq, *BtnFiltraPedido;
+    QPushButton *BtnPesq, *BtnFiltraPedido, *BtnTodos, *BtnDisp;
     QPushButton* BtnOK;
     QPushButton* BtnSair;
 
@@ -60,6 +67,7 @@ private:
     void fill();
     void take(int row, int qtde);
     void applyOrderFilter();
+    bool m_supplierReturn = false;
     int m_order = 0;   // the order the rows are filtered by, 0 for none
 
     core::AppContext& m_ctx;
