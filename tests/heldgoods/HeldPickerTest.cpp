@@ -113,7 +113,7 @@ TEST_P(HeldPickerTest, SupplierReturnListsAndTakesOnlyWhatHasStock) {
     rows[0].disp = 2;
     rows[1].disp = 0;
     TFrmAuxER picker(*ctx, engine, rows, QLatin1Char('C'), QStringLiteral("Devolução de Compra"));
-    picker.setSupplierReturn(true);
+    picker.setOperation(QStringLiteral("8"));
     picker.show();
     ASSERT_TRUE(picker.BtnDisp->isVisible());
     const QString page = previewOf(picker.BtnDisp).join(QLatin1Char('\n'));
@@ -128,6 +128,33 @@ TEST_P(HeldPickerTest, SupplierReturnListsAndTakesOnlyWhatHasStock) {
     EXPECT_EQ(heldOf(engine, QStringLiteral("000012")), 0);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].nbook, QStringLiteral("000012"));
+}
+
+TEST_P(HeldPickerTest, DoubleClickTakesWhatTheOperationAllows) {
+    struct Case { const char* op; int disp; int taken; bool rowLeft; const char* message; };
+    const Case cases[] = {
+        {"3", 2, 5, false, ""},
+        {"7", 2, 2, false, ""},   // no more than the stock to return, and the line leaves the list
+        {"Q", 2, 3, false, ""},   // what the stock does not cover
+        {"8", 0, 0, true, "A quantidade não pode ser zerada ou negativa"},   // the stock is what is proposed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        messages.clear();
+        OrderEngine engine(*ctx);
+        engine.NewOrderHeader();
+        QList<core::AxExameRow> rows{held(300, "000011", "9788500000011", "ASSIS", "DOM CASMURRO", 5)};
+        rows[0].disp = c.disp;
+        TFrmAuxER picker(*ctx, engine, rows, QLatin1Char('C'), QStringLiteral("Devolução"));
+        picker.setOperation(QString::fromLatin1(c.op));
+        picker.show();
+        const QRect cell = picker.Grid->visualItemRect(picker.Grid->item(0, 2));
+        QTest::mouseClick(picker.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(picker.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(heldOf(engine, QStringLiteral("000011")), c.taken);
+        EXPECT_EQ(rows.size(), c.rowLeft ? 1 : 0);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+    }
 }
 
 ZC_DB_TEST_SUITE(HeldPickerTest);

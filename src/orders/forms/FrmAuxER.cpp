@@ -82,7 +82,7 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     bottom->addWidget(new QLabel(QStringLiteral("Quantidade:"), this));
     EdtQtde = new QSpinBox(this);
     EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
-    EdtQtde->setRange(1, 999999);
+    EdtQtde->setRange(0, 999999);
     bottom->addWidget(EdtQtde);
     BtnDisp = new QPushButton(QStringLiteral("&Disponível"), this);
     BtnDisp->setObjectName(QStringLiteral("BtnDisp"));
@@ -107,7 +107,7 @@ TFrmAuxER::TFrmAuxER(core::AppContext& ctx, OrderEngine& engine, QList<core::AxE
     connect(EdtPedido, &QLineEdit::returnPressed, this, [this] { BtnFiltraPedidoClick(); });
     connect(BtnSair, &QPushButton::clicked, this, [this] { m_added > 0 ? accept() : reject(); });
     connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 0 && row < m_rows.size()) EdtQtde->setValue(m_rows[row].qtde);
+        if (row >= 0 && row < m_rows.size()) EdtQtde->setValue(proposed(row));
     });
     fill();
 }
@@ -146,24 +146,37 @@ void TFrmAuxER::applyOrderFilter() {
     }
     if (first >= 0) {
         Grid->selectRow(first);
-        EdtQtde->setValue(m_rows[first].qtde);
+        EdtQtde->setValue(proposed(first));
     }
 }
 
-void TFrmAuxER::setSupplierReturn(bool on) {
-    m_supplierReturn = on;
-    BtnDisp->setVisible(on);
+void TFrmAuxER::setOperation(const QString& vOp) {
+    m_op = vOp;
+    BtnDisp->setVisible(vOp == QLatin1String("7") || vOp == QLatin1String("Q") || vOp == QLatin1String("8"));
+    applyOrderFilter();
+}
+
+bool TFrmAuxER::stockProposed() const { return m_op == QLatin1String("7") || m_op == QLatin1String("8"); }
+
+int TFrmAuxER::proposed(int row) const { return stockProposed() ? m_rows[row].disp : m_rows[row].qtde; }
+
+int TFrmAuxER::wholeQuantity(int row) const {
+    const core::AxExameRow& x = m_rows[row];
+    if (m_op == QLatin1String("7")) return std::min(x.qtde, x.disp);
+    if (m_op == QLatin1String("Q")) return x.qtde - x.disp;
+    return x.qtde;
 }
 
 void TFrmAuxER::BtnTodosClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int r = 0; r < m_rows.size();) {
         const core::AxExameRow& x = m_rows[r];
-        if ((m_order != 0 && x.NPED != m_order) || (m_supplierReturn && x.disp <= 0) || x.qtde <= 0) {
+        const int q = wholeQuantity(r);
+        if ((m_order != 0 && x.NPED != m_order) || (stockProposed() && x.disp <= 0) || q <= 0) {
             ++r;
             continue;
         }
-        take(r, x.qtde);   // the whole line: the row leaves the list
+        take(r, q, true);
     }
     QApplication::restoreOverrideCursor();
     fill();
@@ -201,18 +214,20 @@ void TFrmAuxER::BtnPesqClick() {
         return;
     }
     Grid->selectRow(row);
-    EdtQtde->setValue(m_rows[row].qtde);
+    EdtQtde->setValue(proposed(row));
     EdtQtde->setFocus();
     EdtQtde->selectAll();
 }
 
-void TFrmAuxER::take(int row, int qtde) {
+void TFrmAuxER::take(int row, int qtde, bool wholeLine) {
     core::AxExameRow& x = m_rows[row];
-    qtde = std::min(qtde, x.qtde);
+    if (!wholeLine) qtde = std::min(qtde, x.qtde);
     if (qtde <= 0) return;
     m_engine.AddItem(LineFromHeld(m_ctx, x, qtde));
     ++m_added;
-    if (qtde >= x.qtde) m_rows.removeAt(row);
+    // A whole line leaves the list even when its operation took less than was open (the stock
+    // available on a consignment return).
+    if (wholeLine || qtde >= x.qtde) m_rows.removeAt(row);
     else x.qtde -= qtde;
 }
 
@@ -232,13 +247,18 @@ void TFrmAuxER::BtnOKClick(bool wholeLine) {
     const int open = m_rows[row].qtde;
     if (wholeLine) {
         if (open <= 0) return;
-        EdtQtde->setValue(open);
+        EdtQtde->setValue(proposed(row));
     } else if (EdtQtde->value() > open) {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
                           QStringLiteral("A qtde baixada não pode ser maior que a qtde original"));
         return;
     }
-    take(row, wholeLine ? open : EdtQtde->value());
+    const int q = wholeLine ? wholeQuantity(row) : EdtQtde->value();
+    if (EdtQtde->value() <= 0 || q <= 0) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("A quantidade não pode ser zerada ou negativa"));
+        return;
+    }
+    take(row, q, wholeLine);
     fill();
     if (m_rows.isEmpty()) accept();
 }

@@ -44,9 +44,12 @@ public:
     void BtnTodosClick();
     // "&Disponível": previews the rows with stock to return.
     void BtnDispClick();
-    // A return to a supplier (consignment or purchase): "&Disponível" shows and rows without stock
-    // stay out of "Inclui Todos".
-    void setSupplierReturn(bool on);
+    // The order's operation when it decides what a line gives: on a consignment ("7") or purchase
+    // ("8") return the quantity proposed is the stock there is, rows without stock stay out of
+    // "Inclui Todos", and a consignment return takes no more than that stock; a symbolic consignment
+    // return ("Q") takes what stock does not cover. Returns to a supplier ("7", "Q", "8") show
+    // "&Disponível".
+    void setOperation(const QString& vOp);
     // Finds the row of the code, author or title typed and proposes its quantity.
     void BtnPesqClick();
     // Shows only the rows of the order typed (all of them when it is empty).
@@ -65,9 +68,12 @@ protected:
 
 private:
     void fill();
-    void take(int row, int qtde);
+    void take(int row, int qtde, bool wholeLine = false);
     void applyOrderFilter();
-    bool m_supplierReturn = false;
+    QString m_op;
+    bool stockProposed() const;         // operations "7" and "8"
+    int proposed(int row) const;        // the quantity offered for the row
+    int wholeQuantity(int row) const;   // what taking the whole row gives
     int m_order = 0;   // the order the rows are filtered by, 0 for none
 
     core::AppContext& m_ctx;
