@@ -17,10 +17,11 @@ struct ExamCriteria {
     QDate start;                // optional: empty means "up to the end"
     QDate end;
     bool byProduct = false;     // grouping "Produto"
+    bool perLine = false;       // one row per line even for a product (the workbook)
 };
 
 // True when the rows are one per product and holder (product grouping or a product given).
-inline bool GroupedByProduct(const ExamCriteria& c) { return c.byProduct || !c.product.isEmpty(); }
+inline bool GroupedByProduct(const ExamCriteria& c) { return !c.perLine && (c.byProduct || !c.product.isEmpty()); }
 
 // The held lines. One row per line: filial, nped, nf, dtped, cliforn, nbook, shortn, prunit, qtde;
 // grouped (GroupedByProduct): filial, cliforn, nbook, shortn, prunit (the highest), qtde (the sum).

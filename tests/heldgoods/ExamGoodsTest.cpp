@@ -4,11 +4,14 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/LookupField.h"
 #include "heldgoods/ExamGoods.h"
+#include "heldgoods/ExamGoodsSheet.h"
 #include "heldgoods/forms/FrmCLvExa.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zc;
@@ -114,6 +117,44 @@ TEST_P(ExamGoodsTest, EventScreenSaysWhenNothingIsHeld) {
     const QString page = previewOf(form.BtnVis).join(QLatin1Char('\n'));
     EXPECT_TRUE(page.contains(QStringLiteral("Produtos em Congresso/Evento até 31/05/26"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("FEIRA DO LIVRO")));
+}
+
+TEST_P(ExamGoodsTest, WorkbookOfOneCustomer) {
+    ExamCriteria c{false, "000100", "000011", {}, "001", {}, {2026, 5, 31}, false};
+    c.perLine = true;   // a product given still lists each line
+    const report::RowSet rows = ExamGoodsDetail(*ctx, c);
+    ASSERT_EQ(rows.rowCount(), 1);
+    const auto cells = [](const parties::SheetContent& s) {
+        QStringList out;
+        for (const parties::SheetCell& x : s.cells)
+            out << QStringLiteral("%1,%2=%3").arg(x.row).arg(x.col).arg(x.number ? QString::number(*x.number) : x.text);
+        return out;
+    };
+    ExamSheetHeading h{"LIVRARIA CENTRAL", "", "000100", "JOSE DA SILVA", {2026, 5, 31}, true};
+    QStringList got = cells(ExamGoodsSheet(h, rows, {"ASSIS - DOM CASMURRO"}));
+    for (const char* cell : {"1,4=LIVRARIA CENTRAL - Produtos Consignados até 31/05/26", "2,4=Cliente: 000100 - JOSE DA SILVA", "4,1=#LIVRO",
+                             "4,9=VALOR", "5,1=000011", "5,2=9788500000011", "5,5=04/05/26", "5,6=200", "5,8=2", "5,9=27", "6,7=Total:",
+                             "6,8=2", "6,9=27"})
+        EXPECT_TRUE(got.contains(QString::fromUtf8(cell))) << cell;
+    h.branchChosen = false;
+    h.title = QStringLiteral("Produtos Consignados até 31/05/26");
+    got = cells(ExamGoodsSheet(h, rows, {"ASSIS - DOM CASMURRO"}));
+    for (const char* cell : {"1,2=Produtos Consignados até 31/05/26", "3,1=FILIAL", "3,11=VALOR", "4,1=001", "4,2=000100 - JOSE DA SILVA",
+                             "4,3=000011", "4,10=2", "5,9=Total:"})
+        EXPECT_TRUE(got.contains(QString::fromUtf8(cell))) << cell;
+
+    TFrmCLvExa form(*ctx, false);
+    form.show();
+    form.dtFim->setDate({2026, 5, 31});
+    EXPECT_FALSE(form.BtnPlanilha->isEnabled());
+    type(form.EdtCF->codeEdit(), QStringLiteral("000100"));
+    ASSERT_TRUE(form.BtnPlanilha->isEnabled());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("exame.xlsx"));
+    form.askFile = [path](QWidget*, const QString&) { return path; };
+    QTest::mouseClick(form.BtnPlanilha, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Planilha gerada com sucesso."));
+    EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
 ZC_DB_TEST_SUITE(ExamGoodsTest);

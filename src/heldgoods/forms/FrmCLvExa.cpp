@@ -4,7 +4,9 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
+#include "core/ProductLookups.h"
 #include "heldgoods/ExamGoods.h"
+#include "heldgoods/ExamGoodsSheet.h"
 #include "heldgoods/forms/ExamGoodsReports.h"
 #include "sales/reports/forms/SalesCriteria.h"
 
@@ -55,14 +57,18 @@ TFrmCLvExa::TFrmCLvExa(core::AppContext& ctx, bool events, QWidget* parent) : co
     auto* buttons = new QHBoxLayout;
     BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
     BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
-    // Mailing the list and writing it to a workbook need the mail form and the workbook layout of
-    // this list, which the program does not have yet.
+    // Mailing the list needs the mail form with its exam-items body, which the program does not have
+    // yet; the workbook is enabled once a customer is chosen.
     BtnEmail = new QPushButton(QStringLiteral("E&mail"), this);
     BtnEmail->setObjectName(QStringLiteral("BtnEmail"));
     BtnEmail->setEnabled(false);
     BtnPlanilha = new QPushButton(QStringLiteral("&Planilha"), this);
     BtnPlanilha->setObjectName(QStringLiteral("BtnPlanilha"));
     BtnPlanilha->setEnabled(false);
+    askFile = sales::AskWorkbookFile;
+    // E-mail and workbook are for one customer.
+    connect(EdtCF, &core::LookupField::changed, this, [this] { BtnPlanilha->setEnabled(EdtCF->isValid() && !EdtCF->isEmpty()); });
+    connect(BtnPlanilha, &QPushButton::clicked, this, [this] { BtnPlanilhaClick(); });
     buttons->addWidget(BtnLimpar);
     buttons->addWidget(BtnEmail);
     buttons->addWidget(BtnPlanilha);
@@ -76,19 +82,20 @@ void TFrmCLvExa::BtnLimparClick() {
     EdtEdit->clear();
     EdtFilial->clear();
     dtInicio->clear();
+    BtnPlanilha->setEnabled(false);
     Ordem->setCurrentIndex(0);
     Resumo->setChecked(false);
 }
 
-std::unique_ptr<core::TFrmModRel> TFrmCLvExa::makeReport() {
+bool TFrmCLvExa::readCriteria(ExamCriteria* out) {
     for (core::DateEdit* d : {dtInicio, dtFim}) {
         if ((d == dtFim || !d->isEmpty()) && !d->isValid()) {
             core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Data inválida"));
             d->setFocus();
-            return nullptr;
+            return false;
         }
     }
-    ExamCriteria c;
+    ExamCriteria& c = *out;
     c.events = m_events;
     c.party = EdtCF->code();
     c.product = EdtCod->code();
@@ -96,6 +103,42 @@ std::unique_ptr<core::TFrmModRel> TFrmCLvExa::makeReport() {
     c.branch = EdtFilial->code();
     c.start = dtInicio->isEmpty() ? QDate() : dtInicio->date();
     c.end = dtFim->date();
+    return true;
+}
+
+void TFrmCLvExa::BtnPlanilhaClick() {
+    ExamCriteria c;
+    if (!readCriteria(&c)) return;
+    c.perLine = true;
+    const report::RowSet rows = ExamGoodsDetail(m_ctx, c);
+    if (rows.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Não existem Produtos com estes critérios"));
+        return;
+    }
+    const QString path = askFile(this, QStringLiteral("Produtos Consignados.xlsx"));
+    if (path.isEmpty()) return;
+    const core::DescriptionSettings ds = core::ReadDescriptionSettings(m_ctx);
+    QStringList descriptions;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        descriptions << core::ProductDisplayLine(ds, rows.value(r, QStringLiteral("author")).toString(), rows.value(r, QStringLiteral("title")).toString(),
+                                                 rows.value(r, QStringLiteral("edition")).toString(), rows.value(r, QStringLiteral("ano")).toString());
+    ExamSheetHeading h;
+    h.company = sales::CompanyName(m_ctx);
+    h.title = QStringLiteral("Produtos Consignados até ") + c.end.toString(QStringLiteral("dd/MM/yy"));
+    h.party = c.party;
+    h.partyName = EdtCF->name();
+    h.end = c.end;
+    h.branchChosen = !c.branch.isEmpty();
+    QString error;
+    if (parties::WriteSheet(ExamGoodsSheet(h, rows, descriptions), path, &error))
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Informação"), QStringLiteral("Planilha gerada com sucesso."));
+    else
+        core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo."));
+}
+
+std::unique_ptr<core::TFrmModRel> TFrmCLvExa::makeReport() {
+    ExamCriteria c;
+    if (!readCriteria(&c)) return nullptr;
     // One customer's layout lists each line, so its query is the per-line one whatever the grouping.
     c.byProduct = Ordem->currentIndex() == 1 && (c.party.isEmpty() || !c.product.isEmpty());
     const QString dd = QStringLiteral("dd/MM/yy");

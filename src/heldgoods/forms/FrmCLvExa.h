@@ -5,6 +5,8 @@
 
 #include "core/forms/FrmModFiltro.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,8 @@ class LookupField;
 
 namespace zc::heldgoods {
 
+struct ExamCriteria;
+
 class TFrmCLvExa : public core::TFrmModFiltro {
     Q_OBJECT
 public:
@@ -23,6 +27,10 @@ public:
     TFrmCLvExa(core::AppContext& ctx, bool events, QWidget* parent = nullptr);
 
     void BtnLimparClick();
+    // Writes the customer's lines to a workbook.
+    void BtnPlanilhaClick();
+    // The workbook file question; tests replace it.
+    std::function<QString(QWidget*, const QString&)> askFile;
 
     core::LookupField *EdtCF, *EdtCod, *EdtEdit, *EdtFilial;
     QLabel *LblCF, *LblEditora, *LblFilial;
@@ -35,6 +43,8 @@ protected:
     std::unique_ptr<core::TFrmModRel> makeReport() override;
 
 private:
+    // The criteria typed; false after "Data inválida".
+    bool readCriteria(ExamCriteria* c);
     bool m_events;
 };
 
