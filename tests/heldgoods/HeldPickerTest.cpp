@@ -102,6 +102,13 @@ TEST_P(HeldPickerTest, SearchFilterAndTakingAsTheUserDoes) {
     EXPECT_EQ(heldOf(engine, QStringLiteral("000011")), 5);
     EXPECT_EQ(rows.size(), 1);
     EXPECT_EQ(picker.Grid->rowCount(), 1);
+    // Both takings went into one order line linked to the held line.
+    ASSERT_EQ(engine.activeLines().size(), 1u);
+    const AuxPed& line = *engine.activeLines().front();
+    EXPECT_EQ(line.NREGANT, 2000);
+    EXPECT_EQ(line.QTDE, 5);
+    EXPECT_EQ(line.VALOR, Money::fromUnits(150));
+    EXPECT_EQ(line.ST, QStringLiteral("I"));
 }
 
 TEST_P(HeldPickerTest, SupplierReturnListsAndTakesOnlyWhatHasStock) {

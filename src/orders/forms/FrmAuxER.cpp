@@ -223,7 +223,21 @@ void TFrmAuxER::take(int row, int qtde, bool wholeLine) {
     core::AxExameRow& x = m_rows[row];
     if (!wholeLine) qtde = std::min(qtde, x.qtde);
     if (qtde <= 0) return;
-    m_engine.AddItem(LineFromHeld(m_ctx, x, qtde));
+    // Taking more of a line already in the order adds to the order line linked to it.
+    std::vector<AuxPed>& lines = m_engine.lines();
+    int linked = -1;
+    for (int i = 0; i < int(lines.size()); ++i)
+        if (!lines[size_t(i)].excluded() && lines[size_t(i)].NREGANT == x.nreg && lines[size_t(i)].OPANT == x.op && x.nreg != 0) linked = i;
+    if (linked >= 0) {
+        AuxPed changed = lines[size_t(linked)];
+        const QString st = changed.ST;
+        changed.QTDE += qtde;
+        changed.VALOR = OrderEngine::lineValue(changed.PRUNIT, changed.QTDE);
+        m_engine.ChangeItem(linked, changed);
+        if (st == QLatin1String("I")) lines[size_t(linked)].ST = st;   // still a new line for the save
+    } else {
+        m_engine.AddItem(LineFromHeld(m_ctx, x, qtde));
+    }
     ++m_added;
     // A whole line leaves the list even when its operation took less than was open (the stock
     // available on a consignment return).
