@@ -27,7 +27,7 @@ const QString kReturnsCaption = QStringLiteral("Atenção!");
 // open, line by line (the earlier line id is unique).
 template <typename Row>
 int pickHeld(core::AppContext& ctx, OrderEngine& engine, QList<Row>& buffer, QChar vER, const QString& title,
-             QWidget* parent, const std::function<void(TFrmAuxER&)>& drive = {}) {
+             QWidget* parent, const std::function<void(TFrmAuxER&)>& drive = {}, const QString& op = {}) {
     QList<core::AxExameRow> rows;
     for (const Row& r : buffer) {
         core::AxExameRow x;
@@ -47,6 +47,7 @@ int pickHeld(core::AppContext& ctx, OrderEngine& engine, QList<Row>& buffer, QCh
         rows << x;
     }
     TFrmAuxER picker(ctx, engine, rows, vER, title, parent);
+    picker.setOperation(op);
     if (drive) drive(picker);
     else picker.exec();
     QList<Row> kept;
@@ -98,7 +99,7 @@ void TFrmPed::BtnAuxClick(QPushButton* sender) {
         // Supplier-side returns take the returnable supplier lines; the others the customer's.
         const bool supplierSide = vOp >= QLatin1String("5") && vOp != QLatin1String("F") && vOp != QLatin1String("J");
         if (supplierSide) {
-            pickHeld(m_ctx, *m_engine, AxDevFF, vER, title, this);
+            pickHeld(m_ctx, *m_engine, AxDevFF, vER, title, this, {}, vOp);
             BtnDev->setEnabled(!AxDevFF.isEmpty());
         } else {
             pickHeld(m_ctx, *m_engine, AxExame, vER, title, this);

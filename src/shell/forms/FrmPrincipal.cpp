@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/CounterActions.h"
@@ -110,6 +111,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSalesReportActions(*this);
     RegisterLabelActions(*this);
     RegisterShippingActions(*this);
+    RegisterHeldGoodsActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
