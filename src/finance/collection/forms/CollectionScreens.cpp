@@ -1,0 +1,14 @@
+#include "finance/collection/forms/CollectionScreens.h"
+
+#include "finance/collection/forms/FrmRemCobr.h"
+#include "finance/collection/forms/FrmRetCobr.h"
+
+namespace zc::finance {
+
+void RegisterCollectionScreens(const CashEntryRegistrar& add, core::AppContext& ctx) {
+    core::AppContext* c = &ctx;
+    add(QStringLiteral("aRemCobranca"), [c](QWidget* p) { TFrmRemCobr(*c, p).exec(); });
+    add(QStringLiteral("aRetCobranca"), [c](QWidget* p) { TFrmRetCobr(*c, p).exec(); });
+}
+
+}  // namespace zc::finance
