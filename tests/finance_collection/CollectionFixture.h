@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/RowSet.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -38,6 +39,13 @@ protected:
     QVariantMap row(const char* sql, const zc::db::Params& p = {}) {
         const zc::report::RowSet rows = zc::report::RowSet::fromSql(conn(), QString::fromUtf8(sql), p);
         return rows.isEmpty() ? QVariantMap() : rows.rowMap(0);
+    }
+    // The shared strings and the first sheet of a written .xlsx, as XML text.
+    static QString sheetXml(const QString& file) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", file, "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
+        unzip.waitForFinished(30000);
+        return QString::fromUtf8(unzip.readAllStandardOutput());
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "finance/collection/forms/CollectionScreens.h"
 
+#include "finance/collection/forms/FrmPlanCobr.h"
 #include "finance/collection/forms/FrmRemCobr.h"
 #include "finance/collection/forms/FrmRetCobr.h"
 
@@ -8,6 +9,7 @@ namespace zc::finance {
 void RegisterCollectionScreens(const CashEntryRegistrar& add, core::AppContext& ctx) {
     core::AppContext* c = &ctx;
     add(QStringLiteral("aRemCobranca"), [c](QWidget* p) { TFrmRemCobr(*c, p).exec(); });
+    add(QStringLiteral("aCred_PlanCobr"), [c](QWidget* p) { TFrmPlanCobr(*c, p).exec(); });
     add(QStringLiteral("aRetCobranca"), [c](QWidget* p) { TFrmRetCobr(*c, p).exec(); });
 }
 

@@ -4,6 +4,7 @@
 #include "core/UserMessageError.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
+#include "finance/collection/forms/PersonChoice.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ValueFormat.h"
 
@@ -36,15 +37,9 @@ TFrmRemCobr::TFrmRemCobr(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx,
     setWindowTitle(QStringLiteral("Remessa de Cobrança"));
     auto* lay = new QVBoxLayout(content());
 
-    auto* pessoa = new QGroupBox(QStringLiteral("Pessoa"), content());
-    pessoa->setObjectName(QStringLiteral("Pessoa"));
-    auto* pl = new QHBoxLayout(pessoa);
-    PessoaAmbos = new QRadioButton(QStringLiteral("Ambos"), pessoa);
-    PessoaFisica = new QRadioButton(QStringLiteral("Física"), pessoa);
-    PessoaJuridica = new QRadioButton(QStringLiteral("Jurídica"), pessoa);
-    PessoaAmbos->setChecked(true);
-    for (QRadioButton* r : {PessoaAmbos, PessoaFisica, PessoaJuridica}) pl->addWidget(r);
-    lay->addWidget(pessoa);
+    Pessoa = new PersonChoice({{QStringLiteral("Ambos"), PersonKind::Both}, {QStringLiteral("Física"), PersonKind::Natural},
+                               {QStringLiteral("Jurídica"), PersonKind::Legal}}, 0, content());
+    lay->addWidget(Pessoa);
 
     auto* per = new QHBoxLayout;
     const QDate today = ctx.clock().pegaData();
@@ -137,7 +132,7 @@ TFrmRemCobr::TFrmRemCobr(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx,
 }
 
 void TFrmRemCobr::setSelecting(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{PessoaAmbos, PessoaFisica, PessoaJuridica, BtnFiltrar, EdtInicio, EdtFim, BtnCancelar})
+    for (QWidget* w : std::initializer_list<QWidget*>{Pessoa, BtnFiltrar, EdtInicio, EdtFim, BtnCancelar})
         w->setEnabled(on);
 }
 
@@ -150,8 +145,7 @@ void TFrmRemCobr::BtnFiltrarClick() {
     LblOp->setText(QStringLiteral("Filtrando boletos..."));
     LblOp->show();
     setSelecting(false);
-    const PersonKind kind = PessoaFisica->isChecked() ? PersonKind::Natural : PessoaJuridica->isChecked() ? PersonKind::Legal : PersonKind::Both;
-    m_sel = SelectRemittance(m_ctx, EdtInicio->date(), EdtFim->date(), kind);
+    m_sel = SelectRemittance(m_ctx, EdtInicio->date(), EdtFim->date(), Pessoa->kind());
     QApplication::restoreOverrideCursor();
     LblOp->hide();
     if (m_sel.orders.isEmpty()) {

@@ -11,12 +11,13 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QToolButton;
 
 namespace zc::core { class DateEdit; }
 
 namespace zc::finance {
+
+class PersonChoice;
 
 class TFrmRemCobr : public core::TFrmPerg {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     void BtnGravarClick();
     void done(int r) override;
 
-    QRadioButton *PessoaAmbos, *PessoaFisica, *PessoaJuridica;
+    PersonChoice* Pessoa;
     core::DateEdit *EdtInicio, *EdtFim;
     QPushButton *BtnFiltrar, *BtnGravar;
     QLabel *QtdeAtr, *ValorAtr, *QtdeAtr2, *ValorAtr2, *QtdeNvc, *ValorNvc, *Qtde, *Valor, *Total, *LblOp;
