@@ -1,5 +1,6 @@
 #include "finance/collection/forms/CollectionScreens.h"
 
+#include "finance/collection/forms/FrmCobrVinculacao.h"
 #include "finance/collection/forms/FrmPlanCobr.h"
 #include "finance/collection/forms/FrmRemCobr.h"
 #include "finance/collection/forms/FrmRetCobr.h"
@@ -10,6 +11,7 @@ void RegisterCollectionScreens(const CashEntryRegistrar& add, core::AppContext& 
     core::AppContext* c = &ctx;
     add(QStringLiteral("aRemCobranca"), [c](QWidget* p) { TFrmRemCobr(*c, p).exec(); });
     add(QStringLiteral("aCred_PlanCobr"), [c](QWidget* p) { TFrmPlanCobr(*c, p).exec(); });
+    add(QStringLiteral("aCred_CobrVinc"), [c](QWidget* p) { TFrmCobrVinculacao(*c, p).exec(); });
     add(QStringLiteral("aRetCobranca"), [c](QWidget* p) { TFrmRetCobr(*c, p).exec(); });
 }
 
