@@ -8,6 +8,7 @@
 #include "core/widgets/QueryGrid.h"
 #include "finance/collection/CollectionSheet.h"
 #include "finance/collection/forms/CollectionCriteria.h"
+#include "finance/collection/forms/CollectionScreenParts.h"
 #include "finance/collection/forms/FrmCobrVincAt.h"
 #include "finance/forms/FrmRMovCx.h"
 #include "parties/SheetExport.h"
@@ -63,13 +64,7 @@ TFrmCobrVinculacao::TFrmCobrVinculacao(core::AppContext& ctx, QWidget* parent) :
     totals->addWidget(LblProc);
     criteria()->addRow(totals);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), Panel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        static_cast<QBoxLayout*>(Panel1->layout())->insertWidget(0, b);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return AddPanelButton(Panel1, name, QString::fromUtf8(caption)); };
     BtnGravar = button("BtnGravar", "&Gravar");
     BtnVincular = button("BtnVincular", "&Vincular");
     BtnDistribuir = button("BtnDistribuir", "&Distribuir");
