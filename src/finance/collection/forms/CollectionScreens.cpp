@@ -1,5 +1,6 @@
 #include "finance/collection/forms/CollectionScreens.h"
 
+#include "finance/collection/forms/FrmCartaCobranca.h"
 #include "finance/collection/forms/FrmCobrAjuste.h"
 #include "finance/collection/forms/FrmCobrAtd.h"
 #include "finance/collection/forms/FrmCobrBonus.h"
@@ -18,6 +19,7 @@ void RegisterCollectionScreens(const CashEntryRegistrar& add, core::AppContext& 
     add(QStringLiteral("aCred_CobrAtd"), [c](QWidget* p) { TFrmCobrAtd(*c, p).exec(); });
     add(QStringLiteral("aCred_CobrAjuste"), [c](QWidget* p) { TFrmCobrAjuste(*c, p).exec(); });
     add(QStringLiteral("aCred_CobrBonus"), [c](QWidget* p) { TFrmCobrBonus(*c, p).exec(); });
+    add(QStringLiteral("aRel_Fin_Carta"), [c](QWidget* p) { TFrmcartaCobranca(*c, p).exec(); });
     add(QStringLiteral("aRetCobranca"), [c](QWidget* p) { TFrmRetCobr(*c, p).exec(); });
 }
 
