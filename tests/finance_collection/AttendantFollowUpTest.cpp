@@ -137,13 +137,13 @@ TEST_P(AttendantFollowUpTest, AdjustsAttendantAndBonusOfMarkedInstalments) {
     ASSERT_EQ(f.rows().size(), 3);
     QTest::mouseClick(f.BtnAjustar, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Marque os clientes que deseja vincular.");
-    int row = -1;
+    int target = -1;
     for (int r = 0; r < f.rows().size(); ++r)
-        if (f.rows()[r].nreg == paid) row = r;
-    ASSERT_GE(row, 0);
+        if (f.rows()[r].nreg == paid) target = r;
+    ASSERT_GE(target, 0);
     QTableView* v = f.DBGrid1->view();
     QApplication::processEvents();
-    const QRect cell = v->visualRect(v->model()->index(row, 1));
+    const QRect cell = v->visualRect(v->model()->index(target, 1));
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(f.LblQtde->text(), "Qtde: 1");
@@ -167,6 +167,9 @@ TEST_P(AttendantFollowUpTest, AdjustsAttendantAndBonusOfMarkedInstalments) {
     EXPECT_EQ(conn().scalar("SELECT at_cobranca FROM movfin WHERE nreg = :n", {{":n", paid}}).toString(), "ATY");
     EXPECT_DOUBLE_EQ(conn().scalar("SELECT bonus_cobranca FROM movfin WHERE nreg = :n", {{":n", paid}}).toDouble(), 0.0);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE at_cobranca = 'ATX'").toInt(), 2);
+    EXPECT_EQ(row("SELECT tpev, usuario, cliforn, motivo FROM auditoria"),
+              QVariantMap({{"tpev", "AJCOBR"}, {"usuario", "ANA"}, {"cliforn", "000100"},
+                           {"motivo", QStringLiteral("Parcela %1: atendente ATY, bônus 0%").arg(paid)}}));
 }
 
 ZC_DB_TEST_SUITE(AttendantFollowUpTest);

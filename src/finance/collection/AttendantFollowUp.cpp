@@ -1,6 +1,7 @@
 #include "finance/collection/AttendantFollowUp.h"
 
 #include "core/AppContext.h"
+#include "core/OperationLogs.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -117,6 +118,10 @@ int SaveAdjustments(core::AppContext& ctx, const QList<AdjustRow>& rows) {
         if (!r.adjusted) continue;
         q.bind(QStringLiteral(":at"), r.atdAcordo.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.atdAcordo))
             .bind(QStringLiteral(":b"), r.bonus).bind(QStringLiteral(":n"), r.nreg).exec();
+        // A bonus is money owed to an attendant: every change is audited with the user who made it.
+        core::WriteAuditEvent(ctx, QStringLiteral("AJCOBR"), QStringLiteral("C"), r.codigo, QString(),
+                              QStringLiteral("Parcela %1: atendente %2, bônus %3%").arg(r.nreg).arg(r.atdAcordo).arg(r.bonus), 0, QString(),
+                              QString());
         ++n;
     }
     tx.commit();
