@@ -158,6 +158,19 @@ TEST_P(CollectionRemittanceTest, SenarcSendsEveryOpenInstalmentFromTheStart) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE cobranca = 1").toInt(), 6);
 }
 
+TEST_P(CollectionRemittanceTest, UnknownLayoutWritesAnEmptyFileAndMarksNothing) {
+    core::MessageCapture messages;
+    TFrmRemCobr f(*ctx);
+    select(f);
+    const QString file = path("outro.txt");
+    write(f, "OUTRO", file);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile(file).size(), 0);
+    QTest::mouseClick(f.BtnGravar, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE cobranca = 1").toInt(), 1);
+}
+
 TEST_P(CollectionRemittanceTest, LeavingWithoutRecordingAsksAndDropsTheFile) {
     core::MessageCapture messages;
     TFrmRemCobr f(*ctx);

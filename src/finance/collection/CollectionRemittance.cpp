@@ -191,6 +191,8 @@ QByteArray BuildRemittanceFile(core::AppContext& ctx, const RemittanceSelection&
 }
 
 int MarkRemittanceSent(core::AppContext& ctx, const RemittanceSelection& sel, RemittanceLayout layout) {
+    // A file of an unknown layout carries no instalment, so none is in collection.
+    if (layout == RemittanceLayout::Other) return 0;
     db::Transaction tx(ctx.db());
     db::Query q(ctx.db(), QStringLiteral("UPDATE movfin SET cobranca = 1 WHERE ") + sentCondition(layout));
     int marked = 0;

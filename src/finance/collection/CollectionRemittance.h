@@ -57,7 +57,8 @@ QString RemittanceTrailer(int seq, int orders, int instalments);
 // Throws core::UserMessageError when a value does not fit its field (nothing is written then).
 QByteArray BuildRemittanceFile(core::AppContext& ctx, const RemittanceSelection& sel, RemittanceLayout layout);
 
-// Marks as in collection the instalments that the file of this layout carries; one transaction.
+// Marks as in collection the instalments that the file of this layout carries (none for a layout
+// other than the two known); one transaction.
 // Returns the number of instalments marked.
 int MarkRemittanceSent(core::AppContext& ctx, const RemittanceSelection& sel, RemittanceLayout layout);
 
