@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,24 @@ TEST_P(AttendantLinksTest, ReportAndSheetCarryPhonesAndStudent) {
     const QString xml = sheetXml(path("vinc.xlsx"));
     for (const char* s : {"Vinculação de Clientes aos Atendentes", "WhatsApp", "Email_Aluno", "PEDRO", "p@x.br", "BEATRIZ"})
         EXPECT_TRUE(xml.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST_P(AttendantLinksTest, StateOffersItsCitiesAndNarrowsTheList) {
+    conn().execute("INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3548500, 'SP', 35, 'SANTOS'), "
+                   "(3509502, 'SP', 35, 'CAMPINAS')");
+    conn().execute("UPDATE cliforn SET cidade = 'CAMPINAS' WHERE nome = 'ANA'");
+    core::MessageCapture messages;
+    TFrmCobrVinculacao f(*ctx);
+    f.show();
+    f.Criteria->DBESTADO->setCurrentText("RJ");
+    EXPECT_EQ(messages.lastText(), "Digite um estado válido.");
+    EXPECT_TRUE(f.Criteria->DBESTADO->currentText().isEmpty());
+    f.Criteria->DBESTADO->setCurrentText("SP");
+    EXPECT_EQ(f.Criteria->DBCidade->count(), 3);
+    f.Criteria->DBCidade->setCurrentText("CAMPINAS");
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    ASSERT_EQ(f.rows().size(), 1);
+    EXPECT_EQ(f.rows()[0].nome, "ANA");
 }
 
 ZC_DB_TEST_SUITE(AttendantLinksTest);

@@ -1,6 +1,7 @@
 #include "finance/collection/forms/CollectionCriteria.h"
 
 #include "core/AppContext.h"
+#include "core/PartyLookups.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
@@ -64,8 +65,22 @@ CollectionCriteria::CollectionCriteria(core::AppContext& ctx, QFormLayout* form,
         DBESTADO->addItem(QString());
         DBESTADO->addItems({"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "PE",
                             "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"});
-        DBCidade = new QLineEdit(parent);
+        DBCidade = new QComboBox(parent);
         DBCidade->setObjectName(QStringLiteral("DBCidade"));
+        DBCidade->setEditable(true);
+        core::AppContext* c = &ctx;
+        connect(DBESTADO, &QComboBox::currentTextChanged, this, [this, c, parent](const QString& uf) {
+            DBCidade->clear();
+            if (uf.isEmpty() || uf == QLatin1String("EX")) return;
+            const QList<core::Municipality> cities = core::OpenMunicipalityByName(c->db(), uf);
+            if (cities.isEmpty()) {
+                core::showMessage(parent, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Digite um estado válido."));
+                DBESTADO->setCurrentIndex(0);
+                return;
+            }
+            DBCidade->addItem(QString());
+            for (const core::Municipality& m : cities) DBCidade->addItem(m.municipio);
+        });
         form->addRow(QStringLiteral("Estado:"), DBESTADO);
         form->addRow(QStringLiteral("Cidade:"), DBCidade);
     }
@@ -111,7 +126,7 @@ CollectionFilter CollectionCriteria::filter() const {
     if (DBVend) f.seller = DBVend->code();
     if (DBCF) f.customer = DBCF->code();
     if (DBESTADO) f.state = DBESTADO->currentText();
-    if (DBCidade) f.city = DBCidade->text().trimmed();
+    if (DBCidade) f.city = DBCidade->currentText().trimmed();
     if (DBAtendente) f.attendant = DBAtendente->code();
     f.person = Pessoa ? Pessoa->kind() : PersonKind::Both;
     if (MostrarVinculados) f.showLinked = MostrarVinculados->isChecked();
@@ -126,7 +141,7 @@ void CollectionCriteria::clear() {
     for (core::LookupField* l : {DBCF, DBVend, DBAtendente})
         if (l) l->clear();
     if (DBESTADO) DBESTADO->setCurrentIndex(0);
-    if (DBCidade) DBCidade->clear();
+    if (DBCidade) DBCidade->clearEditText();
     if (MostrarVinculados) MostrarVinculados->setChecked(false);
     if (DBValor) DBValor->clear();
 }

@@ -41,7 +41,7 @@ public:
     core::LookupField* DBVend = nullptr;
     core::LookupField* DBCF = nullptr;
     QComboBox* DBESTADO = nullptr;
-    QLineEdit* DBCidade = nullptr;
+    QComboBox* DBCidade = nullptr;   // the municipalities of the state chosen
     core::LookupField* DBAtendente = nullptr;
     PersonChoice* Pessoa = nullptr;
     QCheckBox* MostrarVinculados = nullptr;
