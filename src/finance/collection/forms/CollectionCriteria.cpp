@@ -31,6 +31,7 @@ CollectionCriteria::CollectionCriteria(core::AppContext& ctx, QFormLayout* form,
     per->addWidget(EdtInicio);
     per->addWidget(new QLabel(QStringLiteral("a"), parent));
     per->addWidget(EdtFim);
+    per->addStretch();
     form->addRow(QStringLiteral("Período:"), per);
     if (fields & DateKind) {
         TpData = new QComboBox(parent);

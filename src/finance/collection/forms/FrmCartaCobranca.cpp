@@ -93,6 +93,7 @@ TFrmcartaCobranca::TFrmcartaCobranca(core::AppContext& ctx, QWidget* parent) : T
     per->addWidget(EdtInicio);
     per->addWidget(new QLabel(QStringLiteral("até"), this));
     per->addWidget(EdtFim);
+    per->addStretch();
     criteria()->addRow(QStringLiteral("Período"), per);
     Pessoa = new PersonChoice({{QStringLiteral("Ambos"), PersonKind::Both}, {QStringLiteral("P Física"), PersonKind::Natural},
                                {QStringLiteral("P Jurídica"), PersonKind::Legal}}, 0, this);
