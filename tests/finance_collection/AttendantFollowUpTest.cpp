@@ -120,6 +120,9 @@ TEST_P(AttendantFollowUpTest, ReceivablesOfCustomersLinkedInThePeriod) {
     f.onReport = [&](core::TFrmModRel& rel) { report = texts(rel); };
     QTest::mouseClick(f.BtnImp, Qt::LeftButton);
     EXPECT_TRUE(report.contains("Contas a Receber - Pessoa Física"));
+    const QString all = report.join("|");
+    EXPECT_TRUE(all.contains(QString::fromUtf8("JOSÉ DA SILVA  000100  ATX  Tel: (13)3222-4455  "))) << all.toStdString();
+    EXPECT_TRUE(all.contains("RUA A  1  CENTRO  SANTOS - SP  CEP: 11010-020")) << all.toStdString();
     f.askFileName = [&] { return path("atd"); };
     QTest::mouseClick(f.BtnVis, Qt::LeftButton);
     const QString xml = sheetXml(path("atd.xlsx"));
