@@ -204,6 +204,7 @@ QList<MenuEntry> describe() {
     t.at(kCred, kOper);
     t.add("aVendaCred", "MnuVendaCred", "Venda", L{"vendcred"}, crediario);
     t.add("aRemBolCred", "MnuRemBolCred", "Remessa Boletos", L{"rembolcred"}, crediario);
+    t.add("aCred_PlanCobr", "MnuPlanCobr", "Planilha", L{"remcobcred"}, crediario);
     t.add("aRemCobranca", "MnuRemCobCred", "Remessa Cobrança", L{"remcobcred"}, crediario);
     t.add("aRetBolCred", "MnuRetBolCred", "Retorno de Boletos", L{"retbolcred"}, crediario);
     t.add("aRetCobranca", "MnuRetCobCred", "Retorno Cobrança", L{"retcobcred"}, crediario);
@@ -215,6 +216,10 @@ QList<MenuEntry> describe() {
     t.add("aComVd_RelVendas", "MnuRelVendasVd", "Relatório de Vendas", L{"relcomisscred"}, crediario);
     t.add("aComVd_ResVendas", "MnuResVendCred", "Resumo de Vendas", L{"relcomisscred", "admin"}, crediario);
     t.at(kCred, kOper);
+    t.add("aCred_CobrVinc", "MnuCobrVinculacao", "Vinculação de Cobrança", L{"cobranca"}, crediario);
+    t.add("aCred_CobrAtd", "MnuCobrAtd", "Cobrança por Atendente", L{"cobranca"}, crediario);
+    t.add("aCred_CobrBonus", "MnuCobrBonificacao", "Bonificação", L{"cobranca"}, crediario);
+    t.add("aCred_CobrAjuste", "MnuCobrAjuste", "Ajustes de Cobrança", L{"cobranca"}, crediario);
     t.add("aCred_Cobranca", "MnuCobranca", "Cobrança", L{"cobranca"}, crediario);
     t.at(kCred, kCadastro);
     t.add("aCredCli", "", "Clientes", L{"cadcli", "vendcred"}, crediario);

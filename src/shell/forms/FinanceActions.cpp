@@ -10,6 +10,7 @@
 #include "finance/forms/FrmFPG.h"
 #include "finance/forms/FrmIncFin.h"
 #include "finance/forms/ReceivableScreens.h"
+#include "finance/collection/forms/CollectionScreens.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -37,6 +38,7 @@ void RegisterFinanceActions(TFrmPrincipal& main) {
     };
     finance::RegisterCashScreens(screen, main.context());
     finance::RegisterReceivableScreens(screen, main.context());
+    finance::RegisterCollectionScreens(screen, main.context());
 }
 
 }  // namespace zc::shell
