@@ -9,6 +9,7 @@
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/LabelActions.h"
+#include "shell/forms/PickingActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
@@ -106,6 +107,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterFiscalDocActions(*this);
     RegisterSalesReportActions(*this);
     RegisterLabelActions(*this);
+    RegisterPickingActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
