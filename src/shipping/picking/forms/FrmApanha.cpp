@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "shipping/picking/MatrixListings.h"
 #include "shipping/picking/PickingLists.h"
 #include "shipping/picking/forms/PickingFormKit.h"
 #include "shipping/picking/forms/PickingReports.h"
@@ -122,6 +123,10 @@ void TFrmApanha::BtnVisClick() {
 void TFrmApanha::BtnImpClick() {
     const report::RowSet shown = Grid->visibleRows();
     if (shown.isEmpty()) return;
+    if (UsesTextListings(m_ctx)) {
+        PrintListing(m_ctx, this, CustomerPickingListing(shown, ListingHeading(m_ctx, Inicio->text())));
+        return;
+    }
     // The rows go grouped by party, each group headed by its name and address.
     report::RowSet rows(QStringList(shown.columns()) << QStringLiteral("partyheader"));
     for (int r = 0; r < shown.rowCount(); ++r) {

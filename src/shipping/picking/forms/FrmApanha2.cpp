@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "shipping/picking/MatrixListings.h"
 #include "shipping/picking/PickingLists.h"
 #include "shipping/picking/forms/PickingFormKit.h"
 #include "shipping/picking/forms/PickingReports.h"
@@ -112,8 +113,12 @@ void TFrmApanha2::BtnNovoClick() {
 void TFrmApanha2::BtnEdTitClick() {
     const report::RowSet rows = Grid->visibleRows();
     if (rows.isEmpty() || m_number == 0) return;
-    TFrmRApanha2 rel(m_ctx, windowTitle(), false);
     report::RowSet sorted = PickingLists(m_ctx).ListRows(m_number);
+    if (UsesTextListings(m_ctx)) {
+        PrintListing(m_ctx, this, NumberedPickingListing(m_filter.isEmpty() ? sorted : rows, ListingHeading(m_ctx, Inicio->text().mid(8))));
+        return;
+    }
+    TFrmRApanha2 rel(m_ctx, windowTitle(), false);
     rel.setRows(m_filter.isEmpty() ? sorted : rows);
     rel.preview(this);
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/QueryGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportError.h"
+#include "shipping/picking/MatrixListings.h"
 #include "shipping/picking/forms/FrmRelAtPed.h"
 #include "shipping/picking/forms/PickingReports.h"
 
@@ -279,6 +280,11 @@ void TFrmExpedOrc::BtnImprimirClick() {
     const QVariantMap row = Grid->currentRecord();
     if (row.isEmpty()) return;
     if (!core::askYesNo(this, QStringLiteral("Impressão de Pedido Selecionado"), kAskPrinter)) return;
+    if (UsesTextListings(m_ctx)) {
+        PrintListing(m_ctx, this, OrderServiceListing(m_ctx, ServiceListing::SelectedOrder, OrderService(m_ctx).QueueRows(row.value(QStringLiteral("nped")).toInt()),
+                                                      ListingHeading(m_ctx, Inicio->text())));
+        return;
+    }
     TFrmRExpedOrc rel(m_ctx, false);
     rel.setRows(queueForReport(row.value(QStringLiteral("nped")).toInt()));
     try {
@@ -291,6 +297,11 @@ void TFrmExpedOrc::BtnImprimirClick() {
 void TFrmExpedOrc::BtnImprOKClick() {
     if (Grid->rows().isEmpty()) return;
     if (!core::askYesNo(this, QStringLiteral("Impressão de Pedidos OK"), kAskPrinter)) return;
+    if (UsesTextListings(m_ctx)) {
+        PrintListing(m_ctx, this, OrderServiceListing(m_ctx, ServiceListing::ServedOrders, ServedOrdersRows(Grid->rows(), OrderService(m_ctx).QueueRows()),
+                                                      ListingHeading(m_ctx, Inicio->text())));
+        return;
+    }
     TFrmRExpedOrc rel(m_ctx, false);
     rel.setRows(queueForReport(0));
     try {
@@ -304,6 +315,10 @@ void TFrmExpedOrc::BtnEdTitClick() {
     if (Grid->rows().isEmpty()) return;
     if (!core::askYesNo(this, QStringLiteral("Impressão de Pedidos Liberados por Editora/Título"), kAskPrinter)) return;
     const report::RowSet q = OrderService(m_ctx).QueueRows(0, QStringLiteral("publisher, title"));
+    if (UsesTextListings(m_ctx)) {
+        PrintListing(m_ctx, this, OrderServiceListing(m_ctx, ServiceListing::ByPublisher, q, ListingHeading(m_ctx, Inicio->text())));
+        return;
+    }
     report::RowSet rows(QStringList(q.columns()) << QStringLiteral("nomeff"));
     for (int r = 0; r < q.rowCount(); ++r) {
         QVector<QVariant> v = q.row(r);

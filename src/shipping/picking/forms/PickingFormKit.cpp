@@ -5,7 +5,10 @@
 #include "core/widgets/Messages.h"
 #include "orders/forms/FrmPickParty.h"
 #include "parties/forms/CustomerPicker.h"
+#include "shipping/picking/MatrixListings.h"
 #include "shipping/picking/OrderService.h"
+#include "core/forms/FrmStatus.h"
+#include "orders/TextReceipt.h"
 #include "stock/forms/ProductPick.h"
 
 #include <QFormLayout>
@@ -22,6 +25,22 @@ void Refuse(QWidget* parent, const QString& text) {
 
 void Warn(QWidget* parent, const QString& text) {
     core::showMessage(parent, core::MsgIcon::Warning, QStringLiteral("Atenção"), text);
+}
+
+bool UsesTextListings(core::AppContext& ctx) { return ctx.session().vModImp == kModeloMatricial; }
+
+MatrixHeading ListingHeading(core::AppContext& ctx, const QString& listTime) {
+    MatrixHeading h;
+    h.width = orders::TextReceipt(ctx).Largura;
+    h.company = ctx.db().scalar(QStringLiteral("SELECT nome FROM empresa WHERE filial = :f"), {{":f", ctx.session().vFilial}}).toString();
+    h.date = ctx.clock().pegaData();
+    h.listTime = listTime;
+    return h;
+}
+
+void PrintListing(core::AppContext& ctx, QWidget* parent, const MatrixListing& listing) {
+    core::WidgetInteraction ui(parent);
+    PrintMatrixListing(ctx, ui, listing);
 }
 
 void NoDefaultButtons(QWidget* form) {

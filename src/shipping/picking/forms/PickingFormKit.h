@@ -33,6 +33,15 @@ using InvoiceHook = std::function<InvoiceOutcome(const QString& origem, const QS
 void Refuse(QWidget* parent, const QString& text);
 void Warn(QWidget* parent, const QString& text);
 
+// Whether the machine prints the picking lists as text listings ("Matricial (Texto)").
+bool UsesTextListings(core::AppContext& ctx);
+// The page headings of the text listings: printer width, company name and server date.
+struct MatrixHeading;
+MatrixHeading ListingHeading(core::AppContext& ctx, const QString& listTime);
+// Prints a text listing, telling the person when the printer cannot be activated.
+struct MatrixListing;
+void PrintListing(core::AppContext& ctx, QWidget* parent, const MatrixListing& listing);
+
 // Enter in the screen's boxes searches or includes; it never presses a button of the dialog.
 void NoDefaultButtons(QWidget* form);
 
