@@ -106,9 +106,12 @@ TEST_P(OrderServiceTest, InvoicedOrderLeavesTheQueue) {
     addQuote(12, "000100", minutesAgo(30), {{"000001", 2}});
     OrderService svc(ctx());
     ASSERT_EQ(svc.BuildQueue().outcome, BuildOutcome::Built);
-    svc.AfterInvoiced(11, 0, 0, {}, {});
+    conn().execute("UPDATE ctrped SET nsite = 5 WHERE nped = 11");
+    svc.AfterInvoiced(11, 5, 123, "1", "NE");
     EXPECT_EQ(queued("axatped", 11), "-");
     EXPECT_EQ(queued("axatped", 12), "2");
+    // A web order is marked picked for the shop.
+    EXPECT_EQ(value("SELECT stsite FROM ctrped WHERE nped = 11").toInt(), 97);
 }
 
 TEST_P(OrderServiceTest, PickingQueueCountsWhatEarlierOrdersStillHold) {

@@ -115,6 +115,21 @@ TEST_P(SeparationTest, PartyLoadServesAllOpenOrdersButOffersNoInvoice) {
     EXPECT_FALSE(sep.mayInvoice(nullptr));
 }
 
+TEST_P(SeparationTest, BranchModeSeparatesOrdersOfOtherBranchesAndNeverInvoices) {
+    setStock("000002", 10);
+    const int line = addBranchOrder(20, minutesAgo(30), {{"000002", 2}});
+    OrderSeparation sep(ctx());
+    EXPECT_EQ(sep.loadOrder(20), kMsgPedidoNaoEncontrado);   // not a quote
+    sep.setMode(OrderSeparation::Mode::Filial);
+    ASSERT_EQ(sep.loadOrder(20), "");
+    EXPECT_EQ(sep.header().nome, "Filial Sul");
+    ASSERT_EQ(sep.include("000002", 2), "");
+    EXPECT_EQ(value("SELECT qtsep FROM pedfil WHERE nreg = :r", {{":r", line}}).toInt(), 2);
+    QString why;
+    EXPECT_FALSE(sep.mayInvoice(&why));
+    EXPECT_EQ(why, kMsgUseTransfSaida);
+}
+
 TEST_P(SeparationTest, InvoicingRulesOfOrderSeparation) {
     addQuote(11, "000100", minutesAgo(30), {{"000001", 1, 0, 1}});
     addQuote(12, "000100", minutesAgo(30), {{"000001", 1, 0, 1}}, "P", "EX");

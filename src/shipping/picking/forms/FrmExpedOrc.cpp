@@ -1,6 +1,7 @@
 #include "shipping/picking/forms/FrmExpedOrc.h"
 
 #include "core/AppContext.h"
+#include "core/Edition.h"
 #include "core/PartyLookups.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zc::shipping {
@@ -96,6 +98,8 @@ TFrmExpedOrc::TFrmExpedOrc(core::AppContext& ctx, InvoiceHook invoice, bool site
                       col("conf", "Conf", 40).text([](const report::RowRef& r) {
                           return r.text("conf").trimmed() == QLatin1String("S") ? QStringLiteral("✓") : QString();
                       })});
+    // One edition works without the conference mark.
+    if (core::Edition(ctx.session().vSfw).is(core::EditionId::Parvino)) Grid->view()->setColumnHidden(13, true);
     main->addWidget(Grid, 1);
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString& caption, const char* name) {
