@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <optional>
+
 #include <QSqlRecord>
 
 namespace zc::shipping {
@@ -106,8 +108,10 @@ BuildResult OrderService::BuildQueue() {
             }
         }
     }
-    db::Transaction tx(db);
+    // Another workstation building the same branch's table holds it: the lock wait fails here.
+    std::optional<db::Transaction> tx;
     try {
+        tx.emplace(db);
         db.execute(QStringLiteral("DELETE FROM axatped WHERE filial = :f"), {{":f", f}});
     } catch (const db::DbError&) {
         r.outcome = BuildOutcome::Busy;
@@ -134,7 +138,7 @@ BuildResult OrderService::BuildQueue() {
                     {":locest", m.value("locest")}, {":conf", m.value("conf")}, {":hora", now}});
         ++r.rows;
     }
-    tx.commit();
+    tx->commit();
     return r;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <optional>
+
 namespace zc::shipping {
 
 namespace {
@@ -145,8 +147,10 @@ BuildResult PickingLists::BuildCustomerList(bool repescagem, const BuildProgress
     const auto served = Allocate(candidates, [&](const PickCandidate&) { return heldSince; }, progress);
     db::Connection& db = m_ctx.db();
     const QString& f = m_ctx.session().vFilial;
-    db::Transaction tx(db);
+    // Another workstation building the same branch's table holds it: the lock wait fails here.
+    std::optional<db::Transaction> tx;
     try {
+        tx.emplace(db);
         db.execute(QStringLiteral("DELETE FROM axitsep WHERE filial = :f"), {{":f", f}});
     } catch (const db::DbError&) {
         r.outcome = BuildOutcome::Busy;
@@ -165,7 +169,7 @@ BuildResult PickingLists::BuildCustomerList(bool repescagem, const BuildProgress
                     {":nomeff", p.nomeff}, {":qtde", qty}, {":locest", c.locest}, {":hora", now}});
         ++r.rows;
     }
-    tx.commit();
+    tx->commit();
     return r;
 }
 
@@ -198,9 +202,10 @@ BuildResult PickingLists::BuildNumberedList(bool repescagem, const BuildProgress
     db::Connection& db = m_ctx.db();
     const QString& f = m_ctx.session().vFilial;
     BuildResult r;
-    db::Transaction tx(db);
     // The newest rows of the branch are locked first, so two workstations never build the same number.
+    std::optional<db::Transaction> tx;
     try {
+        tx.emplace(db);
         db.execute(QStringLiteral("UPDATE axitsep SET filial = filial WHERE filial = :f AND napanha = "
                                   "(SELECT MAX(napanha) FROM axitsep WHERE filial = :g)"),
                    {{":f", f}, {":g", f}});
@@ -240,7 +245,7 @@ BuildResult PickingLists::BuildNumberedList(bool repescagem, const BuildProgress
                     {":shortn", p.shortn}, {":nomeff", p.nomeff}, {":qtde", qty}, {":locest", c.locest}, {":hora", now}});
         ++r.rows;
     }
-    tx.commit();
+    tx->commit();
     return r;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <optional>
+
 namespace zc::shipping {
 
 namespace {
@@ -68,8 +70,10 @@ BuildResult PickingQueue::Build(const QDate& start, const QDate& end, const QStr
         r.message = kMsgNadaAtender;
         return r;
     }
-    db::Transaction tx(db);
+    // Another workstation building the same branch's table holds it: the lock wait fails here.
+    std::optional<db::Transaction> tx;
     try {
+        tx.emplace(db);
         db.execute(QStringLiteral("DELETE FROM axfilaped WHERE filial = :f"), {{":f", f}});
     } catch (const db::DbError&) {
         r.outcome = BuildOutcome::Busy;
@@ -121,7 +125,7 @@ BuildResult PickingQueue::Build(const QDate& start, const QDate& end, const QStr
         }
         if (progress) progress(double(i) / double(rows.size()));
     }
-    tx.commit();
+    tx->commit();
     return r;
 }
 
