@@ -84,6 +84,28 @@ TEST_P(PickingScreensTest, SeparatingByProductWithImmediateExpeditionInvoices) {
     EXPECT_EQ(child<QLabel>(f, "LblPedido")->text(), "Pedido:");
 }
 
+TEST_P(PickingScreensTest, AdministratorClosesTheListOnlyWithItsNumber) {
+    setStock("000001", 10);
+    addQuote(11, "000100", minutesAgo(30), {{"000001", 2}});
+    ASSERT_EQ(PickingLists(ctx()).BuildNumberedList(false).number, 1);
+    core::MessageCapture messages;
+    TFrmSepProd f(ctx(), {});
+    f.show();
+    auto* number = child<QLineEdit>(f, "NFechaApanha");
+    EXPECT_FALSE(number->isVisible());
+    QTest::mouseClick(child<QPushButton>(f, "BtnFechaAp"), Qt::LeftButton);
+    ASSERT_TRUE(number->isVisible());
+    type(f, "NFechaApanha", "2");
+    EXPECT_EQ(messages.lastText(), kMsgNrDiferente);
+    EXPECT_FALSE(number->isVisible());
+    EXPECT_EQ(PickingLists(ctx()).OldestOpenList(), 1);
+    QTest::mouseClick(child<QPushButton>(f, "BtnFechaAp"), Qt::LeftButton);
+    type(f, "NFechaApanha", "1");
+    EXPECT_EQ(messages.lastText(), "A apanha 1 foi fechada");
+    EXPECT_EQ(PickingLists(ctx()).OldestOpenList(), 0);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST_P(PickingScreensTest, SeparatingAnOrderAndInvoicingOnOK) {
     setStock("000001", 10);
     addQuote(11, "000100", minutesAgo(30), {{"000001", 3}});

@@ -71,7 +71,10 @@ TFrmSepProd::TFrmSepProd(core::AppContext& ctx, InvoiceHook invoice, QWidget* pa
     connect(BtnPrimPed, &QPushButton::clicked, this, &TFrmSepProd::BtnPrimPedClick);
     connect(BtnProximo, &QPushButton::clicked, this, &TFrmSepProd::BtnProximoClick);
     connect(BtnFechaAp, &QPushButton::clicked, this, &TFrmSepProd::BtnFechaApClick);
-    connect(NFechaApanha, &QLineEdit::returnPressed, this, &TFrmSepProd::closeTyped);
+    // Enter in the number box, or leaving it, closes the list.
+    connect(NFechaApanha, &QLineEdit::editingFinished, this, [this] {
+        if (NFechaApanha->isVisible()) closeTyped();
+    });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     NoDefaultButtons(this);
 }
