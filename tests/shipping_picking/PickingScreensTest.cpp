@@ -15,6 +15,7 @@
 #include "shipping/picking/forms/FrmSepProd.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,16 @@ TEST_P(PickingScreensTest, NewCustomerListFillsTheGrid) {
     QTest::mouseClick(child<QPushButton>(f, "BtnLimpar"), Qt::LeftButton);
     EXPECT_EQ(grid->visibleRowCount(), 2);
     EXPECT_EQ(child<QLabel>(f, "LblNome")->text(), "Todos os clientes");
+    // The filter takes the code as a whole: the branch "01" is not part of customer "000100".
+    addBranchOrder(20, minutesAgo(5), {{"000002", 1}});
+    setStock("000002", 3);
+    messages.answers.push_back(true);
+    child<QCheckBox>(f, "Repescagem")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(f, "BtnVis"), Qt::LeftButton);
+    EXPECT_EQ(grid->visibleRowCount(), 3);
+    type(f, "EdtCF", "01");
+    QTest::mouseClick(child<QPushButton>(f, "BtnFiltrar"), Qt::LeftButton);
+    EXPECT_EQ(grid->visibleRowCount(), 1);
 }
 
 TEST_P(PickingScreensTest, AdministratorDeletesTheNewestNumberedList) {

@@ -87,14 +87,12 @@ void TFrmApanha::reload() {
     PickingLists lists(m_ctx);
     const QDateTime t = lists.CurrentListTime();
     Inicio->setText(t.isValid() ? t.toString(QStringLiteral("dd/MM/yy hh:mm:ss")) : QString());
-    Grid->setRows(lists.CustomerRows());
+    m_rows = lists.CustomerRows();
     applyFilter();
 }
 
 void TFrmApanha::applyFilter() {
-    // The customer filter narrows the rows shown; the rows themselves stay.
-    Grid->setSearchColumn(QStringLiteral("cliforn"));
-    Grid->setSearchText(m_filter);
+    Grid->setRows(FilterRows(m_rows, QStringLiteral("cliforn"), m_filter));
     showCurrent();
 }
 

@@ -2,6 +2,8 @@
 // "Itens a Separar por Cliente": the branch's picking list by customer, rebuilt on request from the
 // authorised quotes and branch orders, filtered by customer and printed.
 
+#include "platform/report/RowSet.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -39,6 +41,7 @@ private:
     void showCurrent();
     core::AppContext& m_ctx;
     QString m_filter;
+    report::RowSet m_rows;
 };
 
 void OpenPickingByCustomer(core::AppContext& ctx, QWidget* parent);

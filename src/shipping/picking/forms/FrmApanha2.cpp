@@ -93,13 +93,12 @@ void TFrmApanha2::reload() {
     m_number = n.number;
     Inicio->setText(n.number > 0 ? QStringLiteral("Apanha: %1 - %2").arg(n.number).arg(n.time.toString(QStringLiteral("dd/MM/yy hh:mm:ss")))
                                  : QString());
-    Grid->setRows(n.number > 0 ? lists.ListRows(n.number) : report::RowSet());
+    m_rows = n.number > 0 ? lists.ListRows(n.number) : report::RowSet();
     applyFilter();
 }
 
 void TFrmApanha2::applyFilter() {
-    Grid->setSearchColumn(QStringLiteral("publisher"));
-    Grid->setSearchText(m_filter);
+    Grid->setRows(FilterRows(m_rows, QStringLiteral("publisher"), m_filter));
 }
 
 void TFrmApanha2::BtnNovoClick() {

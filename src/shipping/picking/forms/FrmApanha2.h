@@ -3,6 +3,8 @@
 // and filters the newest one by publisher, prints it by publisher or by shelf location, and lets an
 // administrator delete it.
 
+#include "platform/report/RowSet.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -40,6 +42,7 @@ private:
     core::AppContext& m_ctx;
     int m_number = 0;
     QString m_filter;
+    report::RowSet m_rows;
 };
 
 void OpenNumberedPicking(core::AppContext& ctx, QWidget* parent);

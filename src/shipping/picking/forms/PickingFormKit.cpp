@@ -27,6 +27,14 @@ void Warn(QWidget* parent, const QString& text) {
     core::showMessage(parent, core::MsgIcon::Warning, QStringLiteral("Atenção"), text);
 }
 
+report::RowSet FilterRows(const report::RowSet& rows, const QString& column, const QString& value) {
+    if (value.isEmpty()) return rows;
+    report::RowSet out(rows.columns());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.value(r, column).toString().trimmed() == value) out.addRow(rows.row(r));
+    return out;
+}
+
 bool UsesTextListings(core::AppContext& ctx) { return ctx.session().vModImp == kModeloMatricial; }
 
 MatrixHeading ListingHeading(core::AppContext& ctx, const QString& listTime) {

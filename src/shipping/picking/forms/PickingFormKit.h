@@ -4,6 +4,7 @@
 // messages of a build.
 
 #include "core/ProductSearch.h"
+#include "platform/report/RowSet.h"
 #include "shipping/picking/PickingCommon.h"
 
 #include <QObject>
@@ -41,6 +42,9 @@ MatrixHeading ListingHeading(core::AppContext& ctx, const QString& listTime);
 // Prints a text listing, telling the person when the printer cannot be activated.
 struct MatrixListing;
 void PrintListing(core::AppContext& ctx, QWidget* parent, const MatrixListing& listing);
+
+// The rows whose column holds exactly the value; all of them when the value is empty.
+report::RowSet FilterRows(const report::RowSet& rows, const QString& column, const QString& value);
 
 // Enter in the screen's boxes searches or includes; it never presses a button of the dialog.
 void NoDefaultButtons(QWidget* form);
