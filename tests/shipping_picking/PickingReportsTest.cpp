@@ -5,7 +5,15 @@
 #include "core/widgets/Messages.h"
 #include "shipping/picking/PickingLists.h"
 #include "shipping/picking/forms/FrmApanha.h"
+#include "shipping/picking/forms/FrmApanha2.h"
 #include "shipping/picking/forms/FrmAudSep.h"
+#include "shipping/picking/forms/FrmExpedOrc.h"
+#include "shipping/picking/forms/FrmRelAtPed.h"
+#include "shipping/picking/OrderService.h"
+#include "core/widgets/DateEdit.h"
+#include "core/widgets/QueryGrid.h"
+
+#include <QRadioButton>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,6 +70,65 @@ TEST_P(PickingReportsTest, AuditPreviewsSeparatedLinesOrSaysThereAreNone) {
     EXPECT_TRUE(text.contains("Auditoria de Produtos Separados - ")) << text.toStdString();
     EXPECT_TRUE(text.contains("DOM CASMURRO - ASSIS"));
     EXPECT_TRUE(text.contains("Totais (utilizando preço de venda atual):"));
+}
+
+TEST_P(PickingReportsTest, NumberedListPrintsByPublisherAndByLocation) {
+    setStock("000001", 10);
+    addQuote(11, "000100", minutesAgo(30), {{"000001", 3}});
+    core::MessageCapture messages;
+    TFrmApanha2 f(ctx());
+    f.show();
+    messages.answers.push_back(true);
+    QTest::mouseClick(f.findChild<QPushButton*>("BtnNovo"), Qt::LeftButton);
+    const QString byPublisher = PreviewText(f.findChild<QPushButton*>("BtnEdTit"));
+    EXPECT_TRUE(byPublisher.contains("Editora: ED0001 - Editora Um")) << byPublisher.toStdString();
+    const QString byLocation = PreviewText(f.findChild<QPushButton*>("BtnLocal"));
+    EXPECT_TRUE(byLocation.contains("A1")) << byLocation.toStdString();
+    EXPECT_TRUE(byLocation.contains("DOM CASMURRO - 2 ed"));
+}
+
+TEST_P(PickingReportsTest, OrderServiceFiltersAndSummarisesByClass) {
+    setStock("000001", 10);
+    addQuote(11, "000100", minutesAgo(30), {{"000001", 2}});
+    addQuote(12, "000200", minutesAgo(20), {{"000001", 2}, {"000002", 4}});
+    ASSERT_EQ(OrderService(ctx()).BuildQueue().outcome, BuildOutcome::Built);
+    core::MessageCapture messages;
+    TFrmExpedOrc f(ctx(), {}, false);
+    ASSERT_TRUE(f.TemOrcDisp());
+    f.show();
+    auto* grid = f.findChild<core::QueryGrid*>("Grid");
+    ASSERT_EQ(grid->visibleRowCount(), 2);
+    // A customer without orders: told, and the list stays whole.
+    auto* cli = f.findChild<QLineEdit*>("EdtCli");
+    QTest::keyClicks(cli, "000999");
+    QTest::mouseClick(f.findChild<QPushButton*>("BtnFiltrar"), Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), kMsgSemPedidosCriterios);
+    EXPECT_EQ(grid->visibleRowCount(), 2);
+    cli->clear();
+    QTest::keyClicks(cli, "000200");
+    QTest::mouseClick(f.findChild<QPushButton*>("BtnFiltrar"), Qt::LeftButton);
+    EXPECT_EQ(grid->visibleRowCount(), 1);
+    EXPECT_FALSE(f.findChild<QPushButton*>("BtnFiltrar")->isVisible());
+    QTest::mouseClick(f.findChild<QPushButton*>("BtnLimpar"), Qt::LeftButton);
+    EXPECT_EQ(grid->visibleRowCount(), 2);
+    EXPECT_TRUE(cli->text().isEmpty());
+
+    // The summary counts the classes and previews one of them.
+    QString captions, text;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrmRelAtPed*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        for (int i = 0; i < 5; ++i) captions += dlg->Classe[i]->text() + QLatin1Char('|');
+        dlg->Classe[4]->setChecked(true);
+        text = PreviewText(dlg->BtnVisualizar);
+        dlg->close();
+    });
+    QTest::mouseClick(f.findChild<QPushButton*>("BtnResumo"), Qt::LeftButton);
+    EXPECT_EQ(captions.toStdString(), "Todos os Pedidos (2)|Sem nenhum item atendido (0)|Menos de 50% dos itens atendidos (1)|"
+                        "Mais de 50% dos itens atendidos (0)|Com 100% dos itens atendidos (1)|");
+    EXPECT_TRUE(text.contains("Pedidos com 100% dos itens atendidos")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Livraria Alfa")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Livraria Beta"));   // a third of its order only: another class
 }
 
 ZC_DB_TEST_SUITE(PickingReportsTest);
