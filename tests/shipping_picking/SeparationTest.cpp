@@ -52,6 +52,22 @@ TEST_P(SeparationTest, ProductSeparationFollowsTheListAndUndoes) {
     EXPECT_EQ(PickingLists(ctx()).OldestOpenList(), 0);
 }
 
+TEST_P(SeparationTest, ProductSeparationServesQuotesAndBranchOrdersOfOneList) {
+    setStock("000001", 10);
+    addQuote(11, "000100", minutesAgo(30), {{"000001", 1}});
+    const int branchLine = addBranchOrder(20, minutesAgo(20), {{"000001", 2}});
+    ASSERT_EQ(PickingLists(ctx()).BuildNumberedList(false).rows, 2);
+    ProductSeparation sep(ctx());
+    ASSERT_EQ(sep.load("000001"), ProductSeparation::LoadOutcome::Shown);
+    ASSERT_TRUE(sep.separate(1).done);
+    ASSERT_EQ(sep.load("000001"), ProductSeparation::LoadOutcome::Shown);
+    EXPECT_TRUE(sep.line().branchOrder);
+    EXPECT_EQ(sep.line().cliforn, "02");
+    ASSERT_TRUE(sep.separate(2).done);
+    EXPECT_EQ(value("SELECT qtsep FROM pedfil WHERE nreg = :r", {{":r", branchLine}}).toInt(), 2);
+    EXPECT_EQ(stockSep(), 3);
+}
+
 TEST_P(SeparationTest, ProductSeparationSkipsLinesSeparatedElsewhere) {
     setStock("000001", 10);
     const int a = addQuote(11, "000100", minutesAgo(30), {{"000001", 2}});

@@ -38,13 +38,14 @@ ProductSeparation::LoadOutcome ProductSeparation::load(const QString& nbook) {
         m_rows << Waiting{q.toInt(QStringLiteral("nped")), q.toInt(QStringLiteral("nreg")), q.str(QStringLiteral("cliforn")),
                           q.str(QStringLiteral("nomecli"))};
     if (m_rows.isEmpty()) return LoadOutcome::NoneWaiting;
-    // The first waiting row tells whether the list serves quotes or orders of other branches.
-    m_branchTable = m_rows.first().cliforn.trimmed().size() == 2;
     return showFrom(0) ? LoadOutcome::Shown : LoadOutcome::AlreadySeparated;
 }
 
 bool ProductSeparation::readLine(const Waiting& w, ShownOrderLine& out) {
-    db::Query q(m_ctx.db(), LineSql(m_branchTable));
+    // Each waiting row says whether it serves a quote or an order of another branch (a branch code
+    // of two characters), so a list holding both finds every line.
+    const bool branchTable = w.cliforn.trimmed().size() == 2;
+    db::Query q(m_ctx.db(), LineSql(branchTable));
     q.bind({{":b", m_nbook}, {":n", w.nped}}).exec();
     if (!q.next()) return false;
     out = ShownOrderLine{};
@@ -60,7 +61,7 @@ bool ProductSeparation::readLine(const Waiting& w, ShownOrderLine& out) {
     out.vendedor = q.str(QStringLiteral("vendedor"));
     out.conf = q.str(QStringLiteral("conf")).trimmed();
     out.dtped = q.date(QStringLiteral("dtped"));
-    out.branchOrder = m_branchTable;
+    out.branchOrder = branchTable;
     return true;
 }
 
@@ -108,7 +109,7 @@ ProductSeparation::SeparateResult ProductSeparation::separate(int q) {
     // Read again inside the transaction: another workstation may have separated meanwhile.
     ShownOrderLine now;
     const Waiting& w = m_rows[m_pos];
-    const QString table = m_branchTable ? QStringLiteral("pedfil") : QStringLiteral("orc");
+    const QString table = m_line.branchOrder ? QStringLiteral("pedfil") : QStringLiteral("orc");
     db::Query cur(db, QStringLiteral("SELECT qtde, COALESCE(qtsep, 0) AS qtsep, COALESCE(qtbaixa, 0) AS qtbaixa FROM %1 WHERE nreg = :r").arg(table));
     cur.bind(QStringLiteral(":r"), m_line.nreg).exec();
     if (!cur.next()) {

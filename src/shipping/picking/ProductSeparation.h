@@ -78,7 +78,6 @@ private:
     int m_list = 0;
     QString m_nbook;
     QList<Waiting> m_rows;
-    bool m_branchTable = false;
     int m_pos = 0;
     bool m_shown = false;
     ShownOrderLine m_line;
