@@ -13,6 +13,7 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/QueryGrid.h"
 
+#include <QLabel>
 #include <QRadioButton>
 
 #include <QApplication>
@@ -129,6 +130,7 @@ TEST_P(PickingReportsTest, OrderServiceFiltersAndSummarisesByClass) {
     EXPECT_TRUE(text.contains("Pedidos com 100% dos itens atendidos")) << text.toStdString();
     EXPECT_TRUE(text.contains("Livraria Alfa")) << text.toStdString();
     EXPECT_FALSE(text.contains("Livraria Beta"));   // a third of its order only: another class
+    EXPECT_TRUE(text.contains("Relatório: " + f.findChild<QLabel*>("Inicio")->text()));
 }
 
 ZC_DB_TEST_SUITE(PickingReportsTest);

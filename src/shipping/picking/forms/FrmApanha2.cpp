@@ -114,7 +114,7 @@ void TFrmApanha2::BtnEdTitClick() {
     if (rows.isEmpty() || m_number == 0) return;
     report::RowSet sorted = PickingLists(m_ctx).ListRows(m_number);
     if (UsesTextListings(m_ctx)) {
-        PrintListing(m_ctx, this, NumberedPickingListing(m_filter.isEmpty() ? sorted : rows, ListingHeading(m_ctx, Inicio->text().mid(8))));
+        PrintListing(m_ctx, this, NumberedPickingListing(m_filter.isEmpty() ? sorted : rows, ListingHeading(m_ctx, Inicio->text())));
         return;
     }
     TFrmRApanha2 rel(m_ctx, windowTitle(), false);

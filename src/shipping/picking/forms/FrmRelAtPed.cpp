@@ -88,7 +88,6 @@ void TFrmRelAtPed::run(bool print) {
     QString subtitle = QStringLiteral("Relatório: ") + m_queueTime;
     if (!m_period.trimmed().isEmpty()) subtitle += QStringLiteral(" - ") + m_period + QStringLiteral(" - ") + m_description;
     TFrmResAtPed rel(m_ctx, subtitle);
-    rel.QR().title += QStringLiteral("\n") + subtitle;
     rel.setRows(rows);
     if (!print) {
         rel.preview(this);

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "shipping/picking/PickingCommon.h"
+#include "platform/report/ReportDocument.h"
 
 namespace zc::shipping {
 
@@ -90,8 +91,10 @@ TFrmResAtPed::TFrmResAtPed(core::AppContext& ctx, const QString& subtitle) : TFr
                     col("fpg", "Pg", 30)};
     QR().groups = {group("perc").header("{perccaption}").footer("Total de pedidos:").noTotals()};
     QR().summary = QStringLiteral("Total do Relatório:");
-    QR().firstPageHeader.height = 0;
-    Q_UNUSED(subtitle);
+    // The second title line: the queue's time, the period and the criteria, on every page.
+    const report::Band line{18, [subtitle](report::BandPainter& p) { p.text(QRectF(0, 0, p.width(), 18), subtitle); }};
+    QR().firstPageHeader = line;
+    QR().pageHeader = line;
 }
 
 }  // namespace zc::shipping
