@@ -53,6 +53,11 @@ TEST_P(PickingMenuTest, ExpeditionEntriesOpenTheirScreens) {
     ASSERT_TRUE(sepProd);
     sepProd->trigger();
     EXPECT_EQ(messages.lastText(), shipping::kMsgSemApanhaAberta);
+    // Without a queue the order-service entry offers to build one instead of opening the screen.
+    QAction* service = main.menus()->action("aExped_AtPed");
+    ASSERT_TRUE(service);
+    service->trigger();
+    EXPECT_TRUE(messages.lastText().startsWith("Você irá zerar o relatório e criar um novo"));
 }
 
 ZC_DB_TEST_SUITE(PickingMenuTest);
