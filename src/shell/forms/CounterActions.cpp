@@ -240,6 +240,27 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
     form.exec();
 }
 
+StoredQuoteInvoice InvoiceStoredQuote(core::AppContext& ctx, QWidget* parent, const QString& origem, const QString& cliforn,
+                                      bool tqtBaixa, int nped) {
+    StoredQuoteInvoice out;
+    core::Session& s = ctx.session();
+    s.vNPED = 0;
+    if (!PrepareCounterSession(s, QStringLiteral("aVenda"))) return out;
+    {
+        orders::TFrmPed form(ctx, parent);
+        connectPickers(ctx, form);
+        if (form.FaturaOrc(origem, cliforn, tqtBaixa, nped)) {
+            form.exec();
+            out.saved = form.savedOnClose();
+            out.nf = form.vNF.toInt();
+            out.serie = form.vSerie;
+            out.tpnf = form.vTpNF;
+        }
+    }
+    s.vNPED = 0;
+    return out;
+}
+
 void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire,
                             std::function<void(orders::TFrmPedCred&)> wireCredit) {
     // The fiscal documents go out in the logged-in user's name through the e-mail form.

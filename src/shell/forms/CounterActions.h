@@ -29,6 +29,16 @@ void OpenCounterForm(core::AppContext& ctx, const QString& actionId, QWidget* pa
                      const std::function<void(orders::TFrmPed&)>& wire = {});
 // Connects the form's own dialogs and the pickers of the other registers, as the menu's forms get them.
 void WireCounterForm(core::AppContext& ctx, orders::TFrmPed& form);
+// Invoices the separated or queued items of a stored quote through the counter form of a sale
+// (origin as FaturaOrc knows it). saved is true when the sale was recorded; nf, serie and tpnf name
+// its fiscal document.
+struct StoredQuoteInvoice {
+    bool saved = false;
+    int nf = 0;
+    QString serie, tpnf;
+};
+StoredQuoteInvoice InvoiceStoredQuote(core::AppContext& ctx, QWidget* parent, const QString& origem, const QString& cliforn,
+                                      bool tqtBaixa, int nped);
 // Hooks every counter entry into the main window. wire, when given, connects the neighbouring dialogs
 // of each new form before it shows.
 // The credit-sale entry ("Venda" of the credit menu) opens the credit-sale form; wireCredit connects

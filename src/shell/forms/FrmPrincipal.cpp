@@ -11,6 +11,7 @@
 #include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
+#include "shell/forms/PickingActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -112,6 +113,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterLabelActions(*this);
     RegisterShippingActions(*this);
     RegisterHeldGoodsActions(*this);
+    RegisterPickingActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
