@@ -9,6 +9,7 @@
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/LabelActions.h"
+#include "shell/forms/SchoolActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -108,6 +109,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterFiscalDocActions(*this);
     RegisterSalesReportActions(*this);
     RegisterLabelActions(*this);
+    RegisterSchoolActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
