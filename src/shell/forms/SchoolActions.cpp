@@ -1,13 +1,14 @@
 #include "shell/forms/SchoolActions.h"
 
 #include "core/AppContext.h"
+#include "schools/forms/FrmIncEscola.h"
 #include "schools/forms/FrmLista.h"
 #include "schools/forms/FrmSerie.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
 
-QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series")}; }
+QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series"), QStringLiteral("aUtil_Sup_IncEscola")}; }
 
 void RegisterSchoolActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aListas"), [&main] {
@@ -16,6 +17,10 @@ void RegisterSchoolActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aCad_Series"), [&main] {
         schools::TFrmSerie form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_Sup_IncEscola"), [&main] {
+        schools::TFrmInc_Escola form(main.context(), &main);
         form.exec();
     });
 }
