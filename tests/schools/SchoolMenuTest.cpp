@@ -2,6 +2,7 @@
 #include "shell/ShellFixture.h"
 
 #include "core/widgets/Messages.h"
+#include "schools/HandoutDelivery.h"
 #include "shell/Login.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/MenuWidgets.h"
@@ -21,7 +22,7 @@ class SchoolMenuTest : public test::ShellDbTest {};
 TEST_P(SchoolMenuTest, SchoolEntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     setObs("5");   // the school switch
-    addUser("ANA", "pw", {"lista", "serie"});
+    addUser("ANA", "pw", {"lista", "serie", "exped"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
     Login login(main.context());
@@ -44,6 +45,11 @@ TEST_P(SchoolMenuTest, SchoolEntriesOpenTheirScreens) {
         a->trigger();
         EXPECT_EQ(opened, form);
     }
+    // The handout delivery checks its report first: with nothing pending no form opens.
+    QAction* apostilas = main.menus()->action("aExped_Apostilas");
+    ASSERT_TRUE(apostilas);
+    apostilas->trigger();
+    EXPECT_EQ(messages.lastText(), schools::kMsgSemApostilas);
 }
 
 ZC_DB_TEST_SUITE(SchoolMenuTest);

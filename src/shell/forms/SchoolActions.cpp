@@ -1,6 +1,7 @@
 #include "shell/forms/SchoolActions.h"
 
 #include "core/AppContext.h"
+#include "schools/forms/FrmApostilas.h"
 #include "schools/forms/FrmIncEscola.h"
 #include "schools/forms/FrmLista.h"
 #include "schools/forms/FrmSerie.h"
@@ -8,7 +9,8 @@
 
 namespace zc::shell {
 
-QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series"), QStringLiteral("aUtil_Sup_IncEscola")}; }
+QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series"), QStringLiteral("aUtil_Sup_IncEscola"),
+            QStringLiteral("aExped_Apostilas")}; }
 
 void RegisterSchoolActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aListas"), [&main] {
@@ -19,6 +21,7 @@ void RegisterSchoolActions(TFrmPrincipal& main) {
         schools::TFrmSerie form(main.context(), &main);
         form.exec();
     });
+    main.setHandler(QStringLiteral("aExped_Apostilas"), [&main] { schools::OpenHandoutDelivery(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_IncEscola"), [&main] {
         schools::TFrmInc_Escola form(main.context(), &main);
         form.exec();
