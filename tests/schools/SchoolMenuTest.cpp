@@ -22,14 +22,14 @@ class SchoolMenuTest : public test::ShellDbTest {};
 TEST_P(SchoolMenuTest, SchoolEntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     setObs("5");   // the school switch
-    addUser("ANA", "pw", {"lista", "serie", "exped"});
+    addUser("ANA", "pw", {"lista", "serie", "exped", "vdescola"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
     Login login(main.context());
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     core::MessageCapture messages;
-    const std::pair<const char*, const char*> entries[] = {{"aListas", "FrmLista"}, {"aCad_Series", "FrmSerie"}, {"aUtil_Sup_IncEscola", "FrmInc_Escola"}};
+    const std::pair<const char*, const char*> entries[] = {{"aListas", "FrmLista"}, {"aCad_Series", "FrmSerie"}, {"aUtil_Sup_IncEscola", "FrmInc_Escola"}, {"aRel_VdEsc_FxDesc", "FrmVendasEsc"}};
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
         QAction* a = main.menus()->action(id);

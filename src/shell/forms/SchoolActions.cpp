@@ -5,12 +5,14 @@
 #include "schools/forms/FrmIncEscola.h"
 #include "schools/forms/FrmLista.h"
 #include "schools/forms/FrmSerie.h"
+#include "schools/forms/FrmVendasEsc.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
 
 QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series"), QStringLiteral("aUtil_Sup_IncEscola"),
-            QStringLiteral("aExped_Apostilas")}; }
+            QStringLiteral("aExped_Apostilas"), QStringLiteral("aRel_VdEsc_Resumo"), QStringLiteral("aRel_VdEsc_Secao"),
+            QStringLiteral("aRel_VdEsc_FPG"), QStringLiteral("aRel_VdEsc_Periodo"), QStringLiteral("aRel_VdEsc_FxDesc")}; }
 
 void RegisterSchoolActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aListas"), [&main] {
@@ -21,6 +23,17 @@ void RegisterSchoolActions(TFrmPrincipal& main) {
         schools::TFrmSerie form(main.context(), &main);
         form.exec();
     });
+    const std::pair<const char*, schools::SchoolSalesMode> reports[] = {
+        {"aRel_VdEsc_Resumo", schools::SchoolSalesMode::ResumoEscola}, {"aRel_VdEsc_Secao", schools::SchoolSalesMode::Secao},
+        {"aRel_VdEsc_FPG", schools::SchoolSalesMode::FormaPagto},      {"aRel_VdEsc_Periodo", schools::SchoolSalesMode::Periodo},
+        {"aRel_VdEsc_FxDesc", schools::SchoolSalesMode::FaixaDesconto}};
+    for (const auto& entry : reports) {
+        const schools::SchoolSalesMode mode = entry.second;
+        main.setHandler(QString::fromLatin1(entry.first), [&main, mode] {
+            schools::TFrmVendasEsc form(main.context(), mode, &main);
+            form.exec();
+        });
+    }
     main.setHandler(QStringLiteral("aExped_Apostilas"), [&main] { schools::OpenHandoutDelivery(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_IncEscola"), [&main] {
         schools::TFrmInc_Escola form(main.context(), &main);

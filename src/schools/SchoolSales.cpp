@@ -1,0 +1,272 @@
+#include "schools/SchoolSales.h"
+
+#include "platform/db/Query.h"
+
+#include <QMap>
+#include <functional>
+#include <algorithm>
+
+namespace zc::schools {
+
+namespace {
+
+// One document with its sums over the items that pass the product conditions.
+struct Doc {
+    bool sale = false;
+    int nped = 0, nsite = 0, qtde = 0;
+    QDate dtped;
+    QString escola, cliforn, nome;
+    Money vlped, frete, produtos, lista;
+};
+
+// Header conditions of every kind, written on the alias h.
+QString schoolConditions(const SchoolSalesCriteria& c, db::Params* p) {
+    QString w = QStringLiteral(" AND h.dtped BETWEEN :ini AND :fim");
+    p->push_back({QStringLiteral(":ini"), c.inicio});
+    p->push_back({QStringLiteral(":fim"), c.fim});
+    if (!c.escola.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND h.instituicao = :esc");
+        p->push_back({QStringLiteral(":esc"), c.escola.trimmed()});
+    } else {
+        w += QStringLiteral(" AND h.instituicao IS NOT NULL AND h.instituicao <> ''");
+    }
+    if (c.somenteSite) w += QStringLiteral(" AND h.nsite > 0");
+    return w;
+}
+
+const QString kOrderTaken = QStringLiteral(
+    "h.fpg IS NOT NULL AND h.fpg <> '' AND h.fpg NOT IN ('EV', 'EX') AND h.env IN ('P', 'F')");
+const QString kSale = QStringLiteral(
+    "h.op = '2' AND (h.bx IS NULL OR h.bx = '') AND h.tipo = 'C' AND EXISTS (SELECT 1 FROM movfin f WHERE f.nped = h.nped)");
+
+// Orders taken and sales with their item sums; withItems false reads the sale's header value only.
+QList<Doc> readDocs(db::Connection& db, const SchoolSalesCriteria& c, bool saleItems) {
+    QList<Doc> docs;
+    const bool bySection = !c.secao.trimmed().isEmpty();
+    for (int kind = 0; kind < 2; ++kind) {
+        const bool sale = kind == 1;
+        db::Params p;
+        const QString cond = schoolConditions(c, &p);
+        QString section;
+        if (bySection) {
+            section = QStringLiteral(" AND lv.cst = :secao");
+            p.push_back({QStringLiteral(":secao"), c.secao.trimmed()});
+        }
+        QString sql;
+        if (!sale) {
+            sql = QStringLiteral("SELECT h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vloutros AS frete, "
+                                 "SUM(i.qtde * i.prunit) AS produtos, SUM(i.qtde * i.prlista) AS lista, SUM(i.qtde) AS qtde "
+                                 "FROM ctrped h INNER JOIN orc i ON i.nped = h.nped INNER JOIN livros lv ON lv.nbook = i.nbook "
+                                 "WHERE %1 AND i.baixa IN ('R', 'F', 'S')%2%3 "
+                                 "GROUP BY h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vloutros")
+                      .arg(kOrderTaken, cond, section);
+        } else if (saleItems || bySection) {
+            sql = QStringLiteral("SELECT h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vlfrete AS frete, "
+                                 "SUM(i.qtde * i.prunit) AS produtos, SUM(i.qtde * i.prlista) AS lista, SUM(i.qtde) AS qtde "
+                                 "FROM ctr h INNER JOIN movcli i ON i.nped = h.nped INNER JOIN livros lv ON lv.nbook = i.nbook "
+                                 "WHERE %1%2%3 GROUP BY h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vlfrete")
+                      .arg(kSale, cond, section);
+        } else {
+            sql = QStringLiteral("SELECT h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vlfrete AS frete, "
+                                 "h.vlped AS produtos, 0 AS lista, 0 AS qtde FROM ctr h WHERE %1%2")
+                      .arg(kSale, cond);
+        }
+        db::Query q(db, sql);
+        q.bind(p).exec();
+        while (q.next()) {
+            Doc d;
+            d.sale = sale;
+            d.nped = q.toInt(QStringLiteral("nped"));
+            d.nsite = q.toInt(QStringLiteral("nsite"));
+            d.dtped = q.value(QStringLiteral("dtped")).toDate();
+            d.escola = q.str(QStringLiteral("instituicao"));
+            d.cliforn = q.str(QStringLiteral("cliforn"));
+            d.vlped = q.money(QStringLiteral("vlped"));
+            d.frete = q.money(QStringLiteral("frete"));
+            d.produtos = q.money(QStringLiteral("produtos"));
+            d.lista = q.money(QStringLiteral("lista"));
+            d.qtde = q.toInt(QStringLiteral("qtde"));
+            docs << d;
+        }
+    }
+    return docs;
+}
+
+QString nameOf(db::Connection& db, const QString& table, const QString& code, const QString& extra = {}) {
+    return db.scalar(QStringLiteral("SELECT nome FROM %1 WHERE codigo = :c%2").arg(table, extra), {{QStringLiteral(":c"), code}}).toString();
+}
+
+report::RowSet summaryRows() {
+    return report::RowSet({QStringLiteral("cod"), QStringLiteral("nome"), QStringLiteral("vlprod"), QStringLiteral("vlfrete"),
+                           QStringLiteral("valor")});
+}
+
+struct Sum {
+    Money produtos, frete;
+};
+
+// Rows by value descending (or by the key when byKey), cod and nome given.
+report::RowSet toRows(const QMap<QString, Sum>& sums, const std::function<QString(const QString&)>& name, bool byKey) {
+    QList<QString> keys = sums.keys();
+    if (!byKey)
+        std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
+            return sums[a].produtos + sums[a].frete > sums[b].produtos + sums[b].frete;
+        });
+    report::RowSet rows = summaryRows();
+    for (const QString& k : keys) {
+        const Sum& s = sums[k];
+        rows.addRow(QVector<QVariant>{k, name(k), QVariant::fromValue(s.produtos), QVariant::fromValue(s.frete),
+                                      QVariant::fromValue(s.produtos + s.frete)});
+    }
+    return rows;
+}
+
+}  // namespace
+
+QString ModeCaption(SchoolSalesMode mode) {
+    switch (mode) {
+    case SchoolSalesMode::ResumoEscola: return QStringLiteral("Resumo por Escola");
+    case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas por Seção");
+    case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas por Formas de Pagto");
+    case SchoolSalesMode::Periodo: return QString::fromUtf8("Vendas por Período");
+    case SchoolSalesMode::FaixaDesconto: return QStringLiteral("Vendas por Faixa de Desconto");
+    }
+    return {};
+}
+
+QString ModeTitle(SchoolSalesMode mode) {
+    switch (mode) {
+    case SchoolSalesMode::ResumoEscola: return QStringLiteral("Vendas por Escola - ");
+    case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas nas Escolas por Seção - ");
+    case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas nas Escolas por Formas de Pagto - ");
+    case SchoolSalesMode::Periodo: return QString::fromUtf8("Vendas nas Escolas por Período - ");
+    case SchoolSalesMode::FaixaDesconto: return QStringLiteral("Vendas nas Escolas por Faixa de Desconto: ");
+    }
+    return {};
+}
+
+bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto; }
+
+int DiscountBand(double perc) {
+    if (perc == 0) return 0;
+    if (perc <= 5) return 1;
+    if (perc <= 10) return 2;
+    if (perc <= 15) return 3;
+    if (perc <= 20) return 4;
+    return 5;
+}
+
+QString DiscountBandText(int band) {
+    static const QStringList texts{QStringLiteral("Vendas sem desconto"), QStringLiteral("Vendas com até 5% de desconto"),
+                                   QStringLiteral("Vendas entre 5% a 10% de desconto"), QStringLiteral("Vendas entre 10% a 15% de desconto"),
+                                   QStringLiteral("Vendas entre 15% a 20% de desconto"), QStringLiteral("Vendas acima de 20% de desconto")};
+    return texts.value(band);
+}
+
+SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, const SchoolSalesCriteria& c) {
+    SchoolSalesResult r;
+    switch (mode) {
+    case SchoolSalesMode::ResumoEscola:
+    case SchoolSalesMode::Periodo: {
+        QMap<QString, Sum> sums;
+        for (const Doc& d : readDocs(db, c, false)) {
+            Sum& s = sums[mode == SchoolSalesMode::Periodo ? d.dtped.toString(Qt::ISODate) : d.escola];
+            s.produtos += d.produtos;
+            s.frete += d.frete;
+        }
+        if (mode == SchoolSalesMode::Periodo) {
+            r.rows = toRows(sums, [](const QString&) { return QString(); }, true);
+            // The date column shows the date itself.
+            report::RowSet dated = summaryRows();
+            for (int i = 0; i < r.rows.rowCount(); ++i) {
+                QVariantMap m = r.rows.rowMap(i);
+                m.insert(QStringLiteral("cod"), QDate::fromString(m.value(QStringLiteral("cod")).toString(), Qt::ISODate));
+                dated.addRow(m);
+            }
+            r.rows = dated;
+        } else {
+            r.rows = toRows(sums, [&db](const QString& k) { return nameOf(db, QStringLiteral("cliforn"), k, QStringLiteral(" AND tipo = 'C'")); },
+                            false);
+        }
+        break;
+    }
+    case SchoolSalesMode::Secao: {
+        QMap<QString, Sum> sums;
+        for (int kind = 0; kind < 2; ++kind) {
+            db::Params p;
+            const QString cond = schoolConditions(c, &p);
+            QString section;
+            if (!c.secao.trimmed().isEmpty()) {
+                section = QStringLiteral(" AND lv.cst = :secao");
+                p.push_back({QStringLiteral(":secao"), c.secao.trimmed()});
+            }
+            const QString sql =
+                kind == 0 ? QStringLiteral("SELECT lv.cst, SUM(i.qtde * i.prunit) AS v FROM ctrped h INNER JOIN orc i ON i.nped = h.nped "
+                                           "INNER JOIN livros lv ON lv.nbook = i.nbook WHERE %1 AND i.baixa IN ('R', 'F', 'S')%2%3 GROUP BY lv.cst")
+                                .arg(kOrderTaken, cond, section)
+                          : QStringLiteral("SELECT lv.cst, SUM(i.qtde * i.prunit) AS v FROM ctr h INNER JOIN movcli i ON i.nped = h.nped "
+                                           "INNER JOIN livros lv ON lv.nbook = i.nbook WHERE %1%2%3 GROUP BY lv.cst")
+                                .arg(kSale, cond, section);
+            db::Query q(db, sql);
+            q.bind(p).exec();
+            while (q.next()) sums[q.str(QStringLiteral("cst"))].produtos += q.money(QStringLiteral("v"));
+        }
+        r.rows = toRows(sums, [&db](const QString& k) { return nameOf(db, QStringLiteral("secao"), k); }, false);
+        break;
+    }
+    case SchoolSalesMode::FormaPagto: {
+        QMap<QString, Sum> sums;
+        for (int kind = 0; kind < 3; ++kind) {
+            db::Params p;
+            const QString cond = schoolConditions(c, &p);
+            QString sql;
+            if (kind == 0)
+                sql = QStringLiteral("SELECT f.fpg, SUM(f.vlvencto) AS v FROM ctrped h INNER JOIN movfin f ON f.norc = h.nped "
+                                     "WHERE %1%2 AND (h.nsite IS NULL OR h.nsite = 0) AND COALESCE(f.baixa, '') <> 'E' GROUP BY f.fpg")
+                          .arg(kOrderTaken, cond);
+            else if (kind == 1)
+                sql = QStringLiteral("SELECT f.fpg, SUM(f.vlvencto) AS v FROM ctrped h INNER JOIN movfin f ON f.nsite = h.nsite "
+                                     "WHERE %1%2 AND h.nsite > 0 AND COALESCE(f.baixa, '') <> 'E' GROUP BY f.fpg")
+                          .arg(kOrderTaken, cond);
+            else
+                sql = QStringLiteral("SELECT f.fpg, SUM(f.vlvencto) AS v FROM ctr h INNER JOIN movfin f ON f.nped = h.nped "
+                                     "WHERE %1%2 AND COALESCE(f.baixa, '') <> 'E' GROUP BY f.fpg")
+                          .arg(kSale, cond);
+            db::Query q(db, sql);
+            q.bind(p).exec();
+            while (q.next()) sums[q.str(QStringLiteral("fpg"))].produtos += q.money(QStringLiteral("v"));
+        }
+        r.rows = toRows(sums, [&db](const QString& k) { return nameOf(db, QStringLiteral("fpg"), k); }, false);
+        break;
+    }
+    case SchoolSalesMode::FaixaDesconto: {
+        r.rows = report::RowSet({QStringLiteral("faixa"), QStringLiteral("perc"), QStringLiteral("nped"), QStringLiteral("dtped"),
+                                 QStringLiteral("cliforn"), QStringLiteral("nome"), QStringLiteral("qtde"), QStringLiteral("vdlista"),
+                                 QStringLiteral("vendas")});
+        QList<std::pair<Doc, double>> docs;
+        for (const Doc& d : readDocs(db, c, true)) {
+            // No list value means no discount.
+            const double perc = d.lista == Money() ? 0.0 : (d.lista - d.produtos).ratio(d.lista) * 100.0;
+            docs.push_back({d, perc});
+            r.frete += d.frete;
+            r.totalLista += d.lista;
+        }
+        std::stable_sort(docs.begin(), docs.end(), [](const auto& a, const auto& b) {
+            const int fa = DiscountBand(a.second), fb = DiscountBand(b.second);
+            if (fa != fb) return fa < fb;
+            if (a.second != b.second) return a.second < b.second;
+            return a.first.nped < b.first.nped;
+        });
+        for (const auto& [d, perc] : docs) {
+            const QString nome = d.cliforn == u"000001" ? QStringLiteral("CONSUMIDOR")
+                                                        : nameOf(db, QStringLiteral("cliforn"), d.cliforn, QStringLiteral(" AND tipo = 'C'"));
+            r.rows.addRow(QVector<QVariant>{DiscountBand(perc), perc, d.nped, d.dtped, d.cliforn, nome, d.qtde, QVariant::fromValue(d.lista),
+                                            QVariant::fromValue(d.produtos)});
+        }
+        break;
+    }
+    }
+    return r;
+}
+
+}  // namespace zc::schools

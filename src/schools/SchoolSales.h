@@ -1,0 +1,46 @@
+#pragma once
+// Sales by school in a period: orders taken (quotes with a payment method, authorised or finished),
+// sales with a finance entry and, where a report asks, returns; all of customers sent by a school.
+
+#include "platform/db/Connection.h"
+#include "platform/report/RowSet.h"
+#include "platform/types/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zc::schools {
+
+inline const QString kMsgSelecioneEscolaAntes = QStringLiteral("Selecione uma escola antes de continuar");
+inline const QString kMsgSemVendas = QStringLiteral("Não existem vendas com estes critérios");
+
+enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto };
+
+struct SchoolSalesCriteria {
+    QString escola;            // empty: every school
+    QDate inicio, fim;         // both inclusive
+    QString secao;             // section code (livros.cst); empty: all
+    bool somenteSite = false;  // web orders only
+};
+
+struct SchoolSalesResult {
+    // Summary modes: cod, nome, vlprod, vlfrete, valor. Discount bands: faixa, perc, nped, dtped,
+    // cliforn, nome, qtde, vdlista, vendas.
+    report::RowSet rows;
+    Money frete;               // freight of the selected orders and sales (discount bands)
+    Money totalLista;          // the period's list value (discount bands)
+};
+
+// The caption the mode works under and the report title before the dates.
+QString ModeCaption(SchoolSalesMode mode);
+QString ModeTitle(SchoolSalesMode mode);
+bool ModeNeedsSchool(SchoolSalesMode mode);
+
+// The band of a discount percentage: 0 none, 1 up to 5 (negative included), 2 up to 10, 3 up to
+// 15, 4 up to 20, 5 above.
+int DiscountBand(double perc);
+QString DiscountBandText(int band);
+
+SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, const SchoolSalesCriteria& c);
+
+}  // namespace zc::schools

@@ -1,0 +1,161 @@
+#include "schools/forms/FrmVendasEsc.h"
+
+#include "core/AppContext.h"
+#include "core/forms/FrmModRel.h"
+#include "core/widgets/DateEdit.h"
+#include "core/widgets/Lookups.h"
+#include "core/widgets/Messages.h"
+#include "schools/SchoolLists.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zc::schools {
+
+namespace {
+
+QString pct(double v, int decimals) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimals) + QLatin1Char('%'); }
+
+}  // namespace
+
+TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidget* parent) : core::TFrmModFiltro(ctx, parent), m_mode(mode) {
+    setObjectName(QStringLiteral("FrmVendasEsc"));
+    setWindowTitle(QStringLiteral("Vendas por Escola"));
+    LblProcesso->setText(ModeCaption(mode));
+    EdtEscola = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    EdtEscola->setObjectName(QStringLiteral("EdtEscola"));
+    EdtEscola->setFilter(QStringLiteral("tipo_cli = 'I'"));
+    EdtEscola->searchButton()->setText(QStringLiteral("&E"));
+    EdtEscola->nameLabel()->setText(QStringLiteral("Todas as escolas"));
+    connect(EdtEscola, &core::LookupField::changed, this, [this](const QString& code) {
+        if (code.isEmpty()) EdtEscola->nameLabel()->setText(QStringLiteral("Todas as escolas"));
+    });
+    EdtInicio = new core::DateEdit(this);
+    EdtInicio->setObjectName(QStringLiteral("EdtInicio"));
+    EdtFim = new core::DateEdit(this);
+    EdtFim->setObjectName(QStringLiteral("EdtFim"));
+    const QDate inicio = ctx.db()
+                             .scalar(QStringLiteral("SELECT dt_escolar FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), ctx.session().vFilial}})
+                             .toDate();
+    EdtInicio->setDate(inicio.isValid() ? inicio : QDate(QDate::currentDate().year(), 1, 1));
+    EdtFim->setDate(QDate::currentDate());
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(EdtInicio);
+    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
+    periodo->addWidget(EdtFim);
+    periodo->addStretch();
+    EdtSecao = new core::CodeTableLookup(ctx.db(), QStringLiteral("secao"), QString::fromUtf8("Cadastro de Seções"), this);
+    EdtSecao->setObjectName(QStringLiteral("EdtSecao"));
+    ChkSite = new QCheckBox(QStringLiteral("Somente Site"), this);
+    ChkSite->setObjectName(QStringLiteral("ChkSite"));
+    ChkResumo = new QCheckBox(QString::fromUtf8("Relatório Resumido"), this);
+    ChkResumo->setObjectName(QStringLiteral("ChkResumo"));
+    BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
+    criteria()->addRow(QStringLiteral("Escola"), EdtEscola);
+    criteria()->addRow(QString::fromUtf8("Período"), periodo);
+    const bool secao = mode == SchoolSalesMode::ResumoEscola || mode == SchoolSalesMode::Secao || mode == SchoolSalesMode::FaixaDesconto;
+    criteria()->addRow(QString::fromUtf8("Seção"), EdtSecao);
+    criteria()->setRowVisible(EdtSecao, secao);
+    criteria()->addRow(QString(), ChkSite);
+    criteria()->addRow(QString(), ChkResumo);
+    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto);
+    criteria()->addRow(QString(), BtnLimpar);
+    connect(BtnLimpar, &QPushButton::clicked, this, &TFrmVendasEsc::Limpar);
+}
+
+SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
+    SchoolSalesCriteria c;
+    c.escola = EdtEscola->code();
+    c.inicio = EdtInicio->date();
+    c.fim = EdtFim->date();
+    const bool secao = m_mode == SchoolSalesMode::ResumoEscola || m_mode == SchoolSalesMode::Secao || m_mode == SchoolSalesMode::FaixaDesconto;
+    c.secao = secao ? EdtSecao->code() : QString();
+    c.somenteSite = ChkSite->isChecked();
+    return c;
+}
+
+void TFrmVendasEsc::Limpar() {
+    EdtEscola->clear();
+    EdtSecao->clear();
+    ChkResumo->setChecked(false);
+}
+
+std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
+    const SchoolSalesCriteria c = criteriaValues();
+    if (ModeNeedsSchool(m_mode) && c.escola.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencao, kMsgSelecioneEscolaAntes);
+        EdtEscola->codeEdit()->setFocus();
+        return nullptr;
+    }
+    SchoolSalesResult r = SelectSchoolSales(m_ctx.db(), m_mode, c);
+    if (r.rows.rowCount() == 0) {
+        core::showMessage(this, core::MsgIcon::Information, kAtencao, kMsgSemVendas);
+        return nullptr;
+    }
+    auto rel = std::make_unique<core::TFrmModRel>(m_ctx);
+    report::ReportSpec& s = rel->QR();
+    s.title = ModeTitle(m_mode) + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text();
+    QStringList crit;
+    if (!c.escola.isEmpty()) crit << QStringLiteral("Escola: ") + EdtEscola->name();
+    if (!c.secao.isEmpty()) crit << QString::fromUtf8("Seção: ") + EdtSecao->name();
+    const QString critLine = crit.join(QStringLiteral("  "));
+    if (!critLine.isEmpty()) {
+        s.firstPageHeader.height = 16;
+        s.firstPageHeader.draw = [critLine](report::BandPainter& p) { p.text(0, 0, p.width(), 14, critLine); };
+    }
+    if (m_mode == SchoolSalesMode::FaixaDesconto) {
+        report::RowSet rows(r.rows.columns() + QStringList{QStringLiteral("faixatexto")});
+        for (int i = 0; i < r.rows.rowCount(); ++i) {
+            QVariantMap m = r.rows.rowMap(i);
+            m.insert(QStringLiteral("faixatexto"), DiscountBandText(m.value(QStringLiteral("faixa")).toInt()));
+            rows.addRow(m);
+        }
+        const Money total = r.totalLista;
+        s.columns = {report::col(QStringLiteral("nped"), QStringLiteral("Pedido"), 55).integer(),
+                     report::col(QStringLiteral("dtped"), QStringLiteral("Data"), 60).date(),
+                     report::col(QStringLiteral("nome"), QStringLiteral("Cliente")),
+                     report::col(QStringLiteral("qtde"), QStringLiteral("Qtde"), 45).quantity().sum(),
+                     report::col(QStringLiteral("vdlista"), QStringLiteral("Valor Lista"), 75).money().sum(),
+                     report::col(QStringLiteral("vendas"), QStringLiteral("Valor Venda"), 75).money().sum(),
+                     report::col(QStringLiteral("perc"), QStringLiteral("Perc%"), 50).text([](const report::RowRef& row) {
+                         return pct(row.value(QStringLiteral("perc")).toDouble(), 1);
+                     })};
+        report::ReportGroup g = report::group(QStringLiteral("faixa"));
+        if (!ChkResumo->isChecked()) g.header(QStringLiteral("{faixatexto}"));
+        g.footer(ChkResumo->isChecked() ? QStringLiteral("{faixatexto}") : QStringLiteral("Total de {faixatexto}"));
+        s.groups = {g};
+        s.summary = QStringLiteral("Totais:");
+        Money vendas;
+        for (int i = 0; i < rows.rowCount(); ++i) vendas += Money::fromVariant(rows.value(i, QStringLiteral("vendas")));
+        const QString desc = QStringLiteral("Desc concedido: ") + (total - vendas).toDisplay(2) + QStringLiteral("  ") +
+                             pct(total == Money() ? 0.0 : (total - vendas).ratio(total) * 100.0, 1) + QStringLiteral("   Frete: ") +
+                             r.frete.toDisplay(2);
+        s.summaryBand.height = 16;
+        s.summaryBand.draw = [desc](report::BandPainter& p) { p.text(0, 0, p.width(), 14, desc); };
+        rel->setRows(rows);
+        return rel;
+    }
+    Money total;
+    for (int i = 0; i < r.rows.rowCount(); ++i) total += Money::fromVariant(r.rows.value(i, QStringLiteral("valor")));
+    const bool periodo = m_mode == SchoolSalesMode::Periodo, escola = m_mode == SchoolSalesMode::ResumoEscola;
+    report::ReportColumn cod = report::col(QStringLiteral("cod"), periodo ? QStringLiteral("Data") : QString::fromUtf8("Código"), 70);
+    if (periodo) cod.date();
+    s.columns = {cod};
+    if (!periodo) s.columns.push_back(report::col(QStringLiteral("nome"), QString::fromUtf8("Descrição")));
+    s.columns.push_back(report::col(QStringLiteral("vlprod"), escola ? QStringLiteral("Produtos") : QString(), 80).money().sum());
+    s.columns.push_back(report::col(QStringLiteral("vlfrete"), escola ? QStringLiteral("Frete") : QString(), 70).money().sum());
+    s.columns.push_back(report::col(QStringLiteral("valor"), QStringLiteral("Vendas"), 80).money().sum());
+    s.columns.push_back(report::col(QStringLiteral("perc"), QStringLiteral("Perc%"), 50).text([total](const report::RowRef& row) {
+        return pct(total == Money() ? 0.0 : Money::fromVariant(row.value(QStringLiteral("valor"))).ratio(total) * 100.0, 1);
+    }));
+    s.summary = QString::fromUtf8("Totais do período:");
+    rel->setRows(r.rows);
+    return rel;
+}
+
+}  // namespace zc::schools
