@@ -31,6 +31,29 @@ QString schoolConditions(const SchoolSalesCriteria& c, db::Params* p) {
         w += QStringLiteral(" AND h.instituicao IS NOT NULL AND h.instituicao <> ''");
     }
     if (c.somenteSite) w += QStringLiteral(" AND h.nsite > 0");
+    if (!c.serie.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND h.aluno IN (SELECT a.nreg FROM alunos a WHERE a.escola = :aesc AND a.serie = :aserie)");
+        p->push_back({QStringLiteral(":aesc"), c.escola.trimmed()});
+        p->push_back({QStringLiteral(":aserie"), c.serie.trimmed()});
+    }
+    return w;
+}
+
+// Conditions on the item lines (alias i) and their product (alias lv).
+QString productConditions(const SchoolSalesCriteria& c, db::Params* p) {
+    QString w;
+    if (!c.secao.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND lv.cst = :secao");
+        p->push_back({QStringLiteral(":secao"), c.secao.trimmed()});
+    }
+    if (!c.nbook.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND i.nbook = :nbook");
+        p->push_back({QStringLiteral(":nbook"), c.nbook.trimmed()});
+    }
+    if (!c.editora.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND lv.publisher = :pub");
+        p->push_back({QStringLiteral(":pub"), c.editora.trimmed()});
+    }
     return w;
 }
 
@@ -42,16 +65,11 @@ const QString kSale = QStringLiteral(
 // Orders taken and sales with their item sums; withItems false reads the sale's header value only.
 QList<Doc> readDocs(db::Connection& db, const SchoolSalesCriteria& c, bool saleItems) {
     QList<Doc> docs;
-    const bool bySection = !c.secao.trimmed().isEmpty();
     for (int kind = 0; kind < 2; ++kind) {
         const bool sale = kind == 1;
         db::Params p;
         const QString cond = schoolConditions(c, &p);
-        QString section;
-        if (bySection) {
-            section = QStringLiteral(" AND lv.cst = :secao");
-            p.push_back({QStringLiteral(":secao"), c.secao.trimmed()});
-        }
+        const QString section = productConditions(c, &p);
         QString sql;
         if (!sale) {
             sql = QStringLiteral("SELECT h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vloutros AS frete, "
@@ -60,7 +78,7 @@ QList<Doc> readDocs(db::Connection& db, const SchoolSalesCriteria& c, bool saleI
                                  "WHERE %1 AND i.baixa IN ('R', 'F', 'S')%2%3 "
                                  "GROUP BY h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vloutros")
                       .arg(kOrderTaken, cond, section);
-        } else if (saleItems || bySection) {
+        } else if (saleItems || !section.isEmpty()) {
             sql = QStringLiteral("SELECT h.nped, h.dtped, h.nsite, h.instituicao, h.cliforn, h.vlped, h.vlfrete AS frete, "
                                  "SUM(i.qtde * i.prunit) AS produtos, SUM(i.qtde * i.prlista) AS lista, SUM(i.qtde) AS qtde "
                                  "FROM ctr h INNER JOIN movcli i ON i.nped = h.nped INNER JOIN livros lv ON lv.nbook = i.nbook "
@@ -123,8 +141,60 @@ report::RowSet toRows(const QMap<QString, Sum>& sums, const std::function<QStrin
 
 }  // namespace
 
+namespace {
+
+// Item sums per key over order items, sale items and (negated) return items.
+struct ItemSum {
+    int qtde = 0;
+    Money lista, venda;
+    QVariantMap keyValues;
+};
+
+void sumItems(db::Connection& db, const SchoolSalesCriteria& c, const QString& keySelect, const QString& keyJoin, const QString& keyGroup,
+              bool withReturns, QMap<QString, ItemSum>& sums, const QStringList& keyColumns) {
+    const int kinds = withReturns ? 3 : 2;
+    for (int kind = 0; kind < kinds; ++kind) {
+        db::Params p;
+        const QString cond = schoolConditions(c, &p) + productConditions(c, &p);
+        QString from, where;
+        if (kind == 0) {
+            from = QStringLiteral("ctrped h INNER JOIN orc i ON i.nped = h.nped");
+            where = kOrderTaken + QStringLiteral(" AND i.baixa IN ('R', 'F', 'S')");
+        } else if (kind == 1) {
+            from = QStringLiteral("ctr h INNER JOIN movcli i ON i.nped = h.nped");
+            where = kSale;
+        } else {
+            from = QStringLiteral("ctr h INNER JOIN movcli i ON i.nped = h.nped");
+            where = QStringLiteral("h.op = '4' AND (h.bx IS NULL OR h.bx = '') AND h.tipo = 'C'");
+        }
+        const QString sql = QStringLiteral("SELECT %1, SUM(i.qtde) AS qt, SUM(i.qtde * i.prlista) AS vl, SUM(i.qtde * i.prunit) AS vv "
+                                           "FROM %2 INNER JOIN livros lv ON lv.nbook = i.nbook%3 WHERE %4%5 GROUP BY %6")
+                                .arg(keySelect, from, keyJoin, where, cond, keyGroup);
+        db::Query q(db, sql);
+        q.bind(p).exec();
+        const int sign = kind == 2 ? -1 : 1;
+        while (q.next()) {
+            QStringList parts;
+            QVariantMap kv;
+            for (const QString& k : keyColumns) {
+                parts << q.str(k);
+                kv.insert(k, q.value(k));
+            }
+            ItemSum& s = sums[parts.join(QChar(0x1F))];
+            s.keyValues = kv;
+            s.qtde += sign * q.toInt(QStringLiteral("qt"));
+            s.lista += q.money(QStringLiteral("vl")) * int64_t(sign);
+            s.venda += q.money(QStringLiteral("vv")) * int64_t(sign);
+        }
+    }
+}
+
+}  // namespace
+
 QString ModeCaption(SchoolSalesMode mode) {
     switch (mode) {
+    case SchoolSalesMode::Produtos: return QStringLiteral("Vendas por Produtos");
+    case SchoolSalesMode::Alunos: return QStringLiteral("Vendas por Alunos");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Resumo por Escola");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas por Seção");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas por Formas de Pagto");
@@ -136,6 +206,8 @@ QString ModeCaption(SchoolSalesMode mode) {
 
 QString ModeTitle(SchoolSalesMode mode) {
     switch (mode) {
+    case SchoolSalesMode::Produtos: return QStringLiteral("Vendas nas Escolas por Produto: ");
+    case SchoolSalesMode::Alunos: return QStringLiteral("Vendas nas Escolas por Aluno: ");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Vendas por Escola - ");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas nas Escolas por Seção - ");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas nas Escolas por Formas de Pagto - ");
@@ -145,7 +217,7 @@ QString ModeTitle(SchoolSalesMode mode) {
     return {};
 }
 
-bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto; }
+bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos; }
 
 int DiscountBand(double perc) {
     if (perc == 0) return 0;
@@ -237,6 +309,52 @@ SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, co
             while (q.next()) sums[q.str(QStringLiteral("fpg"))].produtos += q.money(QStringLiteral("v"));
         }
         r.rows = toRows(sums, [&db](const QString& k) { return nameOf(db, QStringLiteral("fpg"), k); }, false);
+        break;
+    }
+    case SchoolSalesMode::Produtos: {
+        QMap<QString, ItemSum> sums;
+        sumItems(db, c, QStringLiteral("lv.publisher, pf.nome AS pubnome, i.nbook, lv.isbn1, lv.title"),
+                 QStringLiteral(" LEFT JOIN cliforn pf ON pf.codigo = lv.publisher AND pf.tipo = 'F'"),
+                 QStringLiteral("lv.publisher, pf.nome, i.nbook, lv.isbn1, lv.title"), false, sums,
+                 {QStringLiteral("publisher"), QStringLiteral("pubnome"), QStringLiteral("nbook"), QStringLiteral("isbn1"), QStringLiteral("title")});
+        QList<ItemSum> list = sums.values();
+        std::stable_sort(list.begin(), list.end(), [](const ItemSum& a, const ItemSum& b) {
+            const QString na = a.keyValues.value(QStringLiteral("pubnome")).toString(), nb = b.keyValues.value(QStringLiteral("pubnome")).toString();
+            if (na != nb) return na < nb;
+            return a.keyValues.value(QStringLiteral("title")).toString() < b.keyValues.value(QStringLiteral("title")).toString();
+        });
+        r.rows = report::RowSet({QStringLiteral("publisher"), QStringLiteral("pubnome"), QStringLiteral("nbook"), QStringLiteral("isbn1"),
+                                 QStringLiteral("title"), QStringLiteral("qtde"), QStringLiteral("vdlista"), QStringLiteral("vendas")});
+        for (const ItemSum& s : list) {
+            QVariantMap m = s.keyValues;
+            m.insert(QStringLiteral("qtde"), s.qtde);
+            m.insert(QStringLiteral("vdlista"), QVariant::fromValue(s.lista));
+            m.insert(QStringLiteral("vendas"), QVariant::fromValue(s.venda));
+            r.rows.addRow(m);
+        }
+        // The freight only means something for the whole of the orders.
+        if (c.nbook.trimmed().isEmpty() && c.editora.trimmed().isEmpty()) {
+            SchoolSalesCriteria headers = c;
+            headers.secao.clear();
+            for (const Doc& d : readDocs(db, headers, false)) r.frete += d.frete;
+        }
+        break;
+    }
+    case SchoolSalesMode::Alunos: {
+        QMap<QString, ItemSum> sums;
+        sumItems(db, c, QStringLiteral("al.serie, al.nome"),
+                 QStringLiteral(" INNER JOIN alunos al ON al.nreg = h.aluno AND al.codigo = h.cliforn"), QStringLiteral("al.serie, al.nome"), true,
+                 sums, {QStringLiteral("serie"), QStringLiteral("nome")});
+        r.rows = report::RowSet({QStringLiteral("serie"), QStringLiteral("nome"), QStringLiteral("qtde"), QStringLiteral("vdlista"),
+                                 QStringLiteral("vendas")});
+        for (const ItemSum& s : sums) {   // the map's order: class, then name
+            if (s.qtde <= 0) continue;
+            QVariantMap m = s.keyValues;
+            m.insert(QStringLiteral("qtde"), s.qtde);
+            m.insert(QStringLiteral("vdlista"), QVariant::fromValue(s.lista));
+            m.insert(QStringLiteral("vendas"), QVariant::fromValue(s.venda));
+            r.rows.addRow(m);
+        }
         break;
     }
     case SchoolSalesMode::FaixaDesconto: {

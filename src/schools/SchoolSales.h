@@ -14,20 +14,23 @@ namespace zc::schools {
 inline const QString kMsgSelecioneEscolaAntes = QStringLiteral("Selecione uma escola antes de continuar");
 inline const QString kMsgSemVendas = QStringLiteral("Não existem vendas com estes critérios");
 
-enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto };
+enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto, Produtos, Alunos };
 
 struct SchoolSalesCriteria {
     QString escola;            // empty: every school
     QDate inicio, fim;         // both inclusive
     QString secao;             // section code (livros.cst); empty: all
     bool somenteSite = false;  // web orders only
+    QString serie;             // class of the school's students
+    QString nbook, editora;    // product and publisher
 };
 
 struct SchoolSalesResult {
     // Summary modes: cod, nome, vlprod, vlfrete, valor. Discount bands: faixa, perc, nped, dtped,
-    // cliforn, nome, qtde, vdlista, vendas.
+    // cliforn, nome, qtde, vdlista, vendas. Products: publisher, pubnome, nbook, isbn1, title, qtde,
+    // vdlista, vendas. Students: serie, nome, qtde, vdlista, vendas.
     report::RowSet rows;
-    Money frete;               // freight of the selected orders and sales (discount bands)
+    Money frete;               // freight of the selected orders and sales (discount bands, products)
     Money totalLista;          // the period's list value (discount bands)
 };
 

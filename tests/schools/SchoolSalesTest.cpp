@@ -9,6 +9,8 @@
 #include "schools/SchoolSales.h"
 #include "schools/forms/FrmVendasEsc.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +48,13 @@ protected:
                  "INSERT INTO movfin (norc, fpg, vlvencto) VALUES (1, 'BR', 95)",
                  "INSERT INTO movfin (norc, fpg, vlvencto, baixa) VALUES (1, 'BR', 999, 'E')",
                  "INSERT INTO movfin (nsite, fpg, vlvencto) VALUES (77, 'R$', 40)",
+                 // Students: Caio's return cancels his purchase.
+                 "INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (1, '000100', 'Ana', 'ESC001', '1 ANO')",
+                 "INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (2, '000001', 'Caio', 'ESC001', '1 ANO')",
+                 "UPDATE ctrped SET aluno = 1 WHERE nped = 1",
+                 "UPDATE ctr SET aluno = 2 WHERE nped = 10",
+                 "INSERT INTO ctr (nped, op, tipo, cliforn, instituicao, aluno, dtped, vlped) VALUES (20, '4', 'C', '000001', 'ESC001', 2, '2026-03-20', 100)",
+                 "INSERT INTO movcli (nped, nbook, qtde, prlista, prunit) VALUES (20, '000011', 2, 50, 50)",
              })
             conn().execute(sql);
     }
@@ -97,6 +106,22 @@ TEST_P(SchoolSalesTest, SummariesCountTheRightDocuments) {
     EXPECT_EQ(SelectSchoolSales(conn(), SchoolSalesMode::ResumoEscola, march()).rows.value(0, "nome").toString(), "Colégio Alfa");
 }
 
+TEST_P(SchoolSalesTest, ProductsAndStudents) {
+    const QStringList prodCols{"publisher", "nbook", "title", "qtde", "vdlista", "vendas"};
+    const SchoolSalesResult all = SelectSchoolSales(conn(), SchoolSalesMode::Produtos, march());
+    EXPECT_EQ(rowsText(all.rows, prodCols), "ED0001 000011 Livro A 4 200.00 190.00 | ED0001 000012 Livro B 1 40.00 40.00");
+    EXPECT_EQ(all.frete, Money::fromUnits(15));
+    SchoolSalesCriteria one = march();
+    one.nbook = "000012";
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Produtos, one).rows, prodCols), "ED0001 000012 Livro B 1 40.00 40.00");
+    SchoolSalesCriteria cls = march("ESC001");
+    cls.serie = "1 ANO";
+    for (const SchoolSalesCriteria& c : {march("ESC001"), cls}) {
+        EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Alunos, c).rows, {"serie", "nome", "qtde", "vdlista", "vendas"}),
+                  "1 ANO Ana 2 100.00 90.00");
+    }
+}
+
 TEST_P(SchoolSalesTest, DiscountBands) {
     const SchoolSalesResult r = SelectSchoolSales(conn(), SchoolSalesMode::FaixaDesconto, march("ESC001"));
     EXPECT_EQ(rowsText(r.rows, {"faixa", "nped", "nome", "qtde", "vdlista", "vendas"}),
@@ -132,6 +157,35 @@ TEST_P(SchoolSalesTest, BandReportNeedsASchoolAndPreviews) {
     f.EdtFim->setDate(QDate(2025, 12, 31));
     QTest::mouseClick(f.BtnVis, Qt::LeftButton);
     EXPECT_EQ(msgs.lastText(), kMsgSemVendas);
+}
+
+TEST_P(SchoolSalesTest, StudentReportByClassPreviewsDetailOrSummary) {
+    conn().execute("INSERT INTO series (instituicao, nome) VALUES ('ESC001', '1 ANO')");
+    conn().execute("INSERT INTO series (instituicao, nome) VALUES ('ESC001', '2 ANO')");
+    core::MessageCapture msgs;
+    TFrmVendasEsc f(ctx(), SchoolSalesMode::Alunos);
+    f.show();
+    f.EdtInicio->setDate(QDate(2026, 3, 1));
+    f.EdtFim->setDate(QDate(2026, 3, 31));
+    EXPECT_FALSE(f.CbSerie->isEnabled());
+    f.EdtEscola->setCode("ESC001");
+    ASSERT_EQ(f.CbSerie->count(), 3);   // any class, then the school's two
+    f.CbSerie->setCurrentIndex(2);
+    QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), kMsgSemVendas);
+    for (bool resumo : {false, true}) {
+        SCOPED_TRACE(resumo);
+        f.CbSerie->setCurrentIndex(1);
+        f.ChkResumo->setChecked(resumo);
+        int rows = -1;
+        auto preview = test::OnModal("zc::core::TFrmPreview", [&](QWidget* w) {
+            rows = static_cast<core::TFrmPreview*>(w)->document().sheet.size();
+            w->close();
+        });
+        QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+        ASSERT_TRUE(preview.ran());
+        EXPECT_GT(rows, 0);
+    }
 }
 
 ZC_DB_TEST_SUITE(SchoolSalesTest);

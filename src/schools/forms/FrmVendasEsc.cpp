@@ -5,9 +5,11 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
+#include "platform/db/Query.h"
 #include "schools/SchoolLists.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,18 +54,45 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     EdtSecao->setObjectName(QStringLiteral("EdtSecao"));
     ChkSite = new QCheckBox(QStringLiteral("Somente Site"), this);
     ChkSite->setObjectName(QStringLiteral("ChkSite"));
-    ChkResumo = new QCheckBox(QString::fromUtf8("Relatório Resumido"), this);
+    const bool produtos = mode == SchoolSalesMode::Produtos || mode == SchoolSalesMode::Alunos;
+    ChkResumo = new QCheckBox(mode == SchoolSalesMode::Produtos ? QStringLiteral("Resumo por Editora")
+                              : mode == SchoolSalesMode::Alunos ? QString::fromUtf8("Resumo por Série")
+                                                                : QString::fromUtf8("Relatório Resumido"),
+                              this);
     ChkResumo->setObjectName(QStringLiteral("ChkResumo"));
     BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
     BtnLimpar->setObjectName(QStringLiteral("BtnLimpar"));
     criteria()->addRow(QStringLiteral("Escola"), EdtEscola);
     criteria()->addRow(QString::fromUtf8("Período"), periodo);
-    const bool secao = mode == SchoolSalesMode::ResumoEscola || mode == SchoolSalesMode::Secao || mode == SchoolSalesMode::FaixaDesconto;
+    CbSerie = new QComboBox(this);
+    CbSerie->setObjectName(QStringLiteral("CbSerie"));
+    CbSerie->setEnabled(false);
+    EdtEditora = new core::PartyLookup(ctx.db(), QStringLiteral("F"), this);
+    EdtEditora->setObjectName(QStringLiteral("EdtEditora"));
+    EdtEditora->searchButton()->setText(QStringLiteral("&F"));
+    EdtEditora->nameLabel()->setText(QStringLiteral("Todas as Editoras/Fabricantes"));
+    EdtNbook = new core::ProductLookup(ctx.db(), this);
+    EdtNbook->setObjectName(QStringLiteral("EdtNbook"));
+    connect(EdtEscola, &core::LookupField::changed, this, [this](const QString& code) {
+        CbSerie->clear();
+        CbSerie->setEnabled(!code.isEmpty());
+        if (code.isEmpty()) return;
+        CbSerie->addItem(QString());
+        db::Query q(m_ctx.db(), QStringLiteral("SELECT nome FROM series WHERE instituicao = :i ORDER BY nome"));
+        q.bind(QStringLiteral(":i"), code).exec();
+        while (q.next()) CbSerie->addItem(q.str(QStringLiteral("nome")));
+    });
     criteria()->addRow(QString::fromUtf8("Seção"), EdtSecao);
-    criteria()->setRowVisible(EdtSecao, secao);
+    criteria()->setRowVisible(EdtSecao, mode != SchoolSalesMode::FormaPagto && mode != SchoolSalesMode::Periodo);
+    criteria()->addRow(QString::fromUtf8("Série/Turma"), CbSerie);
+    criteria()->setRowVisible(CbSerie, produtos);
+    criteria()->addRow(QStringLiteral("Editora/Fab:"), EdtEditora);
+    criteria()->setRowVisible(EdtEditora, produtos);
+    criteria()->addRow(QStringLiteral("#Livro/ISBN"), EdtNbook);
+    criteria()->setRowVisible(EdtNbook, produtos);
     criteria()->addRow(QString(), ChkSite);
     criteria()->addRow(QString(), ChkResumo);
-    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto);
+    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto || produtos);
     criteria()->addRow(QString(), BtnLimpar);
     connect(BtnLimpar, &QPushButton::clicked, this, &TFrmVendasEsc::Limpar);
 }
@@ -73,15 +102,26 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
     c.escola = EdtEscola->code();
     c.inicio = EdtInicio->date();
     c.fim = EdtFim->date();
-    const bool secao = m_mode == SchoolSalesMode::ResumoEscola || m_mode == SchoolSalesMode::Secao || m_mode == SchoolSalesMode::FaixaDesconto;
-    c.secao = secao ? EdtSecao->code() : QString();
+    c.secao = shows(EdtSecao) ? EdtSecao->code() : QString();
     c.somenteSite = ChkSite->isChecked();
+    if (shows(CbSerie)) {
+        c.serie = CbSerie->currentText();
+        c.editora = EdtEditora->code();
+        c.nbook = EdtNbook->code();
+    }
     return c;
+}
+
+bool TFrmVendasEsc::shows(const QWidget* w) const {
+    if (w == EdtSecao) return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo;
+    return m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos;
 }
 
 void TFrmVendasEsc::Limpar() {
     EdtEscola->clear();
     EdtSecao->clear();
+    EdtEditora->clear();
+    EdtNbook->clear();
     ChkResumo->setChecked(false);
 }
 
@@ -101,12 +141,72 @@ std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
     report::ReportSpec& s = rel->QR();
     s.title = ModeTitle(m_mode) + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text();
     QStringList crit;
-    if (!c.escola.isEmpty()) crit << QStringLiteral("Escola: ") + EdtEscola->name();
+    if (!c.escola.isEmpty()) crit << QStringLiteral("Escola: ") + EdtEscola->name() + (c.serie.isEmpty() ? QString() : QString::fromUtf8(" - Série: ") + c.serie);
     if (!c.secao.isEmpty()) crit << QString::fromUtf8("Seção: ") + EdtSecao->name();
+    if (!c.editora.isEmpty()) crit << QStringLiteral("Editora: ") + EdtEditora->name();
+    if (!c.nbook.isEmpty()) crit << QStringLiteral("Produto: ") + EdtNbook->name();
     const QString critLine = crit.join(QStringLiteral("  "));
     if (!critLine.isEmpty()) {
         s.firstPageHeader.height = 16;
         s.firstPageHeader.draw = [critLine](report::BandPainter& p) { p.text(0, 0, p.width(), 14, critLine); };
+    }
+    if (m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos) {
+        const bool produtos = m_mode == SchoolSalesMode::Produtos;
+        const QString groupKey = produtos ? QStringLiteral("publisher") : QStringLiteral("serie");
+        Money lista, vendas;
+        for (int i = 0; i < r.rows.rowCount(); ++i) {
+            lista += Money::fromVariant(r.rows.value(i, QStringLiteral("vdlista")));
+            vendas += Money::fromVariant(r.rows.value(i, QStringLiteral("vendas")));
+        }
+        report::RowSet rows = r.rows;
+        if (ChkResumo->isChecked()) {
+            // The summary keeps one line per group.
+            rows = report::RowSet(r.rows.columns());
+            for (int i = 0; i < r.rows.rowCount(); ++i) {
+                QVariantMap m = r.rows.rowMap(i);
+                const int last = rows.rowCount() - 1;
+                if (last >= 0 && rows.value(last, groupKey) == m.value(groupKey)) {
+                    QVariantMap prev = rows.rowMap(last);
+                    m.insert(QStringLiteral("qtde"), prev.value(QStringLiteral("qtde")).toInt() + m.value(QStringLiteral("qtde")).toInt());
+                    m.insert(QStringLiteral("vdlista"), QVariant::fromValue(Money::fromVariant(prev.value(QStringLiteral("vdlista"))) +
+                                                                           Money::fromVariant(m.value(QStringLiteral("vdlista")))));
+                    m.insert(QStringLiteral("vendas"), QVariant::fromValue(Money::fromVariant(prev.value(QStringLiteral("vendas"))) +
+                                                                          Money::fromVariant(m.value(QStringLiteral("vendas")))));
+                    report::RowSet again(rows.columns());
+                    for (int k = 0; k < last; ++k) again.addRow(rows.rowMap(k));
+                    rows = again;
+                }
+                if (produtos) {
+                    m.insert(QStringLiteral("nbook"), m.value(QStringLiteral("publisher")));
+                    m.insert(QStringLiteral("isbn1"), QString());
+                    m.insert(QStringLiteral("title"), m.value(QStringLiteral("pubnome")));
+                } else {
+                    m.insert(QStringLiteral("nome"), m.value(QStringLiteral("serie")));
+                }
+                rows.addRow(m);
+            }
+        }
+        if (produtos) {
+            s.columns = {report::col(QStringLiteral("nbook"), QStringLiteral("#Livro"), 55), report::col(QStringLiteral("isbn1"), QStringLiteral("ISBN"), 80),
+                         report::col(QStringLiteral("title"), QString::fromUtf8("Descrição"))};
+            if (!ChkResumo->isChecked())
+                s.groups = {report::group(QStringLiteral("publisher")).header(QStringLiteral("Editora: {publisher} {pubnome}")).footer(QStringLiteral("Total da Editora"))};
+        } else {
+            s.columns = {report::col(QStringLiteral("nome"), QStringLiteral("Nome do Aluno"))};
+            if (!ChkResumo->isChecked())
+                s.groups = {report::group(QStringLiteral("serie")).header(QString::fromUtf8("Série/Turma: {serie}")).footer(QString::fromUtf8("Total da Série/Turma:"))};
+        }
+        s.columns.push_back(report::col(QStringLiteral("qtde"), QStringLiteral("Qtde"), 45).quantity().sum());
+        s.columns.push_back(report::col(QStringLiteral("vdlista"), QStringLiteral("Valor Lista"), 75).money().sum());
+        s.columns.push_back(report::col(QStringLiteral("vendas"), QStringLiteral("Valor Venda"), 75).money().sum());
+        s.summary = QStringLiteral("Totais:");
+        QString desc = (produtos ? QStringLiteral("Desconto concedido: ") : QStringLiteral("Desconto: ")) + (lista - vendas).toDisplay(2) +
+                       QStringLiteral("  ") + pct(lista == Money() ? 0.0 : (lista - vendas).ratio(lista) * 100.0, 2);
+        if (produtos && c.editora.isEmpty() && c.nbook.isEmpty()) desc += QStringLiteral("   Frete: ") + r.frete.toDisplay(2);
+        s.summaryBand.height = 16;
+        s.summaryBand.draw = [desc](report::BandPainter& p) { p.text(0, 0, p.width(), 14, desc); };
+        rel->setRows(rows);
+        return rel;
     }
     if (m_mode == SchoolSalesMode::FaixaDesconto) {
         report::RowSet rows(r.rows.columns() + QStringList{QStringLiteral("faixatexto")});

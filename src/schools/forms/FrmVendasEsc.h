@@ -6,10 +6,12 @@
 #include "schools/SchoolSales.h"
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 
 namespace zc::core {
 class CodeTableLookup;
+class ProductLookup;
 class DateEdit;
 class PartyLookup;
 }
@@ -28,6 +30,9 @@ public:
     core::PartyLookup* EdtEscola;
     core::DateEdit *EdtInicio, *EdtFim;
     core::CodeTableLookup* EdtSecao;
+    QComboBox* CbSerie;
+    core::PartyLookup* EdtEditora;
+    core::ProductLookup* EdtNbook;
     QCheckBox *ChkResumo, *ChkSite;
     QPushButton* BtnLimpar;
 
@@ -35,6 +40,7 @@ protected:
     std::unique_ptr<core::TFrmModRel> makeReport() override;
 
 private:
+    bool shows(const QWidget* w) const;
     SchoolSalesMode m_mode;
 };
 
