@@ -195,6 +195,7 @@ QString ModeCaption(SchoolSalesMode mode) {
     switch (mode) {
     case SchoolSalesMode::Produtos: return QStringLiteral("Vendas por Produtos");
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas por Alunos");
+    case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Resumo por Escola");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas por Seção");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas por Formas de Pagto");
@@ -208,6 +209,7 @@ QString ModeTitle(SchoolSalesMode mode) {
     switch (mode) {
     case SchoolSalesMode::Produtos: return QStringLiteral("Vendas nas Escolas por Produto: ");
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas nas Escolas por Aluno: ");
+    case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola - ");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Vendas por Escola - ");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas nas Escolas por Seção - ");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas nas Escolas por Formas de Pagto - ");
@@ -217,7 +219,8 @@ QString ModeTitle(SchoolSalesMode mode) {
     return {};
 }
 
-bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos; }
+bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Auditoria;
+}
 
 int DiscountBand(double perc) {
     if (perc == 0) return 0;
@@ -355,6 +358,60 @@ SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, co
             m.insert(QStringLiteral("vendas"), QVariant::fromValue(s.venda));
             r.rows.addRow(m);
         }
+        break;
+    }
+    case SchoolSalesMode::Auditoria: {
+        // Billing of an order taken: its own finance lines, or those of its web order.
+        const QString billed = QStringLiteral(
+            "(SELECT SUM(f.%1) FROM movfin f WHERE f.cliforn = h.cliforn AND COALESCE(f.baixa, '') <> 'E' AND %2)");
+        const QString orderLink = QStringLiteral("((COALESCE(h.nsite, 0) = 0 AND f.norc = h.nped) OR (h.nsite > 0 AND f.nsite = h.nsite))");
+        const QString saleLink = QStringLiteral("f.nped = h.nped");
+        report::RowSet all;
+        for (int kind = 0; kind < 2; ++kind) {
+            db::Params p;
+            const QString cond = schoolConditions(c, &p);
+            const QString link = kind == 0 ? orderLink : saleLink;
+            const QString sql =
+                QStringLiteral("SELECT h.nped, h.op, h.nsite, h.dtped, h.cliforn, cf.nome AS pai, h.aluno, al.nome AS alunonome, al.serie, "
+                               "%1 AS docto, h.vlped, (SELECT COALESCE(SUM(i.qtde), 0) FROM %2 i WHERE i.nped = h.nped) AS qtde, "
+                               "%3 AS faturado, %4 AS desconto FROM %5 h "
+                               "LEFT JOIN cliforn cf ON cf.codigo = h.cliforn AND cf.tipo = 'C' LEFT JOIN alunos al ON al.nreg = h.aluno "
+                               "WHERE %6%7")
+                    .arg(kind == 0 ? QStringLiteral("h.ndocto") : QStringLiteral("CAST(NULL AS VARCHAR(16))"),
+                         kind == 0 ? QStringLiteral("orc") : QStringLiteral("movcli"), billed.arg(QStringLiteral("vlvencto"), link),
+                         billed.arg(QStringLiteral("vldesc"), link), kind == 0 ? QStringLiteral("ctrped") : QStringLiteral("ctr"),
+                         kind == 0 ? kOrderTaken : kSale, cond);
+            const report::RowSet part = report::RowSet::fromSql(db, sql, p);
+            if (all.columns().isEmpty()) all = report::RowSet(part.columns());
+            for (int i = 0; i < part.rowCount(); ++i) {
+                QVariantMap m = part.rowMap(i);
+                // Amounts as money; a document never billed keeps an empty billed amount.
+                for (const char* k : {"vlped", "faturado", "desconto"}) {
+                    const QString key = QLatin1String(k);
+                    if (!m.value(key).isNull() || key != u"faturado") m.insert(key, QVariant::fromValue(Money::fromVariant(m.value(key))));
+                }
+                if (c.soDiferencas) {
+                    const QVariant fat = m.value(QStringLiteral("faturado"));
+                    const Money diff = Money::fromVariant(m.value(QStringLiteral("vlped"))) - Money::fromVariant(fat) -
+                                       Money::fromVariant(m.value(QStringLiteral("desconto")));
+                    if (!fat.isNull() && (diff < Money() ? -diff : diff) <= Money::fromRaw(100)) continue;
+                }
+                all.addRow(m);
+            }
+        }
+        QList<QVariantMap> rows;
+        for (int i = 0; i < all.rowCount(); ++i) rows << all.rowMap(i);
+        const auto text = [](const QVariantMap& m, const char* k) { return m.value(QLatin1String(k)).toString(); };
+        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+            switch (c.ordem) {
+            case 1: return std::make_pair(text(a, "pai"), text(a, "alunonome")) < std::make_pair(text(b, "pai"), text(b, "alunonome"));
+            case 2: return text(a, "alunonome") < text(b, "alunonome");
+            case 3: return std::make_pair(text(a, "serie"), text(a, "alunonome")) < std::make_pair(text(b, "serie"), text(b, "alunonome"));
+            default: return a.value(QStringLiteral("nped")).toInt() < b.value(QStringLiteral("nped")).toInt();
+            }
+        });
+        r.rows = report::RowSet(all.columns());
+        for (const QVariantMap& m : rows) r.rows.addRow(m);
         break;
     }
     case SchoolSalesMode::FaixaDesconto: {

@@ -14,7 +14,7 @@ namespace zc::schools {
 inline const QString kMsgSelecioneEscolaAntes = QStringLiteral("Selecione uma escola antes de continuar");
 inline const QString kMsgSemVendas = QStringLiteral("Não existem vendas com estes critérios");
 
-enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto, Produtos, Alunos };
+enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto, Produtos, Alunos, Auditoria };
 
 struct SchoolSalesCriteria {
     QString escola;            // empty: every school
@@ -23,12 +23,15 @@ struct SchoolSalesCriteria {
     bool somenteSite = false;  // web orders only
     QString serie;             // class of the school's students
     QString nbook, editora;    // product and publisher
+    int ordem = 0;             // audit order: 0 number, 1 parent, 2 student, 3 class
+    bool soDiferencas = false; // audit: only documents whose billing differs
 };
 
 struct SchoolSalesResult {
     // Summary modes: cod, nome, vlprod, vlfrete, valor. Discount bands: faixa, perc, nped, dtped,
     // cliforn, nome, qtde, vdlista, vendas. Products: publisher, pubnome, nbook, isbn1, title, qtde,
-    // vdlista, vendas. Students: serie, nome, qtde, vdlista, vendas.
+    // vdlista, vendas. Students: serie, nome, qtde, vdlista, vendas. Audit: nped, op, nsite, dtped,
+    // cliforn, pai, aluno, alunonome, serie, docto, vlped, qtde, faturado, desconto.
     report::RowSet rows;
     Money frete;               // freight of the selected orders and sales (discount bands, products)
     Money totalLista;          // the period's list value (discount bands)

@@ -44,10 +44,10 @@ protected:
                  "INSERT INTO ctr (nped, op, tipo, cliforn, instituicao, dtped, vlped, vlfrete) VALUES (11, '2', 'C', '000100', 'ESC001', '2026-03-15', 70, 0)",
                  "INSERT INTO ctr (nped, op, tipo, cliforn, instituicao, dtped, vlped, vlfrete) VALUES (12, '2', 'C', '000100', 'ESC001', '2026-04-01', 70, 0)",
                  "INSERT INTO movfin (nped, fpg, vlvencto) VALUES (12, 'BR', 70)",
-                 "INSERT INTO movfin (nped, fpg, vlvencto) VALUES (10, 'BR', 110)",
-                 "INSERT INTO movfin (norc, fpg, vlvencto) VALUES (1, 'BR', 95)",
-                 "INSERT INTO movfin (norc, fpg, vlvencto, baixa) VALUES (1, 'BR', 999, 'E')",
-                 "INSERT INTO movfin (nsite, fpg, vlvencto) VALUES (77, 'R$', 40)",
+                 "INSERT INTO movfin (nped, fpg, vlvencto, cliforn) VALUES (10, 'BR', 110, '000001')",
+                 "INSERT INTO movfin (norc, fpg, vlvencto, vldesc, cliforn) VALUES (1, 'BR', 92, 3, '000100')",
+                 "INSERT INTO movfin (norc, fpg, vlvencto, baixa, cliforn) VALUES (1, 'BR', 999, 'E', '000100')",
+                 "INSERT INTO movfin (nsite, fpg, vlvencto, cliforn) VALUES (77, 'R$', 40, '000100')",
                  // Students: Caio's return cancels his purchase.
                  "INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (1, '000100', 'Ana', 'ESC001', '1 ANO')",
                  "INSERT INTO alunos (nreg, codigo, nome, escola, serie) VALUES (2, '000001', 'Caio', 'ESC001', '1 ANO')",
@@ -96,7 +96,7 @@ TEST_P(SchoolSalesTest, SummariesCountTheRightDocuments) {
         {"by school, site only", SchoolSalesMode::ResumoEscola, site, "ESC002 40.00 0.00 40.00"},
         {"one school", SchoolSalesMode::ResumoEscola, march("ESC002"), "ESC002 40.00 0.00 40.00"},
         {"by section", SchoolSalesMode::Secao, march(), "S01 190.00 0.00 190.00 | 4 40.00 0.00 40.00"},
-        {"by payment", SchoolSalesMode::FormaPagto, march(), "BR 205.00 0.00 205.00 | R$ 40.00 0.00 40.00"},
+        {"by payment", SchoolSalesMode::FormaPagto, march(), "BR 202.00 0.00 202.00 | R$ 40.00 0.00 40.00"},
         {"by date", SchoolSalesMode::Periodo, march(), "2026-03-10 90.00 5.00 95.00 | 2026-03-15 100.00 10.00 110.00 | 2026-03-31 40.00 0.00 40.00"},
     };
     for (const Case& c : cases) {
@@ -120,6 +120,17 @@ TEST_P(SchoolSalesTest, ProductsAndStudents) {
         EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Alunos, c).rows, {"serie", "nome", "qtde", "vdlista", "vendas"}),
                   "1 ANO Ana 2 100.00 90.00");
     }
+}
+
+TEST_P(SchoolSalesTest, AuditComparesSaleWithBilling) {
+    conn().execute("UPDATE ctrped SET vlped = 95, ndocto = 'D-1' WHERE nped = 1");
+    const QStringList cols{"nped", "docto", "pai", "alunonome", "qtde", "vlped", "faturado", "desconto"};
+    SchoolSalesCriteria c = march("ESC001");
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Auditoria, c).rows, cols),
+              "1 D-1 José da Silva Ana 3 95.00 92.00 3.00 | 10  Consumidor Caio 2 100.00 110.00 0.00");
+    c.soDiferencas = true;   // 95 = 92 + 3 matches; the sale was billed 110
+    c.ordem = 2;
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Auditoria, c).rows, cols), "10  Consumidor Caio 2 100.00 110.00 0.00");
 }
 
 TEST_P(SchoolSalesTest, DiscountBands) {

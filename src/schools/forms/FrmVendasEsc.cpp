@@ -55,7 +55,8 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     ChkSite = new QCheckBox(QStringLiteral("Somente Site"), this);
     ChkSite->setObjectName(QStringLiteral("ChkSite"));
     const bool produtos = mode == SchoolSalesMode::Produtos || mode == SchoolSalesMode::Alunos;
-    ChkResumo = new QCheckBox(mode == SchoolSalesMode::Produtos ? QStringLiteral("Resumo por Editora")
+    ChkResumo = new QCheckBox(mode == SchoolSalesMode::Auditoria  ? QString::fromUtf8("Mostrar só diferenças")
+                              : mode == SchoolSalesMode::Produtos ? QStringLiteral("Resumo por Editora")
                               : mode == SchoolSalesMode::Alunos ? QString::fromUtf8("Resumo por Série")
                                                                 : QString::fromUtf8("Relatório Resumido"),
                               this);
@@ -83,7 +84,12 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
         while (q.next()) CbSerie->addItem(q.str(QStringLiteral("nome")));
     });
     criteria()->addRow(QString::fromUtf8("Seção"), EdtSecao);
-    criteria()->setRowVisible(EdtSecao, mode != SchoolSalesMode::FormaPagto && mode != SchoolSalesMode::Periodo);
+    criteria()->setRowVisible(EdtSecao, shows(EdtSecao));
+    CbOrdem = new QComboBox(this);
+    CbOrdem->setObjectName(QStringLiteral("CbOrdem"));
+    CbOrdem->addItems({QStringLiteral("Pedido"), QStringLiteral("Pai"), QStringLiteral("Aluno"), QString::fromUtf8("Série")});
+    criteria()->addRow(QStringLiteral("Ordem"), CbOrdem);
+    criteria()->setRowVisible(CbOrdem, mode == SchoolSalesMode::Auditoria);
     criteria()->addRow(QString::fromUtf8("Série/Turma"), CbSerie);
     criteria()->setRowVisible(CbSerie, produtos);
     criteria()->addRow(QStringLiteral("Editora/Fab:"), EdtEditora);
@@ -92,7 +98,7 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     criteria()->setRowVisible(EdtNbook, produtos);
     criteria()->addRow(QString(), ChkSite);
     criteria()->addRow(QString(), ChkResumo);
-    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto || produtos);
+    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Auditoria || produtos);
     criteria()->addRow(QString(), BtnLimpar);
     connect(BtnLimpar, &QPushButton::clicked, this, &TFrmVendasEsc::Limpar);
 }
@@ -104,6 +110,8 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
     c.fim = EdtFim->date();
     c.secao = shows(EdtSecao) ? EdtSecao->code() : QString();
     c.somenteSite = ChkSite->isChecked();
+    c.ordem = CbOrdem->currentIndex();
+    c.soDiferencas = m_mode == SchoolSalesMode::Auditoria && ChkResumo->isChecked();
     if (shows(CbSerie)) {
         c.serie = CbSerie->currentText();
         c.editora = EdtEditora->code();
@@ -113,7 +121,8 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
 }
 
 bool TFrmVendasEsc::shows(const QWidget* w) const {
-    if (w == EdtSecao) return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo;
+    if (w == EdtSecao)
+        return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo && m_mode != SchoolSalesMode::Auditoria;
     return m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos;
 }
 
@@ -149,6 +158,34 @@ std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
     if (!critLine.isEmpty()) {
         s.firstPageHeader.height = 16;
         s.firstPageHeader.draw = [critLine](report::BandPainter& p) { p.text(0, 0, p.width(), 14, critLine); };
+    }
+    if (m_mode == SchoolSalesMode::Auditoria) {
+        if (c.soDiferencas) s.title = ModeTitle(m_mode) + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text() + QString::fromUtf8(" - Diferenças");
+        s.landscape = true;
+        s.columns = {report::col(QStringLiteral("dtped"), QStringLiteral("Data"), 55).date(),
+                     report::col(QStringLiteral("nped"), QStringLiteral("Pedido"), 50).integer(),
+                     report::col(QStringLiteral("nsite"), QStringLiteral("#Site"), 50).integer(),
+                     report::col(QStringLiteral("docto"), QStringLiteral("#Docto"), 60),
+                     report::col(QStringLiteral("pai"), QString::fromUtf8("Pai/Responsável")),
+                     report::col(QStringLiteral("alunonome"), QStringLiteral("Aluno"), 150).text([](const report::RowRef& row) {
+                         const QString n = row.text(QStringLiteral("aluno"));
+                         return n.isEmpty() ? QString() : n + QLatin1Char(' ') + row.text(QStringLiteral("alunonome"));
+                     }),
+                     report::col(QStringLiteral("serie"), QString::fromUtf8("Série"), 60),
+                     report::col(QStringLiteral("qtde"), QStringLiteral("Qtd"), 35).quantity().sum(),
+                     report::col(QStringLiteral("vlped"), QStringLiteral("Venda"), 65).money().sum(),
+                     report::col(QStringLiteral("faturado"), QStringLiteral("Faturado"), 65).money().sum(),
+                     report::col(QStringLiteral("desconto"), QStringLiteral("Desc Fin"), 60).money().sum()};
+        s.summary = QString::fromUtf8("Total do período:");
+        Money diff;
+        for (int i = 0; i < r.rows.rowCount(); ++i)
+            diff += Money::fromVariant(r.rows.value(i, QStringLiteral("vlped"))) - Money::fromVariant(r.rows.value(i, QStringLiteral("faturado"))) -
+                    Money::fromVariant(r.rows.value(i, QStringLiteral("desconto")));
+        const QString line = QString::fromUtf8("Diferença: ") + diff.toDisplay(2);
+        s.summaryBand.height = 16;
+        s.summaryBand.draw = [line](report::BandPainter& p) { p.text(0, 0, p.width(), 14, line); };
+        rel->setRows(r.rows);
+        return rel;
     }
     if (m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos) {
         const bool produtos = m_mode == SchoolSalesMode::Produtos;

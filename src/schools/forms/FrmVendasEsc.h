@@ -30,7 +30,7 @@ public:
     core::PartyLookup* EdtEscola;
     core::DateEdit *EdtInicio, *EdtFim;
     core::CodeTableLookup* EdtSecao;
-    QComboBox* CbSerie;
+    QComboBox *CbSerie, *CbOrdem;
     core::PartyLookup* EdtEditora;
     core::ProductLookup* EdtNbook;
     QCheckBox *ChkResumo, *ChkSite;
