@@ -20,10 +20,13 @@ struct Doc {
 };
 
 // Header conditions of every kind, written on the alias h.
-QString schoolConditions(const SchoolSalesCriteria& c, db::Params* p) {
-    QString w = QStringLiteral(" AND h.dtped BETWEEN :ini AND :fim");
-    p->push_back({QStringLiteral(":ini"), c.inicio});
-    p->push_back({QStringLiteral(":fim"), c.fim});
+QString schoolConditions(const SchoolSalesCriteria& c, db::Params* p, bool withPeriod = true) {
+    QString w;
+    if (withPeriod) {
+        w = QStringLiteral(" AND h.dtped BETWEEN :ini AND :fim");
+        p->push_back({QStringLiteral(":ini"), c.inicio});
+        p->push_back({QStringLiteral(":fim"), c.fim});
+    }
     if (!c.escola.trimmed().isEmpty()) {
         w += QStringLiteral(" AND h.instituicao = :esc");
         p->push_back({QStringLiteral(":esc"), c.escola.trimmed()});
@@ -196,6 +199,7 @@ QString ModeCaption(SchoolSalesMode mode) {
     case SchoolSalesMode::Produtos: return QStringLiteral("Vendas por Produtos");
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas por Alunos");
     case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola");
+    case SchoolSalesMode::Demonstrativo: return QStringLiteral("Demonstrativo por Escola");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Resumo por Escola");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas por Seção");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas por Formas de Pagto");
@@ -210,6 +214,7 @@ QString ModeTitle(SchoolSalesMode mode) {
     case SchoolSalesMode::Produtos: return QStringLiteral("Vendas nas Escolas por Produto: ");
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas nas Escolas por Aluno: ");
     case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola - ");
+    case SchoolSalesMode::Demonstrativo: return QStringLiteral("Demonstrativo por Aluno: ");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Vendas por Escola - ");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas nas Escolas por Seção - ");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas nas Escolas por Formas de Pagto - ");
@@ -219,7 +224,8 @@ QString ModeTitle(SchoolSalesMode mode) {
     return {};
 }
 
-bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Auditoria;
+bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Auditoria ||
+           mode == SchoolSalesMode::Demonstrativo;
 }
 
 int DiscountBand(double perc) {
@@ -358,6 +364,56 @@ SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, co
             m.insert(QStringLiteral("vendas"), QVariant::fromValue(s.venda));
             r.rows.addRow(m);
         }
+        break;
+    }
+    case SchoolSalesMode::Demonstrativo: {
+        struct Line {
+            int qtde = 0, qtdev = 0;
+            Money vendas, vldev;
+        };
+        QMap<std::pair<QString, QString>, Line> lines;
+        const QString student = QStringLiteral(" LEFT JOIN alunos al ON al.nreg = h.aluno AND al.codigo = h.cliforn");
+        for (int kind = 0; kind < 3; ++kind) {
+            db::Params p;
+            const QString cond = schoolConditions(c, &p, kind != 2);
+            QString sql;
+            if (kind == 0)
+                sql = QStringLiteral("SELECT al.serie, al.nome, SUM(i.qtde) AS qt, SUM(i.qtde * i.prunit) AS v FROM ctrped h "
+                                     "INNER JOIN orc i ON i.nped = h.nped%1 WHERE %2 AND i.baixa IN ('R', 'F', 'S')%3 GROUP BY al.serie, al.nome")
+                          .arg(student, kOrderTaken, cond);
+            else if (kind == 1)
+                sql = QStringLiteral("SELECT al.serie, al.nome, SUM(i.qtde) AS qt, SUM(i.qtde * i.prunit) AS v FROM ctr h "
+                                     "INNER JOIN movcli i ON i.nped = h.nped%1 WHERE %2%3 GROUP BY al.serie, al.nome")
+                          .arg(student, kSale, cond);
+            else
+                // Returns of the period that point at a sale line of this school's customers.
+                sql = QStringLiteral("SELECT al.serie, al.nome, SUM(d.qtde) AS qt, SUM(d.vlvenda) AS v FROM ctr dh "
+                                     "INNER JOIN movcli d ON d.nped = dh.nped INNER JOIN movcli i ON i.nreg = d.nregant "
+                                     "INNER JOIN ctr h ON h.nped = i.nped%1 WHERE dh.op = '4' AND (dh.bx IS NULL OR dh.bx = '') AND dh.tipo = 'C' "
+                                     "AND dh.dtped BETWEEN :dini AND :dfim AND h.op = '2'%2 GROUP BY al.serie, al.nome")
+                          .arg(student, cond);
+            if (kind == 2) {
+                p.push_back({QStringLiteral(":dini"), c.inicio});
+                p.push_back({QStringLiteral(":dfim"), c.fim});
+            }
+            db::Query q(db, sql);
+            q.bind(p).exec();
+            while (q.next()) {
+                Line& l = lines[{q.str(QStringLiteral("serie")), q.str(QStringLiteral("nome"))}];
+                if (kind == 2) {
+                    l.qtdev += q.toInt(QStringLiteral("qt"));
+                    l.vldev += q.money(QStringLiteral("v"));
+                } else {
+                    l.qtde += q.toInt(QStringLiteral("qt"));
+                    l.vendas += q.money(QStringLiteral("v"));
+                }
+            }
+        }
+        r.rows = report::RowSet({QStringLiteral("serie"), QStringLiteral("nome"), QStringLiteral("qtde"), QStringLiteral("vendas"),
+                                 QStringLiteral("qtdev"), QStringLiteral("vldev")});
+        for (auto it = lines.begin(); it != lines.end(); ++it)
+            r.rows.addRow(QVector<QVariant>{it.key().first, it.key().second, it->qtde, QVariant::fromValue(it->vendas), it->qtdev,
+                                            QVariant::fromValue(it->vldev)});
         break;
     }
     case SchoolSalesMode::Auditoria: {

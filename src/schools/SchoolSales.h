@@ -14,7 +14,7 @@ namespace zc::schools {
 inline const QString kMsgSelecioneEscolaAntes = QStringLiteral("Selecione uma escola antes de continuar");
 inline const QString kMsgSemVendas = QStringLiteral("Não existem vendas com estes critérios");
 
-enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto, Produtos, Alunos, Auditoria };
+enum class SchoolSalesMode { ResumoEscola, Secao, FormaPagto, Periodo, FaixaDesconto, Produtos, Alunos, Auditoria, Demonstrativo };
 
 struct SchoolSalesCriteria {
     QString escola;            // empty: every school
@@ -31,7 +31,8 @@ struct SchoolSalesResult {
     // Summary modes: cod, nome, vlprod, vlfrete, valor. Discount bands: faixa, perc, nped, dtped,
     // cliforn, nome, qtde, vdlista, vendas. Products: publisher, pubnome, nbook, isbn1, title, qtde,
     // vdlista, vendas. Students: serie, nome, qtde, vdlista, vendas. Audit: nped, op, nsite, dtped,
-    // cliforn, pai, aluno, alunonome, serie, docto, vlped, qtde, faturado, desconto.
+    // cliforn, pai, aluno, alunonome, serie, docto, vlped, qtde, faturado, desconto. Statement:
+    // serie, nome, qtde, vendas, qtdev, vldev.
     report::RowSet rows;
     Money frete;               // freight of the selected orders and sales (discount bands, products)
     Money totalLista;          // the period's list value (discount bands)

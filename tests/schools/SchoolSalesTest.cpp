@@ -133,6 +133,16 @@ TEST_P(SchoolSalesTest, AuditComparesSaleWithBilling) {
     EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Auditoria, c).rows, cols), "10  Consumidor Caio 2 100.00 110.00 0.00");
 }
 
+TEST_P(SchoolSalesTest, StatementPerStudentWithReturnsOfTheSchoolsSales) {
+    // The return points at the sale line of Caio; an order of nobody identified shows under no class.
+    conn().execute("UPDATE movcli SET vlvenda = 100, nregant = (SELECT nreg FROM movcli WHERE nped = 10) WHERE nped = 20");
+    conn().execute("UPDATE movcli SET qtde = 1 WHERE nped = 20");
+    conn().execute("INSERT INTO ctrped (nped, cliforn, fpg, env, instituicao, dtped, vloutros) VALUES (4, '000100', 'BR', 'P', 'ESC001', '2026-03-11', 0)");
+    conn().execute("INSERT INTO orc (nped, nbook, qtde, prlista, prunit, baixa) VALUES (4, '000012', 1, 40, 40, 'R')");
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Demonstrativo, march("ESC001")).rows, {"serie", "nome", "qtde", "vendas", "qtdev", "vldev"}),
+              "  1 40.00 0 0.00 | 1 ANO Ana 2 90.00 0 0.00 | 1 ANO Caio 2 100.00 1 100.00");
+}
+
 TEST_P(SchoolSalesTest, DiscountBands) {
     const SchoolSalesResult r = SelectSchoolSales(conn(), SchoolSalesMode::FaixaDesconto, march("ESC001"));
     EXPECT_EQ(rowsText(r.rows, {"faixa", "nped", "nome", "qtde", "vdlista", "vendas"}),

@@ -57,7 +57,7 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     const bool produtos = mode == SchoolSalesMode::Produtos || mode == SchoolSalesMode::Alunos;
     ChkResumo = new QCheckBox(mode == SchoolSalesMode::Auditoria  ? QString::fromUtf8("Mostrar só diferenças")
                               : mode == SchoolSalesMode::Produtos ? QStringLiteral("Resumo por Editora")
-                              : mode == SchoolSalesMode::Alunos ? QString::fromUtf8("Resumo por Série")
+                              : mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Demonstrativo ? QString::fromUtf8("Resumo por Série")
                                                                 : QString::fromUtf8("Relatório Resumido"),
                               this);
     ChkResumo->setObjectName(QStringLiteral("ChkResumo"));
@@ -91,14 +91,15 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     criteria()->addRow(QStringLiteral("Ordem"), CbOrdem);
     criteria()->setRowVisible(CbOrdem, mode == SchoolSalesMode::Auditoria);
     criteria()->addRow(QString::fromUtf8("Série/Turma"), CbSerie);
-    criteria()->setRowVisible(CbSerie, produtos);
+    criteria()->setRowVisible(CbSerie, produtos || mode == SchoolSalesMode::Demonstrativo);
     criteria()->addRow(QStringLiteral("Editora/Fab:"), EdtEditora);
     criteria()->setRowVisible(EdtEditora, produtos);
     criteria()->addRow(QStringLiteral("#Livro/ISBN"), EdtNbook);
     criteria()->setRowVisible(EdtNbook, produtos);
     criteria()->addRow(QString(), ChkSite);
     criteria()->addRow(QString(), ChkResumo);
-    criteria()->setRowVisible(ChkResumo, mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Auditoria || produtos);
+    criteria()->setRowVisible(ChkResumo, mode != SchoolSalesMode::ResumoEscola && mode != SchoolSalesMode::Secao &&
+                                             mode != SchoolSalesMode::FormaPagto && mode != SchoolSalesMode::Periodo);
     criteria()->addRow(QString(), BtnLimpar);
     connect(BtnLimpar, &QPushButton::clicked, this, &TFrmVendasEsc::Limpar);
 }
@@ -112,6 +113,7 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
     c.somenteSite = ChkSite->isChecked();
     c.ordem = CbOrdem->currentIndex();
     c.soDiferencas = m_mode == SchoolSalesMode::Auditoria && ChkResumo->isChecked();
+    if (m_mode == SchoolSalesMode::Demonstrativo) c.serie = CbSerie->currentText();
     if (shows(CbSerie)) {
         c.serie = CbSerie->currentText();
         c.editora = EdtEditora->code();
@@ -122,7 +124,8 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
 
 bool TFrmVendasEsc::shows(const QWidget* w) const {
     if (w == EdtSecao)
-        return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo && m_mode != SchoolSalesMode::Auditoria;
+        return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo && m_mode != SchoolSalesMode::Auditoria &&
+               m_mode != SchoolSalesMode::Demonstrativo;
     return m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos;
 }
 
@@ -158,6 +161,46 @@ std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
     if (!critLine.isEmpty()) {
         s.firstPageHeader.height = 16;
         s.firstPageHeader.draw = [critLine](report::BandPainter& p) { p.text(0, 0, p.width(), 14, critLine); };
+    }
+    if (m_mode == SchoolSalesMode::Demonstrativo) {
+        report::RowSet rows = r.rows;
+        if (ChkResumo->isChecked()) {
+            // One line per class.
+            QMap<QString, QVariantMap> byClass;
+            QStringList order;
+            for (int i = 0; i < r.rows.rowCount(); ++i) {
+                const QVariantMap m = r.rows.rowMap(i);
+                const QString k = m.value(QStringLiteral("serie")).toString();
+                if (!byClass.contains(k)) {
+                    order << k;
+                    QVariantMap first = m;
+                    first.insert(QStringLiteral("nome"), k);
+                    byClass.insert(k, first);
+                    continue;
+                }
+                QVariantMap& acc = byClass[k];
+                for (const char* f : {"qtde", "qtdev"})
+                    acc.insert(QLatin1String(f), acc.value(QLatin1String(f)).toInt() + m.value(QLatin1String(f)).toInt());
+                for (const char* f : {"vendas", "vldev"})
+                    acc.insert(QLatin1String(f), QVariant::fromValue(Money::fromVariant(acc.value(QLatin1String(f))) +
+                                                                     Money::fromVariant(m.value(QLatin1String(f)))));
+            }
+            rows = report::RowSet(r.rows.columns());
+            for (const QString& k : order) rows.addRow(byClass.value(k));
+        } else {
+            s.groups = {report::group(QStringLiteral("serie")).header(QString::fromUtf8("Série/Turma: {serie}")).footer(QString::fromUtf8("Total da Série/Turma:"))};
+        }
+        s.columns = {report::col(QStringLiteral("nome"), QStringLiteral("Nome do Aluno")).text([](const report::RowRef& row) {
+                         const QString n = row.text(QStringLiteral("nome"));
+                         return n.trimmed().isEmpty() ? QString::fromUtf8("NÃO IDENTFICADO") : n;
+                     }),
+                     report::col(QStringLiteral("qtde"), QStringLiteral("Qtde"), 45).quantity().sum(),
+                     report::col(QStringLiteral("vendas"), QStringLiteral("Valor Vendas"), 80).money().sum(),
+                     report::col(QStringLiteral("qtdev"), QStringLiteral("Qtde"), 45).quantity().sum(),
+                     report::col(QStringLiteral("vldev"), QString::fromUtf8("Devolução"), 80).money().sum()};
+        s.summary = QStringLiteral("Totais:");
+        rel->setRows(rows);
+        return rel;
     }
     if (m_mode == SchoolSalesMode::Auditoria) {
         if (c.soDiferencas) s.title = ModeTitle(m_mode) + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text() + QString::fromUtf8(" - Diferenças");

@@ -13,7 +13,8 @@ namespace zc::shell {
 QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLiteral("aCad_Series"), QStringLiteral("aUtil_Sup_IncEscola"),
             QStringLiteral("aExped_Apostilas"), QStringLiteral("aRel_VdEsc_Resumo"), QStringLiteral("aRel_VdEsc_Secao"),
             QStringLiteral("aRel_VdEsc_FPG"), QStringLiteral("aRel_VdEsc_Periodo"), QStringLiteral("aRel_VdEsc_FxDesc"),
-            QStringLiteral("aRel_VdEsc_Produto"), QStringLiteral("aRel_VdEsc_Alunos"), QStringLiteral("aRel_VdEsc_Auditoria")}; }
+            QStringLiteral("aRel_VdEsc_Produto"), QStringLiteral("aRel_VdEsc_Alunos"), QStringLiteral("aRel_VdEsc_Auditoria"),
+            QStringLiteral("aRel_VdEsc_Demonstrativo")}; }
 
 void RegisterSchoolActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aListas"), [&main] {
@@ -28,7 +29,8 @@ void RegisterSchoolActions(TFrmPrincipal& main) {
         {"aRel_VdEsc_Resumo", schools::SchoolSalesMode::ResumoEscola}, {"aRel_VdEsc_Secao", schools::SchoolSalesMode::Secao},
         {"aRel_VdEsc_FPG", schools::SchoolSalesMode::FormaPagto},      {"aRel_VdEsc_Periodo", schools::SchoolSalesMode::Periodo},
         {"aRel_VdEsc_FxDesc", schools::SchoolSalesMode::FaixaDesconto}, {"aRel_VdEsc_Produto", schools::SchoolSalesMode::Produtos},
-        {"aRel_VdEsc_Alunos", schools::SchoolSalesMode::Alunos},       {"aRel_VdEsc_Auditoria", schools::SchoolSalesMode::Auditoria}};
+        {"aRel_VdEsc_Alunos", schools::SchoolSalesMode::Alunos},       {"aRel_VdEsc_Auditoria", schools::SchoolSalesMode::Auditoria},
+        {"aRel_VdEsc_Demonstrativo", schools::SchoolSalesMode::Demonstrativo}};
     for (const auto& entry : reports) {
         const schools::SchoolSalesMode mode = entry.second;
         main.setHandler(QString::fromLatin1(entry.first), [&main, mode] {
