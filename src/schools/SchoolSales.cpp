@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <functional>
+#include <tuple>
 #include <algorithm>
 
 namespace zc::schools {
@@ -200,6 +201,7 @@ QString ModeCaption(SchoolSalesMode mode) {
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas por Alunos");
     case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola");
     case SchoolSalesMode::Demonstrativo: return QStringLiteral("Demonstrativo por Escola");
+    case SchoolSalesMode::Detalhado: return QStringLiteral("Detalhado por Escola");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Resumo por Escola");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas por Seção");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas por Formas de Pagto");
@@ -215,6 +217,7 @@ QString ModeTitle(SchoolSalesMode mode) {
     case SchoolSalesMode::Alunos: return QStringLiteral("Vendas nas Escolas por Aluno: ");
     case SchoolSalesMode::Auditoria: return QStringLiteral("Auditoria por Escola - ");
     case SchoolSalesMode::Demonstrativo: return QStringLiteral("Demonstrativo por Aluno: ");
+    case SchoolSalesMode::Detalhado: return QStringLiteral("Detalhado por Escola: ");
     case SchoolSalesMode::ResumoEscola: return QStringLiteral("Vendas por Escola - ");
     case SchoolSalesMode::Secao: return QString::fromUtf8("Vendas nas Escolas por Seção - ");
     case SchoolSalesMode::FormaPagto: return QStringLiteral("Vendas nas Escolas por Formas de Pagto - ");
@@ -224,7 +227,9 @@ QString ModeTitle(SchoolSalesMode mode) {
     return {};
 }
 
-bool ModeNeedsSchool(SchoolSalesMode mode) { return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Auditoria ||
+bool ModeNeedsSchool(SchoolSalesMode mode, const SchoolSalesCriteria& c) {
+    if (mode == SchoolSalesMode::Detalhado) return c.porAluno;
+    return mode == SchoolSalesMode::FaixaDesconto || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Auditoria ||
            mode == SchoolSalesMode::Demonstrativo;
 }
 
@@ -363,6 +368,57 @@ SchoolSalesResult SelectSchoolSales(db::Connection& db, SchoolSalesMode mode, co
             m.insert(QStringLiteral("vdlista"), QVariant::fromValue(s.lista));
             m.insert(QStringLiteral("vendas"), QVariant::fromValue(s.venda));
             r.rows.addRow(m);
+        }
+        break;
+    }
+    case SchoolSalesMode::Detalhado: {
+        const QStringList cols{QStringLiteral("nped"), QStringLiteral("dtped"), QStringLiteral("publisher"), QStringLiteral("pubnome"),
+                               QStringLiteral("serie"), QStringLiteral("nome"), QStringLiteral("nbook"), QStringLiteral("isbn1"),
+                               QStringLiteral("title"), QStringLiteral("vendido"), QStringLiteral("entregue"), QStringLiteral("pendencia")};
+        QList<QVariantMap> lines;
+        for (int kind = 0; kind < (c.somentePendencias ? 1 : 2); ++kind) {
+            db::Params p;
+            const QString cond = schoolConditions(c, &p) + productConditions(c, &p);
+            const QString sql =
+                QStringLiteral("SELECT h.nped, h.dtped, lv.publisher, pf.nome AS pubnome, al.serie, al.nome, i.nbook, lv.isbn1, lv.title, "
+                               "i.qtde AS vendido, %1 AS entregue FROM %2 h INNER JOIN %3 i ON i.nped = h.nped "
+                               "INNER JOIN livros lv ON lv.nbook = i.nbook LEFT JOIN cliforn pf ON pf.codigo = lv.publisher AND pf.tipo = 'F' "
+                               "LEFT JOIN alunos al ON al.nreg = h.aluno AND al.codigo = h.cliforn WHERE %4%5")
+                    .arg(kind == 0 ? QStringLiteral("i.qtbaixa") : QStringLiteral("i.qtde"), kind == 0 ? QStringLiteral("ctrped") : QStringLiteral("ctr"),
+                         kind == 0 ? QStringLiteral("orc") : QStringLiteral("movcli"),
+                         kind == 0 ? kOrderTaken + (c.somentePendencias ? QStringLiteral(" AND i.baixa = 'R'") : QStringLiteral(" AND i.baixa IN ('R', 'F')"))
+                                   : kSale,
+                         cond);
+            const report::RowSet part = report::RowSet::fromSql(db, sql, p);
+            for (int i = 0; i < part.rowCount(); ++i) lines << part.rowMap(i);
+        }
+        const auto text = [](const QVariantMap& m, const char* k) { return m.value(QLatin1String(k)).toString(); };
+        r.rows = report::RowSet(cols);
+        if (c.porAluno) {
+            std::stable_sort(lines.begin(), lines.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+                return std::make_tuple(text(a, "serie"), text(a, "nome"), text(a, "title")) <
+                       std::make_tuple(text(b, "serie"), text(b, "nome"), text(b, "title"));
+            });
+            for (QVariantMap m : lines) {
+                m.insert(QStringLiteral("pendencia"), m.value(QStringLiteral("vendido")).toInt() - m.value(QStringLiteral("entregue")).toInt());
+                r.rows.addRow(m);
+            }
+        } else {
+            QMap<std::tuple<QString, QString, QString>, QVariantMap> byProduct;
+            for (const QVariantMap& m : lines) {
+                QVariantMap& acc = byProduct[{text(m, "pubnome"), text(m, "title"), text(m, "nbook")}];
+                if (acc.isEmpty()) {
+                    acc = m;
+                    for (const char* k : {"nped", "dtped", "serie", "nome"}) acc.insert(QLatin1String(k), QVariant());
+                    continue;
+                }
+                for (const char* f : {"vendido", "entregue"})
+                    acc.insert(QLatin1String(f), acc.value(QLatin1String(f)).toInt() + m.value(QLatin1String(f)).toInt());
+            }
+            for (QVariantMap m : byProduct) {
+                m.insert(QStringLiteral("pendencia"), m.value(QStringLiteral("vendido")).toInt() - m.value(QStringLiteral("entregue")).toInt());
+                r.rows.addRow(m);
+            }
         }
         break;
     }

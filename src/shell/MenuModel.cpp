@@ -518,6 +518,7 @@ QList<MenuEntry> describe() {
     t.add("aRel_VdEsc_FxDesc", "MnuVdEscFxDesc", "Faixa de Desconto", L{"vdescola"}, escola);
     t.add("aRel_VdEsc_Alunos", "MnuVdEscAlunos", "Alunos", L{"vdescola"}, escola);
     t.add("aRel_VdEsc_Auditoria", "MnuVdEscAud", "Auditoria por Escola", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Detalhado", "MnuVdEscDet", "Detalhado por Escola", L{"vdescola"}, escola);
     t.add("aRel_VdEsc_Demonstrativo", "MnuVdEscDemo", "Demonstrativo", L{"vdescola"}, escola);
     t.at(kRel, analise);
     t.add("aRel_CpxVd", "MnuCPVD", "Compras x Vendas", L{"cpvd"}, notKebrun);

@@ -29,7 +29,7 @@ TEST_P(SchoolMenuTest, SchoolEntriesOpenTheirScreens) {
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     core::MessageCapture messages;
-    const std::pair<const char*, const char*> entries[] = {{"aListas", "FrmLista"}, {"aCad_Series", "FrmSerie"}, {"aUtil_Sup_IncEscola", "FrmInc_Escola"}, {"aRel_VdEsc_FxDesc", "FrmVendasEsc"}, {"aRel_VdEsc_Alunos", "FrmVendasEsc"}, {"aRel_VdEsc_Auditoria", "FrmVendasEsc"}, {"aRel_VdEsc_Demonstrativo", "FrmVendasEsc"}};
+    const std::pair<const char*, const char*> entries[] = {{"aListas", "FrmLista"}, {"aCad_Series", "FrmSerie"}, {"aUtil_Sup_IncEscola", "FrmInc_Escola"}, {"aRel_VdEsc_FxDesc", "FrmVendasEsc"}, {"aRel_VdEsc_Alunos", "FrmVendasEsc"}, {"aRel_VdEsc_Auditoria", "FrmVendasEsc"}, {"aRel_VdEsc_Demonstrativo", "FrmVendasEsc"}, {"aRel_VdEsc_Detalhado", "FrmVendasEsc"}};
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
         QAction* a = main.menus()->action(id);

@@ -143,6 +143,21 @@ TEST_P(SchoolSalesTest, StatementPerStudentWithReturnsOfTheSchoolsSales) {
               "  1 40.00 0 0.00 | 1 ANO Ana 2 90.00 0 0.00 | 1 ANO Caio 2 100.00 1 100.00");
 }
 
+TEST_P(SchoolSalesTest, DetailOfSoldAndDeliveredQuantities) {
+    conn().execute("UPDATE orc SET qtbaixa = 1 WHERE nped = 1 AND nbook = '000011'");
+    const QStringList cols{"nped", "serie", "nome", "nbook", "vendido", "entregue", "pendencia"};
+    SchoolSalesCriteria c = march("ESC001");
+    // By product: the order's line (2 sold, 1 delivered) and the sale's (delivered in full).
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Detalhado, c).rows, cols), "   000011 4 3 1");
+    c.porAluno = true;
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Detalhado, c).rows, cols),
+              "1 1 ANO Ana 000011 2 1 1 | 10 1 ANO Caio 000011 2 2 0");
+    c.somentePendencias = true;
+    EXPECT_EQ(rowsText(SelectSchoolSales(conn(), SchoolSalesMode::Detalhado, c).rows, cols), "1 1 ANO Ana 000011 2 1 1");
+    EXPECT_TRUE(ModeNeedsSchool(SchoolSalesMode::Detalhado, c));
+    EXPECT_FALSE(ModeNeedsSchool(SchoolSalesMode::Detalhado, march()));
+}
+
 TEST_P(SchoolSalesTest, DiscountBands) {
     const SchoolSalesResult r = SelectSchoolSales(conn(), SchoolSalesMode::FaixaDesconto, march("ESC001"));
     EXPECT_EQ(rowsText(r.rows, {"faixa", "nped", "nome", "qtde", "vdlista", "vendas"}),
@@ -206,6 +221,30 @@ TEST_P(SchoolSalesTest, StudentReportByClassPreviewsDetailOrSummary) {
         QTest::mouseClick(f.BtnVis, Qt::LeftButton);
         ASSERT_TRUE(preview.ran());
         EXPECT_GT(rows, 0);
+    }
+}
+
+TEST_P(SchoolSalesTest, DetailByStudentNeedsTheSchoolAndPreviewsTotals) {
+    core::MessageCapture msgs;
+    TFrmVendasEsc f(ctx(), SchoolSalesMode::Detalhado);
+    f.show();
+    f.EdtInicio->setDate(QDate(2026, 3, 1));
+    f.EdtFim->setDate(QDate(2026, 3, 31));
+    f.CbAgrupar->setCurrentIndex(1);
+    QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), kMsgSelecioneEscolaAntes);
+    f.EdtEscola->setCode("ESC001");
+    for (bool resumo : {false, true}) {
+        SCOPED_TRACE(resumo);
+        f.ChkResumo->setChecked(resumo);
+        QStringList texts;
+        auto preview = test::OnModal("zc::core::TFrmPreview", [&](QWidget* w) {
+            for (const auto& line : static_cast<core::TFrmPreview*>(w)->document().sheet) texts << line.text;
+            w->close();
+        });
+        QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+        ASSERT_TRUE(preview.ran());
+        EXPECT_EQ(texts.contains(QString::fromUtf8("Série: 1 ANO - Aluno: Ana  Dt Pedido: 10/03/26")), !resumo) << texts.join("; ").toStdString();
     }
 }
 

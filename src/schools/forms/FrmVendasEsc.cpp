@@ -54,7 +54,7 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     EdtSecao->setObjectName(QStringLiteral("EdtSecao"));
     ChkSite = new QCheckBox(QStringLiteral("Somente Site"), this);
     ChkSite->setObjectName(QStringLiteral("ChkSite"));
-    const bool produtos = mode == SchoolSalesMode::Produtos || mode == SchoolSalesMode::Alunos;
+    const bool produtos = mode == SchoolSalesMode::Produtos || mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Detalhado;
     ChkResumo = new QCheckBox(mode == SchoolSalesMode::Auditoria  ? QString::fromUtf8("Mostrar só diferenças")
                               : mode == SchoolSalesMode::Produtos ? QStringLiteral("Resumo por Editora")
                               : mode == SchoolSalesMode::Alunos || mode == SchoolSalesMode::Demonstrativo ? QString::fromUtf8("Resumo por Série")
@@ -96,6 +96,15 @@ TFrmVendasEsc::TFrmVendasEsc(core::AppContext& ctx, SchoolSalesMode mode, QWidge
     criteria()->setRowVisible(EdtEditora, produtos);
     criteria()->addRow(QStringLiteral("#Livro/ISBN"), EdtNbook);
     criteria()->setRowVisible(EdtNbook, produtos);
+    CbAgrupar = new QComboBox(this);
+    CbAgrupar->setObjectName(QStringLiteral("CbAgrupar"));
+    CbAgrupar->addItems({QStringLiteral("Editora/Produtos"), QString::fromUtf8("Série/Alunos")});
+    criteria()->addRow(QStringLiteral("Agrupar por:"), CbAgrupar);
+    criteria()->setRowVisible(CbAgrupar, mode == SchoolSalesMode::Detalhado);
+    ChkPendencias = new QCheckBox(QString::fromUtf8("Somente Pendências"), this);
+    ChkPendencias->setObjectName(QStringLiteral("ChkPendencias"));
+    criteria()->addRow(QString(), ChkPendencias);
+    criteria()->setRowVisible(ChkPendencias, mode == SchoolSalesMode::Detalhado);
     criteria()->addRow(QString(), ChkSite);
     criteria()->addRow(QString(), ChkResumo);
     criteria()->setRowVisible(ChkResumo, mode != SchoolSalesMode::ResumoEscola && mode != SchoolSalesMode::Secao &&
@@ -113,6 +122,8 @@ SchoolSalesCriteria TFrmVendasEsc::criteriaValues() const {
     c.somenteSite = ChkSite->isChecked();
     c.ordem = CbOrdem->currentIndex();
     c.soDiferencas = m_mode == SchoolSalesMode::Auditoria && ChkResumo->isChecked();
+    c.porAluno = m_mode == SchoolSalesMode::Detalhado && CbAgrupar->currentIndex() == 1;
+    c.somentePendencias = m_mode == SchoolSalesMode::Detalhado && ChkPendencias->isChecked();
     if (m_mode == SchoolSalesMode::Demonstrativo) c.serie = CbSerie->currentText();
     if (shows(CbSerie)) {
         c.serie = CbSerie->currentText();
@@ -126,7 +137,7 @@ bool TFrmVendasEsc::shows(const QWidget* w) const {
     if (w == EdtSecao)
         return m_mode != SchoolSalesMode::FormaPagto && m_mode != SchoolSalesMode::Periodo && m_mode != SchoolSalesMode::Auditoria &&
                m_mode != SchoolSalesMode::Demonstrativo;
-    return m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos;
+    return m_mode == SchoolSalesMode::Produtos || m_mode == SchoolSalesMode::Alunos || m_mode == SchoolSalesMode::Detalhado;
 }
 
 void TFrmVendasEsc::Limpar() {
@@ -139,7 +150,7 @@ void TFrmVendasEsc::Limpar() {
 
 std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
     const SchoolSalesCriteria c = criteriaValues();
-    if (ModeNeedsSchool(m_mode) && c.escola.isEmpty()) {
+    if (ModeNeedsSchool(m_mode, c) && c.escola.isEmpty()) {
         core::showMessage(this, core::MsgIcon::Warning, kAtencao, kMsgSelecioneEscolaAntes);
         EdtEscola->codeEdit()->setFocus();
         return nullptr;
@@ -161,6 +172,65 @@ std::unique_ptr<core::TFrmModRel> TFrmVendasEsc::makeReport() {
     if (!critLine.isEmpty()) {
         s.firstPageHeader.height = 16;
         s.firstPageHeader.draw = [critLine](report::BandPainter& p) { p.text(0, 0, p.width(), 14, critLine); };
+    }
+    if (m_mode == SchoolSalesMode::Detalhado) {
+        report::RowSet rows(r.rows.columns() + QStringList{QStringLiteral("grupo"), QStringLiteral("cabecalho"), QStringLiteral("rodape")});
+        for (int i = 0; i < r.rows.rowCount(); ++i) {
+            QVariantMap m = r.rows.rowMap(i);
+            const QString nome = m.value(QStringLiteral("nome")).toString();
+            if (c.porAluno) {
+                QString head = nome.isEmpty() ? QStringLiteral("Pedidos sem Série ou Aluno")
+                               : c.serie.isEmpty() ? QString::fromUtf8("Série: ") + m.value(QStringLiteral("serie")).toString() + QStringLiteral(" - Aluno: ") + nome
+                                                   : QStringLiteral("Aluno: ") + nome;
+                head += QStringLiteral("  Dt Pedido: ") + m.value(QStringLiteral("dtped")).toDate().toString(QStringLiteral("dd/MM/yy"));
+                m.insert(QStringLiteral("grupo"), m.value(QStringLiteral("serie")).toString() + QChar(0x1F) + nome);
+                m.insert(QStringLiteral("cabecalho"), head);
+                m.insert(QStringLiteral("rodape"), QStringLiteral("Total do Aluno ") + nome);
+            } else {
+                m.insert(QStringLiteral("grupo"), m.value(QStringLiteral("publisher")));
+                m.insert(QStringLiteral("cabecalho"), QStringLiteral("Editora: ") + m.value(QStringLiteral("publisher")).toString() + QStringLiteral(" - ") +
+                                                          m.value(QStringLiteral("pubnome")).toString());
+                m.insert(QStringLiteral("rodape"), QStringLiteral("Total da Editora ") + m.value(QStringLiteral("pubnome")).toString());
+            }
+            rows.addRow(m);
+        }
+        report::ReportGroup g = report::group(QStringLiteral("grupo")).footer(QStringLiteral("{rodape}"));
+        if (!ChkResumo->isChecked()) g.header(QStringLiteral("{cabecalho}"));
+        s.groups = {g};
+        s.columns = {report::col(QStringLiteral("nped"), QStringLiteral("#Pedido"), 50).integer(),
+                     report::col(QStringLiteral("nbook"), QStringLiteral("#Livro"), 50), report::col(QStringLiteral("isbn1"), QStringLiteral("ISBN"), 75),
+                     report::col(QStringLiteral("title"), QString::fromUtf8("Descrição")),
+                     report::col(QStringLiteral("vendido"), QStringLiteral("Vendido"), 50).quantity().sum(),
+                     report::col(QStringLiteral("entregue"), QStringLiteral("Entregue"), 50).quantity().sum(),
+                     report::col(QStringLiteral("pendencia"), QString::fromUtf8("Pendência"), 55).quantity().sum()};
+        s.summary = QStringLiteral("Totais:");
+        if (ChkResumo->isChecked()) {
+            // Only the group totals: one line per group with its footer text.
+            report::RowSet totals(rows.columns());
+            for (int i = 0; i < rows.rowCount(); ++i) {
+                QVariantMap m = rows.rowMap(i);
+                const int last = totals.rowCount() - 1;
+                if (last >= 0 && totals.value(last, QStringLiteral("grupo")) == m.value(QStringLiteral("grupo"))) {
+                    QVariantMap acc = totals.rowMap(last);
+                    for (const char* f : {"vendido", "entregue", "pendencia"})
+                        acc.insert(QLatin1String(f), acc.value(QLatin1String(f)).toInt() + m.value(QLatin1String(f)).toInt());
+                    report::RowSet again(totals.columns());
+                    for (int k = 0; k < last; ++k) again.addRow(totals.rowMap(k));
+                    again.addRow(acc);
+                    totals = again;
+                    continue;
+                }
+                m.insert(QStringLiteral("nped"), QVariant());
+                m.insert(QStringLiteral("nbook"), QString());
+                m.insert(QStringLiteral("isbn1"), QString());
+                m.insert(QStringLiteral("title"), m.value(QStringLiteral("rodape")));
+                totals.addRow(m);
+            }
+            s.groups.clear();
+            rows = totals;
+        }
+        rel->setRows(rows);
+        return rel;
     }
     if (m_mode == SchoolSalesMode::Demonstrativo) {
         report::RowSet rows = r.rows;

@@ -30,10 +30,10 @@ public:
     core::PartyLookup* EdtEscola;
     core::DateEdit *EdtInicio, *EdtFim;
     core::CodeTableLookup* EdtSecao;
-    QComboBox *CbSerie, *CbOrdem;
+    QComboBox *CbSerie, *CbOrdem, *CbAgrupar;
     core::PartyLookup* EdtEditora;
     core::ProductLookup* EdtNbook;
-    QCheckBox *ChkResumo, *ChkSite;
+    QCheckBox *ChkResumo, *ChkSite, *ChkPendencias;
     QPushButton* BtnLimpar;
 
 protected:

@@ -14,7 +14,7 @@ QStringList SchoolActionIds() { return {QStringLiteral("aListas"), QStringLitera
             QStringLiteral("aExped_Apostilas"), QStringLiteral("aRel_VdEsc_Resumo"), QStringLiteral("aRel_VdEsc_Secao"),
             QStringLiteral("aRel_VdEsc_FPG"), QStringLiteral("aRel_VdEsc_Periodo"), QStringLiteral("aRel_VdEsc_FxDesc"),
             QStringLiteral("aRel_VdEsc_Produto"), QStringLiteral("aRel_VdEsc_Alunos"), QStringLiteral("aRel_VdEsc_Auditoria"),
-            QStringLiteral("aRel_VdEsc_Demonstrativo")}; }
+            QStringLiteral("aRel_VdEsc_Demonstrativo"), QStringLiteral("aRel_VdEsc_Detalhado")}; }
 
 void RegisterSchoolActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aListas"), [&main] {
@@ -30,7 +30,7 @@ void RegisterSchoolActions(TFrmPrincipal& main) {
         {"aRel_VdEsc_FPG", schools::SchoolSalesMode::FormaPagto},      {"aRel_VdEsc_Periodo", schools::SchoolSalesMode::Periodo},
         {"aRel_VdEsc_FxDesc", schools::SchoolSalesMode::FaixaDesconto}, {"aRel_VdEsc_Produto", schools::SchoolSalesMode::Produtos},
         {"aRel_VdEsc_Alunos", schools::SchoolSalesMode::Alunos},       {"aRel_VdEsc_Auditoria", schools::SchoolSalesMode::Auditoria},
-        {"aRel_VdEsc_Demonstrativo", schools::SchoolSalesMode::Demonstrativo}};
+        {"aRel_VdEsc_Demonstrativo", schools::SchoolSalesMode::Demonstrativo}, {"aRel_VdEsc_Detalhado", schools::SchoolSalesMode::Detalhado}};
     for (const auto& entry : reports) {
         const schools::SchoolSalesMode mode = entry.second;
         main.setHandler(QString::fromLatin1(entry.first), [&main, mode] {
