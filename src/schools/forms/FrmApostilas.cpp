@@ -1,6 +1,10 @@
 #include "schools/forms/FrmApostilas.h"
 
 #include "core/AppContext.h"
+#include "core/Edition.h"
+#include "core/OperationLogs.h"
+#include "core/ServerClock.h"
+#include "orders/forms/FrmPed.h"
 #include "core/UserMessageError.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
@@ -77,9 +81,10 @@ TFrmApostilas::TFrmApostilas(core::AppContext& ctx, QWidget* parent) : QDialog(p
     BtnResumo->setObjectName(QStringLiteral("BtnResumo"));
     BtnSair = new QPushButton(QStringLiteral("Sair"), this);
     BtnSair->setObjectName(QStringLiteral("BtnSair"));
-    // Invoicing through the counter form and the summary dialog are not available yet; the listing
-    // button never had an action.
-    BtnFaturar->setEnabled(false);
+    // Invoicing needs the right to sell to customers; the summary dialog is not available yet and the
+    // listing button never had an action.
+    BtnFaturar->setEnabled(db::Query::toFlag(ctx.db().scalar(QStringLiteral("SELECT vcli FROM us WHERE nome = :u"),
+                                                             {{QStringLiteral(":u"), ctx.session().vUsuario}})));
     BtnListagem->setEnabled(false);
     BtnResumo->setEnabled(false);
     for (QPushButton* b : {BtnNovoRel, BtnFaturar, BtnListagem, BtnResumo}) bar->addWidget(b);
@@ -101,6 +106,66 @@ TFrmApostilas::TFrmApostilas(core::AppContext& ctx, QWidget* parent) : QDialog(p
     connect(BtnLimpar, &QPushButton::clicked, this, &TFrmApostilas::Limpar);
     connect(BtnNovoRel, &QPushButton::clicked, this, &TFrmApostilas::NovoRel);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnFaturar, &QPushButton::clicked, this, &TFrmApostilas::Faturar);
+    connect(Grid, &core::QueryGrid::activated, this, [this] {
+        if (BtnFaturar->isEnabled()) Faturar();
+    });
+}
+
+void TFrmApostilas::Faturar() {
+    const QVariantMap row = Grid->currentRecord();
+    if (row.isEmpty()) return;
+    const int nped = row.value(QStringLiteral("nped")).toInt();
+    const QString fpg = row.value(QStringLiteral("fpg")).toString().trimmed();
+    const QString cliforn = row.value(QStringLiteral("cliforn")).toString().trimmed();
+    const QString refused = fpg == u"EX"   ? QStringLiteral("Utilize a rotina de Exame para este orçamento")
+                            : fpg == u"EV" ? QStringLiteral("Utilize a rotina de Envio para Congressos/Evento para este orçamento")
+                            : fpg == u"DO" ? QString::fromUtf8("Utilize a rotina de Doação para este orçamento")
+                            : cliforn.size() == 2 ? QString::fromUtf8("Utilize a rotina de Transferência de saída para atender este pedido")
+                                                  : QString();
+    if (!refused.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoSemExclamacao, refused);
+        return;
+    }
+    const core::Edition edition(m_ctx.session().vSfw);
+    if ((edition.is(core::EditionId::Tamblor) || edition.is("Sorvanth")) && row.value(QStringLiteral("conf")).toString() != u"S" &&
+        db::Query::toFlag(m_ctx.db().scalar(QStringLiteral("SELECT fatconf FROM empresa WHERE filial = :f"),
+                                            {{QStringLiteral(":f"), m_ctx.session().vFilial}}))) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtencaoSemExclamacao, QStringLiteral("Somente pedidos CONFERIDOS podem ser faturados!"));
+        return;
+    }
+    core::Session& s = m_ctx.session();
+    const QString op = s.Op, tipo = s.vTipoCF, es = s.vES;
+    s.Op = QStringLiteral("Venda");
+    s.vTipoCF = QStringLiteral("CL");
+    s.vES = QStringLiteral("S");
+    s.vNPED = 0;
+    bool sold = false;
+    orders::AuxCtr invoice;
+    {
+        orders::TFrmPed form(m_ctx, this);
+        if (form.FaturaOrc(QStringLiteral("Apostilas"), cliforn, row.value(QStringLiteral("tqtbaixa")).toInt() > 0, nped)) {
+            form.exec();
+            sold = form.savedOnClose();
+            invoice = form.engine().header();
+        }
+    }
+    s.Op = op;
+    s.vTipoCF = tipo;
+    s.vES = es;
+    s.vNPED = 0;
+    if (!sold) return;
+    m_ctx.db().execute(QStringLiteral("DELETE FROM apostilas WHERE nped = :n"), {{QStringLiteral(":n"), nped}});
+    const int nsite = row.value(QStringLiteral("nsite")).toInt();
+    if (nsite > 0) {
+        const QString env = m_ctx.db().scalar(QStringLiteral("SELECT env FROM ctrped WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString();
+        const int status = env == u"F" ? 97 : 99;
+        m_ctx.db().execute(QStringLiteral("UPDATE ctrped SET stsite = :s WHERE nped = :n"), {{QStringLiteral(":s"), status}, {QStringLiteral(":n"), nped}});
+        core::WriteSiteStatusLog(m_ctx, status, nsite, nped,
+                                 m_ctx.db().scalar(QStringLiteral("SELECT usuario FROM ctrped WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString(),
+                                 row.value(QStringLiteral("vendedor")).toString(), invoice.TPNF, invoice.SERIE, invoice.NF);
+    }
+    showOrders(HandoutOrders(m_ctx, EdtEscola->code()));
 }
 
 void TFrmApostilas::showTime() {

@@ -29,6 +29,7 @@ public:
     void NovoRel();
     void Filtrar();
     void Limpar();
+    void Faturar();
 
     QLabel* LblData;
     core::PartyLookup* EdtEscola;
