@@ -68,7 +68,7 @@ report::RowSet FilterLists(db::Connection& db, const ListFilter& f) {
             p.push_back({QStringLiteral(":serie"), QLatin1Char('%') + f.serie.trimmed() + QLatin1Char('%')});
         }
     }
-    if (f.ativas) where << QStringLiteral("ctr.ativa = 1");
+    if (f.ativas) where << QStringLiteral("COALESCE(ctr.ativa, 1) = 1");   // lists written before the column had a default
     QString sql = kListSelect;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY cf.nome, ctr.serie, ctr.nped");
