@@ -515,6 +515,18 @@ QList<MenuEntry> describe() {
     t.add("aRel_Com_Resumo", "MnuAVRes", "Resumo de Comissão", L{"avres"});
     t.at(kRel, analise);
     t.add("aRel_VdEscola", "MnuVdEscola", "Vendas Escola", L{"vdescola"}, nullptr, escola);
+    t.at(kRel, analise, QStringLiteral("Vendas Escola"));
+    t.add("aRel_VdEsc_Resumo", "MnuVdEscResumo", "Resumo por Escola", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Secao", "MnuVdEscSecao", "Seção", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_FPG", "MnuVdEscFPG", "Forma de Pagto", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Periodo", "MnuVdEscPeriodo", "Período", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Produto", "MnuVdEscProd", "Editora/Produto", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_FxDesc", "MnuVdEscFxDesc", "Faixa de Desconto", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Alunos", "MnuVdEscAlunos", "Alunos", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Auditoria", "MnuVdEscAud", "Auditoria por Escola", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Detalhado", "MnuVdEscDet", "Detalhado por Escola", L{"vdescola"}, escola);
+    t.add("aRel_VdEsc_Demonstrativo", "MnuVdEscDemo", "Demonstrativo", L{"vdescola"}, escola);
+    t.at(kRel, analise);
     t.add("aRel_CpxVd", "MnuCPVD", "Compras x Vendas", L{"cpvd"}, notKebrun);
     t.add("aRel_Margem", "MnuMargemBruta", "Margem Bruta", L{"relmargem"}, notKebrun);
     t.at(kRel, estoque, estoque);

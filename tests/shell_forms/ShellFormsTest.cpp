@@ -52,7 +52,7 @@ protected:
 TEST_P(ShellFormsTest, EntriesFollowRightsAndEntriesWithoutAScreenAreDisabled) {
     addBranch("01", "Matriz");
     // The classic top menus need their own rights ("util", "vendas") as well.
-    addUser("ANA", "pw", {"util", "vendas", "usuario", "vcli", "pesq", "lista"});
+    addUser("ANA", "pw", {"util", "vendas", "usuario", "vcli", "pesq", "exped"});
     addUser("BETO", "pw", {"util", "vendas", "pesq"});
     for (int tipo : {0, 1}) {
         SCOPED_TRACE(tipo);
@@ -74,9 +74,9 @@ TEST_P(ShellFormsTest, EntriesFollowRightsAndEntriesWithoutAScreenAreDisabled) {
         QAction* pesquisa = m->action(ribbon ? "aPesquisa" : "MnuPesq");
         ASSERT_TRUE(pesquisa);
         EXPECT_TRUE(pesquisa->isEnabled());             // the catalogue search exists
-        QAction* listas = m->action(ribbon ? "aListas" : "MnuLista");
-        ASSERT_TRUE(listas);
-        EXPECT_FALSE(listas->isEnabled());              // offered, screen not built yet
+        QAction* expedicao = m->action(ribbon ? "aExped" : "MnuExped");
+        ASSERT_TRUE(expedicao);
+        EXPECT_FALSE(expedicao->isEnabled());           // offered, screen not built yet
         EXPECT_FALSE(m->action(ribbon ? "aCad_Clientes" : "MnuCadCli"));  // no right: not offered
 
         main.AtivaMenu(loginAs(main.context(), "BETO", "pw"));

@@ -185,15 +185,21 @@ bool TFrmPed::FaturaOrc(const QString& origem, const QString& cliforn, bool tqtB
     AuxCtr& h = m_engine->header();
     vNSite = h.NSITE;
     const bool expedition = origem == QLatin1String("ExpedOrc");
+    // The handout delivery report: its units of the order in the session's branch.
+    const bool handouts = origem == QLatin1String("Apostilas");
     const QString sql =
         expedition ? QStringLiteral("SELECT o.nreg, o.nbook, o.qtsep AS qt, o.prlista, o.prunit, o.shortn FROM orc o "
                                     "WHERE o.nped = :n AND o.baixa = 'R' AND o.qtsep > 0 ORDER BY o.nreg")
+        : handouts ? QStringLiteral("SELECT o.nreg, o.nbook, ax.qtde AS qt, o.prlista, o.prunit, o.shortn FROM apostilas ax "
+                                    "INNER JOIN orc o ON ax.nreg = o.nreg WHERE ax.nped = :n AND ax.filial = :f ORDER BY o.nreg")
                    : QStringLiteral("SELECT o.nreg, o.nbook, ax.qtde AS qt, o.prlista, o.prunit, o.shortn FROM axatped ax "
                                     "INNER JOIN orc o ON ax.nreg = o.nreg WHERE ax.nped = :n ORDER BY o.nreg");
     const bool repriceEdition = edition().is(core::EditionId::Tamblor);
     QStringList changed;
     db::Query q(db, sql);
-    q.bind(QStringLiteral(":n"), nped).exec();
+    q.bind(QStringLiteral(":n"), nped);
+    if (handouts) q.bind(QStringLiteral(":f"), m_ctx.session().vFilial);
+    q.exec();
     while (q.next()) {
         db::Query lv(db, QStringLiteral("SELECT tpprod, prcusto, sellpr, di, author, title, edition, ano, isbn1 "
                                         "FROM livros WHERE nbook = :b"));
@@ -211,7 +217,17 @@ bool TFrmPed::FaturaOrc(const QString& origem, const QString& cliforn, bool tqtB
         const Money sellpr = lv.money(QStringLiteral("sellpr"));
         // A quote below today's price follows it with the discount it was given; a quote without a
         // list price keeps its prices.
-        if (vNSite == 0 && repriceEdition && !h.TRAVAPR && quotedList > Money() && quotedList < sellpr) {
+        // Handouts ask, product by product, whether a price raised since the order is taken.
+        const bool keepQuoted =
+            !handouts || vNSite != 0 || sellpr <= quotedList ||
+            core::askYesNo(this, QStringLiteral("Atenção"),
+                           l.NBOOK + QStringLiteral(" - ") + lv.str(QStringLiteral("title")) + QStringLiteral("\rO Preço de Lista atual: ") +
+                               sellpr.toDisplay(2) + QStringLiteral(" é maior que o preço orçado: ") + quotedList.toDisplay(2) +
+                               QStringLiteral("\rManter o preço antigo?"));
+        if (handouts && !keepQuoted) {
+            l.PRLISTA = sellpr;
+            l.PRUNIT = quotedList > Money() ? Money::fromDouble(sellpr.toDouble() * quotedUnit.toDouble() / quotedList.toDouble()) : sellpr;
+        } else if (vNSite == 0 && repriceEdition && !h.TRAVAPR && quotedList > Money() && quotedList < sellpr) {
             l.PRLISTA = sellpr;
             l.PRUNIT = Money::fromDouble(quotedUnit.toDouble() / quotedList.toDouble() * sellpr.toDouble());
             changed << l.NBOOK + QStringLiteral("  ");

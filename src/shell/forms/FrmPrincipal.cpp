@@ -12,6 +12,7 @@
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
+#include "shell/forms/SchoolActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -114,6 +115,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterShippingActions(*this);
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
+    RegisterSchoolActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
