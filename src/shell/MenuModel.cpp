@@ -399,6 +399,8 @@ QList<MenuEntry> describe() {
     t.at(kAdm, kOper, QStringLiteral("Boleto Bancário"));
     t.add("aBol_Avulso", "MnuBolAv", "Avulso", L{"bol"});
     t.add("aBol_CancAv", "MnuCancBolAv", "Cancelamento", L{"bol"});
+    t.add("aBol_Remessa", "MnuRemBol", "Remessa", L{"bol"});
+    t.add("aBol_RemAvulsa", "MnuRemAvulsa", "Remessa Avulsa", L{"bol"});
     t.at(kAdm, kOper);
     t.add("aAdm_Moedas", "MnuDolar", "Tabela Moedas", L{"dolar"});
     t.add("aAdm_AjEst", "MnuAjEst", "Ajuste de Estoque", L{"ajest"});

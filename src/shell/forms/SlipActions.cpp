@@ -2,6 +2,8 @@
 
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
+#include "boletos/forms/FrmRemAvulsa.h"
+#include "boletos/forms/FrmRemessa.h"
 #include "boletos/forms/FrmSetBol.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -14,6 +16,14 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_CancAv"), [&main] {
         boletos::TFrmCancBolAv form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Remessa"), [&main] {
+        boletos::TFrmRemessa form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_RemAvulsa"), [&main] {
+        boletos::TFrmRemAvulsa form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
