@@ -4,6 +4,7 @@
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmRemAvulsa.h"
 #include "boletos/forms/FrmRemessa.h"
+#include "boletos/forms/FrmRetBolCred.h"
 #include "boletos/forms/FrmSetBol.h"
 #include "shell/forms/FrmPrincipal.h"
 
@@ -24,6 +25,10 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_RemAvulsa"), [&main] {
         boletos::TFrmRemAvulsa form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Retorno"), [&main] {
+        boletos::TFrmRetBolCred form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
