@@ -1,6 +1,7 @@
 #include "boletos/SlipReturn.h"
 
 #include "boletos/FrmUtilBoletos.h"
+#include "boletos/SlipCash.h"
 #include "boletos/SlipNumbers.h"
 #include "boletos/component/BoletoException.h"
 #include "core/AppContext.h"
@@ -102,17 +103,7 @@ QString amount(Money v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).t
 
 void insertCash(db::Connection& db, const Receivable& r, const QDate& data, const QString& dc, const QString& ndocto,
                 Money valor, const QString& descricao, const QString& caixa) {
-    db.execute(QStringLiteral("INSERT INTO caixa (data, dtvencto, dc, fpg, ndocto, valor, cliforn, descricao, caixa, filial) "
-                              "VALUES (:d, :d, :dc, :fpg, :doc, :v, :cf, :desc, :cx, :fil)"),
-               {{QStringLiteral(":d"), data},
-                {QStringLiteral(":dc"), dc},
-                {QStringLiteral(":fpg"), r.fpg},
-                {QStringLiteral(":doc"), ndocto.left(16)},
-                {QStringLiteral(":v"), QVariant::fromValue(valor)},
-                {QStringLiteral(":cf"), r.cliforn},
-                {QStringLiteral(":desc"), descricao.left(70)},
-                {QStringLiteral(":cx"), caixa},
-                {QStringLiteral(":fil"), r.filial}});
+    InsertSlipCash(db, {data, data, dc, r.fpg, ndocto, r.cliforn, descricao, caixa, r.filial, valor});
 }
 
 // Closes the receivable with the paid amount and books the cash entries of the payment.

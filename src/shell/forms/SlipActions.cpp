@@ -1,5 +1,6 @@
 #include "shell/forms/SlipActions.h"
 
+#include "boletos/forms/FrmBxbl.h"
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmRemAvulsa.h"
@@ -29,6 +30,10 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_Retorno"), [&main] {
         boletos::TFrmRetBolCred form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Baixa"), [&main] {
+        boletos::TFrmBxbl form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
