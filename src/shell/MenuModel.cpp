@@ -403,6 +403,7 @@ QList<MenuEntry> describe() {
     t.add("aBol_RemAvulsa", "MnuRemAvulsa", "Remessa Avulsa", L{"bol"});
     t.add("aBol_Retorno", "MnuRetBol", "Retorno Boletos", L{"bol"});
     t.add("aBol_Baixa", "MnuBxBol", "Baixa de Boletos", L{"bol"});
+    t.add("aBol_Listagem", "MnuListaBol", "Listagem", L{"bol"});
     t.at(kAdm, kOper);
     t.add("aAdm_Moedas", "MnuDolar", "Tabela Moedas", L{"dolar"});
     t.add("aAdm_AjEst", "MnuAjEst", "Ajuste de Estoque", L{"ajest"});

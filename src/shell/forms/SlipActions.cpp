@@ -3,6 +3,7 @@
 #include "boletos/forms/FrmBxbl.h"
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
+#include "boletos/forms/FrmListaBol.h"
 #include "boletos/forms/FrmRemAvulsa.h"
 #include "boletos/forms/FrmRemessa.h"
 #include "boletos/forms/FrmRetBolCred.h"
@@ -34,6 +35,10 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_Baixa"), [&main] {
         boletos::TFrmBxbl form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Listagem"), [&main] {
+        boletos::TFrmListaBol form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
