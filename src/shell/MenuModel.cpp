@@ -397,6 +397,8 @@ QList<MenuEntry> describe() {
     t.add("aAdm_NFPos", "MnuNFP", "Nota Fiscal Posterior", L{"nfp"});
     t.add("aAdm_Boletos", "MnuBol", "Boleto Bancário", L{"bol"});
     t.at(kAdm, kOper, QStringLiteral("Boleto Bancário"));
+    t.add("aBol_Geral", "MnuBolGeral", "Geral", L{"bol"});
+    t.add("aBol_Carnes", "MnuBolCarnes", "Carnês", L{"bol"});
     t.add("aBol_Avulso", "MnuBolAv", "Avulso", L{"bol"});
     t.add("aBol_CancAv", "MnuCancBolAv", "Cancelamento", L{"bol"});
     t.add("aBol_Remessa", "MnuRemBol", "Remessa", L{"bol"});

@@ -1,6 +1,7 @@
 #include "shell/forms/SlipActions.h"
 
 #include "boletos/forms/FrmBxbl.h"
+#include "boletos/forms/FrmBol.h"
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmListaBol.h"
@@ -39,6 +40,14 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_Listagem"), [&main] {
         boletos::TFrmListaBol form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Geral"), [&main] {
+        boletos::TFrmBol form(main.context(), false, &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBol_Carnes"), [&main] {
+        boletos::TFrmBol form(main.context(), true, &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
