@@ -1,5 +1,9 @@
 #include "boletos/forms/FrmBol.h"
 
+#include "boletos/forms/FrmEmailBol.h"
+#include "core/MachineRoutines.h"
+#include "core/TextRoutines.h"
+
 #include "boletos/FrmUtilBoletos.h"
 #include "boletos/OrderSlips.h"
 #include "boletos/SlipRemittance.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -148,8 +153,6 @@ TFrmBol::TFrmBol(core::AppContext& ctx, bool booklet, QWidget* parent) : core::T
     BtnGravar = button("BtnGravar", QStringLiteral("&Gravar"));
     BtnRemessa = button("BtnRemessa", QStringLiteral("Re&messa"));
     BtnSair = button("BtnSair", QStringLiteral("&Sair"));
-    // Mailing the slips comes with the slip e-mail list, not part of this screen yet.
-    BtnEmail->setEnabled(false);
     for (QPushButton* b : {BtnVoltar, BtnEmail, BtnRelatorio, BtnImprimir, BtnGravar, BtnRemessa}) b->setVisible(false);
 
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
@@ -160,6 +163,7 @@ TFrmBol::TFrmBol(core::AppContext& ctx, bool booklet, QWidget* parent) : core::T
     connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
     connect(BtnRelatorio, &QPushButton::clicked, this, [this] { BtnRelatorioClick(); });
     connect(BtnRemessa, &QPushButton::clicked, this, [this] { BtnRemessaClick(); });
+    connect(BtnEmail, &QPushButton::clicked, this, [this] { BtnEmailClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
     connect(Grid2, &core::QueryGrid::activated, this, [this](int r) { toggle(r); });
     connect(CbBanco, &QComboBox::currentIndexChanged, this, [this](int) {
@@ -182,6 +186,7 @@ TFrmBol::~TFrmBol() = default;
 
 void TFrmBol::showEvent(QShowEvent* e) {
     core::TFrmPerg::showEvent(e);
+    BtnEmail->setEnabled(bool(mailAccount));
     if (m_engine) return;
     m_accounts = SlipAccountsOfBranch(m_ctx.db(), m_ctx.session().vFilial);
     {
@@ -346,6 +351,53 @@ void TFrmBol::BtnImprimirClick() {
     });
     QApplication::restoreOverrideCursor();
     if (done) finishRun();
+}
+
+void TFrmBol::BtnEmailClick() {
+    if (!mailAccount || !needMarkedAndAccount()) return;
+    const SlipAccount a = *chosenAccount();
+    if (a.tipoimp == QLatin1String("B")) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Os boletos serão impressos/enviados pelo banco. Utilize o botão Remessa."));
+        return;
+    }
+    net::MailAccount account;
+    QList<SlipMailRow> mail;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = RunSlipAction(this, [&] {
+        account = mailAccount();
+        RecordRunLines(m_ctx, a, m_lines, m_slips, true);
+        QList<SlipRow> rows = MarkedReceivables(m_ctx.db(), m_lines);
+        const QString folder = m_ctx.session().Dirdados + QStringLiteral("boletos/");
+        core::ForceDirectory(folder);
+        // One PDF per customer, named after it.
+        while (!rows.isEmpty()) {
+            const QString cf = rows.first().cliforn;
+            QList<SlipRow> own;
+            for (qsizetype i = rows.size() - 1; i >= 0; --i)
+                if (rows[i].cliforn == cf) own.prepend(rows.takeAt(i));
+            const std::optional<core::Party> customer = core::OpenCustomerByCode(m_ctx.db(), QStringLiteral("C"), cf);
+            if (!customer) throw core::UserMessageError(QStringLiteral("O cliente %1 não foi encontrado.").arg(cf));
+            const QString file = core::SafeFileName(customer->nome.trimmed()) + QStringLiteral(".PDF");
+            const QString written =
+                IssueSlips(m_ctx, *m_engine, a, *customer, own,
+                           {QStringLiteral("PDF"), m_booklet ? QStringLiteral("Carnê") : QStringLiteral("Padrão"),
+                            Memo->toPlainText(), folder + file});
+            SlipMailRow r;
+            r.codigo = cf;
+            r.nome = customer->nome.trimmed();
+            r.assin = customer->emailbol.trimmed().isEmpty() ? customer->email.trimmed() : customer->emailbol.trimmed();
+            r.endereco = written.isEmpty() ? file : QFileInfo(written).fileName();
+            r.nped = int(own.size());
+            AddSlipMailRow(m_ctx.db(), r);
+            mail << r;
+        }
+    });
+    QApplication::restoreOverrideCursor();
+    if (!done) return;
+    TFrmEmailBol list(m_ctx, account, mail, this);
+    list.exec();
+    finishRun();
 }
 
 void TFrmBol::BtnGravarClick() {

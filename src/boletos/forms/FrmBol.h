@@ -5,6 +5,9 @@
 
 #include "boletos/SlipRun.h"
 #include "core/forms/FrmPerg.h"
+#include "platform/net/SmtpClient.h"
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -42,6 +45,10 @@ public:
     void BtnGravarClick();
     void BtnRelatorioClick();
     void BtnRemessaClick();
+    void BtnEmailClick();
+
+    // The user's mail account; "&Email" stays disabled without it.
+    std::function<net::MailAccount()> mailAccount;
 
     const QList<RunSlip>& slips() const { return m_slips; }
     const QList<RunLine>& lines() const { return m_lines; }

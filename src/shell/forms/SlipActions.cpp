@@ -9,6 +9,7 @@
 #include "boletos/forms/FrmRemessa.h"
 #include "boletos/forms/FrmRetBolCred.h"
 #include "boletos/forms/FrmSetBol.h"
+#include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 
 namespace zc::shell {
@@ -44,10 +45,12 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aBol_Geral"), [&main] {
         boletos::TFrmBol form(main.context(), false, &main);
+        form.mailAccount = [&main] { return UserProfile(main.context()).mailAccount(); };
         form.exec();
     });
     main.setHandler(QStringLiteral("aBol_Carnes"), [&main] {
         boletos::TFrmBol form(main.context(), true, &main);
+        form.mailAccount = [&main] { return UserProfile(main.context()).mailAccount(); };
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
