@@ -204,6 +204,7 @@ QList<MenuEntry> describe() {
     t.at(kCred, kOper);
     t.add("aVendaCred", "MnuVendaCred", "Venda", L{"vendcred"}, crediario);
     t.add("aRemBolCred", "MnuRemBolCred", "Remessa Boletos", L{"rembolcred"}, crediario);
+    t.add("aCancRemBolCred", "MnuCancRemBolCred", "Cancelamento", L{"rembolcred"}, crediario);
     t.add("aRemCobranca", "MnuRemCobCred", "Remessa Cobrança", L{"remcobcred"}, crediario);
     t.add("aRetBolCred", "MnuRetBolCred", "Retorno de Boletos", L{"retbolcred"}, crediario);
     t.add("aRetCobranca", "MnuRetCobCred", "Retorno Cobrança", L{"retcobcred"}, crediario);

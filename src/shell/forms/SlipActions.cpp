@@ -2,6 +2,7 @@
 
 #include "boletos/forms/FrmBxbl.h"
 #include "boletos/forms/FrmBol.h"
+#include "boletos/forms/FrmCancBol.h"
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmListaBol.h"
@@ -51,6 +52,10 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aBol_Carnes"), [&main] {
         boletos::TFrmBol form(main.context(), true, &main);
         form.mailAccount = [&main] { return UserProfile(main.context()).mailAccount(); };
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aCancRemBolCred"), [&main] {
+        boletos::TFrmCancBol form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
