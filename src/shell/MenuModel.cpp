@@ -205,6 +205,8 @@ QList<MenuEntry> describe() {
     t.add("aVendaCred", "MnuVendaCred", "Venda", L{"vendcred"}, crediario);
     t.add("aRemBolCred", "MnuRemBolCred", "Remessa Boletos", L{"rembolcred"}, crediario);
     t.add("aCancRemBolCred", "MnuCancRemBolCred", "Cancelamento", L{"rembolcred"}, crediario);
+    t.add("aRemBolCredAv", "MnuRemBolCredAv", "Avulsos", L{"rembolcred"}, crediario);
+    t.add("aBaixaCobCredAv", "MnuBaixaCobCredAv", "Baixa/Pagos", L{"remcobcred"}, crediario);
     t.add("aRemCobranca", "MnuRemCobCred", "Remessa Cobrança", L{"remcobcred"}, crediario);
     t.add("aRetBolCred", "MnuRetBolCred", "Retorno de Boletos", L{"retbolcred"}, crediario);
     t.add("aRetCobranca", "MnuRetCobCred", "Retorno Cobrança", L{"retcobcred"}, crediario);

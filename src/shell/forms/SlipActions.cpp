@@ -6,6 +6,7 @@
 #include "boletos/forms/FrmCancBolAv.h"
 #include "boletos/forms/FrmImpBolAv.h"
 #include "boletos/forms/FrmListaBol.h"
+#include "boletos/forms/FrmRemBolCredAv.h"
 #include "boletos/forms/FrmRemAvulsa.h"
 #include "boletos/forms/FrmRemessa.h"
 #include "boletos/forms/FrmRetBolCred.h"
@@ -56,6 +57,14 @@ void RegisterSlipActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aCancRemBolCred"), [&main] {
         boletos::TFrmCancBol form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aRemBolCredAv"), [&main] {
+        boletos::TFrmRemBolCredAv form(main.context(), 0, &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aBaixaCobCredAv"), [&main] {
+        boletos::TFrmRemBolCredAv form(main.context(), 2, &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_ConfigBol"), [&main] {
