@@ -59,7 +59,7 @@ TEST_P(SlipRunScreensTest, InstalmentsGroupedByCustomerAndDueDateRecordedAndSent
         doubleClickRow(f.Grid2, 2);
         EXPECT_EQ(f.LblQtde->text(), "Qtde: 1");
         EXPECT_EQ(f.LblValor->text(), "Valor: 50,00");
-        EXPECT_FALSE(f.BtnEmail->isEnabled());
+        EXPECT_TRUE(f.BtnEmail->isEnabled());   // the menu hands the user's mail account to the screen
         messages.answers.push_back(true);
         QTest::mouseClick(f.BtnGravar, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());

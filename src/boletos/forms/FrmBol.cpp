@@ -454,8 +454,7 @@ void TFrmBol::BtnRemessaClick() {
         }))
         return;
     TFrmGravaRemessa dialog(m_ctx, a, this);
-    if (!EdtArq->text().trimmed().isEmpty()) dialog.setWindowTitle(QStringLiteral("Arquivo Remessa ") + EdtArq->text().trimmed());
-    else dialog.setWindowTitle(windowTitle() + QStringLiteral(" - Remessa"));
+    dialog.setWindowTitle(windowTitle() + QStringLiteral(" - Remessa"));
     dialog.setSlips(rows, Memo->toPlainText());
     dialog.PreencheTela(a.nome, int(rows.size()), m_valor.toDouble());
     if (dialog.exec() != QDialog::Accepted) return;
