@@ -5,12 +5,15 @@
 #include "SmtpTestServer.h"
 #include "boletos/forms/FrmBol.h"
 #include "boletos/forms/FrmEmailBol.h"
+#include "boletos/forms/FrmImpBolAv.h"
+#include "orders/forms/FrmEmail.h"
 #include "core/widgets/Messages.h"
 #include "platform/crypto/SecretBox.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSslConfiguration>
 
@@ -88,6 +91,39 @@ TEST_P(SlipMailScreensTest, EachCustomersSlipsMailedAsOnePdf) {
     EXPECT_EQ(conn().scalar("SELECT nf FROM maladir WHERE codigo = '000200'").toString(), "R");
     // Every slip of the run now carries its number.
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE fpg = 'BR' AND COALESCE(nrobanco, '') = ''").toInt(), 0);
+}
+
+TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
+    SmtpTestServer srv;
+    const QString sealed = crypto::SecretBox(crypto::SecretBox::defaultKeyFile(tempPath() + QLatin1Char('/')))
+                               .encrypt(QStringLiteral("s3nh@ forte"));
+    conn().execute("UPDATE us SET email = 'vendas@livraria.com.br', servsmtp = '127.0.0.1', portasmtp = :p, ssl = 0, "
+                   "userid = 'vendas@livraria.com.br', senhaemail = :s WHERE nome = 'ANA'",
+                   {{":p", srv.port()}, {":s", sealed}});
+    conn().execute("UPDATE cliforn SET email = 'geral@silva.com.br', emailbol = 'boletos@silva.com.br' WHERE codigo = '000100'");
+    const int sale = saveSlipSale();
+    auto main = mainWindow();
+    core::MessageCapture messages;
+    withScreen<TFrmImpBolAv>(*main, "aBol_Avulso", [&](TFrmImpBolAv& f) {
+        QTest::keyClicks(f.Ped, QString::number(sale));
+        QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+        QTest::mouseClick(f.BtnTodos, Qt::LeftButton);
+        chooseAccount(f.CbBanco, "237/09");
+        bool opened = false;
+        onModal<orders::TFrmEmail>([&](orders::TFrmEmail& d) {
+            opened = true;
+            EXPECT_EQ(d.Emailto->text(), "boletos@silva.com.br");
+            EXPECT_EQ(d.EdAssunto->text(), "Boletos Livraria Modelo - Cliente: 000100");
+            EXPECT_EQ(d.Anexos.size(), 1);
+            QTest::mouseClick(d.BtnEnviar, Qt::LeftButton);
+            EXPECT_TRUE(d.Enviou) << d.lastError().toStdString();
+            if (d.isVisible()) d.close();
+        });
+        QTest::mouseClick(f.BtnEmail, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+    });
+    ASSERT_EQ(srv.messages().size(), 1);
+    EXPECT_TRUE(srv.messages().first().contains("application/pdf"));
 }
 
 ZC_DB_TEST_SUITE(SlipMailScreensTest);

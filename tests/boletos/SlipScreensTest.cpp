@@ -63,7 +63,7 @@ TEST_P(SlipScreensTest, SaleSlipsIssuedGroupedAndCancelledFromTheMenu) {
         QTest::mouseClick(f.BtnPdf, Qt::LeftButton);
         pdf = f.lastPdf();
         for (const SlipRow& r : f.rows()) EXPECT_EQ(r.imp, "I");
-        EXPECT_FALSE(f.BtnEmail->isEnabled());
+        EXPECT_TRUE(f.BtnEmail->isEnabled());   // the menu hands the user's mail account to the screen
         EXPECT_FALSE(f.BtnRegistrar->isEnabled());
     });
     EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();

@@ -19,6 +19,7 @@ namespace zc::shell {
 void RegisterSlipActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aBol_Avulso"), [&main] {
         boletos::TFrmImpBolAv form(main.context(), &main);
+        form.mailAccount = [&main] { return UserProfile(main.context()).mailAccount(); };
         form.exec();
     });
     main.setHandler(QStringLiteral("aBol_CancAv"), [&main] {
