@@ -93,12 +93,15 @@ RemittanceRun WriteRemittance(core::AppContext& ctx, const SlipAccount& account,
     db::Transaction tx(db);
     // The file number is taken by the update itself: the account's row stays locked until the end, so
     // two workstations never write files of the same number.
+    // Itaú files carry no file number: the account's sequence is left as it is.
+    const bool numbered = account.bank() != QLatin1String("341");
     const db::Params key{{QStringLiteral(":f"), account.filial}, {QStringLiteral(":c"), account.codigo}};
-    if (db.execute(QStringLiteral("UPDATE configbol SET ultarq = COALESCE(ultarq, 0) + 1 WHERE filial = :f AND codigo = :c"),
-                   key) == 0)
+    if (db.execute(QStringLiteral("UPDATE configbol SET ultarq = COALESCE(ultarq, 0) + :inc WHERE filial = :f AND codigo = :c"),
+                   {key[0], key[1], {QStringLiteral(":inc"), numbered ? 1 : 0}}) == 0)
         throw core::UserMessageError(QStringLiteral("A conta de boletos %1 não existe mais.").arg(account.codigo));
     const int number =
-        db.scalar(QStringLiteral("SELECT ultarq FROM configbol WHERE filial = :f AND codigo = :c"), key).toInt();
+        db.scalar(QStringLiteral("SELECT COALESCE(ultarq, 0) FROM configbol WHERE filial = :f AND codigo = :c"), key).toInt() +
+        (numbered ? 0 : 1);
 
     const bool sicoob = account.bank() == QLatin1String("756");
     TRIRiBoletoFCClass layout;

@@ -120,7 +120,7 @@ TEST_P(RemittanceScreensTest, PeriodRemittanceWritesTheItauFileAndRecordsTheSlip
     });
 
     EXPECT_EQ(sent(), (QList<int>{a[0], a[1], b[0]}));
-    EXPECT_EQ(fileNumber(), 1);
+    EXPECT_EQ(fileNumber(), 0);   // Itaú files carry no file number
     const QStringList rec = records(path);
     ASSERT_EQ(rec.size(), 4);   // header, two slips, trailer
     for (const QString& r : rec) EXPECT_EQ(r.size(), 400);
@@ -200,7 +200,7 @@ TEST_P(RemittanceScreensTest, SingleSlipsChosenByHandAndAFileThatCannotBeWritten
         EXPECT_EQ(f.LblTotal->text(), "Total: 0,00");
     });
     EXPECT_EQ(sent(), QList<int>{a[1]});
-    EXPECT_EQ(fileNumber(), 1);
+    EXPECT_EQ(fileNumber(), 0);
     const QStringList rec = records(path);
     ASSERT_EQ(rec.size(), 3);
     EXPECT_EQ(at(rec[1], 63, 70), "00000202");
