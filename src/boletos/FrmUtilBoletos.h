@@ -61,6 +61,11 @@ public:
     // booklet. The beneficiary is the account's BENEF supplier, else the company. Refusals of the
     // component (an invalid CNPJ/CPF) propagate.
     bool CriaBoletos(const QString& Layout, const SlipAccount& account, const core::Party& payer);
+    // The payer of the titles added from now on (a remittance takes many customers' slips in one run).
+    void setPayer(const core::Party& payer) {
+        m_payer = payer;
+        TParcelas = 0;
+    }
     void IncluiTitulo(const SlipTitle& t);
     // Ends the run. "PDF" writes every title into NomeArq and returns the file written; "Registrar"
     // registers the titles online; anything else prints them (previewing for "Visualizar").

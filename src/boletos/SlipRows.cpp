@@ -16,6 +16,35 @@ bool WholeNumber(const QString& text, int* value) {
     return ok && !text.trimmed().isEmpty();
 }
 
+SlipRow ReadSlipRow(const db::Query& q, bool withName) {
+    SlipRow r;
+    r.nreg = q.toInt(QStringLiteral("nreg"));
+    r.nped = q.toInt(QStringLiteral("nped"));
+    r.nf = q.toInt(QStringLiteral("nf"));
+    r.grupo = q.toInt(QStringLiteral("grupo"));
+    r.cliforn = q.str(QStringLiteral("cliforn"));
+    const QString compl_ = q.str(QStringLiteral("compl")).trimmed();
+    r.compl_ = compl_.isEmpty() ? compl_ : compl_.rightJustified(2, u'0');
+    r.ndocto = q.str(QStringLiteral("ndocto")).trimmed();
+    r.nrobanco = q.str(QStringLiteral("nrobanco")).trimmed();
+    r.banco = q.str(QStringLiteral("banco")).trimmed();
+    r.conta = q.str(QStringLiteral("conta")).trimmed();
+    r.descricao = q.str(QStringLiteral("descricao"));
+    r.vendedor = q.str(QStringLiteral("vendedor"));
+    r.serie = q.str(QStringLiteral("serie"));
+    r.tpnf = q.str(QStringLiteral("tpnf"));
+    r.qrcode = q.str(QStringLiteral("qrcode")).trimmed();
+    r.dtpgto = q.date(QStringLiteral("dtpgto"));
+    r.dtvencto = q.date(QStringLiteral("dtvencto"));
+    r.dtlcto = q.date(QStringLiteral("dtlcto"));
+    r.dt_docto = q.date(QStringLiteral("dt_docto"));
+    r.vlpgto = q.money(QStringLiteral("vlpgto"));
+    r.comissao = q.toDouble(QStringLiteral("comissao"));
+    r.remBanco = q.toInt(QStringLiteral("rem_banco")) != 0;
+    if (withName) r.nome = q.str(QStringLiteral("nome"));
+    return r;
+}
+
 QList<SlipRow> FindSlips(db::Connection& db, const SlipSearch& s, SlipListKind kind, const QString& filial) {
     QString condition;
     QVariant value;
@@ -49,31 +78,7 @@ QList<SlipRow> FindSlips(db::Connection& db, const SlipSearch& s, SlipListKind k
     q.bind(p).exec();
     QList<SlipRow> out;
     while (q.next()) {
-        SlipRow r;
-        r.nreg = q.toInt(QStringLiteral("nreg"));
-        r.nped = q.toInt(QStringLiteral("nped"));
-        r.nf = q.toInt(QStringLiteral("nf"));
-        r.grupo = q.toInt(QStringLiteral("grupo"));
-        r.cliforn = q.str(QStringLiteral("cliforn"));
-        const QString compl_ = q.str(QStringLiteral("compl")).trimmed();
-        r.compl_ = compl_.isEmpty() ? compl_ : compl_.rightJustified(2, u'0');
-        r.ndocto = q.str(QStringLiteral("ndocto")).trimmed();
-        r.nrobanco = q.str(QStringLiteral("nrobanco")).trimmed();
-        r.banco = q.str(QStringLiteral("banco")).trimmed();
-        r.conta = q.str(QStringLiteral("conta")).trimmed();
-        r.descricao = q.str(QStringLiteral("descricao"));
-        r.vendedor = q.str(QStringLiteral("vendedor"));
-        r.serie = q.str(QStringLiteral("serie"));
-        r.tpnf = q.str(QStringLiteral("tpnf"));
-        r.qrcode = q.str(QStringLiteral("qrcode")).trimmed();
-        r.dtpgto = q.date(QStringLiteral("dtpgto"));
-        r.dtvencto = q.date(QStringLiteral("dtvencto"));
-        r.dtlcto = q.date(QStringLiteral("dtlcto"));
-        r.dt_docto = q.date(QStringLiteral("dt_docto"));
-        r.vlpgto = q.money(QStringLiteral("vlpgto"));
-        r.comissao = q.toDouble(QStringLiteral("comissao"));
-        r.remBanco = q.toInt(QStringLiteral("rem_banco")) != 0;
-        out << r;
+        out << ReadSlipRow(q);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // that finds them by order, fiscal document, slip number or customer.
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/types/Money.h"
 
 #include <QDate>
@@ -18,6 +19,7 @@ struct SlipRow {
     Money vlpgto;
     double comissao = 0;
     bool remBanco = false;
+    QString nome;   // the customer's name, where a list reads it
     QString imp;   // "S" marked for issuing, "I" issued while the screen is open, empty: not marked
 };
 
@@ -37,6 +39,9 @@ enum class SlipListKind {
 
 // The rows found (empty when no field applies). Values are bound; nothing typed reaches the SQL text.
 QList<SlipRow> FindSlips(db::Connection& db, const SlipSearch& search, SlipListKind kind, const QString& filial);
+
+// One movfin row of a slip query (SELECT movfin.* ...); and the customer's name (column "nome") when withName.
+SlipRow ReadSlipRow(const db::Query& q, bool withName = false);
 
 // "10,20" style whole number of a search field; false when the text is not one.
 bool WholeNumber(const QString& text, int* value);

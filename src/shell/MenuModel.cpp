@@ -205,6 +205,9 @@ QList<MenuEntry> describe() {
     t.add("aVendaCred", "MnuVendaCred", "Venda", L{"vendcred"}, crediario);
     t.add("aRemBolCred", "MnuRemBolCred", "Remessa Boletos", L{"rembolcred"}, crediario);
     t.add("aCred_PlanCobr", "MnuPlanCobr", "Planilha", L{"remcobcred"}, crediario);
+    t.add("aCancRemBolCred", "MnuCancRemBolCred", "Cancelamento", L{"rembolcred"}, crediario);
+    t.add("aRemBolCredAv", "MnuRemBolCredAv", "Avulsos", L{"rembolcred"}, crediario);
+    t.add("aBaixaCobCredAv", "MnuBaixaCobCredAv", "Baixa/Pagos", L{"remcobcred"}, crediario);
     t.add("aRemCobranca", "MnuRemCobCred", "Remessa Cobrança", L{"remcobcred"}, crediario);
     t.add("aRetBolCred", "MnuRetBolCred", "Retorno de Boletos", L{"retbolcred"}, crediario);
     t.add("aRetCobranca", "MnuRetCobCred", "Retorno Cobrança", L{"retcobcred"}, crediario);
@@ -414,8 +417,15 @@ QList<MenuEntry> describe() {
     t.add("aAdm_NFPos", "MnuNFP", "Nota Fiscal Posterior", L{"nfp"});
     t.add("aAdm_Boletos", "MnuBol", "Boleto Bancário", L{"bol"});
     t.at(kAdm, kOper, QStringLiteral("Boleto Bancário"));
+    t.add("aBol_Geral", "MnuBolGeral", "Geral", L{"bol"});
+    t.add("aBol_Carnes", "MnuBolCarnes", "Carnês", L{"bol"});
     t.add("aBol_Avulso", "MnuBolAv", "Avulso", L{"bol"});
     t.add("aBol_CancAv", "MnuCancBolAv", "Cancelamento", L{"bol"});
+    t.add("aBol_Remessa", "MnuRemBol", "Remessa", L{"bol"});
+    t.add("aBol_RemAvulsa", "MnuRemAvulsa", "Remessa Avulsa", L{"bol"});
+    t.add("aBol_Retorno", "MnuRetBol", "Retorno Boletos", L{"bol"});
+    t.add("aBol_Baixa", "MnuBxBol", "Baixa de Boletos", L{"bol"});
+    t.add("aBol_Listagem", "MnuListaBol", "Listagem", L{"bol"});
     t.at(kAdm, kOper);
     t.add("aAdm_Moedas", "MnuDolar", "Tabela Moedas", L{"dolar"});
     t.add("aAdm_AjEst", "MnuAjEst", "Ajuste de Estoque", L{"ajest"});

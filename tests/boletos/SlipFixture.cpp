@@ -1,6 +1,9 @@
 #include "SlipFixture.h"
 
 #include "core/PaymentWorkSet.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shell/Login.h"
+#include "shell/forms/MenuWidgets.h"
 
 namespace zc::test {
 
@@ -51,6 +54,26 @@ QStringList SlipTest::slipColumns(int nped) {
     while (q.next())
         out << QStringList{q.str("compl"), q.str("nrobanco"), q.str("ndocto"), q.str("banco"), q.str("baixa")}.join(u'|');
     return out;
+}
+
+void SlipScreenTest::SetUp() {
+    SlipTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    conn().execute("INSERT INTO us (nome, senha, filial, bol, admfin) VALUES ('ANA', :s, '001', 1, 1)",
+                   {{":s", crypto::PasswordHash::hash(QStringLiteral("pw"), 1000)}});
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '001', '01', 0)");
+}
+
+std::unique_ptr<shell::TFrmPrincipal> SlipScreenTest::mainWindow() {
+    auto c = std::make_unique<core::AppContext>(openAnother());
+    c->session().Dirdados = tempPath() + QLatin1Char('/');
+    c->session().vFilial = QStringLiteral("001");
+    c->session().NrHDLocal = 4242;
+    auto main = std::make_unique<shell::TFrmPrincipal>(std::move(c));
+    shell::Login login(main->context());
+    EXPECT_EQ(login.verificar(QStringLiteral("ANA"), QStringLiteral("pw")).outcome, shell::Login::Outcome::Ok);
+    main->AtivaMenu(login.concluir());
+    return main;
 }
 
 }  // namespace zc::test

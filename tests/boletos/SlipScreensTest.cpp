@@ -37,51 +37,7 @@ using namespace zc::boletos;
 
 namespace {
 
-class SlipScreensTest : public test::SlipTest {
-protected:
-    void SetUp() override {
-        SlipTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        conn().execute("INSERT INTO us (nome, senha, filial, bol, admfin) VALUES ('ANA', :s, '001', 1, 1)",
-                       {{":s", crypto::PasswordHash::hash(QStringLiteral("pw"), 1000)}});
-        conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '001', '01', 0)");
-    }
-    std::unique_ptr<shell::TFrmPrincipal> mainWindow() {
-        auto c = std::make_unique<core::AppContext>(openAnother());
-        c->session().Dirdados = tempPath() + QLatin1Char('/');
-        c->session().vFilial = QStringLiteral("001");
-        c->session().NrHDLocal = 4242;
-        auto main = std::make_unique<shell::TFrmPrincipal>(std::move(c));
-        shell::Login login(main->context());
-        EXPECT_EQ(login.verificar(QStringLiteral("ANA"), QStringLiteral("pw")).outcome, shell::Login::Outcome::Ok);
-        main->AtivaMenu(login.concluir());
-        return main;
-    }
-    // Runs the menu entry and drives the modal screen it opens.
-    template <typename Form>
-    void withScreen(shell::TFrmPrincipal& main, const char* entry, std::function<void(Form&)> drive) {
-        QAction* action = main.menus()->action(QString::fromLatin1(entry));
-        ASSERT_TRUE(action);
-        ASSERT_TRUE(action->isEnabled());
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
-            if (!form) return;
-            ran = true;
-            drive(*form);
-            form->close();
-        });
-        action->trigger();
-        EXPECT_TRUE(ran);
-    }
-    static void doubleClickRow(core::QueryGrid* grid, int row) {
-        QTableView* v = grid->view();
-        const QRect r = v->visualRect(v->model()->index(row, 0));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    static void chooseAccount(QComboBox* box, const QString& codigo) { box->setCurrentIndex(box->findData(codigo)); }
-};
+class SlipScreensTest : public test::SlipScreenTest {};
 
 TEST_P(SlipScreensTest, SaleSlipsIssuedGroupedAndCancelledFromTheMenu) {
     const int sale = saveSlipSale();
@@ -107,7 +63,7 @@ TEST_P(SlipScreensTest, SaleSlipsIssuedGroupedAndCancelledFromTheMenu) {
         QTest::mouseClick(f.BtnPdf, Qt::LeftButton);
         pdf = f.lastPdf();
         for (const SlipRow& r : f.rows()) EXPECT_EQ(r.imp, "I");
-        EXPECT_FALSE(f.BtnEmail->isEnabled());
+        EXPECT_TRUE(f.BtnEmail->isEnabled());   // the menu hands the user's mail account to the screen
         EXPECT_FALSE(f.BtnRegistrar->isEnabled());
     });
     EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();

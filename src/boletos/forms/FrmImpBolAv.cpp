@@ -14,6 +14,7 @@
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
+#include "orders/forms/FrmEmail.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -111,9 +112,10 @@ TFrmImpBolAv::TFrmImpBolAv(core::AppContext& ctx, QWidget* parent) : core::TFrmM
     BtnEmail = button("BtnEmail", QStringLiteral("&Email"));
     BtnPdf = button("BtnPdf", QStringLiteral("&PDF"));
     BtnRegistrar = button("BtnRegistrar", QStringLiteral("&Registrar"));
-    // Slip e-mail and online registration come with their own services.
+    // Online registration comes with the bank web services; mail needs the user's account.
     BtnEmail->setEnabled(false);
     BtnRegistrar->setEnabled(false);
+    connect(BtnEmail, &QPushButton::clicked, this, [this] { BtnEmailClick(); });
     auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
     int at = 1;
     for (QPushButton* b : {BtnTodos, BtnAgrupar, BtnManual}) bar->insertWidget(at++, b);
@@ -145,6 +147,7 @@ void TFrmImpBolAv::showEvent(QShowEvent* e) {
 }
 
 void TFrmImpBolAv::prepare() {
+    BtnEmail->setEnabled(bool(mailAccount));
     if (m_engine) return;
     m_accounts = SlipAccountsOfBranch(m_ctx.db(), m_ctx.session().vFilial);
     {
@@ -269,12 +272,12 @@ void TFrmImpBolAv::setBusy(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-void TFrmImpBolAv::issue(const QString& operacao) {
-    if (m_rows.isEmpty() || !m_engine) return;
+QString TFrmImpBolAv::issue(const QString& operacao, bool quiet) {
+    if (m_rows.isEmpty() || !m_engine) return {};
     const std::optional<SlipAccount> account = chosenAccount();
     if (!account) {
         core::showMessage(this, core::MsgIcon::Warning, kCaption, kMsgSelecioneBanco);
-        return;
+        return {};
     }
     IssueRequest req;
     req.operacao = operacao;
@@ -284,16 +287,54 @@ void TFrmImpBolAv::issue(const QString& operacao) {
     req.pdfPath = folder + m_customer.nome.trimmed() + QStringLiteral(".PDF");
     setBusy(true);
     const int current = Grid->currentRow() >= 0 ? m_rows.value(Grid->currentRow()).nreg : 0;
-    RunSlipAction(this, [&] {
+    QString written;
+    const bool done = RunSlipAction(this, [&] {
         core::ForceDirectory(folder);
         const QString pdf = IssueSlips(m_ctx, *m_engine, *account, m_customer, m_rows, req);
         if (operacao == QLatin1String("PDF")) {
             m_lastPdf = pdf;
-            core::showMessage(this, core::MsgIcon::Information, kCaption, QStringLiteral("Boletos gravados em ") + pdf);
+            written = pdf;
+            if (!quiet) core::showMessage(this, core::MsgIcon::Information, kCaption, QStringLiteral("Boletos gravados em ") + pdf);
         }
     });
     setBusy(false);
     refreshGrid(current);
+    return done ? written : QString();
+}
+
+void TFrmImpBolAv::BtnEmailClick() {
+    if (!mailAccount || m_rows.isEmpty()) return;
+    net::MailAccount account;
+    try {
+        account = mailAccount();
+    } catch (const std::exception& e) {
+        core::showMessage(this, core::MsgIcon::Warning, kCaption, QString::fromUtf8(e.what()));
+        return;
+    }
+    const QString pdf = issue(QStringLiteral("PDF"), true);
+    if (!pdf.isEmpty()) EnviarEmail(account, pdf);
+}
+
+void TFrmImpBolAv::EnviarEmail(const net::MailAccount& account, const QString& ArqPDF) {
+    const std::optional<core::Party> c = core::OpenCustomerByCode(m_ctx.db(), QStringLiteral("C"), m_customer.codigo);
+    if (!c) return;
+    orders::TFrmEmail dlg(account, this);
+    dlg.LblOp->setText(QStringLiteral("Boletos:"));
+    dlg.LblDescricao->setText(c->nome);
+    dlg.Emailto->setText(c->emailbol.trimmed().isEmpty() ? c->email.trimmed() : c->emailbol.trimmed());
+    const QVariant student = m_ctx.db().scalar(QStringLiteral("SELECT email FROM alunos WHERE codigo = :c"),
+                                               {{QStringLiteral(":c"), c->codigo}});
+    if (!student.isNull()) dlg.CopiaTo->setText(student.toString().trimmed());
+    const QString company = m_ctx.db()
+                                .scalar(QStringLiteral("SELECT nome FROM empresa WHERE filial = :f"),
+                                        {{QStringLiteral(":f"), m_ctx.session().vFilial}})
+                                .toString()
+                                .trimmed();
+    dlg.EdAssunto->setText(QStringLiteral("Boletos ") + company + QStringLiteral(" - Cliente: ") + c->codigo);
+    dlg.MemoEmail->setPlainText(QStringLiteral("Prezado cliente,\n\nSeguem em anexo os boletos para pagamento.\n\n") + company);
+    dlg.Anexos = {ArqPDF};
+    dlg.MostraMsg = true;
+    dlg.exec();
 }
 
 void TFrmImpBolAv::BtnVisClick() { issue(QStringLiteral("Visualizar")); }

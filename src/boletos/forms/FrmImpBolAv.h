@@ -4,6 +4,8 @@
 // also joined into one slip, a group undone, or numbered by hand. Opened empty from the menu, or for a
 // saved order with its search fields locked and every row marked.
 
+#include "platform/net/SmtpClient.h"
+#include <functional>
 #include "boletos/SlipAccount.h"
 #include "boletos/SlipRows.h"
 #include "core/LookupRows.h"
@@ -62,6 +64,10 @@ public:
     QComboBox* CbLayout;
     QPlainTextEdit* Memo;
     core::QueryGrid* Grid;
+    // The user's mail account; "&Email" stays disabled without it.
+    std::function<net::MailAccount()> mailAccount;
+    void BtnEmailClick();
+
     QPushButton *BtnTodos, *BtnAgrupar, *BtnManual, *BtnDesagrupar, *BtnEmail, *BtnPdf, *BtnRegistrar;
 
 protected:
@@ -70,7 +76,10 @@ protected:
 
 private:
     void prepare();
-    void issue(const QString& operacao);
+    // Issues the marked slips; returns the PDF written ("PDF"), told to the user unless quiet.
+    QString issue(const QString& operacao, bool quiet = false);
+    // Opens the mail form for the customer with the PDF attached.
+    void EnviarEmail(const net::MailAccount& account, const QString& ArqPDF);
     void refreshGrid(int currentNreg = 0);
     void search(bool markAll, int currentNreg = 0);
     void chooseAccount(const QString& codigo);
