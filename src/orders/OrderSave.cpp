@@ -87,14 +87,15 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         const QString op = s.Op == QLatin1String("Compra Csg") ? QStringLiteral("M") : args.op;
         const QDateTime now = m_ctx.clock().pegaDataHora();
         const QDate today = now.date();
-        const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
-
+        // The seller's rates are asked first and arrive with the number (one round trip on the server).
         double sellerRate = 0;
         int tpComissao = 0;
-        if (!h.VENDEDOR.isEmpty()) {
+        int nped = 0;
+        {
             Stmt v(db, &m_cache, QStringLiteral("SELECT comissao, tpcomissao FROM vendedor WHERE codigo = :c"));
-            v->bind(QStringLiteral(":c"), h.VENDEDOR).exec();
-            if (v->next()) {
+            if (!h.VENDEDOR.isEmpty()) v->bind(QStringLiteral(":c"), h.VENDEDOR).send(SaveStep::Header);
+            nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
+            if (!h.VENDEDOR.isEmpty() && v->next()) {
                 sellerRate = v->toDouble(QStringLiteral("comissao"));
                 tpComissao = v->toInt(QStringLiteral("tpcomissao"));
             }

@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zc::db {
 
@@ -88,7 +90,7 @@ private:
     QSqlQuery m_q;
     std::unique_ptr<pg::Statement> m_pg;  // PostgreSQL
     bool m_prepared = false;
-    mutable QHash<QString, int> m_columns;  // lower-case name -> index, for the current execution
+    mutable std::vector<std::pair<QString, int>> m_columns;  // name -> index, for the current execution
     mutable bool m_columnsRead = false;
 };
 
