@@ -8,6 +8,18 @@
 //   statements in one transaction through libpq;
 // - SQLite: the very statements of one save, recorded with their values, hand-prepared once through
 //   SQLite's own API and run again and again on a database in the same state.
+//
+// A 5-line sale with 3 instalments sends 24 statements: BEGIN, the server clock, the seller, the order
+// number, the header, the seller's commission rules, 5 lines, 5 stock counters, the products marked for
+// the local register, the system notes with the party's name, the payment method, the cash entry,
+// 3 receivables and COMMIT. On PostgreSQL they travel in 5 round trips (the writes whose answer nobody
+// reads go with the next statement that waits). Figures of one run on the shared 8-core machine,
+// PostgreSQL 15 on 127.0.0.1 as scripts/test.sh starts it:
+//   PostgreSQL, empty / 5000 orders: 1.13 / 0.99 ms a save; the floor of 24 bare round trips 0.22 ms.
+//     The server's own work for the save (16 rows written with their indexes, the lookups) is about
+//     0.6 ms of server CPU, more than the floor as a whole: the floor counts round trips, not work.
+//   SQLite (WAL, synchronous=FULL), empty / 5000 orders: 1.18 / 1.19 ms; the same statements
+//     hand-prepared: 0.74 ms. Both are bound by the commit's disk flush when the disk is busy.
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "orders/OrderEngine.h"

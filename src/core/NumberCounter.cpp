@@ -23,14 +23,16 @@ int TakeNextNumber(db::Connection& db, const QString& key, const QString& table,
 
     // One statement on both dialects: the first use of a key inserts its row, later ones update it
     // in place. The update locks the counter row (PostgreSQL) or runs under the write lock (SQLite);
-    // MAX on the key column is an index lookup. The statement stays prepared on the connection.
-    const QString maxExpr = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    // MAX on the key column is an index lookup (as a subquery of its own: SQLite reads a bare MAX in a
+    // FROM clause by scanning the whole index). The statement stays prepared on the connection.
+    // (SQLite needs the WHERE to tell ON CONFLICT from a join of the SELECT.)
     StatementCache keep(db);
     Stmt q(db, &keep,
-           QStringLiteral("INSERT INTO numeracao (chave, numero) VALUES (:k, 1 + CASE WHEN %1 > 0 THEN %1 ELSE 0 END) "
-                          "ON CONFLICT (chave) DO UPDATE SET numero = 1 + CASE WHEN %1 > numeracao.numero THEN %1 "
-                          "ELSE numeracao.numero END RETURNING numero")
-               .arg(maxExpr));
+           QStringLiteral("INSERT INTO numeracao (chave, numero) SELECT :k, 1 + CASE WHEN m.v > 0 THEN m.v ELSE 0 END "
+                          "FROM (SELECT COALESCE((SELECT MAX(%1) FROM %2), 0) AS v) m WHERE 1 = 1 "
+                          "ON CONFLICT (chave) DO UPDATE SET numero = CASE WHEN excluded.numero > numeracao.numero + 1 "
+                          "THEN excluded.numero ELSE numeracao.numero + 1 END RETURNING numero")
+               .arg(column, table));
     q->bind(QStringLiteral(":k"), key).exec();
     if (!q->next()) throw std::runtime_error("number counter row missing");
     return q->value(0).toInt();

@@ -5,6 +5,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcClock, "zc.clock")
 
 namespace zc::core {
@@ -12,10 +14,17 @@ namespace zc::core {
 ServerClock::ServerClock(db::Connection& conn)
     : m_conn(conn), m_localNow([] { return QDateTime::currentDateTime(); }) {}
 
-QDateTime ServerClock::read() {
+namespace {
+QString readingSql(const db::Connection& conn) {
+    return QStringLiteral("SELECT %1 AS datahoraservidor").arg(db::DialectSql::now(conn.dialect()));
+}
+}  // namespace
+
+QDateTime ServerClock::take(db::Query* q) {
     try {
-        const QVariant v = m_conn.scalar(QStringLiteral("SELECT %1 AS datahoraservidor").arg(db::DialectSql::now(m_conn.dialect())));
-        QDateTime dt = db::Query::toDateTime(v);
+        if (!q) throw std::runtime_error("reading not sent");
+        m_conn.settleSent();
+        QDateTime dt = db::Query::toDateTime(q->next() ? q->value(0) : QVariant());
         if (!dt.isValid()) throw std::runtime_error("empty reading");
         // Whole seconds, like the stored date-times.
         dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
@@ -27,6 +36,36 @@ QDateTime ServerClock::read() {
         qCWarning(lcClock) << "server clock unavailable, using the workstation clock:" << e.what();
         return local;
     }
+}
+
+QDateTime ServerClock::read() {
+    std::optional<db::Query> q;
+    try {
+        q.emplace(m_conn, readingSql(m_conn));
+        q->exec();
+    } catch (const std::exception&) {
+        q.reset();
+    }
+    return take(q ? &*q : nullptr);
+}
+
+QDateTime ServerClock::pegaDataHora(const std::function<void()>& alongside) {
+    std::optional<db::Query> q;
+    try {
+        q.emplace(m_conn, readingSql(m_conn));
+        q->send(QString());
+    } catch (const std::exception&) {
+        q.reset();
+    }
+    // SQLite ran it already: its reading is taken before anything else writes.
+    if (m_conn.isSQLite()) {
+        const QDateTime dt = take(q ? &*q : nullptr);
+        q.reset();
+        alongside();
+        return dt;
+    }
+    alongside();
+    return take(q ? &*q : nullptr);
 }
 
 QDateTime ServerClock::pegaDataHora() { return read(); }

@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <functional>
 
-namespace zc::db { class Connection; }
+namespace zc::db {
+class Connection;
+class Query;
+}  // namespace zc::db
 
 namespace zc::core {
 
@@ -16,6 +19,10 @@ public:
 
     // A new reading: the server's date and time (one round trip).
     QDateTime pegaDataHora();
+    // A new reading sent ahead: the statements `alongside` runs carry it to the server and back, so a
+    // caller that waits for them anyway pays no round trip of its own. Inside a transaction the
+    // server reads the same time whichever statement comes first.
+    QDateTime pegaDataHora(const std::function<void()>& alongside);
     // A new reading: the server's time of day.
     QTime pegaHora();
     // The date of the last reading, without a round trip; re-read when there is none yet or when the
@@ -27,6 +34,8 @@ public:
 
 private:
     QDateTime read();
+    // The reading a statement sent for it holds (settling what was sent ahead), or the fallback.
+    QDateTime take(db::Query* q);
     db::Connection& m_conn;
     QDateTime m_last;           // last server reading
     QDateTime m_lastLocal;      // workstation time of that reading

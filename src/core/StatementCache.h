@@ -66,6 +66,15 @@ inline QString KeyListSql(const QString& prefix, int width) {
     return names.join(QStringLiteral(", "));
 }
 
+// The same list as rows, "VALUES (:k0), (:k1), ...", for "IN (...)". On PostgreSQL a generic plan that
+// scans a table evaluates a list of parameters as an array built again for every row it reads; rows of
+// VALUES are read once.
+inline QString KeyRowsSql(const QString& prefix, int width) {
+    QStringList rows;
+    for (int i = 0; i < width; ++i) rows << QStringLiteral("(:%1%2)").arg(prefix).arg(i);
+    return QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+}
+
 // Binds the keys (at most `width`), the last one repeated; an empty list binds nulls, which match nothing.
 inline void BindKeyList(db::Query& q, const QString& prefix, const QVariantList& keys, int width) {
     for (int i = 0; i < width; ++i)

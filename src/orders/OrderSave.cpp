@@ -85,20 +85,24 @@ bool OrderSaver::SaveOrder(OrderToSave& order, const SaveOrderArgs& args) {
         // 1. Header. The number is taken here, inside the transaction, so two workstations never get
         //    the same one, a failed save gives none away, and no bare header survives a crash.
         const QString op = s.Op == QLatin1String("Compra Csg") ? QStringLiteral("M") : args.op;
-        const QDateTime now = m_ctx.clock().pegaDataHora();
-        const QDate today = now.date();
-        const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
-
+        // The server's time and the seller's rates are asked first and arrive with the number (one
+        // round trip on the server).
         double sellerRate = 0;
         int tpComissao = 0;
-        if (!h.VENDEDOR.isEmpty()) {
+        int nped = 0;
+        QDateTime now;
+        {
             Stmt v(db, &m_cache, QStringLiteral("SELECT comissao, tpcomissao FROM vendedor WHERE codigo = :c"));
-            v->bind(QStringLiteral(":c"), h.VENDEDOR).exec();
-            if (v->next()) {
+            if (!h.VENDEDOR.isEmpty()) v->bind(QStringLiteral(":c"), h.VENDEDOR).send(SaveStep::Header);
+            now = m_ctx.clock().pegaDataHora([&] {
+                nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
+            });
+            if (!h.VENDEDOR.isEmpty() && v->next()) {
                 sellerRate = v->toDouble(QStringLiteral("comissao"));
                 tpComissao = v->toInt(QStringLiteral("tpcomissao"));
             }
         }
+        const QDate today = now.date();
         const bool saleSide = CodeIn(op, "2IL4JN");
         const bool purchaseSide = (op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra")) || op == QLatin1String("M");
         QVariant fpg, parc, comissao, caixa;

@@ -1,5 +1,7 @@
 #include "orders/PaymentInstalments.h"
 
+#include "orders/OrderSave.h"
+
 #include "orders/SaveValues.h"
 
 #include "core/AppContext.h"
@@ -8,6 +10,7 @@
 #include "core/Interaction.h"
 #include "core/OperationCodes.h"
 #include "core/PartyLookups.h"
+#include "core/SearchTextCheck.h"
 #include "core/StatementCache.h"
 #include "orders/SystemRow.h"
 #include "platform/db/Query.h"
@@ -113,6 +116,29 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                                    : f.nped > 0             ? QString::number(f.nped)
                                                             : QString::number(f.nsite);
         const bool sale = CodeIn(f.op, "2ILN");
+        const bool purchase = f.op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra") &&
+                              s.Op != QLatin1String("Compra Simb");
+        const bool ledger = CodeIn(f.op, "2ILNMO") || purchase;
+        // The system notes and the party's name are asked together and travel with the payment
+        // method's lookup.
+        bool thirdObs = false;
+        QString partyName;
+        if (ledger) {
+            Stmt names(db, cache,
+                       QStringLiteral("SELECT (SELECT obs FROM base LIMIT 1) AS obs, "
+                                      "(SELECT nome FROM cliforn WHERE codigo = :c AND tipo = :t) AS nome"));
+            const bool named = f.party != QLatin1String("000001");
+            if (named) core::CheckSearchText(f.party);
+            names->bind({{QStringLiteral(":c"), named ? QVariant(f.party) : QVariant()},
+                         {QStringLiteral(":t"), core::PartyTypeOfKind(s.vTipoCF)}})
+                .send(SaveStep::Finance);
+            if (f.nsite == 0 && sale) methods.get(f.orderFpg);
+            db.settleSent();
+            if (names->next()) {
+                thirdObs = names->str(QStringLiteral("obs")).mid(2, 1) == QLatin1String("S");
+                if (named) partyName = names->str(QStringLiteral("nome"));
+            }
+        }
         if (f.nsite == 0 && sale) {
             Stmt q(db, cache, kCaixaInsert);
             q->bind({{QStringLiteral(":nped"), f.nped}, {QStringLiteral(":norc"), QVariant()},
@@ -126,19 +152,13 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                      {QStringLiteral(":valor"), QVariant::fromValue(f.total)}, {QStringLiteral(":cf"), f.party},
                      {QStringLiteral(":cx"), cx}, {QStringLiteral(":cgr"), cgr}, {QStringLiteral(":fil"), s.vFilial},
                      {QStringLiteral(":nsite"), f.nsite}})
-                .exec();
+                .send(SaveStep::Finance);
         }
 
-        const bool purchase = f.op == QLatin1String("6") && s.Op != QLatin1String("Vale/Compra") &&
-                              s.Op != QLatin1String("Compra Simb");
-        if (!CodeIn(f.op, "2ILNMO") && !purchase) return true;
+        if (!ledger) return true;
 
         const bool saleSide = CodeIn(f.op, "2ILNO");
         const bool quote = f.op == QLatin1String("O");
-        const bool thirdObs = BaseObs(db).mid(2, 1) == QLatin1String("S");
-        QString partyName;
-        if (f.party != QLatin1String("000001"))
-            partyName = core::PartyName(db, f.party, core::PartyTypeOfKind(s.vTipoCF));
         const bool noteOnFin = !f.note.trimmed().isEmpty() && !(f.tpnf == QLatin1String("NE") && f.lateLink);
 
         int counter = 0;
@@ -245,15 +265,20 @@ bool PostOrderFinance(core::AppContext& ctx, core::Interaction& ui, const OrderF
                                                           : (thirdObs ? QStringLiteral("18.075") : QStringLiteral("07.01"))},
                      {QStringLiteral(":cx"), cx},
                      {QStringLiteral(":cgr"), cgr},
-                     {QStringLiteral(":ret"), p.TIPO == QLatin1String("BR") ? QVariant(0) : QVariant()}})
-                .exec();
-            const int nregFin = q->next() ? q->value(0).toInt() : 0;
-
-            if (p.TIPO == QLatin1String("CL") && f.party != QLatin1String("000001"))
+                     {QStringLiteral(":ret"), p.TIPO == QLatin1String("BR") ? QVariant(0) : QVariant()}});
+            // Only a line paid from the customer's credit needs its number; the others travel together.
+            if (p.TIPO == QLatin1String("CL") && f.party != QLatin1String("000001")) {
+                q->exec();
+                const int nregFin = q->next() ? q->value(0).toInt() : 0;
                 core::ApplyCustomerCredit(ctx, f.party, 0, QString(), p.VALOR, nregCx, nregFin, cache);
+            } else {
+                q->send(SaveStep::Finance);
+            }
             // Every line is posted, also under the order method "R$": dropping the others would lose
             // payments that were taken.
         }
+        // Whatever was sent ahead is answered here, so a refused line is reported as this table's.
+        db.settleSent();
         return true;
     } catch (const std::exception& e) {
         ui.inform(QStringLiteral("Atenção!"),

@@ -127,7 +127,10 @@ std::vector<double> SellerCommissionRates(core::AppContext& ctx, const QString& 
             trimmed << b.trimmed();
         }
         const int width = core::KeyListSlots(int(raw.size()));
-        const QString rawKeys = core::KeyListSql(QStringLiteral("b"), width);
+        // The products are read by a scan when the catalogue is small: on the server their keys go as
+        // rows, so the scan does not rebuild the list for every product it reads.
+        const QString rawKeys = ctx.db().isPostgres() ? core::KeyRowsSql(QStringLiteral("b"), width)
+                                                      : core::KeyListSql(QStringLiteral("b"), width);
         Stmt q(ctx.db(), cache,
                QStringLiteral(
                    "WITH l AS (SELECT nbook, publisher, cst FROM livros WHERE nbook IN (%2)) "

@@ -2,9 +2,12 @@
 #include "core/AppContext.h"
 #include "core/DataModule.h"
 #include "core/ServerClock.h"
+#include "platform/db/Transaction.h"
 #include "common/DbFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace zc;
 using test::FakeHttpServer;
@@ -98,3 +101,37 @@ TEST(ServerClock, DateIsReReadAcrossMidnightAndFallsBackWhenDown) {
     EXPECT_EQ(clock.pegaDataHora(), local);
     EXPECT_EQ(clock.pegaHora(), local.time());
 }
+
+// A reading sent ahead travels with the statements the caller runs meanwhile: those run, the reading
+// agrees with a plain one of the same transaction, and a failure among them is the caller's own.
+class ServerClockDbTest : public test::DbTest {};
+
+TEST_P(ServerClockDbTest, ReadingSentAheadTravelsWithTheCallersStatements) {
+    core::AppContext ctx(openAnother());
+    db::Connection& db = ctx.db();
+    db.execute(QStringLiteral("CREATE TABLE t_clock (k INTEGER PRIMARY KEY)"));
+    core::ServerClock& clock = ctx.clock();
+    {
+        db::Transaction tx(db);
+        const QDateTime ahead = clock.pegaDataHora([&] { db.execute(QStringLiteral("INSERT INTO t_clock VALUES (1)")); });
+        const QDateTime plain = clock.pegaDataHora();
+        ASSERT_TRUE(ahead.isValid());
+        EXPECT_LE(std::abs(ahead.secsTo(plain)), 1);
+        EXPECT_EQ(ahead.time().msec(), 0);
+        EXPECT_EQ(clock.pegaData(), plain.date());
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t_clock")).toInt(), 1);
+    try {
+        db::Transaction tx(db);
+        clock.pegaDataHora([&] { db.execute(QStringLiteral("INSERT INTO t_clock VALUES (1)")); });
+        tx.commit();
+        ADD_FAILURE() << "a duplicate key went through";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(int(e.kind()), int(db::DbError::Kind::Unique));
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t_clock")).toInt(), 1);
+}
+
+ZC_DB_TEST_SUITE(ServerClockDbTest);

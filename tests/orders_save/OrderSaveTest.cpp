@@ -432,9 +432,13 @@ TEST_P(OrderSaveTest, ConstraintViolationMidSaveRollsBackEverything) {
     conn().execute(QStringLiteral("CREATE UNIQUE INDEX t_ux_movfin_nped ON movfin (nped)"));
     const QString before = zc::test::SnapshotSaveTables(conn());
     OrderSaver saver(ctx(), ui);
+    ui.messages.clear();
     EXPECT_FALSE(trySale(saver, ctx().session()));
     EXPECT_EQ(saver.vNPED, 0);
     EXPECT_EQ(saver.failedStep, SaveStep::Finance);
+    // The slips travel together; the one refused is still reported as the receivables' own.
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("Erro ao gravar tabela MOVFIN:"))) << ui.messages.first();
     EXPECT_EQ(saver.lastMessage, kSaveFailedPrefix + SaveStep::Finance +
                                      QStringLiteral("\r\n\r\nVerifique as informações utilizadas e tente novamente.\r\n"
                                                     "Se necessário, entre em contato com o suporte técnico da Orvandel."));

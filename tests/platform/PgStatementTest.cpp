@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <cmath>
+#include <vector>
 
 using namespace zc;
 using namespace zc::db;
@@ -341,6 +342,67 @@ TEST_P(PgStatementTest, WritesSentAheadFailWithTheirOwnErrorAndRollBack) {
     q.bind({{":k", 9}, {":v", 90}}).send(QStringLiteral("fora"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_sent")).toInt(), 4);
     EXPECT_THROW(q.bind({{":k", 9}, {":v", 1}}).send(QStringLiteral("fora")), DbError);
+}
+
+// Names bound in any order, again and again, each reach their own place; a name the statement does
+// not use changes nothing.
+TEST_P(PgStatementTest, NamesBoundInAnyOrderReachTheirPlaces) {
+    Query q(conn(), QStringLiteral("SELECT :a || '-' || :b || '-' || :c || '-' || :a"));
+    struct Case {
+        std::vector<const char*> order;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{":a", ":b", ":c"}, "A-B-C-A"},
+        {{":c", ":a", ":b"}, "A-B-C-A"},
+        {{":b", ":x", ":c", ":a"}, "A-B-C-A"},
+        {{":c", ":b", ":a", ":c"}, "A-B-C-A"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(run);
+        ++run;
+        for (const char* name : c.order) {
+            const QString n = QString::fromLatin1(name);
+            q.bind(n, n.mid(1).toUpper() + (n == QLatin1String(":x") ? QStringLiteral("?") : QString()));
+        }
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QLatin1String(c.expected));
+        EXPECT_EQ(q.boundValue(QStringLiteral(":b")).toString(), QStringLiteral("B"));
+        EXPECT_FALSE(q.boundValue(QStringLiteral(":x")).isValid());
+    }
+}
+
+// A read sent ahead inside a transaction has its rows once a later statement has waited for its own;
+// the BEGIN travels with the first statement, and a transaction with none still ends cleanly.
+TEST_P(PgStatementTest, ReadsSentAheadArriveWithTheNextStatement) {
+    conn().execute(QStringLiteral("CREATE TABLE t_ahead (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    conn().execute(QStringLiteral("INSERT INTO t_ahead VALUES (1, 'um'), (2, 'dois')"));
+    {
+        Transaction tx(conn());
+        Query read(conn(), QStringLiteral("SELECT v FROM t_ahead WHERE k = :k"));
+        read.bind(QStringLiteral(":k"), 2).send(QStringLiteral("leitura"));
+        conn().execute(QStringLiteral("INSERT INTO t_ahead VALUES (:k, :v)"), {{":k", 3}, {":v", "três"}});
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.str(QStringLiteral("v")), QStringLiteral("dois"));
+        EXPECT_FALSE(read.next());
+        tx.commit();
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT v FROM t_ahead WHERE k = 3")).toString(), QStringLiteral("três"));
+    { Transaction tx(conn()); tx.commit(); }
+    { Transaction tx(conn()); }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    // A first statement the server refuses rolls back with its BEGIN; the session goes on.
+    try {
+        Transaction tx(conn());
+        conn().execute(QStringLiteral("INSERT INTO t_ahead VALUES (1, 'repetido')"));
+        tx.commit();
+        ADD_FAILURE() << "a duplicate key went through";
+    } catch (const DbError& e) {
+        EXPECT_EQ(int(e.kind()), int(DbError::Kind::Unique));
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM t_ahead")).toInt(), 3);
 }
 
 // The server ends the session (restart, network, an administrator): the next statement fails as a

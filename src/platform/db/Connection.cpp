@@ -71,13 +71,34 @@ DbError::Kind kindOf(Dialect d, const QSqlError& e, QString* column) {
 }  // namespace
 
 struct Connection::KeptStatements {
+    // Statement texts run to a kilobyte and are looked up twice per use: the hash reads the length and
+    // both ends of the text (where texts of one family differ: table, columns, list sizes), and
+    // equality settles the rest.
+    struct TextHash {
+        size_t operator()(const QString& s) const noexcept {
+            constexpr qsizetype kEnd = 48;
+            const QChar* d = s.constData();
+            const qsizetype n = s.size();
+            size_t h = 1469598103934665603ull ^ size_t(n);
+            auto mix = [&h](const QChar* p, qsizetype count) {
+                for (qsizetype i = 0; i < count; ++i) h = (h ^ p[i].unicode()) * 1099511628211ull;
+            };
+            if (n <= 2 * kEnd) {
+                mix(d, n);
+            } else {
+                mix(d, kEnd);
+                mix(d + n - kEnd, kEnd);
+            }
+            return h;
+        }
+    };
     struct Entry {
         std::unique_ptr<Query> query;
         bool inUse = false;
         // The native handle it was prepared on: a connection opened again has none of its statements.
         const void* handle = nullptr;
     };
-    std::unordered_map<QString, Entry> bySql;
+    std::unordered_map<QString, Entry, TextHash> bySql;
     // Texts built from data (lists of columns, tables) stay few; the bound keeps a runaway caller
     // from holding server resources without end.
     static constexpr size_t kMax = 256;

@@ -380,22 +380,35 @@ void Statement::number() {
     if (m_numbered) return;
     m_ph = numberPlaceholders(m_sql);
     m_values.resize(m_ph.names.size());
-    for (int i = 0; i < m_ph.names.size(); ++i) m_slotByName.insert(m_ph.names[i], i);
     m_numbered = true;
+}
+
+int Statement::slotOf(const QString& name) const {
+    // Callers bind in the same order on every run: the name after the last one found is tried first,
+    // then the others. Comparing a few short names costs less than hashing one.
+    const int n = int(m_ph.names.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = (m_nextSlot + k) % n;
+        if (m_ph.names[i] == name) {
+            m_nextSlot = i + 1 < n ? i + 1 : 0;
+            return i;
+        }
+    }
+    return -1;
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
     number();
-    const auto it = m_slotByName.constFind(name);
-    if (it == m_slotByName.cend()) return;  // a name the statement does not use is ignored
-    Bound& b = m_values[*it];
+    const int slot = slotOf(name);
+    if (slot < 0) return;  // a name the statement does not use is ignored
+    Bound& b = m_values[size_t(slot)];
     b.original = value;
     encodePgValue(value, b.data, b.null, b.binary);
 }
 
 QVariant Statement::boundValue(const QString& name) const {
-    const auto it = m_slotByName.constFind(name);
-    return it == m_slotByName.cend() ? QVariant() : m_values[*it].original;
+    const int slot = slotOf(name);
+    return slot < 0 ? QVariant() : m_values[size_t(slot)].original;
 }
 
 PGconn* Statement::handle() const {
@@ -473,10 +486,17 @@ bool Statement::send(bool withParams, const QString& label) {
     const PqApi& api = pq();
     PGconn* c = handle();
     Session& s = *m_session;
-    // Outside a transaction every statement is its own: it runs at once.
+    // Outside a transaction every statement is its own: it runs at once. The BEGIN that opens one
+    // travels with the first statement of the transaction.
+    const bool begin = !withParams && s.pipelineOn != c && c && api.complete && api.transactionStatus(c) == PQTRANS_IDLE &&
+                       m_sql.trimmed().compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0;
     if (!c || !api.complete || !api.pipelines || s.failure ||
-        (s.pipelineOn != c && api.transactionStatus(c) != PQTRANS_INTRANS))
+        (s.pipelineOn != c && !begin && api.transactionStatus(c) != PQTRANS_INTRANS))
         return exec(withParams);
+    if (begin) {
+        s.lastFailure.reset();
+        if (s.released.size() >= kReleaseBatch) releaseStatements(api, c, s);
+    }
     if (enqueue(c, withParams, label)) return true;
     settle(s);
     return false;

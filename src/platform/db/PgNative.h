@@ -127,12 +127,14 @@ private:
     bool enqueue(PGconn* c, bool withParams, const QString& label);
     void fillParams();
     void number();
+    // Index in m_ph.names of a parameter name, -1 when the statement has none of that name.
+    int slotOf(const QString& name) const;
     Connection& m_conn;
     std::shared_ptr<Session> m_session;
     QString m_sql;
     bool m_numbered = false;
     Placeholders m_ph;
-    QHash<QString, int> m_slotByName;
+    mutable int m_nextSlot = 0;    // where the search for the next bound name begins
     std::vector<Bound> m_values;
     QByteArray m_name;             // server-side name once prepared
     PGconn* m_preparedOn = nullptr;

@@ -103,21 +103,21 @@ bool Query::tryExec() noexcept {
 int Query::indexOf(const QString& column) const {
     if (!m_columnsRead) {
         m_columns.clear();
-        // The first of equal names wins, as with QSqlRecord::indexOf.
         if (m_pg) {
-            for (int i = m_pg->columnCount() - 1; i >= 0; --i) m_columns.insert(m_pg->columnName(i).toLower(), i);
+            for (int i = 0, n = m_pg->columnCount(); i < n; ++i) m_columns.push_back({m_pg->columnName(i), i});
         } else {
             const QSqlRecord r = m_q.record();
-            for (int i = r.count() - 1; i >= 0; --i) m_columns.insert(r.fieldName(i).toLower(), i);
+            for (int i = 0, n = r.count(); i < n; ++i) m_columns.push_back({r.fieldName(i), i});
         }
-        m_columnsRead = !m_columns.isEmpty();  // no result yet: read again once there is one
+        m_columnsRead = !m_columns.empty();  // no result yet: read again once there is one
     }
-    const QString key = column.toLower();
-    const auto it = m_columns.constFind(key);
-    if (it != m_columns.cend()) return *it;
+    // The first of equal names wins, as with QSqlRecord::indexOf. A row has few columns: comparing
+    // names costs less than hashing them.
+    for (const auto& [name, index] : m_columns)
+        if (name.size() == column.size() && name.compare(column, Qt::CaseInsensitive) == 0) return index;
     // Names the plain lookup does not know ("table.column") are resolved by the record once.
     const int i = record().indexOf(column);
-    if (i >= 0) m_columns.insert(key, i);
+    if (i >= 0) m_columns.push_back({column, i});
     return i;
 }
 

@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zc::db {
 
@@ -38,7 +40,9 @@ public:
     // Executes a write whose result the caller does not read. Inside a transaction on PostgreSQL it is
     // sent without waiting: it travels with the next statement that waits for its own result, and a
     // failure of it fails that statement and every one after it until the rollback
-    // (Connection::sentFailure names it by `label`). Elsewhere it runs as exec().
+    // (Connection::sentFailure names it by `label`). Elsewhere it runs as exec(). A read sent this way
+    // has its rows once a later statement has waited for its own result (or Connection::settleSent):
+    // independent lookups share that round trip. The BEGIN of a transaction travels the same way.
     Query& send(const QString& label);
 
     bool next();
@@ -88,7 +92,7 @@ private:
     QSqlQuery m_q;
     std::unique_ptr<pg::Statement> m_pg;  // PostgreSQL
     bool m_prepared = false;
-    mutable QHash<QString, int> m_columns;  // lower-case name -> index, for the current execution
+    mutable std::vector<std::pair<QString, int>> m_columns;  // name -> index, for the current execution
     mutable bool m_columnsRead = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/db/Query.h"
+
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
@@ -10,7 +12,9 @@ Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_txDept
     if (m_level == 0) {
         // IMMEDIATE takes SQLite's write lock at once, so two writers queue instead of failing
         // half-way when both try to upgrade a read lock.
-        conn.execute(conn.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        // On PostgreSQL the BEGIN goes with the first statement of the transaction, in one round trip.
+        if (conn.isSQLite()) conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        else Query(conn, QStringLiteral("BEGIN")).send(QString());
     } else {
         conn.execute(QStringLiteral("SAVEPOINT zc_sp%1").arg(m_level));
     }
