@@ -62,6 +62,7 @@ public:
     void BtnImpClick();     // "Ve&nda": direct sale of an open quote or reservation
     void BtnSinalClick();   // "Pa&gto": payment of the customer's open quotes
     void BtnPrioriClick();  // "&Urgente"
+    void PedVenda();        // "&Pedido": the follow-up of the quote as an order
     void BtnLimparClick();
     void TipoPesqChange();
     void BtnEscolaClick();

@@ -1,0 +1,245 @@
+// The follow-up of a quote as a user reaches it: "&Pedido" in the quotes browser, items marked and the
+// result recorded, items declared not served, invoicing through the counter form; the database is
+// checked afterwards.
+#include "orders_counter/CounterE2EFixture.h"
+
+#include "core/widgets/QueryGrid.h"
+#include "orders/forms/FrmAtOrc.h"
+#include "orders/forms/FrmEdPed.h"
+#include "orders/forms/FrmNaoAtend.h"
+#include "shell/forms/PendingActions.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace zc;
+using namespace zc::orders;
+using zc::test::whenModal;
+
+namespace {
+
+class QuoteFollowUpScreenTest : public zc::test::CounterE2ETest {
+protected:
+    void quote(int nped, const char* env) {
+        conn().execute("INSERT INTO ctrped (nped, op, cliforn, filial, dtped, env, vlped, vloutros, vlacess, dtautoriza) "
+                       "VALUES (:n, 'O', '000100', '001', :d, :e, 0, 0, 0, :da)",
+                       {{":n", nped}, {":d", QDate::currentDate()}, {":e", *env ? QVariant(QString::fromLatin1(env)) : QVariant()},
+                        {":da", *env ? QVariant(QDateTime::currentDateTime()) : QVariant()}});
+    }
+    void item(int nped, const char* nbook, int qtde, double prunit, const char* baixa = "", int qtbaixa = 0) {
+        const bool accepted = *baixa != 0;
+        conn().execute("INSERT INTO orc (nped, nbook, qtde, qtbaixa, prlista, prunit, vlvenda, baixa, env, filial, di) "
+                       "VALUES (:n, :b, :q, :qb, :p, :p, :v, :bx, :env, '001', 'D')",
+                       {{":n", nped}, {":b", QString::fromLatin1(nbook)}, {":q", qtde}, {":qb", qtbaixa}, {":p", prunit},
+                        {":v", prunit * qtde}, {":bx", accepted ? QVariant(QString::fromLatin1(baixa)) : QVariant()},
+                        {":env", accepted}});
+    }
+    void logIn() {
+        ctx = std::make_unique<core::AppContext>(openAnother());
+        auto& s = ctx->session();
+        s.vSfw = QStringLiteral("Zelcora");
+        s.Dirdados = tempPath() + QLatin1Char('/');
+        s.vFilial = QStringLiteral("001");
+        s.NrHDLocal = 4242;
+        main = std::make_unique<shell::TFrmPrincipal>(std::move(ctx));
+        shell::RegisterCounterActions(*main, [this](TFrmPed& f) { wire(f); });
+        shell::RegisterPendingActions(*main, [this](TFrmPed& f) { wire(f); });
+        shell::Login login(main->context());
+        ASSERT_EQ(login.verificar(QStringLiteral("MARIA"), QStringLiteral("pw")).outcome, shell::Login::Outcome::Ok);
+        main->AtivaMenu(login.concluir());
+    }
+    // Opens the quotes browser, lists the quote, presses "&Pedido" and lets fn drive the follow-up.
+    void follow(int nped, std::function<void(TFrmAtOrc*)> fn) {
+        QAction* a = main->menus()->action(QStringLiteral("aOrcamento"));
+        ASSERT_TRUE(a && a->isEnabled());
+        bool ran = false;
+        whenModal<TFrmEdPed>([&ran, nped, fn](TFrmEdPed* b) {
+            b->EdtPesquisa->setText(QString::number(nped));
+            QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+            EXPECT_FALSE(b->BtnPedido->isHidden());
+            EXPECT_TRUE(b->BtnPedido->isEnabled());
+            whenModal<TFrmAtOrc>([&ran, fn](TFrmAtOrc* f) {
+                ran = true;
+                fn(f);
+                if (f->isVisible()) QTest::mouseClick(f->BtnSair, Qt::LeftButton);
+            });
+            QTest::mouseClick(b->BtnPedido, Qt::LeftButton);
+            if (b->isVisible()) b->BtnSair->click();
+        });
+        a->trigger();
+        EXPECT_TRUE(ran);
+    }
+    // Puts the grid on the item of the product.
+    static void select(TFrmAtOrc* f, const char* nbook) {
+        const report::RowSet& rows = f->DBGrid1->rows();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.value(r, "nbook").toString() == QLatin1String(nbook)) return f->DBGrid1->setCurrentRow(r);
+        ADD_FAILURE() << "item not listed: " << nbook;
+    }
+    static void markWithEnter(TFrmAtOrc* f, const char* nbook) {
+        select(f, nbook);
+        QTest::keyClick(f->DBGrid1->view(), Qt::Key_Return);
+    }
+    QString text(const char* sql) { return conn().scalar(QString::fromLatin1(sql)).toString().trimmed(); }
+};
+
+TEST_P(QuoteFollowUpScreenTest, RecordingTheResultReservesTheAcceptedItemsAndQueuesWhatStockLacks) {
+    quote(600, "");
+    item(600, "000010", 4, 50);
+    item(600, "000020", 15, 30);
+    item(600, "000030", 1, 40);
+    logIn();
+    follow(600, [this](TFrmAtOrc* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Resultado de Orçamento/Licitação"));
+        EXPECT_FALSE(f->BtnGravar->isEnabled());
+        EXPECT_FALSE(f->BtnNat->isEnabled());
+        markWithEnter(f, "000010");
+        markWithEnter(f, "000020");
+        EXPECT_EQ(f->Qtde->text(), QStringLiteral("19"));
+        EXPECT_EQ(f->Total->text(), QStringLiteral("650,00"));
+        // Unmarking and marking again keeps the totals right.
+        markWithEnter(f, "000020");
+        EXPECT_EQ(f->Total->text(), QStringLiteral("200,00"));
+        markWithEnter(f, "000020");
+        ASSERT_TRUE(f->BtnGravar->isEnabled());
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        // Now an order: only the accepted items, with what the branch serves now and what waits.
+        EXPECT_TRUE(f->BtnGravar->isHidden());
+        EXPECT_TRUE(f->BtnNat->isEnabled());
+        EXPECT_EQ(f->DBGrid1->rows().rowCount(), 2);
+        EXPECT_EQ(f->Faturar->text(), QStringLiteral("14    500,00"));
+        EXPECT_EQ(f->Res->text(), QStringLiteral("5    150,00"));
+        // A reserved item can no longer be unmarked.
+        markWithEnter(f, "000010");
+        EXPECT_EQ(f->DBGrid1->rows().rowCount(), 2);
+    });
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 600 AND env = TRUE AND baixa = 'R'"), QStringLiteral("2"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 600 AND nbook = '000030' AND baixa IS NULL"), QStringLiteral("1"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("4"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("15"));
+    EXPECT_EQ(text("SELECT SUM(qtde) FROM pedfor WHERE nped = 0 AND nbook = '000020'"), QStringLiteral("5"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM pedfor WHERE nbook = '000010'"), QStringLiteral("0"));
+    // Closing leaves the order pending, authorised by the user, with the accepted value.
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 600"), QStringLiteral("P"));
+    EXPECT_EQ(text("SELECT usautoriza FROM ctrped WHERE nped = 600"), QStringLiteral("MARIA"));
+    EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 600").toDouble(), 650.0);
+    EXPECT_FALSE(conn().scalar("SELECT dtautoriza FROM ctrped WHERE nped = 600").isNull());
+}
+
+TEST_P(QuoteFollowUpScreenTest, AnsweringNoRecordsNothingAndClosingAnUnrecordedQuoteWritesNothing) {
+    quote(601, "");
+    item(601, "000010", 2, 50);
+    logIn();
+    follow(601, [this](TFrmAtOrc* f) {
+        markWithEnter(f, "000010");
+        messages.answers.push_back(false);
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_TRUE(f->BtnGravar->isVisible());
+        EXPECT_EQ(f->Qtde->text(), QStringLiteral("2"));
+    });
+    EXPECT_TRUE(conn().scalar("SELECT env FROM ctrped WHERE nped = 601").isNull());
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 601 AND baixa IS NULL"), QStringLiteral("1"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("0"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, ItemsNotServedAreSplitReleasedAndCloseTheOrder) {
+    quote(610, "P");
+    item(610, "000010", 10, 50, "R", 4);
+    item(610, "000020", 3, 30, "R");
+    conn().execute("UPDATE estoque SET reserva = 6 WHERE nbook = '000010'");
+    conn().execute("UPDATE estoque SET reserva = 3 WHERE nbook = '000020'");
+    conn().execute("INSERT INTO pedfor (nped, nbook, qtde, filial) VALUES (0, '000020', 2, '001'), (0, '000020', 2, '001')");
+    logIn();
+    follow(610, [this](TFrmAtOrc* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Acompanhamento de Pedido de Cliente"));
+        EXPECT_TRUE(f->BtnMTodos->isHidden());
+        EXPECT_EQ(f->Vendido->text(), QStringLiteral("4    200,00"));
+        // Leaving the dialog changes nothing.
+        select(f, "000010");
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(f->Nat->text(), QStringLiteral("0    0,00"));
+
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) {
+            d->MotivoGrupo->button(1)->click();   // "Produto Esgotado"
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        select(f, "000020");
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(f->Nat->text(), QStringLiteral("9    390,00"));
+        EXPECT_EQ(f->followUp().totals().NotServedReason, QStringLiteral("A"));
+        EXPECT_EQ(f->VlEstornoParcial(), Money::fromUnits(390));
+        // An order without a down payment can reserve a not-served item again; then it is declined.
+        select(f, "000020");
+        messages.answers.push_back(false);
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Fazer nova reserva deste ítem?"));
+    });
+    // The partly invoiced item keeps what was invoiced; the rest is a new sold-out item.
+    EXPECT_EQ(text("SELECT baixa || '/' || qtde || '/' || qtbaixa FROM orc WHERE nped = 610 AND nbook = '000010' AND baixa = 'F'"),
+              QStringLiteral("F/4/4"));
+    EXPECT_EQ(text("SELECT qtde FROM orc WHERE nped = 610 AND nbook = '000010' AND baixa = 'E' AND env = TRUE"), QStringLiteral("6"));
+    EXPECT_EQ(text("SELECT baixa FROM orc WHERE nped = 610 AND nbook = '000020'"), QStringLiteral("C"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("0"));
+    // Supplier demand of 2 + 2 reduced by 3: the first row goes, the second keeps 1.
+    EXPECT_EQ(text("SELECT COUNT(*) || '/' || SUM(qtde) FROM pedfor WHERE nped = 0 AND nbook = '000020'"), QStringLiteral("1/1"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM logus WHERE op = 'NaoAtend' AND nped = 610"), QStringLiteral("2"));
+    // Everything accepted is now invoiced or not served.
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 610"), QStringLiteral("F"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, InvoicingOffersTheServableQuantityAndAnUnsavedSaleKeepsTheOrderOpen) {
+    quote(620, "P");
+    item(620, "000010", 12, 50, "R");
+    item(620, "000020", 2, 30, "C");
+    logIn();
+    follow(620, [](TFrmAtOrc* f) {
+        ASSERT_TRUE(f->BtnFat->isEnabled());
+        int lines = -1, qtde = -1;
+        whenModal<TFrmPed>([&](TFrmPed* p) {
+            lines = int(p->engine().activeLines().size());
+            if (lines > 0) qtde = p->engine().activeLines().front()->QTDE;
+            p->BtnSair->click();
+        });
+        QTest::mouseClick(f->BtnFat, Qt::LeftButton);
+        // Ten in stock of twelve; the cancelled item is not offered.
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(qtde, 10);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(f->followUp().totals().InvoicedNow);
+    });
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 620"), QStringLiteral("P"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, PaymentMethodsInvoicedElsewhereAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"EX", "Utilize a rotina de Exame para faturar este orçamento"},
+        {"EV", "Utilize a rotina de Envio para Congresso/Evento para faturar este orçamento"},
+        {"DO", "Utilize a rotina de Doação para faturar este orçamento"},
+    };
+    int nped = 630;
+    for (const auto& [fpg, msg] : cases) {
+        quote(nped, "P");
+        conn().execute("UPDATE ctrped SET fpg = :f WHERE nped = :n", {{":f", QString::fromLatin1(fpg)}, {":n", nped}});
+        item(nped, "000010", 1, 50, "R");
+        ++nped;
+    }
+    logIn();
+    nped = 630;
+    for (const auto& [fpg, msg] : cases) {
+        follow(nped++, [this, msg = msg](TFrmAtOrc* f) {
+            QTest::mouseClick(f->BtnFat, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(msg));
+        });
+    }
+}
+
+}  // namespace
+
+ZC_DB_TEST_SUITE(QuoteFollowUpScreenTest);
