@@ -213,7 +213,7 @@ void QuoteFollowUp::applyView(FollowUpView view) {
         switch (view) {
         case FollowUpView::All: break;
         case FollowUpView::Reserved: in = in && it.baixa == ItemState::Reserved && it.qtdisp < out; break;
-        case FollowUpView::ToInvoice: in = in && it.baixa == ItemState::Reserved && it.qtdisp > 0; break;
+        case FollowUpView::ToInvoice: in = in && it.baixa == ItemState::Reserved && (it.qtdisp > 0 || it.qtdisp >= out); break;
         case FollowUpView::Invoiced: in = in && it.qtbaixa > 0; break;
         case FollowUpView::NotServed: in = in && it.notServed(); break;
         }
@@ -427,17 +427,17 @@ bool QuoteFollowUp::jumpQueue() {
     return true;
 }
 
-QString QuoteFollowUp::closingState() const {
-    const int t = m_t.MarkedQty, n = m_t.NotServedQty, v = m_t.InvoicedQty;
+QString QuoteFollowUp::closingState(const FollowUpTotals& tt) {
+    const int t = tt.MarkedQty, n = tt.NotServedQty, v = tt.InvoicedQty;
     if (n == t) return ItemState::Cancelled;
     return t == n + v ? QStringLiteral("F") : QStringLiteral("P");
 }
 
-int QuoteFollowUp::closingSiteStatus() const {
-    const int t = m_t.MarkedQty, n = m_t.NotServedQty, v = m_t.InvoicedQty;
-    const bool soldOut = m_t.NotServedReason == ItemState::SoldOut;
-    if (m_t.InvoicedNow) return t != n + v ? 97 : 99;
-    if (m_t.NotServedReason.isEmpty()) return 0;
+int QuoteFollowUp::closingSiteStatus(const FollowUpTotals& tt) {
+    const int t = tt.MarkedQty, n = tt.NotServedQty, v = tt.InvoicedQty;
+    const bool soldOut = tt.NotServedReason == ItemState::SoldOut;
+    if (tt.InvoicedNow) return t != n + v ? 97 : 99;
+    if (tt.NotServedReason.isEmpty()) return 0;
     if (n == t) return soldOut ? 6 : 10;
     if (t != n + v) return soldOut ? 7 : 9;
     return soldOut ? 98 : 96;
@@ -447,7 +447,7 @@ void QuoteFollowUp::close() {
     if (m_t.MarkedQty <= 0) return;
     if (vTipoEnv != QLatin1String("P") && vTipoEnv != QLatin1String("F") && vTipoEnv != QLatin1String("C")) return;
     db::Connection& db = m_ctx.db();
-    const QString env = closingState();
+    const QString env = closingState(m_t);
     QString sql = QStringLiteral("UPDATE ctrped SET env = :e, ndocto = :nd, dtautoriza = :dt, atualizar = 'S'");
     db::Params p{{QStringLiteral(":e"), env}, {QStringLiteral(":nd"), followUpNullIfEmpty(cutNdocto())}, {kFollowUpN, m_h.nped}};
     const QDateTime dt = vDtAutoriza.isValid() && vDtAutoriza.date().year() > 1900 ? vDtAutoriza : m_h.dtautoriza;
@@ -456,7 +456,7 @@ void QuoteFollowUp::close() {
         sql += QStringLiteral(", autoriza = :a");
         p.emplace_back(QStringLiteral(":a"), vAutoriza);
     }
-    const int status = m_h.webShop() ? closingSiteStatus() : 0;
+    const int status = m_h.webShop() ? closingSiteStatus(m_t) : 0;
     if (status != 0) {
         sql += QStringLiteral(", stsite = :st");
         p.emplace_back(QStringLiteral(":st"), status);

@@ -150,9 +150,9 @@ public:
     void close();
 
     // The state the header takes on closing ("C", "F" or "P").
-    QString closingState() const;
-    // The web status the closing records, 0 for none.
-    int closingSiteStatus() const;
+    static QString closingState(const FollowUpTotals& t);
+    // The web status the closing of a web-shop order records, 0 for none.
+    static int closingSiteStatus(const FollowUpTotals& t);
 
 private:
     void readHeader();

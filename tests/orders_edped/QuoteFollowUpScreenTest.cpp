@@ -6,10 +6,14 @@
 #include "core/widgets/QueryGrid.h"
 #include "orders/forms/FrmAtOrc.h"
 #include "orders/forms/FrmEdPed.h"
+#include "orders/forms/FrmFreteOrc.h"
+#include "core/widgets/MoneyEdit.h"
 #include "orders/forms/FrmNaoAtend.h"
 #include "shell/forms/PendingActions.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -116,7 +120,7 @@ TEST_P(QuoteFollowUpScreenTest, RecordingTheResultReservesTheAcceptedItemsAndQue
         markWithEnter(f, "000010");
         EXPECT_EQ(f->DBGrid1->rows().rowCount(), 2);
     });
-    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 600 AND env = TRUE AND baixa = 'R'"), QStringLiteral("2"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 600 AND env = 1 AND baixa = 'R'"), QStringLiteral("2"));
     EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 600 AND nbook = '000030' AND baixa IS NULL"), QStringLiteral("1"));
     EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("4"));
     EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("15"));
@@ -183,7 +187,7 @@ TEST_P(QuoteFollowUpScreenTest, ItemsNotServedAreSplitReleasedAndCloseTheOrder) 
     // The partly invoiced item keeps what was invoiced; the rest is a new sold-out item.
     EXPECT_EQ(text("SELECT baixa || '/' || qtde || '/' || qtbaixa FROM orc WHERE nped = 610 AND nbook = '000010' AND baixa = 'F'"),
               QStringLiteral("F/4/4"));
-    EXPECT_EQ(text("SELECT qtde FROM orc WHERE nped = 610 AND nbook = '000010' AND baixa = 'E' AND env = TRUE"), QStringLiteral("6"));
+    EXPECT_EQ(text("SELECT qtde FROM orc WHERE nped = 610 AND nbook = '000010' AND baixa = 'E' AND env = 1"), QStringLiteral("6"));
     EXPECT_EQ(text("SELECT baixa FROM orc WHERE nped = 610 AND nbook = '000020'"), QStringLiteral("C"));
     EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("0"));
     EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("0"));
@@ -237,6 +241,63 @@ TEST_P(QuoteFollowUpScreenTest, PaymentMethodsInvoicedElsewhereAreRefused) {
             QTest::mouseClick(f->BtnFat, Qt::LeftButton);
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(msg));
         });
+    }
+}
+
+TEST_P(QuoteFollowUpScreenTest, FreightRaisesTheOrderValueByTheDifference) {
+    quote(640, "P");
+    conn().execute("UPDATE ctrped SET vloutros = 10, vlped = 110 WHERE nped = 640");
+    item(640, "000010", 2, 50, "R");
+    logIn();
+    follow(640, [](TFrmAtOrc* f) {
+        EXPECT_EQ(f->Total->text(), QStringLiteral("110,00"));
+        ASSERT_TRUE(f->BtnFrete->isEnabled());
+        // Cancelling the dialog changes nothing.
+        whenModal<TFrmFreteOrc>([](TFrmFreteOrc* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnFrete, Qt::LeftButton);
+        EXPECT_EQ(f->Total->text(), QStringLiteral("110,00"));
+        whenModal<TFrmFreteOrc>([](TFrmFreteOrc* d) {
+            zc::test::typeInto(d->Vlfrete, QStringLiteral("25,00"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnFrete, Qt::LeftButton);
+        EXPECT_EQ(f->Total->text(), QStringLiteral("125,00"));
+        EXPECT_EQ(f->Frete->text(), QStringLiteral("25,00"));
+        // Observations typed are kept when the memo is left.
+        f->Memo1->setFocus();
+        QTest::keyClicks(f->Memo1, QStringLiteral("entregar pela manha"));
+        f->VisAtOrc->setFocus();
+    });
+    EXPECT_EQ(conn().scalar("SELECT obs FROM ctrped WHERE nped = 640").toString(), QStringLiteral("entregar pela manha"));
+    EXPECT_EQ(conn().scalar("SELECT vloutros FROM ctrped WHERE nped = 640").toDouble(), 25.0);
+    EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 640").toDouble(), 125.0);
+}
+
+// The state and web status an order takes on closing, from what was accepted (T), not served (N)
+// and invoiced (V), whether a sale was made now and why items were not served.
+TEST(QuoteFollowUpClosing, StateAndWebStatusFollowWhatWasServed) {
+    struct Case {
+        int t, n, v;
+        bool invoicedNow;
+        const char* reason;
+        const char* env;
+        int status;
+    };
+    const Case cases[] = {
+        {10, 0, 4, true, "", "P", 97},   {10, 2, 8, true, "C", "F", 99},  {10, 3, 0, false, "C", "P", 9},
+        {10, 3, 0, false, "A", "P", 9},  {10, 3, 0, false, "E", "P", 7},  {10, 3, 7, false, "E", "F", 98},
+        {10, 3, 7, false, "C", "F", 96}, {10, 10, 0, false, "E", "C", 6}, {10, 10, 0, false, "A", "C", 10},
+        {10, 0, 0, false, "", "P", 0},
+    };
+    for (const Case& c : cases) {
+        FollowUpTotals t;
+        t.MarkedQty = c.t;
+        t.NotServedQty = c.n;
+        t.InvoicedQty = c.v;
+        t.InvoicedNow = c.invoicedNow;
+        t.NotServedReason = QString::fromLatin1(c.reason);
+        EXPECT_EQ(QuoteFollowUp::closingState(t), QString::fromLatin1(c.env)) << c.t << "/" << c.n << "/" << c.v;
+        EXPECT_EQ(QuoteFollowUp::closingSiteStatus(t), c.status) << c.t << "/" << c.n << "/" << c.v << " " << c.reason;
     }
 }
 

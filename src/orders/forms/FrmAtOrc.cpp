@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -68,7 +69,7 @@ TFrmAtOrc::TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent)
     FormShow();
 }
 
-TFrmAtOrc::~TFrmAtOrc() = default;
+TFrmAtOrc::~TFrmAtOrc() { Memo1->removeEventFilter(this); }
 
 void TFrmAtOrc::buildLayout() {
     auto* head = new QGridLayout;
@@ -109,6 +110,7 @@ void TFrmAtOrc::buildLayout() {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(70);
+    Memo1->installEventFilter(this);
 
     DBGrid1 = new core::QueryGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -598,6 +600,11 @@ void TFrmAtOrc::Memo1Exit() {
                             {QStringLiteral(":n"), m_f->header().nped}});
         m_f->header().obs = text;
     });
+}
+
+bool TFrmAtOrc::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == Memo1 && e->type() == QEvent::FocusOut) Memo1Exit();
+    return QDialog::eventFilter(obj, e);
 }
 
 void TFrmAtOrc::done(int r) {

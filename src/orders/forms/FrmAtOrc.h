@@ -65,6 +65,9 @@ public:
 
     void done(int r) override;
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     void buildLayout();
     void FormShow();
