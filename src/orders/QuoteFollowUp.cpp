@@ -221,6 +221,34 @@ void QuoteFollowUp::applyView(FollowUpView view) {
     }
 }
 
+std::vector<FollowUpSummaryRow> QuoteFollowUp::summary(FollowUpView view) const {
+    std::vector<FollowUpSummaryRow> rows;
+    QString last;
+    for (const FollowUpItem& it : m_items) {
+        if (!it.inView) continue;
+        int q = it.qtde;
+        if (view == FollowUpView::ToInvoice && it.baixa == ItemState::Reserved) q = std::min(it.qtdisp, it.out());
+        if (rows.empty() || it.nbook != last) {
+            FollowUpSummaryRow r;
+            r.nbook = it.nbook;
+            r.titulo = it.descricao;
+            r.shortn = it.shortn;
+            r.isbn = it.isbn1;
+            r.st = it.baixa;
+            r.prlista = it.prlista;
+            r.prunit = it.prunit;
+            rows.push_back(r);
+            last = it.nbook;
+        }
+        rows.back().qtde += q;
+        rows.back().qtbaixa += it.qtbaixa;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const FollowUpSummaryRow& a, const FollowUpSummaryRow& b) {
+        return a.shortn != b.shortn ? a.shortn < b.shortn : a.titulo < b.titulo;
+    });
+    return rows;
+}
+
 QString QuoteFollowUp::cutNdocto() const {
     const QString t = m_h.ndocto.trimmed();
     return t.size() == 16 && !vAutoriza.isEmpty() ? t.mid(12, 4) : m_h.ndocto;

@@ -86,6 +86,13 @@ struct QuoteResult {
     QString autoriza;
 };
 
+// One product run of the listed items, as the e-mail of the follow-up sends it.
+struct FollowUpSummaryRow {
+    QString nbook, titulo, shortn, isbn, st;
+    int qtde = 0, qtbaixa = 0;
+    Money prlista, prunit;
+};
+
 // What a not-served action chose.
 struct NotServedChoice {
     QString reason;          // "C" or "E"
@@ -127,6 +134,9 @@ public:
     void markAll(bool on);
     // Sets the in-view flags of the items for a view.
     void applyView(FollowUpView view);
+    // The listed items (in view), one row per run of consecutive items of one product, ordered by
+    // publisher and title. In the view of items to invoice a reserved item counts what can be served.
+    std::vector<FollowUpSummaryRow> summary(FollowUpView view) const;
 
     // Records the result: marked items accepted with their quantities, header authorised, items
     // reserved and uncovered demand queued for the supplier, the down payment or web payment posted.

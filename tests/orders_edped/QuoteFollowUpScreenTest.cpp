@@ -2,16 +2,21 @@
 // result recorded, items declared not served, invoicing through the counter form; the database is
 // checked afterwards.
 #include "orders_counter/CounterE2EFixture.h"
+#include "SmtpTestServer.h"
 
 #include "core/widgets/QueryGrid.h"
 #include "orders/forms/FrmAtOrc.h"
 #include "orders/forms/FrmEdPed.h"
+#include "orders/forms/FrmEmail.h"
+#include "platform/crypto/SecretBox.h"
 #include "orders/forms/FrmFreteOrc.h"
 #include "core/widgets/MoneyEdit.h"
 #include "orders/forms/FrmNaoAtend.h"
 #include "shell/forms/PendingActions.h"
 
 #include <QButtonGroup>
+#include <QLineEdit>
+#include <QSslConfiguration>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -271,6 +276,48 @@ TEST_P(QuoteFollowUpScreenTest, FreightRaisesTheOrderValueByTheDifference) {
     EXPECT_EQ(conn().scalar("SELECT obs FROM ctrped WHERE nped = 640").toString(), QStringLiteral("entregar pela manha"));
     EXPECT_EQ(conn().scalar("SELECT vloutros FROM ctrped WHERE nped = 640").toDouble(), 25.0);
     EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 640").toDouble(), 125.0);
+}
+
+TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
+    using zc::test::SmtpTestServer;
+    SmtpTestServer srv;
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusted = saved;
+    trusted.addCaCertificate(SmtpTestServer::certificate());
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    conn().execute("UPDATE cliforn SET email = 'ana@leitora.com.br' WHERE codigo = '000100'");
+    const QString sealed = crypto::SecretBox(crypto::SecretBox::defaultKeyFile(tempPath() + QLatin1Char('/')))
+                               .encrypt(QStringLiteral("s3nh@ forte"));
+    conn().execute("UPDATE us SET email = 'vendas@livraria.com.br', nome_email = 'Maria Souza', servsmtp = '127.0.0.1', "
+                   "portasmtp = :p, ssl = 0, userid = 'vendas@livraria.com.br', senhaemail = :s WHERE nome = 'MARIA'",
+                   {{":p", srv.port()}, {":s", sealed}});
+    quote(650, "P");
+    item(650, "000010", 2, 50, "R");
+    item(650, "000020", 1, 30, "F", 1);
+    logIn();
+    follow(650, [](TFrmAtOrc* f) {
+        ASSERT_TRUE(f->BtnEmail->isEnabled());
+        f->VisAtOrc->setCurrentIndex(3);   // "Faturado"
+        ASSERT_EQ(f->DBGrid1->rows().rowCount(), 1);
+        bool opened = false;
+        whenModal<TFrmEmail>([&opened](TFrmEmail* d) {
+            opened = true;
+            EXPECT_EQ(d->LblOp->text(), QStringLiteral("Pedido: "));
+            EXPECT_TRUE(d->LblDescricao->text().endsWith(QStringLiteral(" - Itens Faturados/Entregues")));
+            EXPECT_EQ(d->EdAssunto->text(), QStringLiteral("Pedido 650 - LIVRARIA CENTRAL"));
+            EXPECT_EQ(d->Emailto->text(), QStringLiteral("ana@leitora.com.br"));
+            QTest::mouseClick(d->BtnEnviar, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnEmail, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+    });
+    QSslConfiguration::setDefaultConfiguration(saved);
+    ASSERT_EQ(srv.messages().size(), 1);
+    const QString wire = srv.messages().front();
+    const QString html = QString::fromUtf8(QByteArray::fromBase64(wire.mid(wire.indexOf("\r\n\r\n") + 4).toLatin1()));
+    EXPECT_TRUE(html.contains(QStringLiteral("DOM CASMURRO"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("O NOME DA ROSA")));
+    EXPECT_TRUE(html.contains(QStringLiteral("F - Faturado/Entregue")));
 }
 
 // The state and web status an order takes on closing, from what was accepted (T), not served (N)

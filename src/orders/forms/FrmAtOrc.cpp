@@ -8,6 +8,7 @@
 #include "core/widgets/QueryGrid.h"
 #include "orders/OrderEngine.h"
 #include "orders/StoredOrderLoader.h"
+#include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmFreteOrc.h"
 #include "orders/forms/FrmNaoAtend.h"
 #include "orders/forms/FrmPed.h"
@@ -149,7 +150,7 @@ void TFrmAtOrc::buildLayout() {
                         QStringLiteral("Não Atendido")});
     totals->addWidget(Lblvis, 0, 7);
     totals->addWidget(VisAtOrc, 1, 7);
-    connect(VisAtOrc, &QComboBox::activated, this, [this](int) { VisAtOrcClick(); });
+    connect(VisAtOrc, &QComboBox::currentIndexChanged, this, [this](int) { VisAtOrcClick(); });
 
     auto* bar = new QHBoxLayout;
     BtnMTodos = atOrcButton(this, "BtnMTodos", QStringLiteral("&Marca todos"), QStringLiteral("Marca/desmarca todos os ítens"));
@@ -167,7 +168,7 @@ void TFrmAtOrc::buildLayout() {
     for (QPushButton* b : {BtnMTodos, BtnGravar, BtnNat, BtnFrete, BtnFuraFila, BtnFat, BtnImp, BtnEmail, BtnCF, BtnFichaLv, BtnSair})
         bar->addWidget(b);
     // Printing, e-mail, the customer register and the product history are other screens'.
-    for (QPushButton* b : {BtnImp, BtnEmail, BtnCF, BtnFichaLv}) {
+    for (QPushButton* b : {BtnImp, BtnCF, BtnFichaLv}) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QStringLiteral(" (") + kAtOrcUnbuilt + QLatin1Char(')'));
     }
@@ -186,6 +187,7 @@ void TFrmAtOrc::buildLayout() {
     connect(BtnFrete, &QPushButton::clicked, this, &TFrmAtOrc::BtnFreteClick);
     connect(BtnFuraFila, &QPushButton::clicked, this, &TFrmAtOrc::BtnFuraFilaClick);
     connect(BtnFat, &QPushButton::clicked, this, &TFrmAtOrc::BtnFatClick);
+    connect(BtnEmail, &QPushButton::clicked, this, &TFrmAtOrc::BtnEmailClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -589,6 +591,48 @@ void TFrmAtOrc::BtnFatClick() {
     }
     VisAtOrc->setCurrentIndex(0);
     VisAtOrcClick();
+}
+
+void TFrmAtOrc::BtnEmailClick() {
+    if (!mailAccount) {
+        core::showMessage(this, core::MsgIcon::Warning, kAtOrcAtencao, QStringLiteral("Envio de e-mail não configurado"));
+        return;
+    }
+    net::MailAccount account;
+    if (!guarded([&] { account = mailAccount(); })) return;
+    const FollowUpHeader& h = m_f->header();
+    const int view = std::max(0, VisAtOrc->currentIndex());
+    static const QStringList suffixes{QString(), QStringLiteral(" - Itens Reservados/Pedidos"), QStringLiteral(" - Itens a Faturar"),
+                                      QStringLiteral(" - Itens Faturados/Entregues"), QStringLiteral(" - Itens Não Atendidos")};
+    TFrmEmail dlg(account, this);
+    dlg.vNPed = h.nped;
+    dlg.LblOp->setText(h.webShop() ? QStringLiteral("Ped Site: ") : QStringLiteral("Pedido: "));
+    dlg.LblDescricao->setText(QString::number(h.nped) + QStringLiteral("  ") + h.dtped.toString(QStringLiteral("dd/MM/yyyy")) +
+                              suffixes.value(view));
+    const QString company = m_ctx.db()
+                                .scalar(QStringLiteral("SELECT nome FROM empresa WHERE filial = :f"),
+                                        {{QStringLiteral(":f"), m_ctx.session().vFilial}})
+                                .toString()
+                                .trimmed();
+    dlg.EdAssunto->setText(QStringLiteral("Pedido ") + QString::number(h.nped) + QStringLiteral(" - ") + company);
+    dlg.Emailto->setText(m_ctx.db()
+                             .scalar(QStringLiteral("SELECT email FROM cliforn WHERE codigo = :c AND tipo = 'C'"),
+                                     {{QStringLiteral(":c"), h.cliforn}})
+                             .toString()
+                             .trimmed());
+    QString memo = Memo1->toPlainText();
+    if (h.aluno > 0 && !LblEndEntrega->text().isEmpty()) memo = QStringLiteral("Aluno: ") + LblEndEntrega->text() + QLatin1Char('\n') + memo;
+    if (!m_f->vFPG.isEmpty()) {
+        QString line = QStringLiteral("Sinal: ") + m_f->vSinal.toDisplay() + QStringLiteral("  Forma Pgto: ") + QString::number(m_f->vParc) +
+                       QLatin1Char(' ') + m_f->vFPG;
+        if (h.ndocto.trimmed().isEmpty())
+            line += QStringLiteral("   Saldo a receber: ") +
+                    (m_f->totals().MarkedValue - m_f->vSinal - m_f->totals().NotServedValue).toDisplay();
+        memo += QLatin1Char('\n') + line;
+    }
+    dlg.MemoEmail->setPlainText(memo);
+    dlg.Corpo_AtPedido(m_f->summary(FollowUpView(view)));
+    dlg.exec();
 }
 
 void TFrmAtOrc::Memo1Exit() {

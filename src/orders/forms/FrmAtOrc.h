@@ -11,6 +11,7 @@
 //   f.VlEstornoParcial();  // value declared not served, for the partial reversal
 
 #include "orders/QuoteFollowUp.h"
+#include "platform/net/SmtpClient.h"
 
 #include <QDialog>
 #include <functional>
@@ -38,6 +39,8 @@ public:
     ~TFrmAtOrc() override;
 
     std::function<void(TFrmPed&)> wireCounter;
+    // The user's mail account for "&Email"; the button stays disabled without it.
+    std::function<net::MailAccount()> mailAccount;
     QuoteFollowUp& followUp() { return *m_f; }
     Money VlEstornoParcial() const { return m_f->VlEstornoParcial; }
 
@@ -53,6 +56,7 @@ public:
     void BtnFuraFilaClick();
     void BtnFatClick();
     void Memo1Exit();
+    void BtnEmailClick();
 
     QLabel *NomeCliente, *EndCliente, *Contato, *NOrc, *LblDtAutoriza, *TitEntrega, *LblEndEntrega, *nKebrun, *TitSinal,
         *LblSinal, *TitFpg, *LblFpg, *Lblvis;

@@ -876,6 +876,7 @@ void TFrmEdPed::PedVenda() {
     guarded([&] {
         TFrmAtOrc form(m_ctx, row->nped, this);
         form.wireCounter = wireCounter;
+        form.mailAccount = mailAccount;
         form.exec();
         refund = form.VlEstornoParcial();
     });
