@@ -278,6 +278,30 @@ TEST_P(QuoteFollowUpScreenTest, FreightRaisesTheOrderValueByTheDifference) {
     EXPECT_EQ(conn().scalar("SELECT vlped FROM ctrped WHERE nped = 640").toDouble(), 125.0);
 }
 
+TEST_P(QuoteFollowUpScreenTest, WhatWasPaidForItemsNotServedGoesBackToTheCustomer) {
+    quote(660, "P");
+    conn().execute("UPDATE ctrped SET fpg = 'CC', parc = 1, vlped = 130 WHERE nped = 660");
+    item(660, "000010", 2, 50, "R");
+    item(660, "000020", 1, 30, "R");
+    conn().execute("INSERT INTO movfin (tipo, dc, cliforn, filial, norc, nsite, fpg, baixa, vlpgto, vlvencto) VALUES "
+                   "('C', 'C', '000100', '001', 660, 0, 'CC', 'N', 130, 130)");
+    logIn();
+    follow(660, [this](TFrmAtOrc* f) {
+        EXPECT_EQ(f->LblSinal->text(), QStringLiteral("130,00"));
+        select(f, "000010");
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        // With a down payment the item cannot be reserved again.
+        select(f, "000010");
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Não é possível fazer nova reserva em pedidos com Sinal"));
+    });
+    // The 100 of the item not served is refunded; the 30 still to invoice stays paid.
+    EXPECT_EQ(text("SELECT descricao FROM caixa"), QStringLiteral("Estorno Ref Canc Parcial Orçamento 660"));
+    EXPECT_EQ(conn().scalar("SELECT credito FROM credcl").toDouble(), 100.0);
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 660"), QStringLiteral("P"));
+}
+
 TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
     using zc::test::SmtpTestServer;
     SmtpTestServer srv;
