@@ -15,6 +15,7 @@
 #include "shell/forms/PendingActions.h"
 
 #include <QButtonGroup>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QSslConfiguration>
 #include <QComboBox>
@@ -300,6 +301,36 @@ TEST_P(QuoteFollowUpScreenTest, WhatWasPaidForItemsNotServedGoesBackToTheCustome
     EXPECT_EQ(text("SELECT descricao FROM caixa"), QStringLiteral("Estorno Ref Canc Parcial Orçamento 660"));
     EXPECT_EQ(conn().scalar("SELECT credito FROM credcl").toDouble(), 100.0);
     EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 660"), QStringLiteral("P"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, WebOrderPaidBySlipIsConfirmedWithTheSlipFeeOnTop) {
+    conn().execute("UPDATE empresa SET autobrig = 1, vlbolsite = 3.5");
+    quote(670, "");
+    conn().execute("UPDATE ctrped SET nsite = 9001, fpg = 'BR', parc = 1, vlped = 100, ndocto = '1234567890123456', "
+                   "usuario = 'LOJA' WHERE nped = 670");
+    item(670, "000010", 2, 50);
+    logIn();
+    follow(670, [](TFrmAtOrc* f) {
+        markWithEnter(f, "000010");
+        // An empty confirmation records nothing.
+        whenModal<QInputDialog>([](QInputDialog* d) { d->reject(); });
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_TRUE(f->BtnGravar->isVisible());
+        whenModal<QInputDialog>([](QInputDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Confirmação de Pagamento"));
+            d->setTextValue(QStringLiteral("BOL778899"));
+            d->accept();
+        });
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_TRUE(f->BtnGravar->isHidden());
+    });
+    EXPECT_EQ(text("SELECT autoriza FROM ctrped WHERE nped = 670"), QStringLiteral("BOL778899"));
+    EXPECT_EQ(text("SELECT stsite FROM ctrped WHERE nped = 670"), QStringLiteral("3"));
+    // A document number of 16 characters keeps its last four once the payment is confirmed.
+    EXPECT_EQ(text("SELECT ndocto FROM ctrped WHERE nped = 670"), QStringLiteral("3456"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM logsite WHERE nsite = 9001 AND stsite = 3"), QStringLiteral("1"));
+    EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nsite = 9001").toDouble(), 103.5);
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("2"));
 }
 
 TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
