@@ -12,9 +12,11 @@
 #include "orders/forms/FrmFreteOrc.h"
 #include "core/widgets/MoneyEdit.h"
 #include "orders/forms/FrmNaoAtend.h"
+#include "orders/forms/FrmSinal.h"
 #include "shell/forms/PendingActions.h"
 
 #include <QButtonGroup>
+#include <QSpinBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSslConfiguration>
@@ -331,6 +333,31 @@ TEST_P(QuoteFollowUpScreenTest, WebOrderPaidBySlipIsConfirmedWithTheSlipFeeOnTop
     EXPECT_EQ(text("SELECT COUNT(*) FROM logsite WHERE nsite = 9001 AND stsite = 3"), QStringLiteral("1"));
     EXPECT_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nsite = 9001").toDouble(), 103.5);
     EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("2"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, DownPaymentAskedOnRecordingAndANothingPaidAnswerPostsNothing) {
+    conn().execute("UPDATE empresa SET pedirsinal = 1");
+    quote(680, "");
+    item(680, "000020", 1, 30);
+    logIn();
+    follow(680, [](TFrmAtOrc* f) {
+        markWithEnter(f, "000020");
+        // Giving up in the payment dialog leaves the quote as it was.
+        whenModal<TFrmSinal>([](TFrmSinal* d) { QTest::mouseClick(d->BtnCancelar, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_TRUE(f->BtnGravar->isVisible());
+        whenModal<TFrmSinal>([](TFrmSinal* d) {
+            d->DBFpg->setCurrentIndex(d->DBFpg->findData(QStringLiteral("R$")));
+            zc::test::typeInto(d->valor, QStringLiteral("0"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        EXPECT_TRUE(f->BtnGravar->isHidden());
+    });
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 680"), QStringLiteral("P"));
+    EXPECT_TRUE(conn().scalar("SELECT fpg FROM ctrped WHERE nped = 680").isNull());
+    EXPECT_EQ(text("SELECT COUNT(*) FROM movfin"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("1"));
 }
 
 TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
