@@ -119,7 +119,10 @@ public:
     // Value of the items declared not served while open, less what was reserved again.
     Money VlEstornoParcial;
 
-    bool followUp() const { return !vTipoEnv.isEmpty(); }
+    // An order ("P", "F" or "C"); a quote, open or sent, is still in result entry.
+    bool followUp() const {
+        return vTipoEnv == QLatin1String("P") || vTipoEnv == QLatin1String("F") || vTipoEnv == QLatin1String("C");
+    }
     bool ediChannel() const { return m_h.usuario == QLatin1String("BOOKINFO"); }
 
     // Reads the items again with the branch's counters; availability and counters follow.
