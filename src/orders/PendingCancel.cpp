@@ -101,25 +101,6 @@ void directRefund(core::AppContext& ctx, const PendingRow& row, Money refund) {
                 {QStringLiteral(":cx"), NullIfEmpty(ctx.session().vNCaixa)}});
 }
 
-// Gives back to the supplier demand queue (pedfor lines without an order) the quantity a cancelled
-// line had asked for, oldest lines first.
-void releaseSupplierDemand(db::Connection& db, const QString& nbook, const QString& filial, int quantity) {
-    db::Query q(db, QStringLiteral("SELECT nreg, qtde FROM pedfor WHERE nbook = :b AND nped = 0 AND filial = :f ORDER BY nreg"));
-    q.bind({{QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}}).exec();
-    QList<QPair<int, int>> demand;
-    while (q.next()) demand.append({q.toInt(QStringLiteral("nreg")), q.toInt(QStringLiteral("qtde"))});
-    for (const auto& [nreg, qtde] : demand) {
-        if (quantity <= 0) break;
-        if (quantity < qtde) {
-            db.execute(QStringLiteral("UPDATE pedfor SET qtde = qtde - :q WHERE nreg = :r"),
-                       {{QStringLiteral(":q"), quantity}, {QStringLiteral(":r"), nreg}});
-            break;
-        }
-        quantity -= qtde;
-        db.execute(QStringLiteral("DELETE FROM pedfor WHERE nreg = :r"), {{QStringLiteral(":r"), nreg}});
-    }
-}
-
 struct CancelLine {
     int nreg = 0, qtde = 0, qtbaixa = 0, qtsep = 0;
     QString nbook, filial, di, shortn;
@@ -247,6 +228,24 @@ void cancelOther(core::AppContext& ctx, const PendingMode& mode, const PendingRo
 }
 
 }  // namespace
+
+void releaseSupplierDemand(db::Connection& db, const QString& nbook, const QString& filial, int quantity) {
+    db::Query q(db, QStringLiteral("SELECT nreg, qtde FROM pedfor WHERE nbook = :b AND nped = 0 AND filial = :f ORDER BY nreg"));
+    q.bind({{QStringLiteral(":b"), nbook}, {QStringLiteral(":f"), filial}}).exec();
+    QList<QPair<int, int>> demand;
+    while (q.next()) demand.append({q.toInt(QStringLiteral("nreg")), q.toInt(QStringLiteral("qtde"))});
+    for (const auto& [nreg, qtde] : demand) {
+        if (quantity <= 0) break;
+        if (quantity < qtde) {
+            db.execute(QStringLiteral("UPDATE pedfor SET qtde = qtde - :q WHERE nreg = :r"),
+                       {{QStringLiteral(":q"), quantity}, {QStringLiteral(":r"), nreg}});
+            break;
+        }
+        quantity -= qtde;
+        db.execute(QStringLiteral("DELETE FROM pedfor WHERE nreg = :r"), {{QStringLiteral(":r"), nreg}});
+    }
+}
+
 
 bool IsSalesAppCreator(const QString& usuario) {
     return usuario == kSalesAppCreator || usuario == kSalesAppCreator.left(10);

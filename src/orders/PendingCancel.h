@@ -11,6 +11,7 @@
 #include <QList>
 
 namespace zc::core { class Interaction; }
+namespace zc::db { class Connection; }
 
 namespace zc::orders {
 
@@ -19,6 +20,10 @@ inline const QString kSalesAppCreator = QStringLiteral("APP_Vesquin");
 inline const QString kBookInfoCreator = QStringLiteral("BOOKINFO");
 // The creator column keeps 10 characters: the sales app's name is stored cut.
 bool IsSalesAppCreator(const QString& usuario);
+
+// Gives back to the supplier demand queue of the branch (pedfor lines without an order) the quantity a
+// cancelled or not-served line had asked for, oldest lines first.
+void releaseSupplierDemand(db::Connection& db, const QString& nbook, const QString& filial, int quantity);
 
 // Why the row may not be cancelled (shown in a box captioned "Atenção!"); empty when it may.
 QString PendingCancelRefusal(core::AppContext& ctx, const PendingMode& mode, const PendingRow& row);

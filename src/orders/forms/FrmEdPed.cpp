@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Edition.h"
 #include "core/OperationCodes.h"
+#include "core/PartyLookups.h"
 #include "core/forms/FrmCad.h"
 #include "core/forms/FrmMotivoCanc.h"
 #include "core/forms/FrmStatus.h"
@@ -17,6 +18,7 @@
 #include "orders/StoredOrderLoader.h"
 #include "orders/TaxTables.h"
 #include "orders/forms/FrmAlunos.h"
+#include "orders/forms/FrmAtOrc.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmSinal.h"
 #include "platform/db/Query.h"
@@ -212,7 +214,7 @@ void TFrmEdPed::buildLayout() {
     bl->addStretch();
     for (QToolButton* b : {BtnCustos, BtnPedido, BtnSinal, BtnVenda, BtnPriori, BtnImportar, BtnAnalise}) b->hide();
     // Screens of subsystems not in this installation: the buttons show, disabled.
-    for (QToolButton* b : {BtnCustos, BtnPedido, BtnImportar, BtnAnalise}) {
+    for (QToolButton* b : {BtnCustos, BtnImportar, BtnAnalise}) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip().isEmpty() ? kUnbuilt : b->toolTip() + QStringLiteral(" (") + kUnbuilt + QLatin1Char(')'));
     }
@@ -238,6 +240,7 @@ void TFrmEdPed::buildLayout() {
     connect(BtnVenda, &QToolButton::clicked, this, &TFrmEdPed::BtnImpClick);
     connect(BtnSinal, &QToolButton::clicked, this, &TFrmEdPed::BtnSinalClick);
     connect(BtnPriori, &QToolButton::clicked, this, &TFrmEdPed::BtnPrioriClick);
+    connect(BtnPedido, &QToolButton::clicked, this, &TFrmEdPed::PedVenda);
     connect(BtnSair, &QToolButton::clicked, this, &QDialog::close);
     connect(TipoPesq, &QComboBox::currentTextChanged, this, &TFrmEdPed::TipoPesqChange);
     connect(BtnEscola, &QToolButton::clicked, this, &TFrmEdPed::BtnEscolaClick);
@@ -855,6 +858,32 @@ void TFrmEdPed::BtnPrioriClick() {
     const auto row = currentRow();
     if (!row || row->env != QLatin1String("P")) return;
     guarded([&] { TogglePendingUrgency(m_ctx, *row); });
+    Filtrar(QStringLiteral("Rotina"));
+    locate(row->nped);
+}
+
+void TFrmEdPed::PedVenda() {
+    const auto row = currentRow();
+    if (!row) return;
+    if (IsSalesAppCreator(row->usuario)) {
+        // Quotes of the sales app are sold through the credit-sale form, not followed here.
+        core::showMessage(this, core::MsgIcon::Critical, kAtencao,
+                          row->env != QLatin1String("P") ? QStringLiteral("Pedido finalizado. Não pode mais ser alterado") : kUnbuilt);
+        return;
+    }
+    m_ctx.session().vNPED = row->nped;
+    Money refund;
+    guarded([&] {
+        TFrmAtOrc form(m_ctx, row->nped, this);
+        form.wireCounter = wireCounter;
+        form.mailAccount = mailAccount;
+        form.exec();
+        refund = form.VlEstornoParcial();
+    });
+    // What was declared not served goes back to the customer as far as it was paid for.
+    if (refund > Money()) guarded([&] { EstornoParcial(m_ctx, *m_ui, *row, refund); });
+    restoreMode();
+    m_ctx.session().vNPED = 0;
     Filtrar(QStringLiteral("Rotina"));
     locate(row->nped);
 }

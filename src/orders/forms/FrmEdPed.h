@@ -9,6 +9,7 @@
 //   browser.exec();
 
 #include "orders/PendingDocuments.h"
+#include "platform/net/SmtpClient.h"
 
 #include <QDialog>
 #include <QHash>
@@ -44,6 +45,8 @@ public:
 
     // Connects the neighbouring dialogs of each counter form the browser opens.
     std::function<void(TFrmPed&)> wireCounter;
+    // The user's mail account, for the e-mail of an order's follow-up.
+    std::function<net::MailAccount()> mailAccount;
 
     const PendingMode& mode() const { return m_mode; }
     bool siteMode() const;
@@ -62,6 +65,7 @@ public:
     void BtnImpClick();     // "Ve&nda": direct sale of an open quote or reservation
     void BtnSinalClick();   // "Pa&gto": payment of the customer's open quotes
     void BtnPrioriClick();  // "&Urgente"
+    void PedVenda();        // "&Pedido": the follow-up of the quote as an order
     void BtnLimparClick();
     void TipoPesqChange();
     void BtnEscolaClick();

@@ -94,6 +94,20 @@ void TFrmEmail::Corpo_Pedido(const std::vector<AuxPed>& lines, const AuxCtr& h) 
                   .arg(br.toString(h.QTDE), h.TOTALLISTA.toDisplay(), h.TOTALNF.toDisplay());
 }
 
+void TFrmEmail::Corpo_AtPedido(const std::vector<FollowUpSummaryRow>& rows) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QStringList lines;
+    for (const FollowUpSummaryRow& r : rows)
+        lines << QStringLiteral("<tr>") + emailCell(r.nbook) + emailCell(r.isbn) + emailCell(r.shortn) + emailCell(r.titulo) +
+                     emailCell(r.prunit.toDisplay(), true) + emailCell(br.toString(r.qtde), true) +
+                     emailCell(br.toString(r.qtbaixa), true) + emailCell(r.st) + QStringLiteral("</tr>");
+    m_body = emailTable({QStringLiteral("Código"), QStringLiteral("ISBN"), QStringLiteral("Editora"), QStringLiteral("Descrição"),
+                         QStringLiteral("Preço Unit."), QStringLiteral("Qtde"), QStringLiteral("Faturado"), QStringLiteral("St")},
+                        lines);
+    m_body += QStringLiteral("<p>Status: R - Reservado/Pedido ao Fornecedor &nbsp; C - Cancelado &nbsp; E - Esgotado &nbsp; "
+                             "F - Faturado/Entregue</p>");
+}
+
 void TFrmEmail::Corpo_FornFil(const std::vector<AuxPed>& lines, const AuxCtr& h) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     QStringList rows;

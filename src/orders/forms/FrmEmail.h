@@ -9,6 +9,7 @@
 //   dlg.exec();  if (dlg.Enviou) ...
 
 #include "orders/OrderTypes.h"
+#include "orders/QuoteFollowUp.h"
 #include "platform/net/SmtpClient.h"
 
 #include <QDialog>
@@ -34,6 +35,9 @@ public:
     void Corpo_Pedido(const std::vector<AuxPed>& lines, const AuxCtr& header);
     // HTML body of a supplier or branch order: ISBN, title, publisher and quantity to be supplied.
     void Corpo_FornFil(const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // HTML body of the position of a followed order: the items with what was invoiced and their state,
+    // and the legend of the states.
+    void Corpo_AtPedido(const std::vector<FollowUpSummaryRow>& rows);
     // The plain-text body and the attachments (PDF, then XML) of an issued fiscal document.
     void AnexoNFE(core::AppContext& ctx, const QString& DocFiscal, const QString& NF, const QString& SERIE,
                   const QString& XML, const QString& PDF, const QString& Acerto, const QString& FJ);

@@ -5,6 +5,7 @@
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmPrincipal.h"
+#include "shell/UserProfile.h"
 
 namespace zc::shell {
 
@@ -34,6 +35,7 @@ void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::f
         WireCounterForm(ctx, f);
         if (wire) wire(f);
     };
+    browser.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
     browser.exec();
     ctx.session().vNPED = 0;
 }
