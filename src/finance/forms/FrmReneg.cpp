@@ -1,0 +1,390 @@
+#include "finance/forms/FrmReneg.h"
+
+#include "core/AppContext.h"
+#include "core/CustomerCredit.h"
+#include "core/TextRoutines.h"
+#include "core/UserMessageError.h"
+#include "core/widgets/DateEdit.h"
+#include "core/widgets/Messages.h"
+#include "core/widgets/MoneyEdit.h"
+#include "finance/forms/FrmJuros.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zc::finance {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void warn(QWidget* parent, const QString& text) {
+    core::showMessage(parent, core::MsgIcon::Warning, QStringLiteral("Atenção!"), text);
+}
+
+}  // namespace
+
+// ---- agreement dialog ----
+
+TFrmFatPos::TFrmFatPos(core::AppContext& ctx, Money valor, int nped, QWidget* parent)
+    : core::TFrmPerg(ctx, parent), m_valor(valor), m_nped(nped) {
+    setObjectName(QStringLiteral("FrmFatPos"));
+    setWindowTitle(QStringLiteral("Acordo - Renegociação de parcelas"));
+    auto* lay = new QVBoxLayout(content());
+    LblValor = new QLabel(QStringLiteral("Valor: ") + valor.toDisplay(), content());
+    LblValor->setObjectName(QStringLiteral("LblValor"));
+    lay->addWidget(LblValor);
+    Grid = new QTableWidget(0, ColCount, content());
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Fpg"), QStringLiteral("Vencto"), QStringLiteral("Valor")});
+    lay->addWidget(Grid, 1);
+    auto* entry = new QHBoxLayout;
+    DBFpg = new QComboBox(content());
+    DBFpg->setObjectName(QStringLiteral("DBFpg"));
+    DBFpg->addItem(QString());
+    {
+        // Payment forms that take receivables and are in use.
+        db::Query q(ctx.db(), QStringLiteral("SELECT codigo FROM fpg WHERE dc = 'C' AND ctarec = :t AND ativo = :t ORDER BY codigo"));
+        q.bind(QStringLiteral(":t"), true);
+        q.exec();
+        while (q.next()) DBFpg->addItem(q.str(QStringLiteral("codigo")));
+    }
+    EdtVencto = new core::DateEdit(content());
+    EdtVencto->setObjectName(QStringLiteral("EdtVencto"));
+    EdtVencto->setDate(ctx.clock().pegaData());
+    EdtValor = new core::MoneyEdit(content());
+    EdtValor->setObjectName(QStringLiteral("EdtValor"));
+    BtnIncluir = new QPushButton(QStringLiteral("&Incluir"), content());
+    BtnIncluir->setObjectName(QStringLiteral("BtnIncluir"));
+    BtnExcluir = new QPushButton(QStringLiteral("E&xcluir"), content());
+    BtnExcluir->setObjectName(QStringLiteral("BtnExcluir"));
+    for (QWidget* w : std::initializer_list<QWidget*>{DBFpg, EdtVencto, EdtValor, BtnIncluir, BtnExcluir}) entry->addWidget(w);
+    lay->addLayout(entry);
+    BtnOK->setText(QStringLiteral("&OK"));
+    BtnCancelar->setText(QStringLiteral("&Sair"));
+    connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
+    connect(BtnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    resize(480, 360);
+}
+
+void TFrmFatPos::fill() {
+    Grid->setRowCount(int(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const AgreementInstalment& r = m_rows.at(i);
+        Grid->setItem(i, ColFpg, new QTableWidgetItem(r.fpg));
+        Grid->setItem(i, ColVencto, new QTableWidgetItem(r.vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
+        Grid->setItem(i, ColValor, new QTableWidgetItem(r.valor.toDisplay()));
+    }
+}
+
+void TFrmFatPos::BtnIncluirClick() {
+    m_rows << AgreementInstalment{DBFpg->currentText(), EdtVencto->date(), EdtValor->value()};
+    fill();
+    Grid->setCurrentCell(int(m_rows.size()) - 1, 0);
+}
+
+void TFrmFatPos::BtnExcluirClick() {
+    const int row = Grid->currentRow();
+    if (row < 0 || row >= m_rows.size()) return;
+    if (!core::askYesNo(this, QStringLiteral("Atenção"), QStringLiteral("Confirma a exclusão do registro?"))) return;
+    m_rows.removeAt(row);
+    fill();
+}
+
+void TFrmFatPos::BtnOKClick() {
+    const QString problem = CheckAgreement(m_rows, m_valor);
+    if (!problem.isEmpty()) {
+        warn(this, problem);
+        return;
+    }
+    accept();
+}
+
+// ---- renegotiation screen ----
+
+TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("FrmReneg"));
+    setWindowTitle(QStringLiteral("Crediário"));
+    auto* lay = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Cliente"), this));
+    DBCF = new QLineEdit(this);
+    DBCF->setObjectName(QStringLiteral("DBCF"));
+    DBCF->setToolTip(QStringLiteral("Selecione o cliente"));
+    top->addWidget(DBCF);
+    BtnCF = button(this, "BtnCF", QStringLiteral("&C"), QStringLiteral("Selecione o cliente"));
+    BtnLimpaCli = button(this, "BtnLimpaCli", QStringLiteral("&Limpar"), QString());
+    top->addWidget(BtnCF);
+    top->addWidget(BtnLimpaCli);
+    LblCF = new QLabel(this);
+    LblCF->setObjectName(QStringLiteral("LblCF"));
+    top->addWidget(LblCF, 1);
+    SPCCRED = new QLabel(this);
+    SPCCRED->setObjectName(QStringLiteral("SPCCRED"));
+    SPCCRED->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    SPCCRED->hide();
+    top->addWidget(SPCCRED);
+    lay->addLayout(top);
+    LblAtendente = new QLabel(this);
+    LblAtendente->setObjectName(QStringLiteral("LblAtendente"));
+    lay->addWidget(LblAtendente);
+
+    DBGrid1 = new QTableWidget(0, ColCount, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setToolTip(QStringLiteral("Clique 2 vezes para Marcar/Desmarcar o Boleto"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Pedido"), QStringLiteral("Parc"), QStringLiteral("Docto"),
+                                        QStringLiteral("Dt Vencto"), QStringLiteral("Dt Pagto"), QStringLiteral("Banco"),
+                                        QStringLiteral("Boleto"), QStringLiteral("Valor Base"), QStringLiteral("Juros+Multa"),
+                                        QStringLiteral("Valor Total"), QStringLiteral("Imp")});
+    lay->addWidget(DBGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BtnJuros = button(this, "BtnJuros", QStringLiteral("&Juros"), QStringLiteral("Incluir Juros/Desconto"));
+    BtnJurosCli = button(this, "BtnJurosCli", QStringLiteral("&Juros"), QStringLiteral("Incluir Juros/Desconto para todos os boletos"));
+    BtnAcordo = button(this, "BtnAcordo", QStringLiteral("&Acordo"), QStringLiteral("Gera novo parcelamento, conforme acordo"));
+    BtnTodos = button(this, "BtnTodos", QStringLiteral("&Todos"), QString());
+    BtnVis = button(this, "BtnVis", QStringLiteral("&Visualizar"), QStringLiteral("Visualiza o boleto"));
+    BtnImp = button(this, "BtnImp", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"));
+    BtnEmail = button(this, "BtnEmail", QStringLiteral("&Email"), QStringLiteral("Enviar boletos por email"));
+    BtnSair = button(this, "BtnSair", QStringLiteral("&Sair"), QString());
+    for (QPushButton* b : {BtnJuros, BtnJurosCli, BtnAcordo, BtnTodos, BtnVis, BtnImp, BtnEmail}) buttons->addWidget(b);
+    // Reissuing slips from this screen is not available yet.
+    for (QPushButton* b : {BtnVis, BtnImp, BtnEmail}) b->setEnabled(false);
+    buttons->addStretch();
+    buttons->addWidget(new QLabel(QStringLiteral("Total"), this));
+    Total = new QLabel(QStringLiteral("0,00"), this);
+    Total->setObjectName(QStringLiteral("Total"));
+    buttons->addWidget(Total);
+    buttons->addWidget(BtnSair);
+    lay->addLayout(buttons);
+
+    runJuros = [](TFrmJuros& f) { return f.exec(); };
+    runAcordo = [](TFrmFatPos& f) { return f.exec(); };
+    connect(DBCF, &QLineEdit::returnPressed, this, [this] {
+        if (!DBCF->text().trimmed().isEmpty()) MostraCliente();
+    });
+    connect(BtnCF, &QPushButton::clicked, this, [this] {
+        if (!DBCF->text().trimmed().isEmpty()) MostraCliente();
+    });
+    connect(BtnLimpaCli, &QPushButton::clicked, this, [this] { BtnLimpaCliClick(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
+    connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnTodosClick(); });
+    connect(BtnJuros, &QPushButton::clicked, this, [this] { BtnJurosClick(); });
+    connect(BtnJurosCli, &QPushButton::clicked, this, [this] { BtnJurosCliClick(); });
+    connect(BtnAcordo, &QPushButton::clicked, this, [this] { BtnAcordoClick(); });
+    connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 560);
+}
+
+void TFrmReneg::MostraCliente() {
+    const QString code = DBCF->text().trimmed();
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo, nome, at_cobranca, spc, tp_cobranca FROM cliforn WHERE codigo = :c AND tipo = 'C'"));
+    q.bind(QStringLiteral(":c"), code);
+    q.exec();
+    if (!q.next()) {
+        warn(this, QStringLiteral("Cliente não encontrado"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cliforn = q.str(QStringLiteral("codigo"));
+    m_nome = q.str(QStringLiteral("nome")).trimmed();
+    QString label = m_nome;
+    const QString aluno = m_ctx.db().scalar(QStringLiteral("SELECT nome FROM alunos WHERE codigo = :c ORDER BY nome"),
+                                            {{QStringLiteral(":c"), m_cliforn}}).toString().trimmed();
+    if (!aluno.isEmpty()) label += QStringLiteral(" / ") + aluno;
+    LblCF->setText(label);
+    const QString at = q.str(QStringLiteral("at_cobranca")).trimmed();
+    LblAtendente->setText(at.isEmpty() ? QString() : QStringLiteral("Atendente: ") + at);
+    // Credit indicator.
+    SPCCRED->hide();
+    if (q.flag(QStringLiteral("spc"))) {
+        SPCCRED->setText(QStringLiteral("SPC/SERASA"));
+        SPCCRED->show();
+    } else {
+        const int tp = q.toInt(QStringLiteral("tp_cobranca"));
+        if (tp <= 0) {
+            const Money credit = core::CustomerCreditBalance(m_ctx, m_cliforn);
+            if (credit > Money()) {
+                SPCCRED->setText(QStringLiteral("Crédito Cliente: ") + credit.toDisplay());
+                SPCCRED->show();
+            }
+        } else {
+            SPCCRED->setText(tp == 1 ? QStringLiteral("Analisar!") : QStringLiteral("Excluir!"));
+            SPCCRED->show();
+        }
+    }
+    DBCF->setEnabled(false);
+    BtnCF->setEnabled(false);
+    QApplication::restoreOverrideCursor();
+    Filtrar();
+}
+
+void TFrmReneg::Filtrar() {
+    m_rows = LoadRenegRows(m_ctx.db(), m_cliforn);
+    m_vltotal = Money();
+    BtnTodos->setText(QStringLiteral("&Todos"));
+    fillGrid();
+    showTotal();
+    if (m_rows.isEmpty()) warn(this, kMsgSemBoletosCliente);
+}
+
+void TFrmReneg::fillGrid() {
+    const int current = DBGrid1->currentRow();
+    DBGrid1->setRowCount(int(m_rows.size()));
+    const auto date = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const RenegRow& r = m_rows.at(i);
+        const QStringList cells{QString::number(r.nped), r.compl_, r.ndocto, date(r.dtvencto), date(r.dtpgto), r.banco, r.nrobanco,
+                                r.vlvencto.toDisplay(), r.vlacresc.toDisplay(), r.vltotal().toDisplay(), r.imp};
+        for (int c = 0; c < ColCount; ++c) DBGrid1->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+    if (current >= 0 && current < m_rows.size()) DBGrid1->setCurrentCell(current, 0);
+}
+
+void TFrmReneg::showTotal() { Total->setText(m_vltotal.toDisplay()); }
+
+void TFrmReneg::BtnLimpaCliClick() {
+    DBCF->clear();
+    LblCF->clear();
+    LblAtendente->clear();
+    DBCF->setEnabled(true);
+    BtnCF->setEnabled(true);
+    SPCCRED->hide();
+    m_cliforn.clear();
+    m_nome.clear();
+    m_rows.clear();
+    m_vltotal = Money();
+    fillGrid();
+    showTotal();
+}
+
+void TFrmReneg::ToggleMark(int row) {
+    if (row < 0 || row >= m_rows.size()) return;
+    RenegRow& r = m_rows[row];
+    if (TemCreditoEmpenhado(m_ctx.db(), r)) {
+        warn(this, kMsgCreditoEmpenhado);
+        return;
+    }
+    if (r.imp == QLatin1String("I") &&
+        !core::askYesNo(this, QStringLiteral("Atenção!"), QStringLiteral("Deseja reimprimir este boleto?.\n")))
+        return;
+    if (r.imp != QLatin1String("S")) {
+        r.imp = QStringLiteral("S");
+        m_vltotal += r.vltotal();
+    } else {
+        r.imp.clear();
+        m_vltotal -= r.vltotal();
+    }
+    fillGrid();
+    showTotal();
+}
+
+void TFrmReneg::BtnTodosClick() {
+    if (m_rows.isEmpty()) return;
+    const bool mark = BtnTodos->text() == QLatin1String("&Todos");
+    m_vltotal = Money();
+    for (RenegRow& r : m_rows) {
+        if (r.compl_.toInt() <= 0) continue;
+        r.imp = mark ? QStringLiteral("S") : QString();
+        if (mark) m_vltotal += r.vltotal();
+    }
+    BtnTodos->setText(mark ? QStringLiteral("&Desmarca") : QStringLiteral("&Todos"));
+    fillGrid();
+    showTotal();
+}
+
+void TFrmReneg::BtnJurosClick() {
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || row >= m_rows.size()) return;
+    RenegRow& r = m_rows[row];
+    const SlipRates rates = FirstSlipAccountRates(m_ctx.db());
+    const QDate server = m_ctx.clock().pegaData();
+    TFrmJuros f(m_ctx, this);
+    f.DBData->setDate(InterestBaseDate(r));
+    f.DBValor->setValue(InterestBaseValue(r));
+    f.DBValor->setReadOnly(true);
+    f.DBDtBaixa->setDate(server > r.dtpgto ? server : r.dtpgto);
+    f.setRates(rates.juros, rates.multa);
+    if (runJuros(f) != QDialog::Accepted) return;
+    if (r.dtvencto.isValid() && r.dtvencto.daysTo(QDate::currentDate()) > 29)
+        warn(this, QStringLiteral("Boleto com data superior a 29 dias do vencimento original\n"
+                                  "Utilize Acordo para alterar a parcela e gerar novo boleto."));
+    const Money before = r.vltotal();
+    r.dtvencto = f.DBData->date();
+    r.dtpgto = f.DBDtBaixa->date();
+    r.vlpgto = core::RoundValue(f.vlPgto(), -2);
+    r.vlacresc = core::RoundValue(r.vlpgto - r.vlvencto, -2);
+    r.ret = 0;
+    r.rem = 1;
+    if (r.imp == QLatin1String("S")) m_vltotal += r.vltotal() - before;
+    fillGrid();
+    showTotal();
+}
+
+void TFrmReneg::BtnJurosCliClick() {
+    if (m_rows.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SlipRates rates = FirstSlipAccountRates(m_ctx.db());
+    const QDate server = m_ctx.clock().pegaData();
+    for (RenegRow& r : m_rows) {
+        const Money before = r.vltotal();
+        ApplyInterest(r, server, rates);
+        if (r.imp == QLatin1String("S")) m_vltotal += r.vltotal() - before;
+    }
+    fillGrid();
+    DBGrid1->setCurrentCell(0, 0);
+    showTotal();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmReneg::BtnAcordoClick() {
+    if (m_rows.isEmpty()) return;
+    const RenegRow* model = nullptr;
+    for (const RenegRow& r : m_rows) {
+        if (r.imp != QLatin1String("S")) continue;
+        if (!model) model = &r;
+        const QString nominal = m_ctx.db().scalar(QStringLiteral("SELECT nominal FROM movfin WHERE nreg = :n"),
+                                                  {{QStringLiteral(":n"), r.nregExt}}).toString().trimmed();
+        if (nominal == QLatin1String("UNICA")) {
+            warn(this, kMsgParcelaUnica);
+            return;
+        }
+    }
+    if (!model) {
+        warn(this, QStringLiteral("Marque as parcelas do acordo"));
+        return;
+    }
+    TFrmFatPos f(m_ctx, m_vltotal, model->nped, this);
+    if (runAcordo(f) != QDialog::Accepted) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        SaveAgreement(m_ctx, m_cliforn, LblCF->text(), m_rows, f.rows());
+    } catch (const core::UserMessageError& e) {
+        QApplication::restoreOverrideCursor();
+        warn(this, e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Filtrar();
+}
+
+}  // namespace zc::finance
