@@ -1,7 +1,11 @@
 #include "finance/Renegotiation.h"
 
 #include "boletos/OrderSlips.h"
+#include "boletos/FrmUtilBoletos.h"
+#include "boletos/SlipAccount.h"
 #include "core/AppContext.h"
+#include "core/LookupRows.h"
+#include "core/WebOrderRoutines.h"
 #include "core/NumberCounter.h"
 #include "core/TextRoutines.h"
 #include "core/UserMessageError.h"
@@ -169,6 +173,129 @@ int SaveAgreement(core::AppContext& ctx, const QString& cliforn, const QString& 
     }
     tx.commit();
     return grupo;
+}
+
+namespace {
+
+QString DigitsOf(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c.isDigit()) out += c;
+    return out;
+}
+
+// The seed of a new slip number: the document number, else the order or fiscal document and instalment.
+QString SlipSeed(const RenegRow& r) {
+    if (!r.ndocto.trimmed().isEmpty()) return core::PadLeft(DigitsOf(r.ndocto), 8, u'0');
+    const QString compl_ = core::PadLeft(r.compl_, 2, u'0');
+    if (r.nf < 1) return QString::number(r.nped) + compl_;
+    return core::PadLeft(QString::number(r.nf), 6, u'0') + compl_;
+}
+
+bool NovoBoleto(const QString& bank, const QString& listed, const QString& stored) {
+    if (listed == stored) return false;
+    if (bank == QLatin1String("104")) return listed.left(9) != stored.left(9);
+    return true;
+}
+
+void StoreSlip(core::AppContext& ctx, const QString& bank, RenegRow& r) {
+    db::Connection& db = ctx.db();
+    const QVariant stored = db.scalar(QStringLiteral("SELECT nrobanco FROM movfin WHERE nreg = :n"), {{QStringLiteral(":n"), r.nregExt}});
+    if (!stored.isValid())
+        throw core::UserMessageError(QStringLiteral("O título %1 foi alterado por outro usuário; pesquise novamente.").arg(r.nregExt));
+    const QString storedNumber = stored.toString().trimmed();
+    const QDate today = QDate::currentDate();
+    db::Params values{{QStringLiteral(":ndocto"), r.ndocto},
+                      {QStringLiteral(":nrob"), r.nrobanco},
+                      {QStringLiteral(":compl"), r.compl_},
+                      {QStringLiteral(":banco"), r.banco},
+                      {QStringLiteral(":conta"), r.conta},
+                      {QStringLiteral(":vlpgto"), QVariant::fromValue(r.vltotal())},
+                      {QStringLiteral(":vlacresc"), QVariant::fromValue(r.vlacresc)},
+                      {QStringLiteral(":dtpgto"), r.dtpgto},
+                      {QStringLiteral(":hoje"), today}};
+    const QString set = QStringLiteral("ndocto = :ndocto, nrobanco = :nrob, compl = :compl, banco = :banco, conta = :conta, "
+                                       "vlpgto = :vlpgto, vlacresc = :vlacresc, dtpgto = :dtpgto, dt_docto = :hoje, rem = 0, ret = 0");
+    if (!storedNumber.isEmpty() && NovoBoleto(bank, r.nrobanco, storedNumber)) {
+        // The slip already held by the receivable changes number: a new receivable carries the new slip.
+        QStringList cols;
+        for (const QString& c : db.columnsOf(QStringLiteral("movfin")))
+            if (c.toLower() != QLatin1String("nreg")) cols << c.toLower();
+        const QString list = cols.join(QStringLiteral(", "));
+        db.execute(QStringLiteral("INSERT INTO movfin (%1) SELECT %1 FROM movfin WHERE nreg = :n").arg(list),
+                   {{QStringLiteral(":n"), r.nregExt}});
+        const int novo = db.scalar(QStringLiteral("SELECT MAX(nreg) FROM movfin")).toInt();
+        const QString atendente = db.scalar(QStringLiteral("SELECT c.at_cobranca FROM cliforn c JOIN movfin m ON m.cliforn = c.codigo "
+                                                           "WHERE m.nreg = :n"), {{QStringLiteral(":n"), r.nregExt}}).toString().trimmed();
+        values.push_back({QStringLiteral(":n"), novo});
+        values.push_back({QStringLiteral(":dtvencto"), r.dtvencto});
+        if (!atendente.isEmpty()) values.push_back({QStringLiteral(":at"), atendente});
+        db.execute(QStringLiteral("UPDATE movfin SET ") + set +
+                       QStringLiteral(", dtvencto = :dtvencto, rem_banco = 0, baixa = 'N'") +
+                       (atendente.isEmpty() ? QString() : QStringLiteral(", at_cobranca = :at")) + QStringLiteral(" WHERE nreg = :n"),
+                   values);
+        db.execute(QStringLiteral("UPDATE movfin SET baixa = 'E', rem = 0, ret = 0 WHERE nreg = :n"), {{QStringLiteral(":n"), r.nregExt}});
+        r.nregExt = novo;
+    } else {
+        values.push_back({QStringLiteral(":n"), r.nregExt});
+        db.execute(QStringLiteral("UPDATE movfin SET ") + set + QStringLiteral(" WHERE nreg = :n"), values);
+    }
+    r.rem = 0;
+    r.ret = 0;
+}
+
+}  // namespace
+
+QString IssueRenegSlips(core::AppContext& ctx, boletos::TFrmUtilBoletos& engine, const boletos::SlipAccount& account,
+                        const core::Party& customer, QList<RenegRow>& rows, const RenegSlipRun& run) {
+    if (account.codigo.isEmpty()) throw core::UserMessageError(QStringLiteral("Selecione o banco antes de continuar"));
+    QList<RenegRow> issued = rows;
+    engine.vCodBanco = account.codigo.left(3);
+    engine.vCodBol = account.codigo;
+    {
+        db::Transaction tx(ctx.db());
+        engine.CriaBoletos(run.layout, account, customer);
+        bool any = false;
+        for (RenegRow& r : issued) {
+            if (r.imp != QLatin1String("S")) continue;
+            any = true;
+            QString numero;
+            if (!r.nrobanco.isEmpty() && r.banco == account.codigo) {
+                numero = engine.AchaNossoNumero(r.nrobanco);
+            } else {
+                const QString seed = SlipSeed(r);
+                numero = engine.CriaNossoNumero(seed);
+                r.nrobanco = engine.NossoNumeroGravado(numero);
+                if (r.ndocto.trimmed().isEmpty()) r.ndocto = seed;
+                r.banco = account.codigo;
+                r.conta = account.conta;
+            }
+            StoreSlip(ctx, engine.vCodBanco, r);
+            boletos::SlipTitle t;
+            t.Rotina = QStringLiteral("Reneg");
+            t.Operacao = run.operacao;
+            t.Memo = run.memo;
+            t.NReg = r.nregExt;
+            t.Grupo = r.grupo;
+            t.VlPgto = r.vltotal();
+            t.DtPgto = r.dtpgto;
+            t.DtVencto = r.dtvencto;
+            t.DtLcto = r.dtlcto;
+            t.vQRCode = r.qrcode;
+            t.vNossoNumero = numero;
+            t.NDocto = r.ndocto;
+            t.Compl = r.compl_;
+            t.NPed = r.nped > 0 ? QString::number(r.nped) : QString();
+            t.NF = r.nf > 0 ? QString::number(r.nf) : QString();
+            engine.IncluiTitulo(t);
+            core::FlagMercosFinanceReturn(ctx, r.nregExt, engine.mercosInstallation);
+            r.imp = QStringLiteral("I");
+        }
+        if (!any) throw core::UserMessageError(QStringLiteral("Marque os boletos que deseja emitir"));
+        tx.commit();
+    }
+    rows = issued;
+    return engine.FinalizaBoletos(run.operacao, run.pdfPath);
 }
 
 }  // namespace zc::finance

@@ -10,7 +10,8 @@
 #include <QList>
 #include <QString>
 
-namespace zc::core { class AppContext; }
+namespace zc::core { class AppContext; struct Party; }
+namespace zc::boletos { class TFrmUtilBoletos; struct SlipAccount; }
 namespace zc::db { class Connection; }
 
 namespace zc::finance {
@@ -66,5 +67,23 @@ QString CheckAgreement(const QList<AgreementInstalment>& rows, Money total);
 // do not add up to the marked total. Returns the agreement group.
 int SaveAgreement(core::AppContext& ctx, const QString& cliforn, const QString& customerName,
                   const QList<RenegRow>& rows, const QList<AgreementInstalment>& instalments);
+
+inline const QString kMsgJurosRegistrado = QStringLiteral(
+    "Você alterou juros/valores de boleto registrado.\nClique em ACORDO pra gerar novo boleto");
+
+struct RenegSlipRun {
+    QString operacao;   // "Imprimir", "Visualizar" or "PDF"
+    QString layout;     // "Padrão" or "Carnê"
+    QString memo;       // instruction lines
+    QString pdfPath;
+};
+
+// Issues the slips of the rows marked "S": a slip already issued on this account keeps its number,
+// the others get a new one. Each receivable gets the slip, its amount and due date; a receivable whose
+// stored slip changes number is written off and replaced by a new one carrying the new slip (the row
+// then names the new receivable). Numbers and writes are one transaction; issued rows become "I".
+// Returns the PDF written by a "PDF" run.
+QString IssueRenegSlips(core::AppContext& ctx, boletos::TFrmUtilBoletos& engine, const boletos::SlipAccount& account,
+                        const core::Party& customer, QList<RenegRow>& rows, const RenegSlipRun& run);
 
 }  // namespace zc::finance

@@ -1,6 +1,9 @@
 #include "finance/forms/FrmReneg.h"
 
+#include "boletos/FrmUtilBoletos.h"
+#include "boletos/component/print/BoletoFCFortes.h"
 #include "core/AppContext.h"
+#include "core/PartyLookups.h"
 #include "core/CustomerCredit.h"
 #include "core/TextRoutines.h"
 #include "core/UserMessageError.h"
@@ -15,7 +18,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -157,6 +162,32 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
                                         QStringLiteral("Valor Total"), QStringLiteral("Imp")});
     lay->addWidget(DBGrid1, 1);
 
+    auto* slips = new QHBoxLayout;
+    slips->addWidget(new QLabel(QStringLiteral("Banco"), this));
+    DBSetBol = new QComboBox(this);
+    DBSetBol->setObjectName(QStringLiteral("DBSetBol"));
+    DBSetBol->setToolTip(QStringLiteral("Digite/Selecione o banco"));
+    slips->addWidget(DBSetBol);
+    LblSetBol = new QLabel(this);
+    LblSetBol->setObjectName(QStringLiteral("LblSetBol"));
+    slips->addWidget(LblSetBol, 1);
+    LblLayout = new QLabel(QStringLiteral("Layout"), this);
+    CBLayout = new QComboBox(this);
+    CBLayout->setObjectName(QStringLiteral("CBLayout"));
+    CBLayout->addItems({QStringLiteral("Padrão"), QStringLiteral("Carnê")});
+    slips->addWidget(LblLayout);
+    slips->addWidget(CBLayout);
+    // The booklet layout is offered only where the installation prints booklets.
+    const bool carne = db::Query::toFlag(ctx.db().scalar(QStringLiteral("SELECT carne FROM base")));
+    LblLayout->setVisible(carne);
+    CBLayout->setVisible(carne);
+    lay->addLayout(slips);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setToolTip(QStringLiteral("Digite as instruções do boleto"));
+    Memo1->setMaximumHeight(60);
+    lay->addWidget(Memo1);
+
     auto* buttons = new QHBoxLayout;
     BtnJuros = button(this, "BtnJuros", QStringLiteral("&Juros"), QStringLiteral("Incluir Juros/Desconto"));
     BtnJurosCli = button(this, "BtnJurosCli", QStringLiteral("&Juros"), QStringLiteral("Incluir Juros/Desconto para todos os boletos"));
@@ -167,8 +198,8 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     BtnEmail = button(this, "BtnEmail", QStringLiteral("&Email"), QStringLiteral("Enviar boletos por email"));
     BtnSair = button(this, "BtnSair", QStringLiteral("&Sair"), QString());
     for (QPushButton* b : {BtnJuros, BtnJurosCli, BtnAcordo, BtnTodos, BtnVis, BtnImp, BtnEmail}) buttons->addWidget(b);
-    // Reissuing slips from this screen is not available yet.
-    for (QPushButton* b : {BtnVis, BtnImp, BtnEmail}) b->setEnabled(false);
+    // Sending slips by e-mail needs the mail service, which this installation does not have yet.
+    BtnEmail->setEnabled(false);
     buttons->addStretch();
     buttons->addWidget(new QLabel(QStringLiteral("Total"), this));
     Total = new QLabel(QStringLiteral("0,00"), this);
@@ -179,6 +210,7 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
 
     runJuros = [](TFrmJuros& f) { return f.exec(); };
     runAcordo = [](TFrmFatPos& f) { return f.exec(); };
+    makeLayout = [] { return std::unique_ptr<boletos::TRIRiBoletoFCClass>(std::make_unique<boletos::TRIRiBoletoFCFortes>()); };
     connect(DBCF, &QLineEdit::returnPressed, this, [this] {
         if (!DBCF->text().trimmed().isEmpty()) MostraCliente();
     });
@@ -192,7 +224,75 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(BtnJurosCli, &QPushButton::clicked, this, [this] { BtnJurosCliClick(); });
     connect(BtnAcordo, &QPushButton::clicked, this, [this] { BtnAcordoClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnVis, &QPushButton::clicked, this, [this] { BtnImpClick(QStringLiteral("Visualizar")); });
+    connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(QStringLiteral("Imprimir")); });
+    connect(DBSetBol, &QComboBox::activated, this, [this](int i) { chooseAccount(DBSetBol->itemData(i).toString()); });
     resize(900, 560);
+}
+
+TFrmReneg::~TFrmReneg() = default;
+
+void TFrmReneg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (m_engine) return;
+    m_accounts = boletos::SlipAccountsOfBranch(m_ctx.db(), m_ctx.session().vFilial);
+    DBSetBol->clear();
+    DBSetBol->addItem(QString(), QString());
+    for (const boletos::SlipAccount& a : m_accounts) DBSetBol->addItem(a.codigo + QStringLiteral(" - ") + a.nome, a.codigo);
+    if (m_accounts.size() == 1) chooseAccount(m_accounts.first().codigo);
+    m_layout = makeLayout();
+    m_engine = std::make_unique<boletos::TFrmUtilBoletos>(m_ctx, *m_layout);
+}
+
+void TFrmReneg::chooseAccount(const QString& codigo) {
+    for (const boletos::SlipAccount& a : m_accounts) {
+        if (a.codigo != codigo) continue;
+        DBSetBol->setCurrentIndex(DBSetBol->findData(codigo));
+        LblSetBol->setText(a.nome + QStringLiteral("  Conta: ") + a.conta);
+        const int dias = m_ctx.db().scalar(QStringLiteral("SELECT diasprot FROM configbol WHERE filial = :f AND codigo = :c"),
+                                           {{QStringLiteral(":f"), a.filial}, {QStringLiteral(":c"), a.codigo}}).toInt();
+        Memo1->clear();
+        if (dias > 0)
+            Memo1->setPlainText(QStringLiteral("SUJEITO A PROTESTO APÓS ") + QString::number(dias) + QStringLiteral(" DIAS DO VENCIMENTO."));
+        return;
+    }
+}
+
+void TFrmReneg::BtnImpClick(const QString& operacao) {
+    if (m_rows.isEmpty() || !m_engine) return;
+    const int current = DBGrid1->currentRow();
+    if (current >= 0 && current < m_rows.size() && m_rows.at(current).remBanco && m_rows.at(current).rem == 1) {
+        warn(this, kMsgJurosRegistrado);
+        return;
+    }
+    const QString codigo = DBSetBol->currentData().toString();
+    const boletos::SlipAccount* account = nullptr;
+    for (const boletos::SlipAccount& a : m_accounts)
+        if (a.codigo == codigo) account = &a;
+    if (!account) {
+        warn(this, QStringLiteral("Selecione o banco antes de continuar"));
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnVis, BtnImp, DBGrid1}) w->setEnabled(false);
+    RenegSlipRun run;
+    run.operacao = operacao;
+    run.layout = CBLayout->isVisible() ? CBLayout->currentText() : QStringLiteral("Padrão");
+    run.memo = Memo1->toPlainText();
+    const QString folder = m_ctx.session().Dirdados + QStringLiteral("boletos/");
+    QDir().mkpath(folder);
+    QString nome = m_customer.nome.trimmed();
+    nome.replace(u'/', u'_');
+    run.pdfPath = folder + nome + QStringLiteral(".pdf");
+    try {
+        m_lastPdf = IssueRenegSlips(m_ctx, *m_engine, *account, m_customer, m_rows, run);
+    } catch (const core::UserMessageError& e) {
+        warn(this, e.message());
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnVis, BtnImp, DBGrid1}) w->setEnabled(true);
+    m_vltotal = Money();
+    fillGrid();
+    if (!m_rows.isEmpty()) DBGrid1->setCurrentCell(0, 0);
+    showTotal();
 }
 
 void TFrmReneg::MostraCliente() {
@@ -206,6 +306,10 @@ void TFrmReneg::MostraCliente() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cliforn = q.str(QStringLiteral("codigo"));
+    if (const auto p = core::OpenCustomerByCode(m_ctx.db(), QStringLiteral("C"), m_cliforn)) m_customer = *p;
+    const QString setbol = m_ctx.db().scalar(QStringLiteral("SELECT setbol FROM cliforn WHERE codigo = :c"),
+                                             {{QStringLiteral(":c"), m_cliforn}}).toString().trimmed();
+    if (!setbol.isEmpty()) chooseAccount(setbol);
     m_nome = q.str(QStringLiteral("nome")).trimmed();
     QString label = m_nome;
     const QString aluno = m_ctx.db().scalar(QStringLiteral("SELECT nome FROM alunos WHERE codigo = :c ORDER BY nome"),

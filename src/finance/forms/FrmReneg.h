@@ -6,7 +6,14 @@
 #include "core/forms/FrmPerg.h"
 #include "finance/Renegotiation.h"
 
+#include "boletos/SlipAccount.h"
+#include "core/LookupRows.h"
+
 #include <functional>
+#include <memory>
+
+class QPlainTextEdit;
+namespace zc::boletos { class TFrmUtilBoletos; class TRIRiBoletoFCClass; }
 
 class QLabel;
 class QLineEdit;
@@ -50,6 +57,7 @@ class TFrmReneg : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmReneg(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmReneg() override;
 
     enum Col { ColNped, ColCompl, ColNdocto, ColVencto, ColPgto, ColBanco, ColBoleto, ColBase, ColAcresc, ColTotal, ColImp, ColCount };
 
@@ -61,6 +69,11 @@ public:
     void BtnJurosClick();
     void BtnJurosCliClick();
     void BtnAcordoClick();
+    // The slip run of the marked rows; operacao is "Imprimir", "Visualizar" or "PDF".
+    void BtnImpClick(const QString& operacao);
+    void chooseAccount(const QString& codigo);
+    // The PDF written by the last "PDF" run.
+    QString lastPdf() const { return m_lastPdf; }
 
     const QList<RenegRow>& rows() const { return m_rows; }
     Money vltotal() const { return m_vltotal; }
@@ -68,11 +81,19 @@ public:
     // How the interest calculator and the agreement dialog are run (tests drive them in place).
     std::function<int(TFrmJuros&)> runJuros;
     std::function<int(TFrmFatPos&)> runAcordo;
+    // The print layout of the slips (made when the form is first shown).
+    std::function<std::unique_ptr<boletos::TRIRiBoletoFCClass>()> makeLayout;
 
     QLineEdit* DBCF;
     QPushButton *BtnCF, *BtnLimpaCli, *BtnJuros, *BtnJurosCli, *BtnAcordo, *BtnTodos, *BtnVis, *BtnImp, *BtnEmail, *BtnSair;
     QLabel *LblCF, *LblAtendente, *SPCCRED, *Total;
     QTableWidget* DBGrid1;
+    QComboBox *DBSetBol, *CBLayout;
+    QLabel *LblSetBol, *LblLayout;
+    QPlainTextEdit* Memo1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void fillGrid();
@@ -81,6 +102,11 @@ private:
     QString m_cliforn, m_nome;
     QList<RenegRow> m_rows;
     Money m_vltotal;
+    core::Party m_customer;
+    QList<boletos::SlipAccount> m_accounts;
+    std::unique_ptr<boletos::TRIRiBoletoFCClass> m_layout;
+    std::unique_ptr<boletos::TFrmUtilBoletos> m_engine;
+    QString m_lastPdf;
 };
 
 }  // namespace zc::finance
