@@ -6,10 +6,14 @@
 #include "core/UserMessageError.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
+#include "core/widgets/QueryGrid.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/forms/FrmReneg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,3 +179,29 @@ TEST_P(FrmRenegTest, TodosSkipsInstalmentZeroAndCommittedCreditBlocksOnlyTheClic
 }
 
 ZC_DB_TEST_SUITE(FrmRenegTest);
+
+TEST_P(FrmRenegTest, NoteIsRecordedForTheCustomerShown) {
+    core::MessageCapture messages;
+    conn().execute("INSERT INTO obs_assunto (codigo, nome) VALUES ('01', 'COBRANÇA')");
+    TFrmReneg f(*ctx);
+    load(f);
+    f.ObsPages->setCurrentWidget(f.TabNovo);
+    QTest::keyClicks(f.MemoNova, "Prometeu pagar sexta");
+    QTest::mouseClick(f.BtnGravar, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "selecione o assunto");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM obs_cli"), 0);
+    f.CbAssunto->setCurrentIndex(f.CbAssunto->findText("COBRANÇA"));
+    f.ChkDestaque->setChecked(true);
+    QTest::mouseClick(f.BtnGravar, Qt::LeftButton);
+    db::Query q(conn(), "SELECT cliente, usuario, assunto, obs, flag FROM obs_cli");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.str("cliente"), "000077");
+    EXPECT_EQ(q.str("usuario"), "ANA");
+    EXPECT_EQ(q.str("assunto"), "01");
+    EXPECT_EQ(q.str("obs"), "Prometeu pagar sexta");
+    EXPECT_TRUE(q.flag("flag"));
+    EXPECT_TRUE(f.MemoNova->toPlainText().isEmpty());
+    EXPECT_EQ(f.ObsPages->currentWidget(), f.TabHist);
+    EXPECT_EQ(f.GrdObs->rows().rowCount(), 1);
+}

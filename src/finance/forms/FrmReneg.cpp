@@ -9,12 +9,16 @@
 #include "core/UserMessageError.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
+#include "core/widgets/QueryGrid.h"
+#include "parties/CustomerCard.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/forms/FrmJuros.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -160,7 +164,62 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
                                         QStringLiteral("Dt Vencto"), QStringLiteral("Dt Pagto"), QStringLiteral("Banco"),
                                         QStringLiteral("Boleto"), QStringLiteral("Valor Base"), QStringLiteral("Juros+Multa"),
                                         QStringLiteral("Valor Total"), QStringLiteral("Imp")});
-    lay->addWidget(DBGrid1, 1);
+    PG = new QTabWidget(this);
+    PG->setObjectName(QStringLiteral("PG"));
+    TabBoletos = DBGrid1;
+    PG->addTab(DBGrid1, QStringLiteral("Boletos"));
+    ObsPages = new QTabWidget(this);
+    ObsPages->setObjectName(QStringLiteral("ObsPages"));
+    TabObs = ObsPages;
+    PG->addTab(ObsPages, QStringLiteral("Observações"));
+    GrdObs = new core::QueryGrid(this);
+    GrdObs->setObjectName(QStringLiteral("GrdObs"));
+    GrdObs->setColumns({report::col(QStringLiteral("dtcad"), QStringLiteral("Data"), 120),
+                        report::col(QStringLiteral("usuario"), QStringLiteral("Usuário"), 70),
+                        report::col(QStringLiteral("nome"), QStringLiteral("Assunto"), 120),
+                        report::col(QStringLiteral("txt_flag"), QStringLiteral("Destaque"), 70),
+                        report::col(QStringLiteral("obs"), QStringLiteral("Observação"))});
+    TabHist = GrdObs;
+    ObsPages->addTab(GrdObs, QStringLiteral("Histórico"));
+    TabNovo = new QWidget(this);
+    {
+        auto* v = new QVBoxLayout(TabNovo);
+        auto* h = new QHBoxLayout;
+        CbAssunto = new QComboBox(TabNovo);
+        CbAssunto->setObjectName(QStringLiteral("CbAssunto"));
+        CbAssunto->addItem(QString(), QString());
+        db::Query q(ctx.db(), QStringLiteral("SELECT codigo, nome FROM obs_assunto ORDER BY nome"));
+        q.exec();
+        while (q.next()) CbAssunto->addItem(q.str(QStringLiteral("nome")), q.str(QStringLiteral("codigo")));
+        ChkDestaque = new QCheckBox(QStringLiteral("Marcar como Destaque"), TabNovo);
+        ChkDestaque->setObjectName(QStringLiteral("ChkDestaque"));
+        BtnGravar = button(TabNovo, "BtnGravar", QStringLiteral("&Gravar"), QString());
+        BtnLimpar = button(TabNovo, "BtnLimpar", QStringLiteral("&Limpar"), QString());
+        h->addWidget(new QLabel(QStringLiteral("Assunto"), TabNovo));
+        h->addWidget(CbAssunto, 1);
+        h->addWidget(ChkDestaque);
+        h->addWidget(BtnGravar);
+        h->addWidget(BtnLimpar);
+        v->addLayout(h);
+        MemoNova = new QPlainTextEdit(TabNovo);
+        MemoNova->setObjectName(QStringLiteral("MemoNova"));
+        v->addWidget(MemoNova, 1);
+    }
+    ObsPages->addTab(TabNovo, QStringLiteral("Novo Registro"));
+    MemoObsCli = new QPlainTextEdit(this);
+    MemoObsCli->setObjectName(QStringLiteral("MemoObsCli"));
+    MemoObsCli->setReadOnly(true);
+    TabObsCli = MemoObsCli;
+    ObsPages->addTab(MemoObsCli, QStringLiteral("Observações"));
+    GrdWhatsApp = new core::QueryGrid(this);
+    GrdWhatsApp->setObjectName(QStringLiteral("GrdWhatsApp"));
+    GrdWhatsApp->setColumns({report::col(QStringLiteral("dt_msg"), QStringLiteral("Data"), 120),
+                             report::col(QStringLiteral("tipo"), QStringLiteral("Tipo"), 40),
+                             report::col(QStringLiteral("msg"), QStringLiteral("Mensagem"))});
+    TabWhatsApp = GrdWhatsApp;
+    ObsPages->addTab(GrdWhatsApp, QStringLiteral("WhatsApp"));
+    ObsPages->setTabVisible(ObsPages->indexOf(TabWhatsApp), false);
+    lay->addWidget(PG, 1);
 
     auto* slips = new QHBoxLayout;
     slips->addWidget(new QLabel(QStringLiteral("Banco"), this));
@@ -224,6 +283,8 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(BtnJurosCli, &QPushButton::clicked, this, [this] { BtnJurosCliClick(); });
     connect(BtnAcordo, &QPushButton::clicked, this, [this] { BtnAcordoClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
+    connect(BtnLimpar, &QPushButton::clicked, MemoNova, &QPlainTextEdit::clear);
     connect(BtnVis, &QPushButton::clicked, this, [this] { BtnImpClick(QStringLiteral("Visualizar")); });
     connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(QStringLiteral("Imprimir")); });
     connect(DBSetBol, &QComboBox::activated, this, [this](int i) { chooseAccount(DBSetBol->itemData(i).toString()); });
@@ -295,6 +356,36 @@ void TFrmReneg::BtnImpClick(const QString& operacao) {
     showTotal();
 }
 
+void TFrmReneg::loadNotes() {
+    GrdObs->load(m_ctx.db(),
+                 QStringLiteral("SELECT o.dtcad, o.usuario, o.obs, o.flag, "
+                                "(SELECT MIN(a.nome) FROM obs_assunto a WHERE a.codigo = o.assunto) AS nome, "
+                                "CASE WHEN o.flag = :t THEN 'Atenção!' ELSE '' END AS txt_flag "
+                                "FROM obs_cli o WHERE o.cliente = :c ORDER BY o.dtcad"),
+                 {{QStringLiteral(":t"), true}, {QStringLiteral(":c"), m_cliforn}});
+    GrdWhatsApp->load(m_ctx.db(), QStringLiteral("SELECT dt_msg, tipo, msg FROM wa_log WHERE cliforn = :c ORDER BY dt_msg"),
+                      {{QStringLiteral(":c"), m_cliforn}});
+    const bool messages = !GrdWhatsApp->rows().isEmpty();
+    ObsPages->setTabVisible(ObsPages->indexOf(TabWhatsApp), messages);
+    if (messages) GrdWhatsApp->setCurrentRow(GrdWhatsApp->rows().rowCount() - 1);
+    MemoObsCli->setPlainText(m_ctx.db().scalar(QStringLiteral("SELECT obs FROM cliforn WHERE codigo = :c"),
+                                               {{QStringLiteral(":c"), m_cliforn}}).toString());
+}
+
+void TFrmReneg::BtnGravarClick() {
+    const QString subject = CbAssunto->currentData().toString();
+    if (subject.isEmpty()) {
+        warn(this, QStringLiteral("selecione o assunto"));
+        return;
+    }
+    const QString text = MemoNova->toPlainText();
+    if (text.trimmed().isEmpty() || m_cliforn.isEmpty()) return;
+    parties::AddCustomerNote(m_ctx, m_cliforn, subject, text, ChkDestaque->isChecked());
+    MemoNova->clear();
+    loadNotes();
+    ObsPages->setCurrentWidget(TabHist);
+}
+
 void TFrmReneg::MostraCliente() {
     const QString code = DBCF->text().trimmed();
     db::Query q(m_ctx.db(), QStringLiteral("SELECT codigo, nome, at_cobranca, spc, tp_cobranca FROM cliforn WHERE codigo = :c AND tipo = 'C'"));
@@ -338,6 +429,7 @@ void TFrmReneg::MostraCliente() {
     }
     DBCF->setEnabled(false);
     BtnCF->setEnabled(false);
+    loadNotes();
     QApplication::restoreOverrideCursor();
     Filtrar();
 }
@@ -373,6 +465,8 @@ void TFrmReneg::BtnLimpaCliClick() {
     DBCF->setEnabled(true);
     BtnCF->setEnabled(true);
     SPCCRED->hide();
+    MemoNova->clear();
+    PG->setCurrentWidget(TabBoletos);
     m_cliforn.clear();
     m_nome.clear();
     m_rows.clear();
@@ -487,6 +581,7 @@ void TFrmReneg::BtnAcordoClick() {
         warn(this, e.message());
         return;
     }
+    loadNotes();
     QApplication::restoreOverrideCursor();
     Filtrar();
 }

@@ -13,6 +13,9 @@
 #include <memory>
 
 class QPlainTextEdit;
+class QTabWidget;
+class QCheckBox;
+namespace zc::core { class QueryGrid; }
 namespace zc::boletos { class TFrmUtilBoletos; class TRIRiBoletoFCClass; }
 
 class QLabel;
@@ -72,6 +75,7 @@ public:
     // The slip run of the marked rows; operacao is "Imprimir", "Visualizar" or "PDF".
     void BtnImpClick(const QString& operacao);
     void chooseAccount(const QString& codigo);
+    void BtnGravarClick();
     // The PDF written by the last "PDF" run.
     QString lastPdf() const { return m_lastPdf; }
 
@@ -91,6 +95,13 @@ public:
     QComboBox *DBSetBol, *CBLayout;
     QLabel *LblSetBol, *LblLayout;
     QPlainTextEdit* Memo1;
+    QTabWidget *PG, *ObsPages;
+    QWidget *TabBoletos, *TabObs, *TabHist, *TabNovo, *TabObsCli, *TabWhatsApp;
+    core::QueryGrid *GrdObs, *GrdWhatsApp;
+    QComboBox* CbAssunto;
+    QPlainTextEdit *MemoNova, *MemoObsCli;
+    QCheckBox* ChkDestaque;
+    QPushButton *BtnGravar, *BtnLimpar;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -98,6 +109,7 @@ protected:
 private:
     void fillGrid();
     void showTotal();
+    void loadNotes();
     core::AppContext& m_ctx;
     QString m_cliforn, m_nome;
     QList<RenegRow> m_rows;
