@@ -8,6 +8,7 @@
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
 #include "core/widgets/MoneyEdit.h"
+#include "finance/forms/FrmJuros.h"
 #include "finance/forms/FrmReneg.h"
 
 #include <QCheckBox>
@@ -204,4 +205,40 @@ TEST_P(FrmRenegTest, NoteIsRecordedForTheCustomerShown) {
     EXPECT_TRUE(f.MemoNova->toPlainText().isEmpty());
     EXPECT_EQ(f.ObsPages->currentWidget(), f.TabHist);
     EXPECT_EQ(f.GrdObs->rows().rowCount(), 1);
+}
+
+TEST_P(FrmRenegTest, InterestForOneRowWarnsPastTwentyNineDaysAndStillUpdates) {
+    core::MessageCapture messages;
+    conn().execute("INSERT INTO configbol (filial, codigo, nome, juros, multa) VALUES ('01', '001/01', 'BB', 0.1, 2)");
+    TFrmReneg f(*ctx);
+    load(f);
+    dclick(f, rowOf(f, first));   // marked: the total follows the new value
+    f.runJuros = [&](TFrmJuros& j) {
+        j.show();
+        QTest::mouseClick(j.BtnOK, Qt::LeftButton);
+        return j.result();
+    };
+    QTest::mouseClick(f.BtnJuros, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Boleto com data superior a 29 dias do vencimento original\n"
+                                   "Utilize Acordo para alterar a parcela e gerar novo boleto.");
+    const RenegRow& r = f.rows().at(rowOf(f, first));
+    // 110 over 40 days at 0,1% a day plus a 2% fine.
+    EXPECT_EQ(r.dtpgto, today);
+    EXPECT_EQ(r.vlpgto, Mn("116.6"));
+    EXPECT_EQ(r.vlacresc, Mn("16.6"));
+    EXPECT_EQ(r.rem, 1);
+    EXPECT_EQ(f.Total->text(), "116,60");
+    // Only the screen's list changes; the receivable is written when its slip is issued.
+    EXPECT_EQ(conn().scalar("SELECT vlpgto FROM movfin WHERE nreg = :n", {{":n", first}}).toDouble(), 110.0);
+}
+
+TEST_P(FrmRenegTest, CreditIndicatorFollowsBureauFlagAndCollectionType) {
+    core::MessageCapture messages;
+    struct Case { int spc, tp; const char* label; };
+    for (const Case& c : {Case{1, 0, "SPC/SERASA"}, Case{0, 1, "Analisar!"}, Case{0, 2, "Excluir!"}, Case{0, 0, ""}}) {
+        conn().execute("UPDATE cliforn SET spc = :s, tp_cobranca = :t WHERE codigo = '000077'", {{":s", c.spc == 1}, {":t", c.tp}});
+        TFrmReneg f(*ctx);
+        load(f);
+        EXPECT_EQ(f.SPCCRED->isVisible() ? f.SPCCRED->text() : QString(), QString::fromUtf8(c.label)) << c.spc << c.tp;
+    }
 }

@@ -11,6 +11,7 @@
 #include "core/widgets/Messages.h"
 #include "core/widgets/QueryGrid.h"
 #include "parties/CustomerCard.h"
+#include "parties/forms/CustomerPicker.h"
 #include "core/widgets/MoneyEdit.h"
 #include "finance/forms/FrmJuros.h"
 #include "platform/db/Query.h"
@@ -142,6 +143,8 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     BtnLimpaCli = button(this, "BtnLimpaCli", QStringLiteral("&Limpar"), QString());
     top->addWidget(BtnCF);
     top->addWidget(BtnLimpaCli);
+    BtnCadCli = button(this, "BtnCadCli", QStringLiteral("&Cadastro"), QString());
+    top->addWidget(BtnCadCli);
     LblCF = new QLabel(this);
     LblCF->setObjectName(QStringLiteral("LblCF"));
     top->addWidget(LblCF, 1);
@@ -274,8 +277,12 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
         if (!DBCF->text().trimmed().isEmpty()) MostraCliente();
     });
     connect(BtnCF, &QPushButton::clicked, this, [this] {
-        if (!DBCF->text().trimmed().isEmpty()) MostraCliente();
+        if (const auto code = parties::PickExistingCustomer(m_ctx, this)) {
+            DBCF->setText(*code);
+            MostraCliente();
+        }
     });
+    connect(BtnCadCli, &QPushButton::clicked, this, [this] { BtnCadCliClick(); });
     connect(BtnLimpaCli, &QPushButton::clicked, this, [this] { BtnLimpaCliClick(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
     connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnTodosClick(); });
@@ -372,6 +379,22 @@ void TFrmReneg::loadNotes() {
                                                {{QStringLiteral(":c"), m_cliforn}}).toString());
 }
 
+void TFrmReneg::BtnCadCliClick() {
+    if (m_cliforn.isEmpty()) return;
+    // The register opens on the customer shown and only lets the user change it.
+    if (!parties::PickCustomer(m_ctx, this, false, m_cliforn)) return;
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT nome, setbol FROM cliforn WHERE codigo = :c"));
+    q.bind(QStringLiteral(":c"), m_cliforn);
+    q.exec();
+    if (!q.next()) return;
+    m_nome = q.str(QStringLiteral("nome")).trimmed();
+    LblCF->setText(m_nome);
+    if (const auto p = core::OpenCustomerByCode(m_ctx.db(), QStringLiteral("C"), m_cliforn)) m_customer = *p;
+    const QString setbol = q.str(QStringLiteral("setbol")).trimmed();
+    if (!setbol.isEmpty()) chooseAccount(setbol);
+    ChecaCredito();
+}
+
 void TFrmReneg::BtnGravarClick() {
     const QString subject = CbAssunto->currentData().toString();
     if (subject.isEmpty()) {
@@ -384,6 +407,30 @@ void TFrmReneg::BtnGravarClick() {
     MemoNova->clear();
     loadNotes();
     ObsPages->setCurrentWidget(TabHist);
+}
+
+void TFrmReneg::ChecaCredito() {
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT spc, tp_cobranca FROM cliforn WHERE codigo = :c"));
+    q.bind(QStringLiteral(":c"), m_cliforn);
+    q.exec();
+    if (!q.next()) return;
+    SPCCRED->hide();
+    if (q.flag(QStringLiteral("spc"))) {
+        SPCCRED->setText(QStringLiteral("SPC/SERASA"));
+        SPCCRED->show();
+    } else {
+        const int tp = q.toInt(QStringLiteral("tp_cobranca"));
+        if (tp <= 0) {
+            const Money credit = core::CustomerCreditBalance(m_ctx, m_cliforn);
+            if (credit > Money()) {
+                SPCCRED->setText(QStringLiteral("Crédito Cliente: ") + credit.toDisplay());
+                SPCCRED->show();
+            }
+        } else {
+            SPCCRED->setText(tp == 1 ? QStringLiteral("Analisar!") : QStringLiteral("Excluir!"));
+            SPCCRED->show();
+        }
+    }
 }
 
 void TFrmReneg::MostraCliente() {
@@ -409,24 +456,7 @@ void TFrmReneg::MostraCliente() {
     LblCF->setText(label);
     const QString at = q.str(QStringLiteral("at_cobranca")).trimmed();
     LblAtendente->setText(at.isEmpty() ? QString() : QStringLiteral("Atendente: ") + at);
-    // Credit indicator.
-    SPCCRED->hide();
-    if (q.flag(QStringLiteral("spc"))) {
-        SPCCRED->setText(QStringLiteral("SPC/SERASA"));
-        SPCCRED->show();
-    } else {
-        const int tp = q.toInt(QStringLiteral("tp_cobranca"));
-        if (tp <= 0) {
-            const Money credit = core::CustomerCreditBalance(m_ctx, m_cliforn);
-            if (credit > Money()) {
-                SPCCRED->setText(QStringLiteral("Crédito Cliente: ") + credit.toDisplay());
-                SPCCRED->show();
-            }
-        } else {
-            SPCCRED->setText(tp == 1 ? QStringLiteral("Analisar!") : QStringLiteral("Excluir!"));
-            SPCCRED->show();
-        }
-    }
+    ChecaCredito();
     DBCF->setEnabled(false);
     BtnCF->setEnabled(false);
     loadNotes();

@@ -76,6 +76,9 @@ public:
     void BtnImpClick(const QString& operacao);
     void chooseAccount(const QString& codigo);
     void BtnGravarClick();
+    void BtnCadCliClick();
+    // The credit indicator: credit-bureau flag, credit balance or the collection type's advice.
+    void ChecaCredito();
     // The PDF written by the last "PDF" run.
     QString lastPdf() const { return m_lastPdf; }
 
@@ -89,7 +92,7 @@ public:
     std::function<std::unique_ptr<boletos::TRIRiBoletoFCClass>()> makeLayout;
 
     QLineEdit* DBCF;
-    QPushButton *BtnCF, *BtnLimpaCli, *BtnJuros, *BtnJurosCli, *BtnAcordo, *BtnTodos, *BtnVis, *BtnImp, *BtnEmail, *BtnSair;
+    QPushButton *BtnCF, *BtnLimpaCli, *BtnCadCli, *BtnJuros, *BtnJurosCli, *BtnAcordo, *BtnTodos, *BtnVis, *BtnImp, *BtnEmail, *BtnSair;
     QLabel *LblCF, *LblAtendente, *SPCCRED, *Total;
     QTableWidget* DBGrid1;
     QComboBox *DBSetBol, *CBLayout;
