@@ -11,6 +11,7 @@
 #include "finance/forms/FrmJuros.h"
 #include "finance/forms/FrmReneg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -241,4 +242,29 @@ TEST_P(FrmRenegTest, CreditIndicatorFollowsBureauFlagAndCollectionType) {
         load(f);
         EXPECT_EQ(f.SPCCRED->isVisible() ? f.SPCCRED->text() : QString(), QString::fromUtf8(c.label)) << c.spc << c.tp;
     }
+}
+
+TEST_P(FrmRenegTest, InterestTypedInTheGridMovesTheMarkedTotal) {
+    core::MessageCapture messages;
+    TFrmReneg f(*ctx);
+    load(f);
+    const int row = rowOf(f, first);
+    dclick(f, row);
+    EXPECT_EQ(f.Total->text(), "110,00");
+    struct Case { const char* typed; const char* total; const char* message; };
+    for (const Case& c : {Case{"25,50", "125,50", ""}, Case{"abc", "125,50", "Valor inválido"}}) {
+        messages.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the last editor is gone
+        f.DBGrid1->setCurrentCell(row, TFrmReneg::ColAcresc);
+        QTest::keyClick(f.DBGrid1, Qt::Key_F2);
+        auto* editor = f.DBGrid1->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Total->text(), c.total) << c.typed;
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message)) << c.typed;
+    }
+    EXPECT_EQ(f.DBGrid1->item(row, TFrmReneg::ColTotal)->text(), "125,50");
 }

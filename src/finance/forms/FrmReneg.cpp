@@ -161,7 +161,8 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     DBGrid1 = new QTableWidget(0, ColCount, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Clique 2 vezes para Marcar/Desmarcar o Boleto"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Due date, account and interest-plus-fine are typed in place; double click marks the row.
+    DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Pedido"), QStringLiteral("Parc"), QStringLiteral("Docto"),
                                         QStringLiteral("Dt Vencto"), QStringLiteral("Dt Pagto"), QStringLiteral("Banco"),
@@ -285,6 +286,7 @@ TFrmReneg::TFrmReneg(core::AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(BtnCadCli, &QPushButton::clicked, this, [this] { BtnCadCliClick(); });
     connect(BtnLimpaCli, &QPushButton::clicked, this, [this] { BtnLimpaCliClick(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int col) { cellEdited(row, col); });
     connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnTodosClick(); });
     connect(BtnJuros, &QPushButton::clicked, this, [this] { BtnJurosClick(); });
     connect(BtnJurosCli, &QPushButton::clicked, this, [this] { BtnJurosCliClick(); });
@@ -475,15 +477,41 @@ void TFrmReneg::Filtrar() {
 
 void TFrmReneg::fillGrid() {
     const int current = DBGrid1->currentRow();
+    const QSignalBlocker block(DBGrid1);
     DBGrid1->setRowCount(int(m_rows.size()));
     const auto date = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
     for (int i = 0; i < m_rows.size(); ++i) {
         const RenegRow& r = m_rows.at(i);
         const QStringList cells{QString::number(r.nped), r.compl_, r.ndocto, date(r.dtvencto), date(r.dtpgto), r.banco, r.nrobanco,
                                 r.vlvencto.toDisplay(), r.vlacresc.toDisplay(), r.vltotal().toDisplay(), r.imp};
-        for (int c = 0; c < ColCount; ++c) DBGrid1->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+        for (int c = 0; c < ColCount; ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            if (c != ColPgto && c != ColBanco && c != ColAcresc) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            DBGrid1->setItem(i, c, item);
+        }
     }
     if (current >= 0 && current < m_rows.size()) DBGrid1->setCurrentCell(current, 0);
+}
+
+void TFrmReneg::cellEdited(int row, int col) {
+    if (row < 0 || row >= m_rows.size()) return;
+    RenegRow& r = m_rows[row];
+    const QString text = DBGrid1->item(row, col)->text().trimmed();
+    const Money before = r.vltotal();
+    if (col == ColPgto) {
+        const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) warn(this, QStringLiteral("Data inválida: use dd/mm/aaaa"));
+        else r.dtpgto = d;
+    } else if (col == ColAcresc) {
+        Money v;
+        if (!Money::parse(text, &v)) warn(this, QStringLiteral("Valor inválido"));
+        else r.vlacresc = v;
+    } else if (col == ColBanco) {
+        r.banco = text.left(7);
+    }
+    if (r.imp == QLatin1String("S")) m_vltotal += r.vltotal() - before;
+    // Redrawn after the editor has closed.
+    QMetaObject::invokeMethod(this, [this] { fillGrid(); showTotal(); }, Qt::QueuedConnection);
 }
 
 void TFrmReneg::showTotal() { Total->setText(m_vltotal.toDisplay()); }

@@ -113,6 +113,8 @@ private:
     void fillGrid();
     void showTotal();
     void loadNotes();
+    void cellEdited(int row, int col);
+    bool m_filling = false;
     core::AppContext& m_ctx;
     QString m_cliforn, m_nome;
     QList<RenegRow> m_rows;
