@@ -164,6 +164,27 @@ TEST_P(FrmRenegTest, RefusedAgreementsWriteNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM movfin"), 4);
 }
 
+TEST_P(FrmRenegTest, AgreementOverAnInstalmentSettledMeanwhileIsUndoneWhole) {
+    core::MessageCapture messages;
+    TFrmReneg f(*ctx);
+    load(f);
+    dclick(f, rowOf(f, first));
+    dclick(f, rowOf(f, second));
+    f.runAcordo = [&](TFrmFatPos& d) {
+        d.show();
+        add(d, "BR", "240", today.addDays(10));
+        // Another workstation settles the second instalment while the dialog is open.
+        conn().execute("UPDATE movfin SET baixa = 'S' WHERE nreg = :n", {{":n", second}});
+        QTest::mouseClick(d.BtnOK, Qt::LeftButton);
+        return d.result();
+    };
+    QTest::mouseClick(f.BtnAcordo, Qt::LeftButton);
+    EXPECT_TRUE(messages.lastText().contains("alterado por outro usuário")) << messages.lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM agrfin"), 0);
+    EXPECT_EQ(conn().scalar("SELECT baixa FROM movfin WHERE nreg = :n", {{":n", first}}).toString(), "N");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin"), 4);
+}
+
 TEST_P(FrmRenegTest, TodosSkipsInstalmentZeroAndCommittedCreditBlocksOnlyTheClick) {
     core::MessageCapture messages;
     conn().execute("UPDATE movfin SET vldesc = 5 WHERE nreg = :n", {{":n", first}});
