@@ -226,4 +226,11 @@ CustomerCard LoadCustomerCard(core::AppContext& ctx, const QString& code, const 
     return card;
 }
 
+void AddCustomerNote(core::AppContext& ctx, const QString& customer, const QString& subject, const QString& text, bool flag) {
+    ctx.db().execute(QStringLiteral("INSERT INTO obs_cli (dtcad, cliente, usuario, assunto, obs, flag) VALUES (:d, :c, :u, :a, :o, :f)"),
+                     {{QStringLiteral(":d"), ctx.clock().pegaDataHora()}, {QStringLiteral(":c"), customer},
+                      {QStringLiteral(":u"), ctx.session().vUsuario.left(10)}, {QStringLiteral(":a"), subject},
+                      {QStringLiteral(":o"), text}, {QStringLiteral(":f"), flag}});
+}
+
 }  // namespace zc::parties

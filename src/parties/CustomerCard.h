@@ -64,6 +64,9 @@ void AddToCardTotals(CardTotals& t, const QString& op, int qtde, int qtbaixa, Mo
 // The totals of the lines of one product, counted by their operation names (no values).
 CardTotals CountProductLines(const std::vector<CardProductLine>& lines, const QString& nbook);
 
+// Records a service note of the customer, stamped with the server time and the logged-in user.
+void AddCustomerNote(core::AppContext& ctx, const QString& customer, const QString& subject, const QString& text, bool flag);
+
 // The card of the customer, with product lines dated after `start`. `separated` (the edition that
 // separates reserved goods) fills the separated quantities.
 CustomerCard LoadCustomerCard(core::AppContext& ctx, const QString& code, const QDate& start, bool separated);

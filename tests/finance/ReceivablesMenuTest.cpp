@@ -37,4 +37,17 @@ TEST_P(ReceivablesMenuTest, EntriesOpenTheirScreens) {
     }
 }
 
+// The renegotiation desk is on the ribbon of the editions that work with exam shipments.
+TEST_P(ReceivablesMenuTest, RenegotiationOpensFromItsEntry) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"reneg", "admin"});
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
+    TFrmPrincipal main(context(QStringLiteral("Parvino")));
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    core::MessageCapture messages;
+    EXPECT_EQ(test::OpenedByEntry(main, QStringLiteral("aReneg")), "FrmReneg");
+}
+
 ZC_DB_TEST_SUITE(ReceivablesMenuTest);

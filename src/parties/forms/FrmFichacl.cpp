@@ -762,10 +762,7 @@ void TFrmFichacl::BtnGravarClick() {
     }
     const QString text = MemoNova->toPlainText();
     if (text.trimmed().isEmpty() || !m_filled) return;
-    m_ctx.db().execute(QStringLiteral("INSERT INTO obs_cli (dtcad, cliente, usuario, assunto, obs, flag) VALUES (:d, :c, :u, :a, :o, :f)"),
-                       {{QStringLiteral(":d"), m_ctx.clock().pegaDataHora()}, {QStringLiteral(":c"), m_filledCode},
-                        {QStringLiteral(":u"), m_ctx.session().vUsuario.left(10)}, {QStringLiteral(":a"), subject},
-                        {QStringLiteral(":o"), text}, {QStringLiteral(":f"), ChkDestaque->isChecked()}});
+    AddCustomerNote(m_ctx, m_filledCode, subject, text, ChkDestaque->isChecked());
     MemoNova->clear();
     m_card.notes = report::RowSet::fromSql(
         m_ctx.db(), QStringLiteral("SELECT o.dtcad, o.cliente, o.usuario, o.assunto, o.obs, o.flag, a.nome FROM obs_cli o "

@@ -9,6 +9,7 @@
 #include "finance/forms/CashScreens.h"
 #include "finance/forms/FrmFPG.h"
 #include "finance/forms/FrmIncFin.h"
+#include "finance/forms/FrmReneg.h"
 #include "finance/forms/ReceivableScreens.h"
 #include "finance/collection/forms/CollectionScreens.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -32,6 +33,7 @@ void RegisterFinanceActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aAdm_Fin_CredCl"), [&main] { openModal<finance::TFrmCredCL>(main); });
     main.setHandler(QStringLiteral("aCad_Fpg"), [&main] { openModal<finance::TFrmFPG>(main); });
     main.setHandler(QStringLiteral("aAdm_Moedas"), [&main] { openModal<finance::TFrmDolar>(main); });
+    main.setHandler(QStringLiteral("aReneg"), [&main] { openModal<finance::TFrmReneg>(main); });
     main.setHandler(QStringLiteral("aCad_Conta"), [&main] { openModal<finance::TFrmConta>(main); });
     const auto screen = [&main](const QString& id, std::function<void(QWidget*)> open) {
         main.setHandler(id, [&main, open] { open(&main); });
