@@ -46,11 +46,11 @@ TEST_P(PartiesMenuTest, CustomerEntryOpensTheRegister) {
     EXPECT_TRUE(PartiesActionIds().contains("aCad_Clientes"));
 }
 
-// The customer card, the direct mail and the customer merge open from their entries.
+// The customer and supplier cards, the direct mail and the customer merge open from their entries.
 TEST_P(PartiesMenuTest, CustomerToolsOpenFromTheirEntries) {
     addBranch("01", "Matriz");
     conn().execute("INSERT INTO base (obs) VALUES ('')");
-    addUser("ANA", "pw", {"util", "fichacli", "maladir", "dupl"});
+    addUser("ANA", "pw", {"util", "fichacli", "fichaff", "maladir", "dupl"});
     conn().execute("DELETE FROM cfg");
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
@@ -58,6 +58,7 @@ TEST_P(PartiesMenuTest, CustomerToolsOpenFromTheirEntries) {
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     const std::pair<const char*, const char*> entries[] = {{"aHistCliente", "Histórico/Ficha de Cliente"},
+                                                           {"aHistFF", "Histórico/Ficha de Fornecedor"},
                                                            {"aRel_MalaDir", "Mala Direta"},
                                                            {"aUtil_Dupl_Clientes", "Cliente Duplicado"}};
     for (const auto& [id, title] : entries) {

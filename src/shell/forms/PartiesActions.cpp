@@ -6,6 +6,7 @@
 #include "parties/forms/FrmCadCliCred.h"
 #include "parties/forms/FrmClDupl.h"
 #include "parties/forms/FrmCtDirAut.h"
+#include "parties/forms/FrmFichaFF.h"
 #include "parties/forms/FrmFichaVd.h"
 #include "parties/forms/FrmFichacl.h"
 #include "parties/forms/FrmMaladir.h"
@@ -20,7 +21,7 @@ namespace zc::shell {
 QStringList PartiesActionIds() {
     return {QStringLiteral("aCad_Clientes"), QStringLiteral("aVendaCli"), QStringLiteral("aCredCli"), QStringLiteral("MnuCadClientesCred"),
             QStringLiteral("aCred_SPC"),     QStringLiteral("MnuSPC"),    QStringLiteral("Cred_ObsCli"), QStringLiteral("MnuObsCli"),
-            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos"), QStringLiteral("aHistCliente"),
+            QStringLiteral("aCad_Autores"),  QStringLiteral("aCad_Contratos"), QStringLiteral("aHistCliente"), QStringLiteral("aHistFF"),
             QStringLiteral("aUtil_Dupl_Clientes"), QStringLiteral("aCred_FichaVd"),
             QStringLiteral("aRel_MalaDir"), QStringLiteral("aMalaDirCred")};
 }
@@ -40,6 +41,7 @@ void RegisterPartiesActions(TFrmPrincipal& main) {
         form.exec();
     });
     main.setHandler(QStringLiteral("aHistCliente"), [&main] { parties::OpenCustomerCard(main.context(), &main); });
+    main.setHandler(QStringLiteral("aHistFF"), [&main] { parties::OpenSupplierCard(main.context(), &main); });
     main.setHandler(QStringLiteral("aCred_FichaVd"), [&main] { parties::OpenSellerProductHistory(main.context(), &main); });
     main.setHandler(QStringLiteral("aRel_MalaDir"),
                     [&main] { parties::OpenDirectMail(main.context(), &main, parties::MailMode::WithSales); });
