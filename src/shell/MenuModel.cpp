@@ -406,6 +406,7 @@ QList<MenuEntry> describe() {
     t.at(kAdm, kOper);
     t.add("aAdm_AltFpg", "MnuAltVenda", "Altera Forma Rec/Pagto", L{"altvenda"});
     t.add("aAdm_CancPed", "MnuCancNF", "Cancelamento Pedidos", L{"cancnf"});
+    t.add("aAdm_TrocaNF", "MnuTrocaNF", "Substituição NF/Pedido", L{"cancnf"});
     t.add("aAdm_OutrasOp", "MnuOES", "Outras Operações", L{"oes"});
     t.at(kAdm, kOper, QStringLiteral("Entradas/Saídas"));
     t.add("aAdm_EntXML", "MnuEntXML", "Entrada Produtos via XML", L{"oes"});
