@@ -251,13 +251,14 @@ TEST_P(CancelamentoTelaTest, SubstituicaoDeNotaCancelaOsPedidosEAbreNovoPedido)
     struct Visto {
         bool motivo = false, pedido = false;
         QString titulo;
-        int linhas = 0, unidades = 0;
+        int linhas = 0, unidades = 0, nf = -1;
     };
-    auto substituir = [&](int nped, int linhasNaLista) {
+    auto substituir = [&](int nped, int linhasNaLista, bool porNota = true) {
         Visto v;
         naJanela<invoicing::TFrmTrocaNF>("aAdm_TrocaNF", [&](invoicing::TFrmTrocaNF& f) {
-            QTest::keyClicks(f.NF, QStringLiteral("500"));
-            QTest::keyClick(f.NF, Qt::Key_Return);
+            QLineEdit* campo = porNota ? f.NF : f.Ped;
+            QTest::keyClicks(campo, porNota ? QStringLiteral("500") : QString::number(nped));
+            QTest::keyClick(campo, Qt::Key_Return);
             EXPECT_EQ(f.DBGrid1->rows().rowCount(), linhasNaLista);
             for (int i = 0; i < f.DBGrid1->rows().rowCount(); ++i)
                 if (f.DBGrid1->rows().value(i, QStringLiteral("nped")).toInt() == nped) f.DBGrid1->setCurrentRow(i);
@@ -271,6 +272,7 @@ TEST_P(CancelamentoTelaTest, SubstituicaoDeNotaCancelaOsPedidosEAbreNovoPedido)
                 auto* p = static_cast<orders::TFrmPed*>(w);
                 v.pedido = true;
                 v.titulo = p->windowTitle();
+                v.nf = p->engine().header().NF;
                 for (orders::AuxPed* l : p->engine().activeLines()) {
                     ++v.linhas;
                     v.unidades += l->QTDE;
@@ -288,6 +290,7 @@ TEST_P(CancelamentoTelaTest, SubstituicaoDeNotaCancelaOsPedidosEAbreNovoPedido)
     EXPECT_EQ(v.titulo, QStringLiteral("Substituição NF"));
     EXPECT_EQ(v.linhas, 2);
     EXPECT_EQ(v.unidades, 4);
+    EXPECT_EQ(v.nf, 500);   // a paper note of the firm's own issue keeps its number
     for (int n : {a, b}) EXPECT_EQ(txt(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), n), QStringLiteral("0"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ctr WHERE op = '0'")).toInt(), 2);
     EXPECT_EQ(disp(), estoque + 4);
@@ -319,6 +322,13 @@ TEST_P(CancelamentoTelaTest, SubstituicaoDeNotaCancelaOsPedidosEAbreNovoPedido)
     });
     EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("O cancelamento de NFe/NFCe/SAT deve ser feito no menu de NF-e/NFC-e/SAT."))) << msgs.lastText();
     EXPECT_EQ(txt(QStringLiteral("SELECT COALESCE(bx, '') FROM ctr WHERE nped = :n"), nfe), QString());
+    // Once cancelled at the authority it is substituted, and the new order does not inherit its number.
+    cancelarNaTela(1001);
+    ASSERT_EQ(txt(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), nfe), QStringLiteral("0"));
+    v = substituir(nfe, 1, false);
+    EXPECT_TRUE(v.pedido);
+    EXPECT_EQ(v.linhas, 1);
+    EXPECT_EQ(v.nf, 0);
 }
 
 ZC_DB_TEST_SUITE(CancelamentoTelaTest);

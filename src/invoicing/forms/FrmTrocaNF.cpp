@@ -157,6 +157,10 @@ void TFrmTrocaNF::BtnVisClick()
         bool carregado = orders::CopyOrderHeader(form.engine(), c.op, QStringLiteral("CTR"), pedidos.first(), QStringLiteral("TrocaNF"),
                                                  &form.interaction());
         if (carregado) {
+            // The number of a cancelled electronic document can never be used again: the new order
+            // gets its own when it is issued.
+            if (QStringList{QStringLiteral("NE"), QStringLiteral("NC"), QStringLiteral("CE")}.contains(c.tpnf))
+                form.engine().SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
             if (tipoCF == QLatin1String("CL")) form.SelecionaCli(QStringLiteral("VISUALIZAR"));
             form.engine().ClearItems();
             orders::TaxTables tabelas = orders::TaxTables::load(m_ctx.db(), s.vFilial);
