@@ -440,6 +440,7 @@ QList<MenuEntry> describe() {
     t.add("aDFe_NaoAut", "MnuNFeNaoAut", "Notas Não Autorizadas", L{"nfe"});
     t.add("aDFe_CartaNFe", "MnuCartaNFe", "Carta de Correção", L{"nfe"});
     t.add("aDFe_ChaveAcesso", "MnuChaveAcesso", "Inclusão de Chave NFe", L{"nfe"});
+    t.add("aDFe_SubstCF", "MnuSubstCF", "NFe Substitutiva Cupom", L{"nfe"});
     t.add("aDFe_Estorno", "EstornoDevoluoNFe1", "Estorno/Ajuste NFe", L{"nfe"});
     t.add("aDFe_CancExt", "MnuCancExtNFe", "Canc. Extemporâneo NFe", L{"nfe"});
     t.add("aDFe_NFInutil", "MnuNFInutil", "Notas Inutilizadas/Denegadas", L{"nfe"});

@@ -10,6 +10,7 @@
 #include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmNFSubstCF.h"
 #include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
@@ -17,6 +18,7 @@
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmVisCupom.h"
+#include "parties/forms/CustomerPicker.h"
 #include "platform/db/Query.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/CounterActions.h"
@@ -120,6 +122,14 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
         core::AppContext& ctx = main.context();
         invoicing::TFrmTrocaNF form(ctx, &main);
         form.wireCounter = [&ctx](orders::TFrmPed& f) { WireCounterForm(ctx, f); };
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDFe_SubstCF"), [&main] {
+        ServicoNaTela servico(main);
+        invoicing::TFrmNFSubstCF form(main.context(), servico.nfe(), &main);
+        form.customerPicker = [&main, &form](const orders::CustomerPickRequest& r) {
+            return parties::PickCustomer(main.context(), &form, r.eventCustomers, r.current);
+        };
         form.exec();
     });
     main.setHandler(QStringLiteral("aDFe_NFInutil"), [&main] {
