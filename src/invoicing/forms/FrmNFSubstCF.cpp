@@ -235,7 +235,11 @@ void TFrmNFSubstCF::BtnOKClick()
     orders::OrderEngine motor(m_ctx);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Cursor { ~Cursor() { QApplication::restoreOverrideCursor(); } } cursor;
-    if (!orders::CopyOrderHeader(motor, QStringLiteral("S"), QStringLiteral("CTR"), v.nped, QStringLiteral("NFeSubst"), m_ui.get())) return;
+    if (!orders::CopyOrderHeader(motor, QStringLiteral("S"), QStringLiteral("CTR"), v.nped, QStringLiteral("NFeSubst"), m_ui.get())) {
+        s.vNPED = 0;
+        BtnOK->setEnabled(true);
+        return;
+    }
     orders::AuxCtr& h = motor.header();
     h.OP = QStringLiteral("S");
     h.CLIFORN = m_parte;
