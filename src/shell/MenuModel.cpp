@@ -406,6 +406,7 @@ QList<MenuEntry> describe() {
     t.at(kAdm, kOper);
     t.add("aAdm_AltFpg", "MnuAltVenda", "Altera Forma Rec/Pagto", L{"altvenda"});
     t.add("aAdm_CancPed", "MnuCancNF", "Cancelamento Pedidos", L{"cancnf"});
+    t.add("aAdm_TrocaNF", "MnuTrocaNF", "Substituição NF/Pedido", L{"cancnf"});
     t.add("aAdm_OutrasOp", "MnuOES", "Outras Operações", L{"oes"});
     t.at(kAdm, kOper, QStringLiteral("Entradas/Saídas"));
     t.add("aAdm_EntXML", "MnuEntXML", "Entrada Produtos via XML", L{"oes"});
@@ -439,6 +440,7 @@ QList<MenuEntry> describe() {
     t.add("aDFe_NaoAut", "MnuNFeNaoAut", "Notas Não Autorizadas", L{"nfe"});
     t.add("aDFe_CartaNFe", "MnuCartaNFe", "Carta de Correção", L{"nfe"});
     t.add("aDFe_ChaveAcesso", "MnuChaveAcesso", "Inclusão de Chave NFe", L{"nfe"});
+    t.add("aDFe_SubstCF", "MnuSubstCF", "NFe Substitutiva Cupom", L{"nfe"});
     t.add("aDFe_Estorno", "EstornoDevoluoNFe1", "Estorno/Ajuste NFe", L{"nfe"});
     t.add("aDFe_CancExt", "MnuCancExtNFe", "Canc. Extemporâneo NFe", L{"nfe"});
     t.add("aDFe_NFInutil", "MnuNFInutil", "Notas Inutilizadas/Denegadas", L{"nfe"});

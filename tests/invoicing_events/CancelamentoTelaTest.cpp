@@ -1,8 +1,8 @@
 // Cancelling documents as a user does: an authorised NF-e from the screen of electronic documents
 // (cancelled at the local tax-authority server, then its order: stock back, receivables closed, cash
 // reversed by a cancellation document), a reversal that fails after the authority cancelled the note
-// (nothing half-written, and the same action repeated finishes it), and the order-cancellation screen
-// with the fiscal lock date set in its own dialog.
+// (nothing half-written, and the same action repeated finishes it), the order-cancellation screen
+// with the fiscal lock date set in its own dialog, and the note-substitution screen.
 
 #include "EventosFixture.h"
 
@@ -10,6 +10,9 @@
 #include "invoicing/forms/FrmCancNF.h"
 #include "core/forms/FrmMotivoCanc.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
+#include "invoicing/forms/FrmTrocaNF.h"
+#include "orders/forms/FrmPed.h"
+#include "common/ModalWindow.h"
 
 #include <QButtonGroup>
 #include <QPlainTextEdit>
@@ -226,6 +229,106 @@ TEST_P(CancelamentoTelaTest, TravaFiscalECancelamentoDePedidoSemNota)
     cancelarPedido(nfe, QStringLiteral("DIGITADO EM DUPLICIDADE"));
     EXPECT_EQ(msgs.lastText(), QStringLiteral("O cancelamento de NFe deve ser feito no menu de NF-e/NFC-e/SAT."));
     EXPECT_EQ(txt(QStringLiteral("SELECT COALESCE(bx, '') FROM ctr WHERE nped = :n"), nfe), QString());
+}
+
+// Substitution of a paper note shared by two orders: both are cancelled (two cancellation documents)
+// and the counter form opens with the lines of both. The same order, now cancelled, is offered again
+// without cancelling anything; an own NF-e still valid at the authority is refused.
+TEST_P(CancelamentoTelaTest, SubstituicaoDeNotaCancelaOsPedidosEAbreNovoPedido)
+{
+    const QDate hoje = ctx().clock().pegaData();
+    const int a = vendaSemNota(hoje), b = vendaSemNota(hoje);
+    conn().execute(QStringLiteral("UPDATE ctr SET nf = 500, serie = '1', tpnf = 'NF' WHERE nped IN (:a, :b)"),
+                   {{QStringLiteral(":a"), a}, {QStringLiteral(":b"), b}});
+    conn().execute(QStringLiteral("INSERT INTO nfiscal (nped, nf, serie, tpnf, filial, es, tipocf, cliforn, nossanf, statusnf, vlcontabil) "
+                                  "VALUES (:n, 500, '1', 'NF', '001', 'S', 'CL', '000100', 1, 1, 160)"),
+                   {{QStringLiteral(":n"), a}});
+    const int estoque = disp();
+    core::MessageCapture msgs;
+
+    // Drives the screen on order nped: the reason typed if asked, the counter form's lines and
+    // caption read, and the counter form left without saving.
+    struct Visto {
+        bool motivo = false, pedido = false;
+        QString titulo;
+        int linhas = 0, unidades = 0, nf = -1;
+    };
+    auto substituir = [&](int nped, int linhasNaLista, bool porNota = true) {
+        Visto v;
+        naJanela<invoicing::TFrmTrocaNF>("aAdm_TrocaNF", [&](invoicing::TFrmTrocaNF& f) {
+            QLineEdit* campo = porNota ? f.NF : f.Ped;
+            QTest::keyClicks(campo, porNota ? QStringLiteral("500") : QString::number(nped));
+            QTest::keyClick(campo, Qt::Key_Return);
+            EXPECT_EQ(f.DBGrid1->rows().rowCount(), linhasNaLista);
+            for (int i = 0; i < f.DBGrid1->rows().rowCount(); ++i)
+                if (f.DBGrid1->rows().value(i, QStringLiteral("nped")).toInt() == nped) f.DBGrid1->setCurrentRow(i);
+            auto motivo = OnModal(QStringLiteral("FrmMotivoCanc"), [&](QWidget* w) {
+                auto* d = static_cast<TFrmMotivoCanc*>(w);
+                v.motivo = true;
+                QTest::keyClicks(d->Memo1, QStringLiteral("NOTA EMITIDA COM ERRO"));
+                QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            });
+            auto pedido = OnModal(QStringLiteral("FrmPed"), [&](QWidget* w) {
+                auto* p = static_cast<orders::TFrmPed*>(w);
+                v.pedido = true;
+                v.titulo = p->windowTitle();
+                v.nf = p->engine().header().NF;
+                for (orders::AuxPed* l : p->engine().activeLines()) {
+                    ++v.linhas;
+                    v.unidades += l->QTDE;
+                }
+                p->reject();
+            });
+            QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+        });
+        return v;
+    };
+
+    Visto v = substituir(a, 2);
+    EXPECT_TRUE(v.motivo);
+    ASSERT_TRUE(v.pedido);
+    EXPECT_EQ(v.titulo, QStringLiteral("Substituição NF"));
+    EXPECT_EQ(v.linhas, 2);
+    EXPECT_EQ(v.unidades, 4);
+    EXPECT_EQ(v.nf, 500);   // a paper note of the firm's own issue keeps its number
+    for (int n : {a, b}) EXPECT_EQ(txt(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), n), QStringLiteral("0"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ctr WHERE op = '0'")).toInt(), 2);
+    EXPECT_EQ(disp(), estoque + 4);
+    EXPECT_EQ(janela().context().session().vNPED, 0);
+    const int pedidos = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ctr")).toInt();
+
+    // Already cancelled: listed again (the cancellation documents are not), asked, nothing cancelled twice.
+    msgs.clear();
+    msgs.answers = {true, false};
+    v = substituir(b, 2);
+    EXPECT_FALSE(v.motivo);
+    EXPECT_FALSE(v.pedido);
+    EXPECT_EQ(msgs.shown.size(), 2u);
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("Este pedido já foi cancelado.\rDeseja fazer uma nova NF com seus dados?"));
+    v = substituir(b, 2);
+    EXPECT_TRUE(v.pedido);
+    EXPECT_EQ(v.linhas, 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ctr")).toInt(), pedidos);
+    EXPECT_EQ(disp(), estoque + 4);
+
+    // An NF-e of the firm's own issue goes to the authority's screen first.
+    int nfe = 0;
+    notaEmitida(QStringLiteral("NE"), 1001, nfe);
+    msgs.clear();
+    naJanela<invoicing::TFrmTrocaNF>("aAdm_TrocaNF", [&](invoicing::TFrmTrocaNF& f) {
+        QTest::keyClicks(f.Ped, QString::number(nfe));
+        QTest::keyClick(f.Ped, Qt::Key_Return);
+        QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+    });
+    EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("O cancelamento de NFe/NFCe/SAT deve ser feito no menu de NF-e/NFC-e/SAT."))) << msgs.lastText();
+    EXPECT_EQ(txt(QStringLiteral("SELECT COALESCE(bx, '') FROM ctr WHERE nped = :n"), nfe), QString());
+    // Once cancelled at the authority it is substituted, and the new order does not inherit its number.
+    cancelarNaTela(1001);
+    ASSERT_EQ(txt(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), nfe), QStringLiteral("0"));
+    v = substituir(nfe, 1, false);
+    EXPECT_TRUE(v.pedido);
+    EXPECT_EQ(v.linhas, 1);
+    EXPECT_EQ(v.nf, 0);
 }
 
 ZC_DB_TEST_SUITE(CancelamentoTelaTest);

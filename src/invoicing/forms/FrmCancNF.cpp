@@ -202,8 +202,12 @@ void TFrmCancNF::BtnFiltrarClick()
             p.push_back({QStringLiteral(":c"), DBCF->text().trimmed().toUpper()});
         }
     }
-    // Cancellation documents and orders already cancelled are not offered.
-    sql += QStringLiteral("AND ctr.op <> '0' AND (ctr.bx IS NULL OR ctr.bx <> '0') AND ctr.filial = :f ORDER BY ctr.nped");
+    // Cancellation documents are never offered; orders already cancelled only for a substitution,
+    // which also leaves out notes issued by others.
+    sql += m_substituicao ? QStringLiteral("AND ctr.op <> '0' AND (COALESCE(ctr.nf, 0) = 0 OR EXISTS (SELECT 1 FROM nfiscal n2 "
+                                           "WHERE n2.nf = ctr.nf AND n2.cliforn = ctr.cliforn AND n2.tpnf = ctr.tpnf AND n2.nossanf = 1)) ")
+                          : QStringLiteral("AND ctr.op <> '0' AND (ctr.bx IS NULL OR ctr.bx <> '0') ");
+    sql += QStringLiteral("AND ctr.filial = :f ORDER BY ctr.nped");
     DBGrid1->load(m_ctx.db(), sql, p);
     if (DBGrid1->rows().rowCount() == 0)
         core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Não existem notas/pedidos com estes critérios"));

@@ -34,7 +34,7 @@ public:
     void BtnLimparClick();
     // Cancels the selected row: the refusals, the late-cancellation question, then check, reason,
     // cancellation and a new search.
-    void BtnVisClick();
+    virtual void BtnVisClick();
     // Asks for the reason (TFrmMotivoCanc); true with it in the service's Memo.
     bool MotivoCancNF();
 
@@ -47,11 +47,16 @@ public:
     QPushButton *BtnFiltrar, *BtnLimpar, *BtnVis, *BtnSair;
     core::QueryGrid* DBGrid1;
 
-private:
-    void nomeDaParte();
+protected:
+    // The note-substitution screen lists orders already cancelled too, and only documents without a
+    // note or with a note of the firm's own issue.
+    bool m_substituicao = false;
     core::AppContext& m_ctx;
     std::unique_ptr<core::WidgetInteraction> m_ui;
     std::unique_ptr<CancelamentoNF> m_servico;
+
+private:
+    void nomeDaParte();
 };
 
 }  // namespace zc::invoicing

@@ -10,14 +10,18 @@
 #include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmNFSubstCF.h"
 #include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
 #include "invoicing/forms/FrmTravaFiscal.h"
+#include "invoicing/forms/FrmTrocaNF.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmVisCupom.h"
+#include "parties/forms/CustomerPicker.h"
 #include "platform/db/Query.h"
 #include "shell/UserProfile.h"
+#include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmPrincipal.h"
 
 #include <QApplication>
@@ -112,6 +116,20 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     main.setHandler(QStringLiteral("aDFe_ContNFe"), [&main] { MnuContNFeClick(main); });
     main.setHandler(QStringLiteral("aAdm_CancPed"), [&main] {
         invoicing::TFrmCancNF form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aAdm_TrocaNF"), [&main] {
+        core::AppContext& ctx = main.context();
+        invoicing::TFrmTrocaNF form(ctx, &main);
+        form.wireCounter = [&ctx](orders::TFrmPed& f) { WireCounterForm(ctx, f); };
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDFe_SubstCF"), [&main] {
+        ServicoNaTela servico(main);
+        invoicing::TFrmNFSubstCF form(main.context(), servico.nfe(), &main);
+        form.customerPicker = [&main, &form](const orders::CustomerPickRequest& r) {
+            return parties::PickCustomer(main.context(), &form, r.eventCustomers, r.current);
+        };
         form.exec();
     });
     main.setHandler(QStringLiteral("aDFe_NFInutil"), [&main] {
