@@ -7,7 +7,7 @@
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
 #include "core/widgets/Messages.h"
-#include "invoicing/forms/FrmMotivoCanc.h"
+#include "core/forms/FrmMotivoCanc.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -106,7 +106,7 @@ TEST_P(SettlementScreensTest, PartPaymentWithInterestAndDiscountThenItsCancellat
         QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
         ASSERT_EQ(f.rows().size(), 1);
         EXPECT_TRUE(f.BtnCancelarBol->isEnabled());
-        onModal<invoicing::TFrmMotivoCanc>([](invoicing::TFrmMotivoCanc& d) {
+        onModal<core::TFrmMotivoCanc>([](core::TFrmMotivoCanc& d) {
             QTest::keyClicks(d.Memo1, "Pagamento devolvido ao cliente");
             QTest::mouseClick(d.BtnOK, Qt::LeftButton);
         });

@@ -10,7 +10,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "finance/FineInterest.h"
 #include "finance/forms/FrmJuros.h"
-#include "invoicing/forms/FrmMotivoCanc.h"
+#include "core/forms/FrmMotivoCanc.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -293,7 +293,7 @@ void TFrmBxbl::BtnCancelarBolClick() {
     const int row = Grid->currentRow();
     if (row < 0 || row >= m_rows.size() || MostrarBol->currentIndex() != 1) return;
     const SettlementRow r = m_rows[row];
-    invoicing::TFrmMotivoCanc d(m_ctx, this);
+    core::TFrmMotivoCanc d(m_ctx, this);
     d.LblPed->setText(QStringLiteral("NDocto: ") + r.ndocto + QStringLiteral(" Data: ") +
                       r.dtvencto.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" Valor: ") + money(r.total()));
     const std::optional<core::Party> who = core::OpenCustomerByCode(m_ctx.db(), QStringLiteral("C"), r.cliforn);
