@@ -28,6 +28,33 @@ namespace zc::invoicing {
 
 namespace {
 const QString kAtencaoEstorno = QStringLiteral("Atenção!");
+
+// The party of the reversed note as the tax rules see it, and the CFOP of the reversal operation.
+struct ParteDoEstorno {
+    core::Party cf;
+    bool contribuinte = false;
+    QString fj, uf;
+    orders::PartyTaxFacts fatos;
+};
+
+ParteDoEstorno abrirParte(core::AppContext& ctx, const QString& letra, const QString& cliforn)
+{
+    db::Connection& db = ctx.db();
+    ParteDoEstorno p;
+    p.cf = core::OpenPartyByCode(db, letra, cliforn).value_or(core::Party{});
+    p.contribuinte = core::IsIcmsTaxpayer(p.cf.fj, p.cf.inscr);
+    p.fj = p.cf.fj.trimmed().isEmpty() ? QStringLiteral("F") : p.cf.fj.trimmed();
+    p.uf = p.cf.estado.trimmed().isEmpty()
+               ? db.scalar(QStringLiteral("SELECT estado FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), ctx.session().vFilial}}).toString().trimmed()
+               : p.cf.estado.trimmed();
+    p.fatos = {p.cf.codigo, p.uf, p.cf.cidade, p.cf.cgc};
+    return p;
+}
+
+QString cfopDoEstorno(orders::OrderItemTaxes& taxas, const QString& op, const ParteDoEstorno& p)
+{
+    return taxas.ChooseCfop(op, p.fj, p.uf, false, p.contribuinte, QStringLiteral("Comercial"), QString(), p.fatos);
+}
 }
 
 QString TFrmConsultaNFe::OperacaoDeEstorno(const QString& op)
@@ -57,6 +84,19 @@ void TFrmConsultaNFe::ExecutaEstorno()
         if (status == QLatin1String("Inexistente")) aviso(QStringLiteral("Nota inexistente na base do SEFAZ!"));
         else if (!status.startsWith(QLatin1String("Erro"))) aviso(status);
         return;
+    }
+    // The reversal note needs a CFOP for its operation: without one it could never be authorised, so
+    // the order is not cancelled at all.
+    {
+        const QString opOriginal = m_ctx.db().scalar(QStringLiteral("SELECT op FROM ctr WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}}).toString();
+        const QString op = OperacaoDeEstorno(opOriginal);
+        orders::TaxTables tabelas = orders::TaxTables::load(m_ctx.db(), m_ctx.session().vFilial);
+        orders::OrderItemTaxes taxas(tabelas);
+        if (op.isEmpty() || cfopDoEstorno(taxas, op, abrirParte(m_ctx, n.letra, n.cliforn)).isEmpty()) {
+            aviso(QStringLiteral("Não há CFOP cadastrado para a operação ") + op +
+                  QStringLiteral(" do estorno na tabela de operações. Cadastre-o antes de estornar a nota."));
+            return;
+        }
     }
     core::WidgetInteraction ui(this);
     CancelamentoNF canc(m_ctx, ui);
@@ -117,17 +157,15 @@ void TFrmConsultaNFe::EmiteNFeEstorno(const NotaAchada& n, const QList<PedidoDaN
     const QString es = n.es == QLatin1String("S") ? QStringLiteral("E") : QStringLiteral("S");
     s.vES = es;
     s.vTipoCF = n.tipocf;
-    const core::Party cf = core::OpenPartyByCode(db, n.letra, n.cliforn).value_or(core::Party{});
-    const bool contribuinte = core::IsIcmsTaxpayer(cf.fj, cf.inscr);
-    const QString fj = cf.fj.trimmed().isEmpty() ? QStringLiteral("F") : cf.fj.trimmed();
-    const QString uf = cf.estado.trimmed().isEmpty()
-                           ? db.scalar(QStringLiteral("SELECT estado FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}}).toString().trimmed()
-                           : cf.estado.trimmed();
-    const orders::PartyTaxFacts parte{cf.codigo, uf, cf.cidade, cf.cgc};
+    const ParteDoEstorno pe = abrirParte(m_ctx, n.letra, n.cliforn);
+    const core::Party& cf = pe.cf;
+    const bool contribuinte = pe.contribuinte;
+    const QString fj = pe.fj, uf = pe.uf;
+    const orders::PartyTaxFacts parte = pe.fatos;
 
     orders::TaxTables tabelas = orders::TaxTables::load(db, s.vFilial);
     orders::OrderItemTaxes taxas(tabelas);
-    const QString cfop = taxas.ChooseCfop(op, fj, uf, false, contribuinte, QStringLiteral("Comercial"), QString(), parte);
+    const QString cfop = cfopDoEstorno(taxas, op, pe);
     const QString natureza = QStringLiteral("999 - Estorno de NF-e não cancelada no prazo legal");
 
     orders::OrderEngine engine(m_ctx);
@@ -135,8 +173,8 @@ void TFrmConsultaNFe::EmiteNFeEstorno(const NotaAchada& n, const QList<PedidoDaN
     engine.SetOrderHeaderField(QStringLiteral("cliforn"), cf.codigo.isEmpty() ? n.cliforn : cf.codigo, QStringLiteral("T"));
     engine.header().OP = op;
     engine.header().ES = es;
-    // The lines of the reversed orders, as they were before the cancellation negated them.
-    for (const PedidoDaNota& p : originais) {
+    // The lines of the cancellation documents (the loader turns their negated quantities and values back).
+    for (int doc : cancelamentos) {
         orders::LoadItemsOptions o;
         o.op = op;
         o.lineState = QStringLiteral("I");
@@ -146,7 +184,7 @@ void TFrmConsultaNFe::EmiteNFeEstorno(const NotaAchada& n, const QList<PedidoDaN
         o.partyState = uf;
         orders::LoadOrderItems(engine, tabelas,
                                {QStringLiteral("SELECT * FROM ") + n.tabelaItens + QStringLiteral(" WHERE nped = :n ORDER BY nreg"),
-                                {{QStringLiteral(":n"), p.nped}}},
+                                {{QStringLiteral(":n"), doc}}},
                                o, &ui);
     }
     orders::ItemTaxContext c;
