@@ -79,6 +79,25 @@ TEST_P(EstornoTelaTest, EstornaPedidoEEmiteNotaInversaReferenciada)
     EXPECT_EQ(msgs.lastText(), QStringLiteral("Ocorreu um dos erros abaixo:\r- Nota Fiscal não encontrada\r- Nota estornada/cancelada\r- Operação inválida"));
 }
 
+// A reversal note refused by the authority: the order stays cancelled and the note waits, recorded
+// with status 9, among the notes not authorised; its number is used and the series unlocked.
+TEST_P(EstornoTelaTest, NotaRecusadaFicaGravadaComoNaoAutorizada)
+{
+    const int nped = notaDeDevolucaoDeCompra();
+    modos({{QStringLiteral("NfeAutorizacao"), QStringLiteral("recusa")}});
+    core::MessageCapture msgs;
+    estornarNaTela(QStringLiteral("1001"), QStringLiteral("ENTREGA NAO REALIZADA PELO CLIENTE"));
+
+    EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("A NFe foi recusada/invalidada pelo motivo:\r"))) << todas(msgs).toStdString();
+    EXPECT_TRUE(msgs.lastText().endsWith(QStringLiteral("O pedido foi gravado e poderá ser impresso em NFe não Autorizadas.")));
+    EXPECT_EQ(txt(QStringLiteral("SELECT bx FROM ctr WHERE nped = :n"), nped), QStringLiteral("0"));
+    const int canc = conn().scalar(QStringLiteral("SELECT nped FROM ctr WHERE op = '0'")).toInt();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), canc).toInt(), 9);
+    const int nova = coluna(QStringLiteral("SELECT nf FROM nfiscal WHERE nped = :n"), canc).toInt();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), canc).toInt(), nova);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 0);
+}
+
 // Each refusal leaves order, note, stock and money as they were.
 TEST_P(EstornoTelaTest, RecusasNaoAlteramNada)
 {
