@@ -67,6 +67,7 @@ QString TFrmConsultaNFe::Titulo(Modo m)
     case Modo::Inutilizacao: return QStringLiteral("Inutilizar NFe/NFCe");
     case Modo::CartaCorrecao: return QStringLiteral("Carta de Correção");
     case Modo::InclusaoChave: return QStringLiteral("Inclusão de Chave de Acesso");
+    case Modo::Estorno: return QStringLiteral("Estorno/Ajuste NFe");
     }
     return {};
 }
@@ -94,6 +95,12 @@ TFrmConsultaNFe::TFrmConsultaNFe(core::AppContext& ctx, TFrmNFE& nfe, Modo modo,
                                                   "e após obter autorização com seu contador, junto a SEFAZ."),
                                    this);
     raiz->addWidget(LblCancExtNFe);
+    LblEstorno = rotuloVermelho(QStringLiteral("  ATENÇÃO: Podem ser estornadas/ajustadas as seguintes operações:\r\n"
+                                               "- Devolução Compra, Dev. Consignação, Dev. Simbólica Consignação\r\n"
+                                               "- Doação e Venda Entrega Futura"),
+                                this);
+    LblEstorno->setObjectName(QStringLiteral("LblEstorno"));
+    raiz->addWidget(LblEstorno);
 
     auto* g = new QGridLayout;
     raiz->addLayout(g);
@@ -231,6 +238,12 @@ void TFrmConsultaNFe::configurarModo()
             cmbxTPNF->setEnabled(false);
         }
         break;
+    case Modo::Estorno:
+        BtnOK->setText(QStringLiteral("&Estornar"));
+        BtnOK->setToolTip(QStringLiteral("Estornar NFe não cancelada no prazo legal"));
+        LblEstorno->show();
+        cmbxTPNF->setEnabled(false);
+        break;
     case Modo::Inutilizacao:
         BtnOK->setText(QStringLiteral("&Inutilizar"));
         BtnOK->setToolTip(QStringLiteral("Inutilizar NFe"));
@@ -263,7 +276,7 @@ void TFrmConsultaNFe::configurarModo()
                 .toBool());
         break;
     }
-    if (m_modo == Modo::CartaCorrecao || m_modo == Modo::CancelamentoExtemporaneo) cmbxTPNF->setCurrentIndex(0);
+    if (m_modo == Modo::CartaCorrecao || m_modo == Modo::CancelamentoExtemporaneo || m_modo == Modo::Estorno) cmbxTPNF->setCurrentIndex(0);
 }
 
 void TFrmConsultaNFe::aviso(const QString& texto, QWidget* foco)
@@ -352,6 +365,21 @@ void TFrmConsultaNFe::BtnPesqNFClick()
         sql = QStringLiteral("SELECT * FROM nfiscal WHERE nf = :n AND cliforn = :c AND tpnf = 'NE' AND nossanf = 0 AND filial = :f");
         p.push_back({QStringLiteral(":n"), numero});
         p.push_back({QStringLiteral(":c"), codigo});
+    } else if (m_modo == Modo::Estorno) {
+        // Only an order of an operation that can be reversed and that is not cancelled yet.
+        bool ok = false;
+        const int numero = texto.toInt(&ok);
+        db::Query c(db, QStringLiteral("SELECT nped FROM ctr WHERE nf = :n AND serie = :s AND tpnf = 'NE' AND op IN ('7', '8', 'Q', 'K', 'I') "
+                                       "AND (bx IS NULL OR bx = '') AND filial = :f ORDER BY nped"));
+        c.bind(QStringLiteral(":n"), ok ? numero : -1).bind(QStringLiteral(":s"), SerieNFe->currentText()).bind(QStringLiteral(":f"), filial).exec();
+        if (!ok || !c.next()) {
+            m_nota.reset();
+            core::showMessage(this, core::MsgIcon::Warning, kAtencao,
+                              QStringLiteral("Ocorreu um dos erros abaixo:\r- Nota Fiscal não encontrada\r- Nota estornada/cancelada\r- Operação inválida"));
+            return;
+        }
+        sql = QStringLiteral("SELECT * FROM nfiscal WHERE nped = :p AND nossanf = 1 AND filial = :f");
+        p.push_back({QStringLiteral(":p"), c.toInt(QStringLiteral("nped"))});
     } else {
         if (SerieNFe->currentText().isEmpty()) {
             aviso(QStringLiteral("Selecione a série do documento!"), SerieNFe);
@@ -480,6 +508,7 @@ void TFrmConsultaNFe::BtnOKClick()
     case Modo::Inutilizacao: ExecutaInutilizacao(); break;
     case Modo::CartaCorrecao: ExecutaCartaCorrecao(); break;
     case Modo::InclusaoChave: IncluiChaveAcesso(); break;
+    case Modo::Estorno: ExecutaEstorno(); return;
     case Modo::Consulta:
         StatusConsulta = m_nfe.ConsultarNFe(m_nota->dtemissao, m_nota->xml, QStringLiteral("Consulta"), m_nota->tpnf);
         if (!StatusConsulta.startsWith(QLatin1String("Erro")))

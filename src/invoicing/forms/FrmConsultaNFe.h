@@ -22,14 +22,18 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace zc::core { class AppContext; }
+namespace zc::orders { class OrderEngine; }
 namespace zc::invoicing {
 
 class TFrmNFE;
+struct PedidoDaNota;
 
 class TFrmConsultaNFe : public QDialog {
     Q_OBJECT
 public:
-    enum class Modo { Consulta, Cancelamento, CancelamentoExtemporaneo, Inutilizacao, CartaCorrecao, InclusaoChave };
+    enum class Modo { Consulta, Cancelamento, CancelamentoExtemporaneo, Inutilizacao, CartaCorrecao, InclusaoChave, Estorno };
+    // Operation of the note that reverses an order of operation op; empty when op cannot be reversed.
+    static QString OperacaoDeEstorno(const QString& op);
     static QString Titulo(Modo m);
     // Whether an authorised note issued at `emissao` may still be cancelled at `agora` in the issuer's
     // state: whole hours, at most 2 in MT, 168 in PR, RS and AL, 24 elsewhere.
@@ -47,7 +51,7 @@ public:
     bool CarregaNFE();
 
 
-    QLabel *LbTitulo, *LblCancExtNFe, *LblNumero, *LblSerie, *LblAte, *LbMotivo, *LblCorrecao, *LblNome, *LblPedido;
+    QLabel *LbTitulo, *LblCancExtNFe, *LblEstorno, *LblNumero, *LblSerie, *LblAte, *LbMotivo, *LblCorrecao, *LblNome, *LblPedido;
     QComboBox *cmbxTPNF, *SerieNFe;
     QLineEdit *NFe, *NFinal, *EdMotivo;
     QPlainTextEdit* MemoObs;
@@ -87,6 +91,12 @@ private:
     void ExecutaInutilizacao();
     void ExecutaCartaCorrecao();
     void IncluiChaveAcesso();
+    void ExecutaEstorno();
+    void EmiteNFeEstorno(const NotaAchada& n, const QList<PedidoDaNota>& originais, const QList<int>& cancelamentos,
+                         const QString& motivo);
+    bool GravaNFeEstorno(orders::OrderEngine& engine, const QList<int>& cancelamentos, const QString& cfop, const QString& natureza,
+                         const QString& numero, const QString& serie, const QString& xml, const QString& chaveRef,
+                         const QString& motivo, const QString& fj, const QString& uf, const QDateTime& data);
     bool buscarChave(int& numero, QString& codigo);
     void abrirCartas();
 

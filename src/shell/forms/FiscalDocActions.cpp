@@ -110,6 +110,7 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
         {"aDFe_InutNFe", TFrmConsultaNFe::Modo::Inutilizacao},
         {"aDFe_CartaNFe", TFrmConsultaNFe::Modo::CartaCorrecao},
         {"aDFe_ChaveAcesso", TFrmConsultaNFe::Modo::InclusaoChave},
+        {"aDFe_Estorno", TFrmConsultaNFe::Modo::Estorno},
     };
     for (const auto& [id, modo] : modos)
         main.setHandler(QString::fromLatin1(id), [&main, m = modo] { abrirConsultaNFe(main, m); });
