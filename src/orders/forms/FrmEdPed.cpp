@@ -1,4 +1,6 @@
 #include "orders/forms/FrmEdPed.h"
+#include "core/PartyLookups.h"
+#include "orders/forms/FrmCustosOrc.h"
 
 #include "core/AppContext.h"
 #include "core/Edition.h"
@@ -214,7 +216,7 @@ void TFrmEdPed::buildLayout() {
     bl->addStretch();
     for (QToolButton* b : {BtnCustos, BtnPedido, BtnSinal, BtnVenda, BtnPriori, BtnImportar, BtnAnalise}) b->hide();
     // Screens of subsystems not in this installation: the buttons show, disabled.
-    for (QToolButton* b : {BtnCustos, BtnImportar, BtnAnalise}) {
+    for (QToolButton* b : {BtnImportar, BtnAnalise}) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip().isEmpty() ? kUnbuilt : b->toolTip() + QStringLiteral(" (") + kUnbuilt + QLatin1Char(')'));
     }
@@ -237,6 +239,16 @@ void TFrmEdPed::buildLayout() {
     connect(BtnExcluir, &QToolButton::clicked, this, &TFrmEdPed::Excluir);
     connect(BtnVisualizar, &QToolButton::clicked, this, &TFrmEdPed::Visualizar);
     connect(BtnSelecionar, &QToolButton::clicked, this, &TFrmEdPed::Copiar);
+    connect(BtnCustos, &QToolButton::clicked, this, [this] {
+        const auto row = currentRow();
+        if (!row) return;
+        m_ctx.session().vNPED = row->nped;
+        guarded([&] {
+            TFrmCustosOrc form(m_ctx, row->nped, m_ctx.session().Op, row->dtped, this);
+            form.exec();
+        });
+        m_ctx.session().vNPED = 0;
+    });
     connect(BtnVenda, &QToolButton::clicked, this, &TFrmEdPed::BtnImpClick);
     connect(BtnSinal, &QToolButton::clicked, this, &TFrmEdPed::BtnSinalClick);
     connect(BtnPriori, &QToolButton::clicked, this, &TFrmEdPed::BtnPrioriClick);

@@ -1,9 +1,12 @@
 #include "shell/forms/PendingActions.h"
 
 #include "core/AppContext.h"
+#include "orders/forms/FrmCNF.h"
 #include "orders/forms/FrmEdPed.h"
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/CounterActions.h"
+#include "parties/forms/CustomerPicker.h"
+#include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/UserProfile.h"
 
@@ -45,6 +48,14 @@ void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::f
 void RegisterPendingActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire) {
     for (const PendingEntry& e : kPendingEntries)
         main.setHandler(QString::fromLatin1(e.id), [&main, e, wire] { OpenPendingBrowser(main, e, wire); });
+    // The query of stored orders and notes.
+    main.setHandler(QStringLiteral("aNFPed"), [&main] {
+        core::AppContext& ctx = main.context();
+        orders::TFrmCNF form(ctx, &main);
+        form.pickCustomer = [&ctx](QWidget* parent) { return parties::PickCustomer(ctx, parent, false, QString()); };
+        form.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
+        form.exec();
+    });
 }
 
 }  // namespace zc::shell
