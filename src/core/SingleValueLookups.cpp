@@ -63,4 +63,11 @@ int FindPrinterIndex(const QStringList& printers, const QString& text) {
     return found;
 }
 
+bool UserHasRight(db::Connection& db, const QString& user, const QString& column) {
+    // Rights are columns of us: only a plain name reaches the statement.
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    if (!plain.match(column).hasMatch()) return false;
+    return db::Query::toFlag(db.scalar(QStringLiteral("SELECT %1 FROM us WHERE nome = :u").arg(column), {{QStringLiteral(":u"), user}}));
+}
+
 }  // namespace zc::core

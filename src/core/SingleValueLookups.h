@@ -1,6 +1,6 @@
 #pragma once
 // One-query lookups that return a single value: a postal service code, the issue date of a note, a
-// branch check, an EDI option, whether a table exists, and the printer of a name.
+// branch check, an EDI option, a user right, whether a table exists, and the printer of a name.
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +20,8 @@ bool BranchMissing(db::Connection& db, const QString& filial);
 bool IsEdiOptionOn(db::Connection& db, const QString& column);
 // True when a table or view of that name exists. Never raises and never disturbs a transaction.
 bool TableExists(db::Connection& db, const QString& table);
+// True when the user's row has the right column set. A name that is not a plain column name is false.
+bool UserHasRight(db::Connection& db, const QString& user, const QString& column);
 // Index of the last printer whose name contains the text; 0 (the first printer) when none.
 int FindPrinterIndex(const QStringList& printers, const QString& text);
 

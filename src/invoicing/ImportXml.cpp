@@ -606,7 +606,7 @@ QList<PartyByCnpj> PartiesByCnpj(core::AppContext& ctx, const QString& cnpj, con
     return out;
 }
 
-QString CopiaXMLFornecedor(core::AppContext& ctx, const QString& arquivo, const QString& chave) {
+QString PastaRaizNFe(core::AppContext& ctx) {
     QString root = ctx.db()
                        .scalar(QStringLiteral("SELECT dirnfe FROM empresa WHERE filial = :f"),
                                {{QStringLiteral(":f"), ctx.session().vFilial}})
@@ -615,7 +615,11 @@ QString CopiaXMLFornecedor(core::AppContext& ctx, const QString& arquivo, const 
     if (root.isEmpty()) root = ctx.session().Dirdados + QStringLiteral("NFE");
     root = QDir::fromNativeSeparators(root);
     while (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
-    const QString month = root + QStringLiteral("/FORNEC/") + ctx.clock().pegaData().toString(QStringLiteral("yyyyMM"));
+    return root;
+}
+
+QString CopiaXMLFornecedor(core::AppContext& ctx, const QString& arquivo, const QString& chave) {
+    const QString month = PastaRaizNFe(ctx) + QStringLiteral("/FORNEC/") + ctx.clock().pegaData().toString(QStringLiteral("yyyyMM"));
     // The key names the copy: only its digits, so the name never leaves the folder.
     const QString target = month + QLatin1Char('/') + core::DigitsOnly(chave) + QStringLiteral(".xml");
     const bool ok = QDir().mkpath(month) && (!QFile::exists(target) || QFile::remove(target)) && QFile::copy(arquivo, target);

@@ -150,6 +150,9 @@ QList<PartyByCnpj> PartiesByCnpj(core::AppContext& ctx, const QString& cnpj, con
 // the products the orders now hold.
 void RecarregaProdutosPedidos(core::AppContext& ctx, orders::EarlierSet& reservas);
 
+// The branch's NF-e folder (empresa.dirnfe, else NFE in the data folder), with "/" separators and no
+// trailing one.
+QString PastaRaizNFe(core::AppContext& ctx);
 // Keeps a copy of a supplier's XML file in the NF-e folder: FORNEC/<yyyymm>/<key>.xml. Returns the
 // message of a failure, empty when copied.
 QString CopiaXMLFornecedor(core::AppContext& ctx, const QString& arquivo, const QString& chave);

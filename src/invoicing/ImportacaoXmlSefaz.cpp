@@ -5,6 +5,7 @@
 #include "core/TextRoutines.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/AccessKey.h"
+#include "invoicing/ImportXml.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -136,14 +137,7 @@ QString StatusNFXmlSefaz(int statusnf, const QString& es)
 
 QString PastaXmlSefaz(core::AppContext& ctx, const QString& chave)
 {
-    QString raiz = ctx.db()
-                       .scalar(QStringLiteral("SELECT dirnfe FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), ctx.session().vFilial}})
-                       .toString()
-                       .trimmed();
-    if (raiz.isEmpty()) raiz = ctx.session().Dirdados + QStringLiteral("NFE");
-    raiz = QDir::fromNativeSeparators(raiz);
-    while (raiz.size() > 1 && raiz.endsWith(QLatin1Char('/'))) raiz.chop(1);
-    return raiz + QStringLiteral("/20") + chave.mid(2, 4);
+    return PastaRaizNFe(ctx) + QStringLiteral("/20") + chave.mid(2, 4);
 }
 
 bool ImportarXmlSefaz(core::AppContext& ctx, const TNotaXmlSefaz& n, const QString& arquivo, int nped,

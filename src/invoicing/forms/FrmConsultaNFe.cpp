@@ -1,4 +1,5 @@
 #include "invoicing/forms/FrmConsultaNFe.h"
+#include "core/SingleValueLookups.h"
 
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
@@ -270,10 +271,7 @@ void TFrmConsultaNFe::configurarModo()
         LblSerie->hide();
         SerieNFe->hide();
         // The batch of a whole folder is for the support user only.
-        gbImportacaoAutomatica->setVisible(
-            m_ctx.db()
-                .scalar(QStringLiteral("SELECT sql_ FROM us WHERE nome = :n"), {{QStringLiteral(":n"), m_ctx.session().vUsuario}})
-                .toBool());
+        gbImportacaoAutomatica->setVisible(core::UserHasRight(m_ctx.db(), m_ctx.session().vUsuario, QStringLiteral("sql_")));
         break;
     }
     if (m_modo == Modo::CartaCorrecao || m_modo == Modo::CancelamentoExtemporaneo || m_modo == Modo::Estorno) cmbxTPNF->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "orders/forms/FrmAtOrc.h"
+#include "core/SingleValueLookups.h"
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
@@ -193,8 +194,7 @@ void TFrmAtOrc::buildLayout() {
 
 bool TFrmAtOrc::hasRight(const QString& column) const {
     if (column != QLatin1String("vcli") && column != QLatin1String("admin")) return false;
-    return db::Query::toFlag(m_ctx.db().scalar(QStringLiteral("SELECT %1 FROM us WHERE nome = :u").arg(column),
-                                               {{QStringLiteral(":u"), m_ctx.session().vUsuario}}));
+    return core::UserHasRight(m_ctx.db(), m_ctx.session().vUsuario, column);
 }
 
 bool TFrmAtOrc::guarded(const std::function<void()>& action) {

@@ -1,4 +1,5 @@
 #include "orders/forms/FrmEdPed.h"
+#include "core/SingleValueLookups.h"
 #include "core/PartyLookups.h"
 #include "orders/forms/FrmCustosOrc.h"
 
@@ -306,8 +307,7 @@ QString TFrmEdPed::statusChoice() const {
 bool TFrmEdPed::hasRight(const QString& column) const {
     const QStringList allowed = {QStringLiteral("vcli"), QStringLiteral("admin")};
     if (!allowed.contains(column)) return false;
-    return db::Query::toFlag(m_ctx.db().scalar(QStringLiteral("SELECT %1 FROM us WHERE nome = :u").arg(column),
-                                               {{QStringLiteral(":u"), m_ctx.session().vUsuario}}));
+    return core::UserHasRight(m_ctx.db(), m_ctx.session().vUsuario, column);
 }
 
 void TFrmEdPed::showEvent(QShowEvent* e) {

@@ -1,4 +1,5 @@
 #include "schools/forms/FrmApostilas.h"
+#include "core/SingleValueLookups.h"
 
 #include "core/AppContext.h"
 #include "core/Edition.h"
@@ -83,8 +84,7 @@ TFrmApostilas::TFrmApostilas(core::AppContext& ctx, QWidget* parent) : QDialog(p
     BtnSair->setObjectName(QStringLiteral("BtnSair"));
     // Invoicing needs the right to sell to customers; the summary dialog is not available yet and the
     // listing button never had an action.
-    BtnFaturar->setEnabled(db::Query::toFlag(ctx.db().scalar(QStringLiteral("SELECT vcli FROM us WHERE nome = :u"),
-                                                             {{QStringLiteral(":u"), ctx.session().vUsuario}})));
+    BtnFaturar->setEnabled(core::UserHasRight(ctx.db(), ctx.session().vUsuario, QStringLiteral("vcli")));
     BtnListagem->setEnabled(false);
     BtnResumo->setEnabled(false);
     for (QPushButton* b : {BtnNovoRel, BtnFaturar, BtnListagem, BtnResumo}) bar->addWidget(b);

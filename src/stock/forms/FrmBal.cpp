@@ -1,4 +1,5 @@
 #include "stock/forms/FrmBal.h"
+#include "core/SingleValueLookups.h"
 
 #include "stock/forms/FrmAjBal.h"
 #include "stock/forms/FrmCtg.h"
@@ -51,8 +52,7 @@ QLabel* panel(QWidget* parent, const char* name) {
 }
 
 bool userHas(core::AppContext& ctx, const char* column) {
-    return ctx.db().exists(QStringLiteral("SELECT 1 FROM us WHERE nome = :u AND %1 = 1").arg(QLatin1String(column)),
-                           {{QStringLiteral(":u"), ctx.session().vUsuario}});
+    return core::UserHasRight(ctx.db(), ctx.session().vUsuario, QLatin1String(column));
 }
 
 }  // namespace
