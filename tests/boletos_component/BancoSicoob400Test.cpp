@@ -203,6 +203,13 @@ TEST_F(BancoSicoob400Test, ReturnsRefusedWhole) {
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     SetUp();
 
+    // A damaged amount names its line; nothing is kept.
+    QByteArray valor = bom;
+    valor.replace(402 * 2 + 152, 13, "00000000150X0");
+    EXPECT_EQ(mensagemDe([&] { lerRetornoDe(boleto, valor); }),
+              QStringLiteral("Linha 3 do arquivo de retorno: valor \"00000000150X0\" inválido nas posições 153 a 165."));
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+
     // A short line names its line; nothing is kept.
     QByteArray curto = bom;
     curto.replace(400 * 2 + 2 * 2 - 10, 1, "");

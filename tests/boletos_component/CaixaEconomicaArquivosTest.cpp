@@ -273,6 +273,13 @@ TEST_F(CaixaEconomicaArquivosTest, Cnab240ReturnsRefusedWhole) {
               QStringLiteral("Linha 5 do arquivo de retorno: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""));
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
+    // A damaged amount is not read as zero.
+    QByteArray valor = bom;
+    valor.replace(242 * 3 + 77, 3, "1A2");
+    EXPECT_EQ(mensagemDe([&] { lerRetornoDe(boleto, valor); }),
+              QStringLiteral("Linha 4 do arquivo de retorno: valor \"1A2000000015050\" inválido nas posições 78 a 92."));
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+
     QByteArray longo = bom;
     longo.insert(242 * 3 + 10, ' ');
     EXPECT_EQ(mensagemDe([&] { lerRetornoDe(boleto, longo); }),

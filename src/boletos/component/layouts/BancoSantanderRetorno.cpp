@@ -476,8 +476,8 @@ void TRIRiBancoSantander::LerRetorno240(const QStringList& ARetorno) {
                 t.setSeuNumero(col(l, 101, 125));
                 t.setCarteira(col(l, 54, 54));
                 t.setVencimento(DataRetorno(col(l, 70, 77)));
-                t.setValorDocumento(ValorRetorno(col(l, 78, 92)));
-                t.setValorDespesaCobranca(ValorRetorno(col(l, 194, 208)));
+                t.setValorDocumento(ValorRetornoConferido(l, 78, 92));
+                t.setValorDespesaCobranca(ValorRetornoConferido(l, 194, 208));
                 if (col(l, 128, 128) == QLatin1String("1")) {
                     t.Sacado().setPessoa(pFisica);
                     t.Sacado().setCNPJCPF(col(l, 133, 143).trimmed());
@@ -533,14 +533,14 @@ void TRIRiBancoSantander::LerRetorno240(const QStringList& ARetorno) {
                 }
             } else if (atual && segmento == QLatin1String("U")) {
                 TRIRiTitulo& t = *atual;
-                t.setValorMoraJuros(ValorRetorno(col(l, 18, 32)).toDouble());
-                t.setValorDesconto(ValorRetorno(col(l, 33, 47)));
-                t.setValorAbatimento(ValorRetorno(col(l, 48, 62)));
-                t.setValorIOF(ValorRetorno(col(l, 63, 77)));
-                t.setValorPago(ValorRetorno(col(l, 78, 92)));
-                t.setValorRecebido(ValorRetorno(col(l, 93, 107)));
-                t.setValorOutrasDespesas(ValorRetorno(col(l, 108, 122)));
-                t.setValorOutrosCreditos(ValorRetorno(col(l, 123, 137)));
+                t.setValorMoraJuros(ValorRetornoConferido(l, 18, 32).toDouble());
+                t.setValorDesconto(ValorRetornoConferido(l, 33, 47));
+                t.setValorAbatimento(ValorRetornoConferido(l, 48, 62));
+                t.setValorIOF(ValorRetornoConferido(l, 63, 77));
+                t.setValorPago(ValorRetornoConferido(l, 78, 92));
+                t.setValorRecebido(ValorRetornoConferido(l, 93, 107));
+                t.setValorOutrasDespesas(ValorRetornoConferido(l, 108, 122));
+                t.setValorOutrosCreditos(ValorRetornoConferido(l, 123, 137));
                 t.setDataOcorrencia(DataRetorno(col(l, 138, 145)));
                 t.setDataCredito(DataRetorno(col(l, 146, 153)));
             } else if (atual && segmento == QLatin1String("Y") && col(l, 18, 19) == QLatin1String("03")) {
@@ -617,16 +617,16 @@ void TRIRiBancoSantander::LerRetorno400(const QStringList& ARetorno) {
                 }
             }
             t.setVencimento(DataRetorno(col(l, 147, 152)));
-            t.setValorDocumento(ValorRetorno(col(l, 153, 165)));
+            t.setValorDocumento(ValorRetornoConferido(l, 153, 165));
             t.setEspecieDoc(CodEspecieDocToTipo(col(l, 174, 175)));
-            t.setValorDespesaCobranca(ValorRetorno(col(l, 176, 188)));
-            t.setValorOutrasDespesas(ValorRetorno(col(l, 189, 201)));
-            t.setValorMoraJuros((ValorRetorno(col(l, 202, 214)) + ValorRetorno(col(l, 267, 279))).toDouble());
-            t.setValorIOF(ValorRetorno(col(l, 215, 227)));
-            t.setValorAbatimento(ValorRetorno(col(l, 228, 240)));
-            t.setValorDesconto(ValorRetorno(col(l, 241, 253)));
-            t.setValorRecebido(ValorRetorno(col(l, 254, 266)));
-            t.setValorOutrosCreditos(ValorRetorno(col(l, 280, 292)));
+            t.setValorDespesaCobranca(ValorRetornoConferido(l, 176, 188));
+            t.setValorOutrasDespesas(ValorRetornoConferido(l, 189, 201));
+            t.setValorMoraJuros((ValorRetornoConferido(l, 202, 214) + ValorRetornoConferido(l, 267, 279)).toDouble());
+            t.setValorIOF(ValorRetornoConferido(l, 215, 227));
+            t.setValorAbatimento(ValorRetornoConferido(l, 228, 240));
+            t.setValorDesconto(ValorRetornoConferido(l, 241, 253));
+            t.setValorRecebido(ValorRetornoConferido(l, 254, 266));
+            t.setValorOutrosCreditos(ValorRetornoConferido(l, 280, 292));
             t.setAceite(col(l, 294, 294) == QLatin1String("N") ? atNao : atSim);
             if (NumeroRetorno(col(l, 296, 301), 0) != 0) t.setDataCredito(DataRetorno(col(l, 296, 301)));
             t.Sacado().setNomeSacado(col(l, 302, 337));

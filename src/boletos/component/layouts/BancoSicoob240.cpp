@@ -394,8 +394,8 @@ void TRIRiBancoSicoob::LerRetorno240(const QStringList& ARetorno) {
                 t.setNumeroDocumento(l.mid(58, 15));
                 t.OcorrenciaOriginal().setTipo(CodOcorrenciaToTipo(int(NumeroRetorno(ocorrencia, 0))));
                 t.setVencimento(DataRetorno(l.mid(73, 4) + l.mid(79, 2)));
-                t.setValorDocumento(ValorRetorno(l.mid(81, 15)));
-                t.setValorDespesaCobranca(ValorRetorno(l.mid(198, 15)));
+                t.setValorDocumento(ValorRetornoConferido(l, 82, 96));
+                t.setValorDespesaCobranca(ValorRetornoConferido(l, 199, 213));
                 t.setNossoNumero(l.mid(39, 7));
                 t.setCarteira(l.mid(57, 1));
                 if (ocorrencia == QLatin1String("06") || ocorrencia == QLatin1String("09") ||
@@ -426,14 +426,14 @@ void TRIRiBancoSicoob::LerRetorno240(const QStringList& ARetorno) {
             if (segmento == QLatin1String("U")) {
                 if (NumeroRetorno(l.mid(137, 6), 0) != 0) t.setDataOcorrencia(DataRetorno(l.mid(137, 8)));
                 if (NumeroRetorno(l.mid(145, 6), 0) != 0) t.setDataCredito(DataRetorno(l.mid(145, 8)));
-                t.setValorPago(ValorRetorno(l.mid(77, 15)));
-                t.setValorMoraJuros(ValorRetorno(l.mid(17, 15)).toDouble());
-                t.setValorDesconto(ValorRetorno(l.mid(32, 15)));
-                t.setValorAbatimento(ValorRetorno(l.mid(47, 15)));
-                t.setValorIOF(ValorRetorno(l.mid(62, 15)));
-                t.setValorRecebido(ValorRetorno(l.mid(92, 15)));
-                t.setValorOutrasDespesas(ValorRetorno(l.mid(107, 15)));
-                t.setValorOutrosCreditos(ValorRetorno(l.mid(122, 15)));
+                t.setValorPago(ValorRetornoConferido(l, 78, 92));
+                t.setValorMoraJuros(ValorRetornoConferido(l, 18, 32).toDouble());
+                t.setValorDesconto(ValorRetornoConferido(l, 33, 47));
+                t.setValorAbatimento(ValorRetornoConferido(l, 48, 62));
+                t.setValorIOF(ValorRetornoConferido(l, 63, 77));
+                t.setValorRecebido(ValorRetornoConferido(l, 93, 107));
+                t.setValorOutrasDespesas(ValorRetornoConferido(l, 108, 122));
+                t.setValorOutrosCreditos(ValorRetornoConferido(l, 123, 137));
             } else if (segmento == QLatin1String("W")) {
                 const QString motivo = l.mid(28, 2);
                 const qint64 n = NumeroRetorno(motivo, -1);

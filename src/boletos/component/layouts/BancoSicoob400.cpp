@@ -380,17 +380,17 @@ void TRIRiBancoSicoob::LerRetorno400(const QStringList& ARetorno) {
             t.OcorrenciaOriginal().setTipo(CodOcorrenciaToTipo(int(NumeroRetorno(col(l, 109, 110), 0))));
             t.setDataOcorrencia(DataRetorno(col(l, 111, 116)));
             t.setVencimento(DataRetorno(col(l, 147, 152)));
-            t.setValorDocumento(ValorRetorno(col(l, 153, 165)));
-            t.setValorIOF(ValorRetorno(col(l, 215, 227)));
-            t.setValorAbatimento(ValorRetorno(col(l, 228, 240)));
-            t.setValorDesconto(ValorRetorno(col(l, 241, 253)));
-            t.setValorMoraJuros(ValorRetorno(col(l, 267, 279)).toDouble());
-            t.setValorOutrosCreditos(ValorRetorno(col(l, 280, 292)));
-            t.setValorRecebido(ValorRetorno(col(l, 254, 266)));
+            t.setValorDocumento(ValorRetornoConferido(l, 153, 165));
+            t.setValorIOF(ValorRetornoConferido(l, 215, 227));
+            t.setValorAbatimento(ValorRetornoConferido(l, 228, 240));
+            t.setValorDesconto(ValorRetornoConferido(l, 241, 253));
+            t.setValorMoraJuros(ValorRetornoConferido(l, 267, 279).toDouble());
+            t.setValorOutrosCreditos(ValorRetornoConferido(l, 280, 292));
+            t.setValorRecebido(ValorRetornoConferido(l, 254, 266));
             t.setNossoNumero(col(l, 63, 73).right(fpTamanhoMaximoNossoNum));
             t.setCarteira(col(l, 86, 88));
-            t.setValorDespesaCobranca(ValorRetorno(col(l, 182, 188)));
-            t.setValorOutrasDespesas(ValorRetorno(col(l, 189, 201)));
+            t.setValorDespesaCobranca(ValorRetornoConferido(l, 182, 188));
+            t.setValorOutrasDespesas(ValorRetornoConferido(l, 189, 201));
             if (NumeroRetorno(col(l, 176, 181), 0) != 0) t.setDataCredito(DataRetorno(col(l, 176, 181)));
         } catch (const ERIRiBoletoException& e) {
             falhaNaLinhaRetorno(i + 1, e.mensagem());

@@ -466,8 +466,8 @@ void TRIRiCaixaEconomica::LerRetorno240(const QStringList& ARetorno) {
                 t.Sacado().setCNPJCPF(col(l, 134, 148));
                 t.Sacado().setNomeSacado(col(l, 149, 188));
                 if (const auto d = dataCurta(col(l, 74, 75), col(l, 76, 77), col(l, 80, 81))) t.setVencimento(*d);
-                t.setValorDocumento(ValorRetorno(col(l, 82, 96)));
-                t.setValorDespesaCobranca(ValorRetorno(col(l, 199, 213)));
+                t.setValorDocumento(ValorRetornoConferido(l, 82, 96));
+                t.setValorDespesaCobranca(ValorRetornoConferido(l, 199, 213));
                 t.setNossoNumero(col(l, 42, 56));
                 const qint64 modalidade = NumeroRetorno(col(l, 40, 41), 0);
                 t.setCarteira(modalidade != 0 ? CarteiraDaModalidade(int(modalidade)) : QString());
@@ -499,14 +499,14 @@ void TRIRiCaixaEconomica::LerRetorno240(const QStringList& ARetorno) {
             if (segmento == QLatin1String("U")) {
                 if (const auto d = dataLonga(col(l, 138, 145))) t.setDataOcorrencia(*d);
                 if (const auto d = dataLonga(col(l, 146, 153))) t.setDataCredito(*d);
-                t.setValorMoraJuros(ValorRetorno(col(l, 18, 32)).toDouble());
-                t.setValorDesconto(ValorRetorno(col(l, 33, 47)));
-                t.setValorAbatimento(ValorRetorno(col(l, 48, 62)));
-                t.setValorIOF(ValorRetorno(col(l, 63, 77)));
-                t.setValorPago(ValorRetorno(col(l, 78, 92)));
-                t.setValorRecebido(ValorRetorno(col(l, 93, 107)));
-                t.setValorOutrasDespesas(ValorRetorno(col(l, 108, 122)));
-                t.setValorOutrosCreditos(ValorRetorno(col(l, 123, 137)));
+                t.setValorMoraJuros(ValorRetornoConferido(l, 18, 32).toDouble());
+                t.setValorDesconto(ValorRetornoConferido(l, 33, 47));
+                t.setValorAbatimento(ValorRetornoConferido(l, 48, 62));
+                t.setValorIOF(ValorRetornoConferido(l, 63, 77));
+                t.setValorPago(ValorRetornoConferido(l, 78, 92));
+                t.setValorRecebido(ValorRetornoConferido(l, 93, 107));
+                t.setValorOutrasDespesas(ValorRetornoConferido(l, 108, 122));
+                t.setValorOutrosCreditos(ValorRetornoConferido(l, 123, 137));
             } else if (segmento == QLatin1String("W")) {
                 const QString motivo = col(l, 29, 30);
                 const qint64 n = NumeroRetorno(motivo, -1);
@@ -554,17 +554,17 @@ void TRIRiCaixaEconomica::LerRetorno400(const QStringList& ARetorno) {
             t.OcorrenciaOriginal().setTipo(tipo);
             if (const auto d = dataCurta(col(l, 111, 112), col(l, 113, 114), col(l, 115, 116))) t.setDataOcorrencia(*d);
             if (const auto d = dataCurta(col(l, 147, 148), col(l, 149, 150), col(l, 151, 152))) t.setVencimento(*d);
-            t.setValorDocumento(ValorRetorno(col(l, 153, 165)));
-            t.setValorIOF(ValorRetorno(col(l, 215, 227)));
-            t.setValorAbatimento(ValorRetorno(col(l, 228, 240)));
-            t.setValorDesconto(ValorRetorno(col(l, 241, 253)));
-            t.setValorRecebido(ValorRetorno(col(l, 254, 266)));
-            t.setValorMoraJuros(ValorRetorno(col(l, 267, 279)).toDouble());
-            t.setValorOutrosCreditos(ValorRetorno(col(l, 280, 292)));
+            t.setValorDocumento(ValorRetornoConferido(l, 153, 165));
+            t.setValorIOF(ValorRetornoConferido(l, 215, 227));
+            t.setValorAbatimento(ValorRetornoConferido(l, 228, 240));
+            t.setValorDesconto(ValorRetornoConferido(l, 241, 253));
+            t.setValorRecebido(ValorRetornoConferido(l, 254, 266));
+            t.setValorMoraJuros(ValorRetornoConferido(l, 267, 279).toDouble());
+            t.setValorOutrosCreditos(ValorRetornoConferido(l, 280, 292));
             const qint64 modalidade = NumeroRetorno(col(l, 57, 58), 0);
             t.setCarteira(modalidade != 0 ? CarteiraDaModalidade(int(modalidade)) : QString());
             t.setNossoNumero(col(l, 59, 73));
-            t.setValorDespesaCobranca(ValorRetorno(col(l, 176, 188)));
+            t.setValorDespesaCobranca(ValorRetornoConferido(l, 176, 188));
             if (const auto d = dataCurta(col(l, 294, 295), col(l, 296, 297), col(l, 298, 299))) t.setDataCredito(*d);
             const qint64 motivo = NumeroRetorno(col(l, 80, 81), 0);
             if (tipo == toRetornoRegistroRecusado && motivo != 0) {
