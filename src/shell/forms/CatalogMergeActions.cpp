@@ -2,6 +2,7 @@
 
 #include "catalog/forms/FrmAudLvDupl.h"
 #include "catalog/forms/FrmEdDupl.h"
+#include "catalog/forms/FrmImpAut.h"
 #include "catalog/forms/FrmLvDupl.h"
 #include "core/AppContext.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -10,10 +11,12 @@
 namespace zc::shell {
 
 QStringList CatalogMergeActionIds() {
-    return {QStringLiteral("aUtil_Dupl_Produtos"), QStringLiteral("aUtil_Dupl_Editoras"), QStringLiteral("aUtil_Dupl_AudProdutos")};
+    return {QStringLiteral("aUtil_Dupl_Produtos"), QStringLiteral("aUtil_Dupl_Editoras"), QStringLiteral("aUtil_Dupl_AudProdutos"),
+            QStringLiteral("a_AtCadLv")};
 }
 
 void RegisterCatalogMergeActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("a_AtCadLv"), [&main] { catalog::ShowCatalogueUpdateForm(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Dupl_Produtos"), [&main] {
         catalog::TFrmLvDupl form(main.context(), &main);
         form.exec();
