@@ -4,6 +4,7 @@
 #include "catalog/forms/FrmAudLvDupl.h"
 #include "catalog/forms/FrmLvDupl.h"
 #include "common/ModalWindow.h"
+#include "core/forms/FrmPreview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,17 @@ TEST_P(DuplicateAuditTest, JoinTwoProposesTheTwoOldestCodesOfTheIsbn) {
     f.show();
     QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
     ASSERT_EQ(f.Qtde->text(), "3");
+    QString printed;
+    {
+        auto preview = test::OnModal("zc::core::TFrmPreview", [&](QWidget* w) {
+            printed = static_cast<core::TFrmPreview*>(w)->document().pageTexts(0).join("|");
+            w->close();
+        });
+        QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+        EXPECT_TRUE(preview.ran());
+    }
+    for (const char* t : {"Auditoria - Produtos duplicados por Código de barras", "LVA001", "ROSA C", "Qtde de Produtos:  3"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
     QString first, second, title;
     auto pending = test::OnModal("FrmLvDupl", [&](QWidget* w) {
         auto* m = static_cast<TFrmLvDupl*>(w);
