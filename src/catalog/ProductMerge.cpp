@@ -154,7 +154,7 @@ void ExcluirProdDupl(core::AppContext& ctx, const QString& Nbook1, const QString
     if (FlagDados && db.exists(QStringLiteral("SELECT 1 FROM livros WHERE nbook = :o"), {{kO, o}})) {
         // The old row, with the data kept by hand, survives under the new code.
         db.execute(QStringLiteral("DELETE FROM livros WHERE nbook = :n"), {{kN, n}});
-        db.execute(QStringLiteral("UPDATE livros SET nbook = :n WHERE nbook = :o"), {{kN, n}, {kO, o}});
+        db.execute(QStringLiteral("UPDATE livros SET nbook = :n, cadlocal = 'S' WHERE nbook = :o"), {{kN, n}, {kO, o}});
     }
     if (FlagPr)
         db.execute(QStringLiteral("UPDATE livros SET list = :l, sellpr = :s WHERE nbook = :n"),

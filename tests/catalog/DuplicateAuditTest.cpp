@@ -112,4 +112,27 @@ TEST_P(DuplicateAuditTest, JoinTwoProposesTheTwoOldestCodesOfTheIsbn) {
     EXPECT_EQ(f.Qtde->text(), "2");   // the list was read again after the merge
 }
 
+// Used copies are listed when another product repeats their ISBN, title, list price and condition.
+TEST_P(DuplicateAuditTest, UsedCopiesRepeatingIsbnTitlePriceAndCondition) {
+    addSupplier("000100", "EDITORA UM");
+    product("LVU001", "9788500000011", "ROSA", "2021-01-01", "U");
+    product("LVU002", "9788500000011", "ROSA", "2021-02-01", "S");
+    product("LVU003", "9788500000011", "ROSA", "2021-03-01", "U");
+    product("LVU004", "9788500000028", "PENDULO", "2021-03-01", "U");
+    conn().execute("UPDATE livros SET conservacao = 'Capa rasgada' WHERE nbook = 'LVU003'");
+    TFrmAudLvDupl f(*ctx);
+    f.show();
+    f.RBUsado->setChecked(true);
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    ASSERT_EQ(f.list().size(), 2);
+    EXPECT_EQ(f.list().at(0).nbook, "LVU001");
+    EXPECT_EQ(f.list().at(1).nbook, "LVU002");
+    type(f.EdtEdit, "000999");
+    EXPECT_TRUE(f.LblEditora->text().isEmpty());
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    EXPECT_EQ(f.Qtde->text(), "0");
+    f.EdtEdit->clear();
+    EXPECT_EQ(f.LblEditora->text(), "Todas as editoras");
+}
+
 ZC_DB_TEST_SUITE(DuplicateAuditTest);
