@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcCatalogPackage, "zc.catalog.package")
@@ -78,6 +77,19 @@ Money salePrice(qint64 cents, const std::optional<Money>& factor) {
 // Sale price of a price record: the same, cut after the second decimal.
 Money salePriceCut(qint64 cents, const std::optional<Money>& factor) {
     return factor ? fromCents(cents * factor->raw() / Money::kScale) : fromCents(cents);
+}
+
+// Package files are fixed-width Windows-1252 text: one byte is one character of the layout.
+QString fromWindows1252(const QByteArray& bytes) {
+    static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                     0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(k80[b - 0x80]) : QChar(b);
+    }
+    return out;
 }
 
 // The other form of an ISBN: the ISBN-10 of a 13-character code, else the EAN-13 of "978" + the code.
@@ -398,11 +410,7 @@ QString PackageFileName(int number, const QString& extension) {
 
 CatalogPackage ReadCatalogPackage(const QByteArray& text, int number) {
     const QString file = PackageFileName(number, QStringLiteral(".txt"));
-    // The maker writes UTF-8 or Windows Latin-1 text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(text);
-    if (utf8.hasError()) decoded = QString::fromLatin1(text);
-    QStringList lines = decoded.split(QLatin1Char('\n'));
+    QStringList lines = fromWindows1252(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);

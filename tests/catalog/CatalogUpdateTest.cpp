@@ -80,7 +80,7 @@ protected:
         const QString txt = tempPath() + QStringLiteral("/VP%1.txt").arg(n);
         QFile f(txt);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join("\r\n").toLatin1() + "\r\n");
+        f.write(lines.join("\r\n").toLatin1() + "\r\n");   // the maker's files are Windows-1252
         f.close();
         const QString zip = m_site + QStringLiteral("/VP%1.zip").arg(n);
         run("/usr/bin/python3", {"-c", "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z: "
@@ -107,7 +107,7 @@ protected:
 TEST_P(CatalogUpdateTest, ScreenAppliesTheWaitingPackagesInOrderUpToTheFirstMissing) {
     startServer();
     const QString publisherLine =
-        rec({{1, "F"}, {2, "001234"}, {8, "EDUM"}, {14, "EDITORA UM"}, {44, "01,15"}, {49, "RUA DAS FLORES 10"}, {99, "CENTRO"},
+        rec({{1, "F"}, {2, "001234"}, {8, "EDUM"}, {14, QString::fromUtf8("EDIÇÕES UM")}, {44, "01,15"}, {49, "RUA DAS FLORES 10"}, {99, "CENTRO"},
              {119, "SAO PAULO"}, {139, "SP"}, {141, "01000-000"}, {209, "contato@editoraum.com.br"}});
     publish(1, {header(5, "05/03/26"), publisherLine, rec({{1, "S"}, {2, "045"}, {8, "POESIA"}}),
                 product("I", "001001", "001234", "8535902775", "O NOME DA ROSA", "00012,50"),
@@ -135,7 +135,7 @@ TEST_P(CatalogUpdateTest, ScreenAppliesTheWaitingPackagesInOrderUpToTheFirstMiss
 
     EXPECT_EQ(text("SELECT nome || '|' || ddd || '|' || endereco || '|' || cidade || '|' || email || '|' || ativo FROM cliforn "
                    "WHERE codigo = '001234' AND tipo = 'F'"),
-              "EDITORA UM|1,15|RUA DAS FLORES 10|SAO PAULO|contato@editoraum.com.br|S");
+              QString::fromUtf8("EDIÇÕES UM|1,15|RUA DAS FLORES 10|SAO PAULO|contato@editoraum.com.br|S"));
     EXPECT_EQ(text("SELECT nome FROM espec WHERE codigo = '045'"), "POESIA");
     db::Query q(conn(), "SELECT * FROM livros WHERE nbook = :n");
     q.bind(":n", "001001").exec();
