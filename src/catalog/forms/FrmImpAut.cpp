@@ -56,6 +56,7 @@ TFrmImpAut::TFrmImpAut(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     LblOK = label(this, "LblOK", QStringLiteral("Concluído!"), true);
     LblOK->setAlignment(Qt::AlignCenter);
     LblOK->setStyleSheet(QStringLiteral("color: red;"));
+    LblOK->setWordWrap(true);
     LblOK->hide();
     lay->addWidget(LblOK);
     auto* buttons = new QHBoxLayout;
@@ -71,6 +72,7 @@ TFrmImpAut::TFrmImpAut(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     buttons->addWidget(BtnCancelar);
     lay->addLayout(buttons);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setMinimumWidth(420);
 
     QString folder = ctx.session().DirBase.isEmpty() ? ctx.session().Dirdados : ctx.session().DirBase;
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))) folder.chop(1);

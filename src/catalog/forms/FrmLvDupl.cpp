@@ -61,8 +61,13 @@ TFrmLvDupl::TFrmLvDupl(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
         btn->setObjectName(QStringLiteral("Btn%1").arg(n));
         btn->setToolTip(QStringLiteral("Pesquisa Código"));
         btn->setAutoDefault(false);
-        grid->addWidget(edit, 0, 0);
-        grid->addWidget(btn, 0, 1);
+        btn->setFixedWidth(32);
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(btn);
+        row->addStretch();
+        grid->addLayout(row, 0, 0, 1, 3);
+        grid->setColumnStretch(1, 1);
         const char* captions[6] = {"ISBN:", "Autor:", "Título:", "Edição:", "Ano:", "Valor:"};
         const char* names[6] = {"LblISBN", "LblAutor", "LblTitulo", "LblEdicao", "LblAno", "LblValor"};
         for (int i = 0; i < 6; ++i) {
@@ -70,6 +75,7 @@ TFrmLvDupl::TFrmLvDupl(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
             QLabel* l = named(g, QString::fromLatin1(names[i]) + QString::number(n));
             *labels[i] = l;
             grid->addWidget(l, i + 1, 1, 1, 2);
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
         lay->addWidget(g);
     };
@@ -95,6 +101,7 @@ TFrmLvDupl::TFrmLvDupl(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
     bottom->addWidget(BtnOK);
     bottom->addWidget(BtnCancelar);
     lay->addLayout(bottom);
+    setMinimumWidth(560);
     // The orphan list belongs to the support role (support and administrator rights), not to an account name.
     const bool support = core::UserHasRight(ctx.db(), ctx.session().vUsuario, QStringLiteral("sql_")) &&
                          core::UserHasRight(ctx.db(), ctx.session().vUsuario, QStringLiteral("admin"));
