@@ -586,7 +586,10 @@ QList<MenuEntry> describe() {
     t.add("aUtil_ImpCtg", "MnuImpCtg", "Importação de Contagem", L{"balanco"}, notKebrun);
     t.add("aUtil_Duplicidades", "", "Duplicidades", L{"dupl"});
     t.at(kUtil, kOper, QStringLiteral("Duplicidades"));
+    t.add("aUtil_Dupl_Produtos", "MnuLvDupl", "Produtos", L{"dupl"});
     t.add("aUtil_Dupl_Clientes", "MnuCdDupl", "Clientes", L{"dupl"});
+    t.add("aUtil_Dupl_Editoras", "MnuEdDupl", "Editoras/Fornecedores", L{"dupl"});
+    t.add("aUtil_Dupl_AudProdutos", "MnuAudProdDupl", "Auditoria Produtos", L{"dupl"});
     t.at(kUtil, kOper);
     t.add("aUtil_AtPrOrc", "MnuAtualizaProrc", "Atualiza Pr Orçamentos", L{"atualizaprorc"}, notKebrun);
     t.add("aUtil_TrocaVend", "MnuTrocaVend", "Troca Vendedor", L{"trocavd"});
