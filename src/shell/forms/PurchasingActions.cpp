@@ -7,6 +7,7 @@
 #include "purchasing/forms/FrmCCsg.h"
 #include "purchasing/forms/FrmPendEd.h"
 #include "purchasing/forms/FrmPendEsc.h"
+#include "purchasing/forms/FrmPedRec.h"
 #include "purchasing/forms/FrmRepCsg.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -17,7 +18,7 @@ namespace zc::shell {
 
 QStringList PurchasingActionIds() {
     return {QStringLiteral("aPedFF_AcertoConsig"), QStringLiteral("aPedFF_BxDevSimb"), QStringLiteral("aRel_ProdConsig"),
-            QStringLiteral("aPedFF_RelPendEditora"), QStringLiteral("aPedFF_RelPendEscola")};
+            QStringLiteral("aPedFF_RelPendEditora"), QStringLiteral("aPedFF_RelPendEscola"), QStringLiteral("aExped_PedxRec")};
 }
 
 void RegisterPurchasingActions(TFrmPrincipal& main, std::function<void(orders::TFrmPed&)> wire) {
@@ -52,6 +53,12 @@ void RegisterPurchasingActions(TFrmPrincipal& main, std::function<void(orders::T
         core::AppContext& ctx = main.context();
         purchasing::TFrmPendEsc form(ctx, &main);
         form.schoolPicker = [&ctx](QWidget* parent) { return parties::PickCustomer(ctx, parent, false, QString()); };
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aExped_PedxRec"), [&main] {
+        core::AppContext& ctx = main.context();
+        purchasing::TFrmPedRec form(ctx, &main);
+        form.customerPicker = [&ctx](QWidget* parent) { return parties::PickCustomer(ctx, parent, false, QString()); };
         form.exec();
     });
 }
