@@ -200,7 +200,7 @@ std::vector<orders::AuxPed> IncluiItDevSimb(core::AppContext& ctx, const Settlem
         l.OPANT = q.str(QStringLiteral("op"));
         l.NREGANT = q.toInt(QStringLiteral("nreg"));
         l.NF_ANT = nf;
-        l.VALOR = core::RoundValue(l.PRUNIT * int64_t(l.QTDE), 2);
+        l.VALOR = core::RoundValue(l.PRUNIT * int64_t(l.QTDE), -2);
         items.push_back(std::move(l));
     }
     return items;

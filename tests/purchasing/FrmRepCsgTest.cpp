@@ -202,6 +202,7 @@ TEST_P(RepCsgTest, SymbolicReturnSpreadsOverOpenLinesOldestFirstAndIsSavedPendin
     ASSERT_GT(nped, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM movfor WHERE nped = :n AND opant = '5' AND nf_ant IN (900, 901)", {{":n", nped}}), 2);
     EXPECT_EQ(count("SELECT SUM(qtde) FROM movfor WHERE nped = :n", {{":n", nped}}), 10);
+    EXPECT_EQ(Money::fromVariant(conn().scalar("SELECT vlped FROM ctr WHERE nped = :n", {{":n", nped}})), Money::fromUnits(108));
     // Saving neither settles the consignment nor moves stock: the return is pending.
     EXPECT_EQ(count("SELECT SUM(qtbaixa) FROM movfor WHERE nreg IN (:a, :b)", {{":a", lineA1}, {":b", lineA2}}), 0);
     EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = '000010' AND filial = '001'"), 1);
