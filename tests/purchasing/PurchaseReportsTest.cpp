@@ -46,6 +46,15 @@ TEST_P(PurchaseReportsTest, ConsignedProductsDetailAndSummary) {
         EXPECT_TRUE(text.contains("Total de consignações:"));
         EXPECT_TRUE(text.contains("125,00")) << text.toStdString();   // 45 + 20 + 60
 
+        // One product, found by its code.
+        QTest::keyClicks(f->EdtCod, "000020");
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f->EdtTit->text(), "DOM CASMURRO");
+        text = previewText(f->BtnVis);
+        EXPECT_TRUE(text.contains("000020"));
+        EXPECT_FALSE(text.contains("000030"));
+        f->EdtCod->clear();
+
         // One supplier and a start date.
         QTest::keyClicks(f->EdtForn, "ED0001");
         EXPECT_EQ(f->LblEditora->text(), "EDITORA UM");
