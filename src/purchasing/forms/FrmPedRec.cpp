@@ -49,8 +49,9 @@ public:
                         col("data", QStringLiteral("Data"), 55),       col("nbook", QStringLiteral("Código"), 50),
                         col("isbn", QStringLiteral("ISBN/C.Barra"), 90), col("title", QStringLiteral("Descrição")),
                         col("qtde", QStringLiteral("Qtde"), 45).quantity().sum()};
-        QR().groups = {report::group("grupo").header(byOrder ? QStringLiteral("Cliente: {cab1}   Pedido: {cab2}")
-                                                             : QStringLiteral("Cliente: {cab1}   Endereço: {cab2}"))
+        // Two header lines for one group: the party, then its address (or the order).
+        QR().groups = {report::group("grupo").header(QStringLiteral("Cliente: {cab1}")).noTotals(),
+                       report::group("grupo").header(byOrder ? QStringLiteral("Pedido: {cab2}") : QStringLiteral("Endereço: {cab2}"))
                            .footer(QStringLiteral("Total:"))};
     }
 };
