@@ -46,8 +46,11 @@ QString centred(const QString& text, int width) {
 
 QString addressOf(const QString& street, const QString& number, const QString& complement, const QString& city,
                   const QString& state, const QString& cep) {
-    return street.trimmed() + QLatin1Char(' ') + number.trimmed() + QLatin1Char(' ') + complement.trimmed() +
-           QStringLiteral(" - ") + city.trimmed() + QLatin1Char(' ') + state.trimmed() + QStringLiteral(" CEP: ") + cep.trimmed();
+    QStringList place;
+    for (const QString& part : {street, number, complement})
+        if (!part.trimmed().isEmpty()) place << part.trimmed();
+    return place.join(QLatin1Char(' ')) + QStringLiteral(" - ") + city.trimmed() + QLatin1Char(' ') + state.trimmed() +
+           QStringLiteral(" CEP: ") + cep.trimmed();
 }
 
 }  // namespace

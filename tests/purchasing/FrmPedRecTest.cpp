@@ -150,7 +150,7 @@ TEST_P(PedRecTest, PrintoutsGroupByOrder) {
         EXPECT_TRUE(pages.contains("Pedidos de Clientes x Recebimentos")) << pages.toStdString();
         EXPECT_TRUE(pages.contains("Cliente: 000100 - ANA D")) << pages.toStdString();
         EXPECT_TRUE(pages.contains("Cliente: ESTOQUE"));
-        EXPECT_TRUE(pages.contains("Endereço: RUA UM")) << pages.toStdString();
+        EXPECT_TRUE(pages.contains("Endereço: RUA UM - RIO DE JANEIRO RJ CEP:")) << pages.toStdString();
     });
 }
 
