@@ -300,9 +300,11 @@ QList<MenuEntry> describe() {
     t.at(kCompras, kOper);
     t.add("aPedFF", "MnuPedFF", "Pedidos ao Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF_BxPed", "MnuBxPedFF", "Baixa/Cancelamento", L{"pedff"}, nullptr, consignment, pedffClassic);
+    t.add("aPedFF_AcertoConsig", "MnuRepCsg", "Ped Acerto Consig/Dev Simbólica", L{"ccsg"}, consignment);
     t.at(kCompras, kOper, QStringLiteral("Pendências Fornecedor"));
     t.add("aPedFF_RelPendEditora", "MnuPendEd", "Rel Pendências por Editora", {}, pendEscola);
     t.add("aPedFF_RelPendEscola", "MnuPendEscola", "Rel Pendências por Escola", {}, pendEscola);
+    t.add("aPedFF_BxDevSimb", "MnuBxDevSimb", "Baixa Dev Simbólica", L{"ccsg"}, consignment);
     t.add("aPedFF_EDI", "", "Pedidos EDI", {}, nullptr, pedidosEdi);
     t.at(kCompras, kOper);
     t.add("aEtiqAv", "MnuEtiqAv", "Etiq Matriciais/Deskjet");

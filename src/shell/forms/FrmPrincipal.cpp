@@ -14,6 +14,7 @@
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
 #include "shell/forms/SchoolActions.h"
+#include "shell/forms/PurchasingActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -118,6 +119,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterPurchasingActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
