@@ -13,6 +13,7 @@
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
 #include "shell/forms/SchoolActions.h"
+#include "shell/forms/EventActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -116,6 +117,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterEventActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
