@@ -439,6 +439,11 @@ EventImportResult EventSalesImport::ImpArqVendas(const QString& path, const QStr
         int done = 0;
         for (const Order& o : orders) {
             current = o.line;
+            // The same order twice in one file goes in once.
+            if (db.exists(importedSql, {{QStringLiteral(":d"), o.dtped}, {QStringLiteral(":n"), o.narq}, {QStringLiteral(":c"), m_event}})) {
+                ++res.skipped;
+                continue;
+            }
             const int nped = core::TakeNextNumber(db, QStringLiteral("ctr"), QStringLiteral("ctr"), QStringLiteral("nped"));
             const bool sellerOps = o.op == QLatin1String("2") || o.op == QLatin1String("4") || o.op == QLatin1String("0");
             const bool sale = o.op == QLatin1String("2");

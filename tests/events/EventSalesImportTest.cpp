@@ -180,4 +180,13 @@ TEST_P(EventSalesImportTest, FileWithProblemsIsRefusedWhole) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), orders);
 }
+TEST_P(EventSalesImportTest, AnOrderTwiceInOneFileGoesInOnce) {
+    const QString ctr = ctrLine("0000003", "2", "000001", "12/12/26", "00003000");
+    const QString path = writeFile(QStringLiteral("VD121226.TXT"), {QStringLiteral("VD"), ctr, cfLine("X"), cliLine("000011", "0001", "0000003000"),
+                                                                    ctr, cfLine("X"), cliLine("000011", "0001", "0000003000"), "FIM"});
+    runImport(path);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE narq = 3"), 1);
+    EXPECT_EQ(count("SELECT qtbaixa FROM movcli WHERE nped = 100"), 1);
+}
 ZC_DB_TEST_SUITE(EventSalesImportTest);

@@ -1,6 +1,7 @@
 #include "shell/forms/EventActions.h"
 
 #include "core/AppContext.h"
+#include "events/forms/FrmDoacaoCred.h"
 #include "events/forms/FrmImpVdCg.h"
 #include "events/forms/FrmNFCgr.h"
 #include "events/forms/FrmVdCgr.h"
@@ -19,7 +20,8 @@ namespace zc::shell {
 QStringList EventActionIds() {
     return {QStringLiteral("aImpCgr_Vendas"), QStringLiteral("aImpCgr_Quanro"), QStringLiteral("aZeraCgr"),
             QStringLiteral("aVendasCgr"),     QStringLiteral("aAuditoriaCgr"),  QStringLiteral("aListaPrCgr"),
-            QStringLiteral("aCaixaCgr_Res"),  QStringLiteral("aCaixaCgr_Mov"),  QStringLiteral("aNFPosCgr")};
+            QStringLiteral("aCaixaCgr_Res"),  QStringLiteral("aCaixaCgr_Mov"),  QStringLiteral("aNFPosCgr"),
+            QStringLiteral("aDoacaoVend")};
 }
 
 namespace {
@@ -67,6 +69,10 @@ void RegisterEventActions(TFrmPrincipal& main) {
     }
     main.setHandler(QStringLiteral("aNFPosCgr"), [&main] {
         events::TFrmNFCgr form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aDoacaoVend"), [&main] {
+        events::TFrmDoacaoCred form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aZeraCgr"), [&main] {
