@@ -28,6 +28,7 @@ QString EventHubCaption(EventHubMode mode) {
     case EventHubMode::ListaPrecos: return QStringLiteral("Lista de Preços");
     case EventHubMode::ResumoDiario: return QStringLiteral("Resumo Diário de Congresso/Evento");
     case EventHubMode::MovimentoDiario: return QStringLiteral("Movimento Diário de Congresso/Evento");
+    case EventHubMode::ExportacaoDados: return QStringLiteral("Exportação de dados");
     }
     return {};
 }
@@ -58,6 +59,9 @@ TFrmVdCgr::TFrmVdCgr(core::AppContext& ctx, EventHubMode mode, QWidget* parent) 
     BtnOK->setText(QStringLiteral("&OK"));
     BtnCancelar->setText(QStringLiteral("&Cancelar"));
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    // The data file for the event computer is written by the file exchange with the event computers,
+    // which this version does not have.
+    if (mode == EventHubMode::ExportacaoDados) BtnOK->setEnabled(false);
     resize(420, 160);
 }
 
@@ -71,6 +75,8 @@ void TFrmVdCgr::BtnOKClick() {
     const bool hasShipments =
         db.exists(QStringLiteral("SELECT 1 FROM ctr WHERE op = 'E' AND cliforn = :c AND filial = :f"), eventParams);
     switch (m_mode) {
+    case EventHubMode::ExportacaoDados:
+        return;
     case EventHubMode::VendaCgr:
         if (!hasShipments) {
             core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),

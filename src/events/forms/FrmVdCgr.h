@@ -15,7 +15,7 @@ class PartyLookup;
 
 namespace zc::events {
 
-enum class EventHubMode { VendaCgr, Auditoria, ListaPrecos, ResumoDiario, MovimentoDiario };
+enum class EventHubMode { VendaCgr, Auditoria, ListaPrecos, ResumoDiario, MovimentoDiario, ExportacaoDados };
 
 // The caption of each mode (the hub's process label).
 QString EventHubCaption(EventHubMode mode);

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "events/forms/FrmDoacaoCred.h"
+#include "events/forms/FrmEtiqEv.h"
 #include "events/forms/FrmImpVdCg.h"
 #include "events/forms/FrmNFCgr.h"
 #include "events/forms/FrmVdCgr.h"
@@ -21,7 +22,8 @@ QStringList EventActionIds() {
     return {QStringLiteral("aImpCgr_Vendas"), QStringLiteral("aImpCgr_Quanro"), QStringLiteral("aZeraCgr"),
             QStringLiteral("aVendasCgr"),     QStringLiteral("aAuditoriaCgr"),  QStringLiteral("aListaPrCgr"),
             QStringLiteral("aCaixaCgr_Res"),  QStringLiteral("aCaixaCgr_Mov"),  QStringLiteral("aNFPosCgr"),
-            QStringLiteral("aDoacaoVend")};
+            QStringLiteral("aDoacaoVend"),    QStringLiteral("aEtiqCgr"),       QStringLiteral("aExpCgr_Estoque"),
+            QStringLiteral("aExpCgr_Dados")};
 }
 
 namespace {
@@ -58,7 +60,7 @@ void RegisterEventActions(TFrmPrincipal& main) {
     const std::pair<const char*, events::EventHubMode> hubs[] = {
         {"aVendasCgr", events::EventHubMode::VendaCgr},        {"aAuditoriaCgr", events::EventHubMode::Auditoria},
         {"aListaPrCgr", events::EventHubMode::ListaPrecos},    {"aCaixaCgr_Res", events::EventHubMode::ResumoDiario},
-        {"aCaixaCgr_Mov", events::EventHubMode::MovimentoDiario}};
+        {"aCaixaCgr_Mov", events::EventHubMode::MovimentoDiario}, {"aExpCgr_Dados", events::EventHubMode::ExportacaoDados}};
     for (const auto& [id, mode] : hubs) {
         const events::EventHubMode m = mode;
         main.setHandler(QString::fromLatin1(id), [&main, m] {
@@ -73,6 +75,14 @@ void RegisterEventActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aDoacaoVend"), [&main] {
         events::TFrmDoacaoCred form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aEtiqCgr"), [&main] {
+        events::TFrmEtiqEv form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aExpCgr_Estoque"), [&main] {
+        events::TFrmExpCgr form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aZeraCgr"), [&main] {
