@@ -6,6 +6,9 @@
 #include "core/widgets/Lookups.h"
 #include "events/forms/FrmAudCgr.h"
 #include "events/forms/FrmVdCgr.h"
+#include "core/forms/FrmModFiltro.h"
+
+#include <QLabel>
 
 #include <QAbstractItemModel>
 #include <QPushButton>
@@ -101,5 +104,18 @@ TEST_P(EventAuditTest, HubWithoutEventOrShipments) {
     QTest::mouseClick(hub.BtnOK, Qt::LeftButton);
     EXPECT_EQ(label, QStringLiteral("EV0001|EV0001   FEIRA DO LIVRO"));
     EXPECT_TRUE(hub.isVisible());
+}
+TEST_P(EventAuditTest, ReportModesOpenTheReportOnTheEvent) {
+    events::TFrmVdCgr hub(*ctx, events::EventHubMode::VendasPeriodo);
+    hub.show();
+    type(hub.DBCF->codeEdit(), QStringLiteral("EV0001"));
+    QString caption;
+    auto pending = test::OnModal(QStringLiteral("zc::sales::TFrmCVdPer"), [&caption](QWidget* w) {
+        caption = static_cast<core::TFrmModFiltro*>(w)->LblProcesso->text();
+        w->close();
+    });
+    QTest::mouseClick(hub.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("EV0001   FEIRA DO LIVRO"));
+    EXPECT_FALSE(hub.isVisible());
 }
 ZC_DB_TEST_SUITE(EventAuditTest);

@@ -20,7 +20,7 @@ class EventsMenuTest : public test::ShellDbTest {};
 TEST_P(EventsMenuTest, EntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     setObs("6");   // the installation sells on credit: the donation entry is there
-    addUser("ANA", "pw", {"impcgr", "zeracgr", "vdcgr", "audcgr", "lpcgr", "rcgrev", "movcgr", "cupomcgr", "crediario", "doacaocred", "etiqcgr", "expcgr"});
+    addUser("ANA", "pw", {"impcgr", "zeracgr", "vdcgr", "audcgr", "lpcgr", "rcgrev", "movcgr", "cupomcgr", "crediario", "doacaocred", "etiqcgr", "expcgr", "avcgr"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     core::MessageCapture messages;
     // The event computer's edition has the purge; the others have the event menu.
@@ -35,7 +35,9 @@ TEST_P(EventsMenuTest, EntriesOpenTheirScreens) {
         {"Parvino", "aDoacaoVend", "Doação por Vendedor"},
         {"Parvino", "aEtiqCgr", "Impressão de Etiquetas"},
         {"Parvino", "aExpCgr_Estoque", "Exportação de Estoque"},
-        {"Parvino", "aExpCgr_Dados", "Exportação de dados"}};
+        {"Parvino", "aExpCgr_Dados", "Exportação de dados"},
+        {"Parvino", "aVdPerCgr", "Vendas por Período"},
+        {"Parvino", "aVdFpgCgr", "Vendas por Forma de Pagto"}};
     for (const auto& [edition, id, text] : entries) {
         TFrmPrincipal main(context(QString::fromLatin1(edition)));
         Login login(main.context());

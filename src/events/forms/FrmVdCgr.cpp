@@ -9,6 +9,10 @@
 #include "finance/forms/FrmCFCx.h"
 #include "platform/db/Connection.h"
 #include "sales/reports/SalesSql.h"
+#include "sales/reports/forms/FrmCRank.h"
+#include "sales/reports/forms/FrmCVdPer.h"
+#include "sales/reports/forms/FrmCVdPg.h"
+#include "sales/reports/forms/FrmCVdProd.h"
 #include "stock/forms/FrmCLpEst.h"
 
 #include <QApplication>
@@ -21,6 +25,18 @@
 
 namespace zc::events {
 
+namespace {
+
+// A sales report of the event: its criteria caption carries the event's code and name.
+template <typename Form>
+void eventReport(core::AppContext& ctx, QWidget* parent, const QString& label) {
+    Form form(ctx, parent);
+    form.LblProcesso->setText(label);
+    form.exec();
+}
+
+}  // namespace
+
 QString EventHubCaption(EventHubMode mode) {
     switch (mode) {
     case EventHubMode::VendaCgr: return QStringLiteral("Venda em Congresso/Evento");
@@ -29,6 +45,10 @@ QString EventHubCaption(EventHubMode mode) {
     case EventHubMode::ResumoDiario: return QStringLiteral("Resumo Diário de Congresso/Evento");
     case EventHubMode::MovimentoDiario: return QStringLiteral("Movimento Diário de Congresso/Evento");
     case EventHubMode::ExportacaoDados: return QStringLiteral("Exportação de dados");
+    case EventHubMode::VendasPeriodo: return QStringLiteral("Vendas por Período");
+    case EventHubMode::VendasProduto: return QStringLiteral("Vendas por Produto");
+    case EventHubMode::RankingProduto: return QStringLiteral("Ranking por Produto");
+    case EventHubMode::VendasFpg: return QStringLiteral("Vendas por Forma de Pagto");
     }
     return {};
 }
@@ -77,6 +97,18 @@ void TFrmVdCgr::BtnOKClick() {
     switch (m_mode) {
     case EventHubMode::ExportacaoDados:
         return;
+    case EventHubMode::VendasPeriodo:
+        eventReport<sales::TFrmCVdPer>(m_ctx, this, sales::EventCaption(event, name));
+        break;
+    case EventHubMode::VendasProduto:
+        eventReport<sales::TFrmCVdProd>(m_ctx, this, sales::EventCaption(event, name));
+        break;
+    case EventHubMode::RankingProduto:
+        eventReport<sales::TFrmCRank>(m_ctx, this, sales::EventCaption(event, name));
+        break;
+    case EventHubMode::VendasFpg:
+        eventReport<sales::TFrmCVdPg>(m_ctx, this, sales::EventCaption(event, name));
+        break;
     case EventHubMode::VendaCgr:
         if (!hasShipments) {
             core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),

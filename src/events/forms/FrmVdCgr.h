@@ -1,6 +1,7 @@
 #pragma once
 // "Congressos/Eventos": asks for the event and opens, by the mode its menu entry gave it, the event
-// sale at the counter, the audit, the price list of the goods at the event or its cash reports.
+// sale at the counter, the audit, the price list of the goods at the event, its cash reports or its
+// sales reports.
 
 #include "core/forms/FrmPerg.h"
 
@@ -15,7 +16,10 @@ class PartyLookup;
 
 namespace zc::events {
 
-enum class EventHubMode { VendaCgr, Auditoria, ListaPrecos, ResumoDiario, MovimentoDiario, ExportacaoDados };
+enum class EventHubMode {
+    VendaCgr, Auditoria, ListaPrecos, ResumoDiario, MovimentoDiario, ExportacaoDados,
+    VendasPeriodo, VendasProduto, RankingProduto, VendasFpg
+};
 
 // The caption of each mode (the hub's process label).
 QString EventHubCaption(EventHubMode mode);

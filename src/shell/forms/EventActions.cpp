@@ -23,7 +23,8 @@ QStringList EventActionIds() {
             QStringLiteral("aVendasCgr"),     QStringLiteral("aAuditoriaCgr"),  QStringLiteral("aListaPrCgr"),
             QStringLiteral("aCaixaCgr_Res"),  QStringLiteral("aCaixaCgr_Mov"),  QStringLiteral("aNFPosCgr"),
             QStringLiteral("aDoacaoVend"),    QStringLiteral("aEtiqCgr"),       QStringLiteral("aExpCgr_Estoque"),
-            QStringLiteral("aExpCgr_Dados")};
+            QStringLiteral("aExpCgr_Dados"),  QStringLiteral("aVdPerCgr"),      QStringLiteral("aVdProdCgr"),
+            QStringLiteral("aRankCgr"),       QStringLiteral("aVdFpgCgr")};
 }
 
 namespace {
@@ -60,7 +61,9 @@ void RegisterEventActions(TFrmPrincipal& main) {
     const std::pair<const char*, events::EventHubMode> hubs[] = {
         {"aVendasCgr", events::EventHubMode::VendaCgr},        {"aAuditoriaCgr", events::EventHubMode::Auditoria},
         {"aListaPrCgr", events::EventHubMode::ListaPrecos},    {"aCaixaCgr_Res", events::EventHubMode::ResumoDiario},
-        {"aCaixaCgr_Mov", events::EventHubMode::MovimentoDiario}, {"aExpCgr_Dados", events::EventHubMode::ExportacaoDados}};
+        {"aCaixaCgr_Mov", events::EventHubMode::MovimentoDiario}, {"aExpCgr_Dados", events::EventHubMode::ExportacaoDados},
+        {"aVdPerCgr", events::EventHubMode::VendasPeriodo},    {"aVdProdCgr", events::EventHubMode::VendasProduto},
+        {"aRankCgr", events::EventHubMode::RankingProduto},    {"aVdFpgCgr", events::EventHubMode::VendasFpg}};
     for (const auto& [id, mode] : hubs) {
         const events::EventHubMode m = mode;
         main.setHandler(QString::fromLatin1(id), [&main, m] {
