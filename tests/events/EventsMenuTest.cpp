@@ -1,6 +1,11 @@
 // The event entries of the main window open their screens.
 #include "shell/ShellFixture.h"
 
+#include "common/ModalWindow.h"
+#include "core/widgets/Lookups.h"
+#include "events/forms/FrmVdCgr.h"
+#include "orders/forms/FrmPed.h"
+
 #include "core/widgets/Messages.h"
 #include "shell/Login.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -10,6 +15,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zc;
@@ -58,5 +66,43 @@ TEST_P(EventsMenuTest, EntriesOpenTheirScreens) {
         a->trigger();
         EXPECT_TRUE(opened.contains(QString::fromUtf8(text)) || opened.startsWith(QString::fromUtf8(text))) << opened.toStdString();
     }
+}
+TEST_P(EventsMenuTest, EventSaleOpensTheCounterOnTheAnonymousConsumerOfTheEvent) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"vdcgr"});
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome) VALUES ('EV0001', 'C', 'FEIRA DO LIVRO'), ('000001', 'C', 'CONSUMIDOR')");
+    conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, vlped) VALUES (100, 'E', 'EV0001', 'C', '01', 10)");
+    TFrmPrincipal main(context(QStringLiteral("Parvino")));
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    core::MessageCapture messages;
+    QString title, party, cgr, op;
+    auto counter = test::OnModal(QStringLiteral("FrmPed"), [&](QWidget* w) {
+        auto* f = static_cast<orders::TFrmPed*>(w);
+        title = f->windowTitle();
+        party = f->engine().header().CLIFORN;
+        cgr = f->engine().header().CGR;
+        op = main.context().session().Op;
+        f->close();
+    });
+    auto hub = test::OnModal(QStringLiteral("FrmVdCgr"), [&](QWidget* w) {
+        auto* h = static_cast<events::TFrmVdCgr*>(w);
+        QLineEdit* code = h->DBCF->codeEdit();
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("EV0001"));
+        QTest::keyClick(code, Qt::Key_Tab);
+        QTest::mouseClick(h->BtnOK, Qt::LeftButton);
+        EXPECT_TRUE(h->isVisible());   // the hub stays for the next sale
+        h->close();
+    });
+    main.menus()->action(QStringLiteral("aVendasCgr"))->trigger();
+    EXPECT_TRUE(hub.ran());
+    EXPECT_TRUE(counter.ran());
+    EXPECT_EQ(title, QStringLiteral("Venda em Congresso/Evento - EV0001   FEIRA DO LIVRO"));
+    EXPECT_EQ(party, QStringLiteral("000001"));
+    EXPECT_EQ(cgr, QStringLiteral("EV0001"));
+    EXPECT_EQ(op, QStringLiteral("Venda Cgr"));
 }
 ZC_DB_TEST_SUITE(EventsMenuTest);
