@@ -103,6 +103,18 @@ class FieldReader {
 public:
     FieldReader(const QString& line, int index) : m_line(line), m_index(index) {}
     QString text(int from, int width) const { return Field(m_line, from, width).trimmed(); }
+    // A text its column holds in fewer characters than the file gives it.
+    QString text(int from, int width, int columnWidth, const char* name) const {
+        const QString t = text(from, width);
+        if (t.size() > columnWidth)
+            throw ReadError(QStringLiteral("Linha %1: %2 com mais de %3 caracteres: \"%4\"")
+                                .arg(m_index + 1)
+                                .arg(QString::fromUtf8(name))
+                                .arg(columnWidth)
+                                .arg(t)
+                                .toStdString());
+        return t;
+    }
     int integer(int from, int width, const char* name) const {
         int v = 0;
         if (!ReadInt(Field(m_line, from, width), &v)) fail(name);
@@ -177,9 +189,9 @@ Party readParty(const QString& line, int index) {
     p.cidade = r.text(173, 20);
     p.cep = r.text(193, 9);
     p.estado = r.text(202, 2);
-    p.telres = r.text(204, 20);
-    p.telcom = r.text(224, 20);
-    p.fax = r.text(244, 20);
+    p.telres = r.text(204, 20, 15, "telefone residencial");
+    p.telcom = r.text(224, 20, 15, "telefone comercial");
+    p.fax = r.text(244, 20, 15, "fax");
     p.contato = r.text(264, 20);
     p.inscr = r.text(284, 15);
     p.cgc = r.text(299, 18);

@@ -147,6 +147,9 @@ TEST_P(EventSalesImportTest, FileWithProblemsIsRefusedWhole) {
         {"a date that is no date",
          {QStringLiteral("VD"), ctrLine("0000007", "2", "000001", "31/02/26", "00003000"), cfLine("X"), cliLine("000011", "0001", "0000003000"), "FIM"},
          {"Linha 2: data do pedido inválido(a)"}},
+        {"a phone longer than the customer register holds",
+         {QStringLiteral("VD"), ctrOk, rec(447, {{1, "CF"}, {3, "X"}, {204, "11 98765-4321 RAMAL9"}}), cliLine("000011", "0001", "0000003000"), "FIM"},
+         {"Linha 3: telefone residencial com mais de 15 caracteres"}},
         // The good orders before a bad one are not written either.
         {"good order then a bad one",
          {QStringLiteral("VD"), ctrLine("0000001", "2", "000001", "10/12/26", "00003000"), cfLine("X"), cliLine("000011", "0001", "0000003000"),
@@ -180,6 +183,26 @@ TEST_P(EventSalesImportTest, FileWithProblemsIsRefusedWhole) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), orders);
 }
+TEST_P(EventSalesImportTest, AFailureWhileWritingLeavesNothing) {
+    // The database refuses the cancellation's cash entry (the last order of the file).
+    if (dialect() == zc::db::Dialect::SQLite) {
+        exec("CREATE TRIGGER no_debit BEFORE INSERT ON caixa WHEN NEW.dc = 'D' BEGIN SELECT RAISE(ABORT, 'caixa recusado'); END");
+    } else {
+        exec("CREATE FUNCTION no_debit() RETURNS trigger AS $$ BEGIN IF NEW.dc = 'D' THEN RAISE EXCEPTION 'caixa recusado'; END IF; "
+             "RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER no_debit BEFORE INSERT ON caixa FOR EACH ROW EXECUTE FUNCTION no_debit()");
+    }
+    const int orders = count("SELECT COUNT(*) FROM ctr");
+    const QString path = writeFile(QStringLiteral("VD101226.TXT"), goodFile());
+    runImport(path);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Ocorreram problemas na importação do arquivo na linha 10\nEntre em contato com o suporte técnico."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), orders);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cliforn WHERE codigo = '000500'"), 0);
+    EXPECT_EQ(count("SELECT SUM(qtbaixa) FROM movcli"), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_P(EventSalesImportTest, AnOrderTwiceInOneFileGoesInOnce) {
     const QString ctr = ctrLine("0000003", "2", "000001", "12/12/26", "00003000");
     const QString path = writeFile(QStringLiteral("VD121226.TXT"), {QStringLiteral("VD"), ctr, cfLine("X"), cliLine("000011", "0001", "0000003000"),
