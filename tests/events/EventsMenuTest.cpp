@@ -4,6 +4,7 @@
 #include "common/ModalWindow.h"
 #include "core/widgets/Lookups.h"
 #include "events/forms/FrmVdCgr.h"
+#include "events/forms/FrmZeraCgr.h"
 #include "orders/forms/FrmPed.h"
 
 #include "core/widgets/Messages.h"
@@ -104,5 +105,30 @@ TEST_P(EventsMenuTest, EventSaleOpensTheCounterOnTheAnonymousConsumerOfTheEvent)
     EXPECT_EQ(party, QStringLiteral("000001"));
     EXPECT_EQ(cgr, QStringLiteral("EV0001"));
     EXPECT_EQ(op, QStringLiteral("Venda Cgr"));
+}
+TEST_P(EventsMenuTest, ZeraCongressoAsksForTheSupportAccountsPassword) {
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"zeracgr"});
+    addUser("DASKER", "Suporte#1");
+    conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
+    TFrmPrincipal main(context(QStringLiteral("Kebrun")));
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    core::MessageCapture messages;
+    QStringList shown;
+    auto zera = test::OnModal(QStringLiteral("FrmZeraCgr"), [&](QWidget* w) {
+        auto* f = static_cast<events::TFrmZeraCgr*>(w);
+        for (const char* typed : {"suporte#1", "pw", "Suporte#1"}) {
+            f->Senha->setText(QString::fromLatin1(typed));
+            QTest::mouseClick(f->BtnOK, Qt::LeftButton);
+            shown << messages.lastText();
+        }
+        f->close();
+    });
+    main.menus()->action(QStringLiteral("aZeraCgr"))->trigger();
+    ASSERT_TRUE(zera.ran());
+    // The user's own password is not the support password; the support account's, as typed, is.
+    EXPECT_EQ(shown, (QStringList{"Digite a senha para continuar.", "Digite a senha para continuar.", "Não existe estoque disponível"}));
 }
 ZC_DB_TEST_SUITE(EventsMenuTest);
