@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace zc;
 
@@ -94,6 +95,14 @@ TEST_P(EventAuditTest, HubWithoutEventOrShipments) {
                                            ? QStringLiteral("Não existem lançamentos para este congresso/evento")
                                            : QStringLiteral("Não existem lançamentos disponíveis para este congresso/evento"));
         EXPECT_FALSE(opened);
+    }
+    // The C button opens the customer register to pick (or include) the event.
+    {
+        events::TFrmVdCgr hub(*ctx, events::EventHubMode::VendaCgr);
+        hub.show();
+        auto reg = test::OnModal(QStringLiteral("FrmCliforn"), [](QWidget* w) { w->close(); });
+        QTest::mouseClick(hub.DBCF->searchButton(), Qt::LeftButton);
+        EXPECT_TRUE(reg.ran());
     }
     // With shipments the sale opens the counter with the event's label.
     events::TFrmVdCgr hub(*ctx, events::EventHubMode::VendaCgr);

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/widgets/Lookups.h"
+#include "parties/forms/CustomerLookup.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ TFrmEtiqEv::TFrmEtiqEv(core::AppContext& ctx, QWidget* parent) : labels::TFrmCEt
     setWindowTitle(QStringLiteral("Congresso/Eventos"));
     LblProcesso = new QLabel(QStringLiteral("Impressão de Etiquetas"), this);
     LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
-    DBForn = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    DBForn = new parties::CustomerLookup(ctx, this);
     DBForn->setObjectName(QStringLiteral("DBForn"));
     DBForn->codeEdit()->setToolTip(QStringLiteral("Digite o código do Congresso/Evento"));
     DBForn->searchButton()->setText(QStringLiteral("&C"));

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/widgets/Lookups.h"
+#include "parties/forms/CustomerLookup.h"
 #include "core/widgets/Messages.h"
 #include "events/EventSalesImport.h"
 #include "events/FixedWidthText.h"
@@ -31,7 +32,7 @@ TFrmImpVdCg::TFrmImpVdCg(core::AppContext& ctx, const QString& processo, QWidget
     LblProcesso = new QLabel(processo, this);
     LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
     form->addRow(LblProcesso);
-    DBForn = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    DBForn = new parties::CustomerLookup(ctx, this);
     DBForn->setObjectName(QStringLiteral("DBForn"));
     DBForn->codeEdit()->setToolTip(QStringLiteral("Digite/Selecione o código do Congresso/Evento"));
     DBForn->searchButton()->setText(QStringLiteral("&C"));

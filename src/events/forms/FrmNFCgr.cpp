@@ -5,6 +5,7 @@
 #include "core/PartyLookups.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
+#include "parties/forms/CustomerLookup.h"
 #include "core/widgets/Messages.h"
 
 #include <QAbstractTableModel>
@@ -86,7 +87,7 @@ TFrmNFCgr_Cli::TFrmNFCgr_Cli(core::AppContext& ctx, const LaterInvoiceRow& order
     form->addRow(QStringLiteral("Endereço:"), LblEndereco);
     form->addRow(QStringLiteral("Contato:"), LblContato);
     form->addRow(QStringLiteral("CNPJ/CPF:"), LblCnpj);
-    BtnCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    BtnCF = new parties::CustomerLookup(ctx, this);
     BtnCF->setObjectName(QStringLiteral("BtnCF"));
     BtnCF->searchButton()->setText(QStringLiteral("&Cliente"));
     BtnCF->searchButton()->setToolTip(QStringLiteral("Seleciona/Inclui Cliente"));
@@ -116,7 +117,7 @@ TFrmNFCgr::TFrmNFCgr(core::AppContext& ctx, QWidget* parent) : core::TFrmModFilt
     setWindowTitle(QStringLiteral("Congressos/Evento"));
     LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
     LblProcesso->setText(QStringLiteral("Nota Fiscal Posterior/Lote"));
-    DBCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    DBCF = new parties::CustomerLookup(ctx, this);
     DBCF->setObjectName(QStringLiteral("DBCF"));
     DBCF->codeEdit()->setToolTip(QStringLiteral("Digite o código do Congresso/Evento"));
     DBCF->searchButton()->setText(QStringLiteral("&C"));

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Lookups.h"
+#include "parties/forms/CustomerLookup.h"
 #include "core/widgets/Messages.h"
 #include "events/EventAudit.h"
 #include "events/forms/FrmAudCgr.h"
@@ -60,7 +61,7 @@ TFrmVdCgr::TFrmVdCgr(core::AppContext& ctx, EventHubMode mode, QWidget* parent) 
     LblProcesso = new QLabel(EventHubCaption(mode), this);
     LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
     form->addRow(LblProcesso);
-    DBCF = new core::PartyLookup(ctx.db(), QStringLiteral("C"), this);
+    DBCF = new parties::CustomerLookup(ctx, this);
     DBCF->setObjectName(QStringLiteral("DBCF"));
     DBCF->codeEdit()->setToolTip(QStringLiteral("Digite o código do Congresso/Evento"));
     DBCF->searchButton()->setText(QStringLiteral("&C"));
