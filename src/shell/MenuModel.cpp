@@ -349,6 +349,10 @@ QList<MenuEntry> describe() {
     t.add("aListaProdCgr", "MnuLvCgr", "Produtos em Congresso", L{"lvcgr"}, nullptr, eventsRibbon, eventsClassic);
     t.add("aListaPrCgr", "MnuLpCgr", "Lista de Preços", L{"lpcgr"}, nullptr, eventsRibbon, eventsClassic);
     t.add("aAVCgr", "MnuAVCgr", "Análise Vendas", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdPerCgr", "", "Vendas por Período", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdProdCgr", "", "Vendas por Produto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aRankCgr", "", "Ranking por Produto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdFpgCgr", "", "Vendas por Forma Pagto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
 
     // Filiais.
     t.at(kFil, kOper, QStringLiteral("Pedidos a Filial"));

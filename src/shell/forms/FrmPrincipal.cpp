@@ -15,6 +15,7 @@
 #include "shell/forms/PickingActions.h"
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/PurchasingActions.h"
+#include "shell/forms/EventActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -120,6 +121,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
     RegisterPurchasingActions(*this);
+    RegisterEventActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
