@@ -146,6 +146,48 @@ QString CriaProdLog(core::AppContext& ctx, int nped, const QString& itemTable) {
     return chave;
 }
 
+QString PedidoLog(core::AppContext& ctx, const QString& xmlFile, const QString& chave, int nped, const QString& npedcli,
+                  const QString& urgente) {
+    db::Connection& db = ctx.db();
+    db::Query c(db, QStringLiteral("SELECT ctr.cliforn, ctr.tipo, ctr.entrega, ctr.transp, cf.nome, cf.cep FROM ctr "
+                                   "LEFT JOIN cliforn cf ON cf.codigo = ctr.cliforn AND cf.tipo = ctr.tipo WHERE ctr.nped = :n"));
+    c.bind(QStringLiteral(":n"), nped).exec();
+    if (!c.next()) return {};
+    const QString nome = c.str(QStringLiteral("nome")).trimmed();
+    QString cep = c.str(QStringLiteral("cep")).trimmed();
+    const int entrega = c.toInt(QStringLiteral("entrega"));
+    const QString cliforn = c.str(QStringLiteral("cliforn")).trimmed(), transp = c.str(QStringLiteral("transp")).trimmed();
+    c.finish();
+    if (entrega > 0)
+        cep = db.scalar(QStringLiteral("SELECT cepe FROM entrega WHERE codigo = :c AND nreg = :n"),
+                        {{QStringLiteral(":c"), cliforn}, {QStringLiteral(":n"), entrega}})
+                  .toString()
+                  .trimmed();
+    const QString transportadora =
+        transp.isEmpty() ? QString()
+                         : db.scalar(QStringLiteral("SELECT nome FROM transp WHERE codigo = :c"), {{QStringLiteral(":c"), transp}}).toString().trimmed();
+    const QString envio = transportadora.contains(QLatin1String("CORREIOS")) ? transportadora : QString();
+    QFile nota(xmlFile);
+    if (!nota.open(QIODevice::ReadOnly)) return {};
+    QByteArray texto = nota.readAll();
+    nota.close();
+    const int fim = texto.indexOf("</infNFe>");
+    if (fim < 0) return {};
+    texto.truncate(fim);   // the bytes before it stay as they were
+    // Values of the block are escaped: a name with "<" or "&" cannot break the document.
+    auto v = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
+    texto += "<infLogistica><cNomeFantasia>" + v(nome) + "</cNomeFantasia><cIdPedidoERP>" + QByteArray::number(nped) +
+             "</cIdPedidoERP><dPrevisaoEntrega> </dPrevisaoEntrega><cNumeroPedidoCliente>" + v(npedcli) +
+             "</cNumeroPedidoCliente><obsLogistica> </obsLogistica><cPedidoUrgente>" + v(urgente) +
+             "</cPedidoUrgente><nNFTerceiro> </nNFTerceiro><cIdTransportador> </cIdTransportador><cCepEntrega>" + v(cep) +
+             "</cCepEntrega><cTipoEnvio>" + v(envio) + "</cTipoEnvio></infLogistica></infNFe></NFe>";
+    const QString destino = QDir(LogisticsFolder(ctx, chave.mid(2, 4))).filePath(chave + QStringLiteral("-ped.xml"));
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit()) return {};
+    QFile::remove(xmlFile);
+    return destino;
+}
+
 QString ArquivoNFeDoPedido(core::AppContext& ctx, int nped) {
     const QString xml = ctx.db().scalar(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString().trimmed();
     if (xml.isEmpty()) return {};

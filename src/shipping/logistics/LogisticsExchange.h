@@ -55,6 +55,12 @@ QString CriaProdLog(core::AppContext& ctx, int nped, const QString& itemTable);
 // The note file of an issued order (DIRNFE/20yymm/<file>): a bare 44-character key gets "-NFe.xml".
 QString ArquivoNFeDoPedido(core::AppContext& ctx, int nped);
 
+// The order file: the order's NF-e text up to its first "</infNFe>", the logistics block and the closing
+// tags, named after the exchange key of the product file so the two stay a pair. The NF-e file it was
+// built from is removed. Returns the new file, or empty when it could not be written.
+QString PedidoLog(core::AppContext& ctx, const QString& xmlFile, const QString& chave, int nped, const QString& npedcli,
+                  const QString& urgente);
+
 bool UploadOrderFilesToLogistics(core::AppContext& ctx, net::FtpClient& ftp, const QString& orderFile);
 bool UploadNFeXmlAndPdf(core::AppContext& ctx, net::FtpClient& ftp, const QString& xmlFile);
 // Uploads the issued note's XML and PDF; status 6 on success. Returns whether it went up.

@@ -14,6 +14,8 @@
 #include "platform/report/ValueFormat.h"
 #include "shipping/logistics/LogisticsExchange.h"
 #include "shipping/logistics/LogisticsReplies.h"
+#include "shipping/logistics/forms/LogisticsExport.h"
+#include "invoicing/FrmNFE.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -288,13 +290,27 @@ void TFrmExpedLog::BtnLimparClick() {
 
 void TFrmExpedLog::BtnSincClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Query q(m_ctx.db(), QStringLiteral("SELECT nped, st_log FROM ctr WHERE st_log = 5 ORDER BY nped"));
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT nped, st_log FROM ctr WHERE st_log = 0 OR st_log = 5 ORDER BY nped"));
     q.exec();
-    QList<int> notas;
-    while (q.next()) notas << q.toInt(QStringLiteral("nped"));
+    QList<std::pair<int, int>> pendentes;
+    while (q.next()) pendentes.append({q.toInt(QStringLiteral("nped")), q.toInt(QStringLiteral("st_log"))});
     q.finish();
-    // Notes issued here whose upload failed go again; the orders' own files wait for their export.
-    for (int nped : notas) SendNFeToLogistics(m_ctx, m_ftp, nped);
+    core::WidgetInteraction ui(this);
+    for (const auto& [nped, st] : pendentes) {
+        if (st == 5) {
+            SendNFeToLogistics(m_ctx, m_ftp, nped);
+            continue;
+        }
+        if (!m_nfe) m_nfe = std::make_unique<invoicing::TFrmNFE>(m_ctx);
+        m_nfe->interacao = &ui;
+        const QString msg = SendOrderToLogistics(m_ctx, m_ftp, *m_nfe, nped, ui);
+        m_nfe->interacao = nullptr;
+        if (!msg.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            core::showMessage(this, core::MsgIcon::Warning, kAtencaoLog, msg);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
     RetornoPedLogistica(m_ctx, m_ftp);
     QApplication::restoreOverrideCursor();
     BtnFiltrarClick();
@@ -400,6 +416,8 @@ void PrepareLogisticsChange(orders::TFrmPed& form, int nped, const QString& tipo
     form.BtnEmail->setEnabled(true);
     form.refreshGrid();
 }
+
+TFrmExpedLog::~TFrmExpedLog() = default;
 
 void OpenLogisticsMonitor(core::AppContext& ctx, QWidget* parent, std::function<void(const TFrmExpedLog::Prepare&)> openOrder) {
     TFrmExpedLog f(ctx, parent);

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -17,6 +18,7 @@ class QTableWidget;
 
 namespace zc::core { class DateEdit; }
 namespace zc::orders { class TFrmPed; }
+namespace zc::invoicing { class TFrmNFE; }
 
 namespace zc::shipping {
 
@@ -37,6 +39,7 @@ class TFrmExpedLog : public core::TFrmModFiltro {
     Q_OBJECT
 public:
     explicit TFrmExpedLog(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~TFrmExpedLog() override;
 
     void BtnFiltrarClick();
     void BtnLimparClick();
@@ -68,6 +71,7 @@ private:
     QString letraTipo() const;
     bool m_aberto = false;
     net::FtpClient m_ftp;
+    std::unique_ptr<invoicing::TFrmNFE> m_nfe;
     QList<PedidoLogistica> m_pedidos;
 };
 
