@@ -188,10 +188,8 @@ void TFrmExpedLog::showEvent(QShowEvent* e) {
     const LogisticaEmpresa emp = LerLogisticaEmpresa(m_ctx);
     LblProcesso->setText(QStringLiteral("Logística/Faturamento") + QStringLiteral(" - ") + emp.FTP_LOG);
     DtInicio->setDate(m_ctx.clock().pegaData().addDays(-3));
-    // The note is issued here only with "Lumbrat", and that invoicing is not available in this build.
-    BtnImp->setEnabled(false);
-    BtnImp->setToolTip(emp.FTP_LOG == QLatin1String("Lumbrat") ? QStringLiteral("Faturamento pela logística não disponível")
-                                                               : QString());
+    // With "Lumbrat" the note is issued here; with "Ferrolda" it comes from the operator.
+    BtnImp->setEnabled(emp.FTP_LOG == QLatin1String("Lumbrat"));
     QTimer::singleShot(1, this, [this] { BtnSincClick(); });
 }
 
@@ -301,10 +299,10 @@ void TFrmExpedLog::BtnSincClick() {
             SendNFeToLogistics(m_ctx, m_ftp, nped);
             continue;
         }
-        if (!m_nfe) m_nfe = std::make_unique<invoicing::TFrmNFE>(m_ctx);
-        m_nfe->interacao = &ui;
-        const QString msg = SendOrderToLogistics(m_ctx, m_ftp, *m_nfe, nped, ui);
-        m_nfe->interacao = nullptr;
+        invoicing::TFrmNFE* nfe = invoicing ? invoicing() : ownInvoicing();
+        nfe->interacao = &ui;
+        const QString msg = SendOrderToLogistics(m_ctx, m_ftp, *nfe, nped, ui);
+        nfe->interacao = nullptr;
         if (!msg.isEmpty()) {
             QApplication::restoreOverrideCursor();
             core::showMessage(this, core::MsgIcon::Warning, kAtencaoLog, msg);
@@ -329,12 +327,9 @@ void TFrmExpedLog::BtnCancelarClick() {
                                                       : QStringLiteral("Somente pedidos com problema de estoque podem ser alterados"));
 }
 
-void TFrmExpedLog::BtnImpClick() {
-    const PedidoLogistica* p = atual();
-    if (p && p->stLog != 4) {
-        core::showMessage(this, core::MsgIcon::Critical, kAtencaoLog, QStringLiteral("Somente pedidos OK (conferidos) podem ser faturados"));
-        return;
-    }
+invoicing::TFrmNFE* TFrmExpedLog::ownInvoicing() {
+    if (!m_nfe) m_nfe = std::make_unique<invoicing::TFrmNFE>(m_ctx);
+    return m_nfe.get();
 }
 
 void TFrmExpedLog::BtnVisClick() {

@@ -17,7 +17,11 @@ class QPushButton;
 class QTableWidget;
 
 namespace zc::core { class DateEdit; }
-namespace zc::orders { class TFrmPed; }
+namespace zc::orders {
+class TFrmPed;
+class OrderEngine;
+struct AuxCtr;
+}
 namespace zc::invoicing { class TFrmNFE; }
 
 namespace zc::shipping {
@@ -58,9 +62,19 @@ public:
     QPushButton *BtnFiltrar, *BtnLimpar, *BtnSinc, *BtnLegenda, *BtnCancelar;
     QTableWidget* Grd;
 
+    // The note's shipping data; true when the user confirmed them.
+    bool ComplementoNota(orders::AuxCtr& h);
+    // Records the note of the order in memory; empty on success, else the step that failed.
+    QString GravaNFeLog(orders::OrderEngine& engine, const QString& cfop, const QString& natop, const QString& uf,
+                        const QString& fj);
+
     // Opens the counter form prepared by the given step (set by the main window).
     using Prepare = std::function<void(orders::TFrmPed&)>;
     std::function<void(const Prepare&)> openOrder;
+    // The invoicing service of the notes issued here; unset: one of the form's own.
+    std::function<invoicing::TFrmNFE*()> invoicing;
+    // The shipping-data dialog; unset: the order complement dialog of the counter.
+    std::function<bool(orders::AuxCtr&)> complemento;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -68,6 +82,7 @@ protected:
 private:
     void mostrar();
     const PedidoLogistica* atual() const;
+    invoicing::TFrmNFE* ownInvoicing();
     QString letraTipo() const;
     bool m_aberto = false;
     net::FtpClient m_ftp;
