@@ -11,10 +11,12 @@
 #include "platform/crypto/SecretBox.h"
 #include "platform/db/Query.h"
 #include "shipping/logistics/LogisticsExchange.h"
+#include "shipping/expedition/forms/FrmExped.h"
 #include "shipping/logistics/forms/FrmExpedLog.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -191,6 +193,28 @@ TEST_P(FrmExpedLogTest, NoteUploadIsRetriedUntilItGoesUp) {
     QTest::mouseClick(f.BtnSinc, Qt::LeftButton);
     EXPECT_EQ(stLog(1), 6);
     EXPECT_TRUE(QFile::exists(remoto + "/Troca/" + QFileInfo(nota).fileName().right(52)));
+}
+
+TEST_P(FrmExpedLogTest, CourierSpreadsheetOfLoggiSendsPendingNotesFirst) {
+    conn().execute("INSERT INTO transp (codigo, nome) VALUES ('LOGGI', 'LOGGI ENTREGAS')");
+    conn().execute("UPDATE ctr SET transp = 'LOGGI', st_log = 5 WHERE nped = 3");
+    conn().execute("INSERT INTO nfiscal (nped, nf, serie, tpnf, filial, xml) VALUES "
+                   "(3, 502, '1', 'NE', '001', '35261211222333000181550010000005021000005020-nfe.xml')");
+    escrever(tempPath() + "/NFE/202612/35261211222333000181550010000005021000005020-nfe.xml", "<NFe/>");
+    core::MessageCapture messages;
+    shipping::TFrmExped f(ctx());
+    f.show();
+    f.EdtInicio->setDate(day);
+    QTest::keyClicks(f.Transp, "LOGGI");
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    QTest::keyClicks(f.Ped, "3");
+    QTest::keyClick(f.Ped, Qt::Key_Return);
+    const QString planilha = tempPath() + "/loggi.xlsx";
+    f.askFileName = [planilha] { return planilha; };
+    QTest::mouseClick(f.BtnExcel, Qt::LeftButton);
+    EXPECT_EQ(stLog(3), 9);
+    EXPECT_TRUE(QFile::exists(remoto + "/Troca/35261211222333000181550010000005021000005020-nfe.xml"));
+    EXPECT_TRUE(QFile::exists(planilha));
 }
 
 TEST_P(FrmExpedLogTest, ButtonsByStatus) {
