@@ -133,6 +133,11 @@ void DesenharCode128(std::vector<report::DrawItem>& itens, const QRectF& area, c
     desenharBarras(itens, area, codigo, BARCODE_CODE128);
 }
 
+void DesenharDataMatrix(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& texto) {
+    if (texto.isEmpty()) return;
+    desenharBarras(itens, area, texto, BARCODE_DATAMATRIX);
+}
+
 report::ReportDocument GerarFolhaEtiquetas(FolhaEtiquetas folha, const QList<EtiquetaFolha>& etiquetas,
                                            const QString& titulo) {
     const Layout l = layoutDe(folha);

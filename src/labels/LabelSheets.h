@@ -30,5 +30,7 @@ report::ReportDocument GerarFolhaEtiquetas(FolhaEtiquetas folha, const QList<Eti
 void DesenharEan13(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo);
 // The bars of a Code 128 of the text inside the area; nothing for an empty text.
 void DesenharCode128(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& codigo);
+// A Data Matrix of the text inside the area (square); nothing for an empty text.
+void DesenharDataMatrix(std::vector<report::DrawItem>& itens, const QRectF& area, const QString& texto);
 
 }  // namespace zc::labels

@@ -279,6 +279,7 @@ QList<MenuEntry> describe() {
     t.add("aExped_AudSep", "MnuAudSep", "Auditoria de Produtos Separados", L{"exped"}, tamblor);
     t.add("aExped_RecLocal", "MnuRecLocal", "Recebimento por Localização", L{"exped"}, recLocal);
     t.add("aExped_Apostilas", "MnuApostilas", "Entrega de Apostilas", L{"exped"}, escola);
+    t.add("aExped_EtiqCorreios", "MnuEtiqCorreios", "Etiquetas Correios", L{"exped"});
     t.add("aExped_Log", "MnuExpedLog", "Logística/Faturamento", L{"exped"}, logistics);
     t.at(kVendas, kCadastro);
     t.add("aVendaCli", "", "Clientes", L{"cadcli"});

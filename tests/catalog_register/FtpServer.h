@@ -12,9 +12,10 @@
 
 class LocalFtpServer {
 public:
-    // kind "ftp": pyftpdlib over the folder (anonymous, or the user and password given); "drop": closes
-    // every connection without a word.
-    explicit LocalFtpServer(const QString& folder, const char* kind = "ftp", const QString& user = {}, const QString& password = {}) {
+    // kind "ftp": pyftpdlib over the folder (anonymous, or the user and password given; writable when
+    // asked); "drop": closes every connection without a word.
+    explicit LocalFtpServer(const QString& folder, const char* kind = "ftp", const QString& user = {}, const QString& password = {},
+                            bool writable = false) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
@@ -27,6 +28,7 @@ public:
         } else {
             QStringList args{"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(m_port), "-d", folder};
             if (!user.isEmpty()) args << "-u" << user << "-P" << password;
+            if (writable) args << "-w";
             m_proc.start(python, args);
         }
         for (int i = 0; i < 100 && !m_ready; ++i) {

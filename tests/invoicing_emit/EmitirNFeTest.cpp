@@ -11,6 +11,15 @@
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/nfe/TabelaServicos.h"
 #include "orders/FiscalLink.h"
+#include "catalog_register/FtpServer.h"
+#include "core/widgets/DateEdit.h"
+#include "core/widgets/Messages.h"
+#include "platform/crypto/SecretBox.h"
+#include "shipping/logistics/forms/FrmExpedLog.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -290,6 +299,90 @@ TEST_P(EmitirNFeTest, ServicoAtivoAntesDeEmitir)
     EXPECT_FALSE(nfe().ServicoNFeAtivo(QStringLiteral("NC")));
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("O diretório \"") + pastaNFe())) << ui.messages[0].toStdString();
+}
+
+// The logistics monitor's "Faturar" of an order the operator separated: refused at another status
+// and without open instalments (no number taken); then the note is numbered, recorded, authorised
+// by the local server and sent with its PDF to the operator's FTP site, and the order moves to 6.
+TEST_P(EmitirNFeTest, FaturamentoPelaLogisticaEmiteEEnviaAoOperador)
+{
+    QDir().mkpath(pastaNFe());
+    SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+    PedidoTeste p = venda(QStringLiteral("000100"), 990);
+    orders::AuxPed& l = p.linha(QStringLiteral("000011"), 2, 50, 45, QStringLiteral("00"), QStringLiteral("5102"));
+    l.BASEICMS = l.VALOR;
+    l.ALIQICMS = Mo(18);
+    l.VICMS = Mo(16.2);
+    p.totalizar();
+    int nped = 0;
+    ASSERT_FALSE(gravarVenda(p, nped).isEmpty());
+    conn().execute(QStringLiteral("UPDATE ctr SET nf = NULL, tpnf = NULL, serie = NULL, st_log = 3 WHERE nped = :n"),
+                   {{QStringLiteral(":n"), nped}});
+    conn().execute(QStringLiteral("DELETE FROM movfin WHERE nped = :n"), {{QStringLiteral(":n"), nped}});
+    // The product type carries what the tax check of the rebuilt note writes into its lines.
+    conn().execute(QStringLiteral("UPDATE tipo_produto SET cstnac = '00', un = 'UN', origem = '0', cstpis = '07', cstcofins = '07', "
+                                  "cstipis = '53' WHERE codigo = 'L'"));
+    conn().execute(QStringLiteral("UPDATE livros SET isbn1 = '9788535902778' WHERE nbook = '000011'"));
+    const QString remoto = tempPath() + QStringLiteral("/ftp");
+    QDir().mkpath(remoto + QStringLiteral("/Troca/Retornos"));
+    LocalFtpServer ftp(remoto, "ftp", QStringLiteral("log"), QStringLiteral("s3nha"), true);
+    ASSERT_TRUE(ftp.ready());
+    conn().execute(QStringLiteral("UPDATE empresa SET ftp_log = 'Lumbrat', ftp_site = '127.0.0.1', porta_log = :p, userftp_site = 'log', "
+                                  "senhaftp_site = :s, ftppassivo_site = 1, dirftp_site = 'Troca', dir_log = :dl WHERE filial = '001'"),
+                   {{QStringLiteral(":p"), ftp.port()},
+                    {QStringLiteral(":s"), crypto::SecretBox(crypto::SecretBox::defaultKeyFile(ctx().session().Dirdados)).encrypt(QStringLiteral("s3nha"))},
+                    {QStringLiteral(":dl"), tempPath() + QStringLiteral("/LOG")}});
+    ctx().session().vSNFisc = QStringLiteral("1");
+
+    core::MessageCapture messages;
+    shipping::TFrmExpedLog f(ctx());
+    f.invoicing = [this] { return &nfe(); };
+    int complementos = 0;
+    f.complemento = [&complementos](orders::AuxCtr& h) {
+        ++complementos;
+        h.ESPECIE = QStringLiteral("CAIXA");
+        return true;
+    };
+    f.show();
+    f.DtInicio->setDate(QDate::currentDate().addDays(-10));
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    ASSERT_EQ(f.pedidos().size(), 1);
+    ASSERT_TRUE(f.BtnImp->isEnabled());
+    f.Grd->setCurrentCell(0, 0);
+    QTest::mouseClick(f.BtnImp, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Somente pedidos OK (conferidos) podem ser faturados"));
+
+    conn().execute(QStringLiteral("UPDATE ctr SET st_log = 4 WHERE nped = :n"), {{QStringLiteral(":n"), nped}});
+    QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+    f.Grd->setCurrentCell(0, 0);
+    QTest::mouseClick(f.BtnImp, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Pedido ") + QString::number(nped) + QStringLiteral("  Financeiro não encontrado. Checar."));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1'")).toInt(), 1000);
+    EXPECT_EQ(complementos, 0);
+
+    conn().execute(QStringLiteral("INSERT INTO movfin (nped, filial, dc, fpg, dtvencto, vlvencto, cliforn, tipo) VALUES "
+                                  "(:n, '001', 'C', 'R$', :d, 90, '000100', 'C')"),
+                   {{QStringLiteral(":n"), nped}, {QStringLiteral(":d"), QDate::currentDate()}});
+    messages.clear();
+    QTest::mouseClick(f.BtnImp, Qt::LeftButton);
+    // The customer has an e-mail; this installation sends none.
+    for (const auto& m : messages.shown) EXPECT_EQ(m.text, QStringLiteral("Envio de e-mail não configurado"));
+    EXPECT_EQ(complementos, 1);
+    db::Query q(conn(), QStringLiteral("SELECT nf, tpnf, serie, st_log, especie FROM ctr WHERE nped = :n"));
+    q.bind(QStringLiteral(":n"), nped).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.toInt(QStringLiteral("nf")), 1001);
+    EXPECT_EQ(q.str(QStringLiteral("tpnf")), QStringLiteral("NE"));
+    EXPECT_EQ(q.str(QStringLiteral("serie")).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(q.toInt(QStringLiteral("st_log")), 6);
+    q.finish();
+    EXPECT_EQ(f.pedidos().front().stLog, 6);
+    EXPECT_EQ(registro(nped).statusnf, 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT nf FROM movfin WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toInt(), 1001);
+    const QStringList enviados = QDir(remoto + QStringLiteral("/Troca")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(enviados.size(), 2);
+    EXPECT_TRUE(enviados[0].endsWith(QStringLiteral("-nfe.pdf")));
+    EXPECT_TRUE(enviados[1].endsWith(QStringLiteral("-nfe.xml")));
 }
 
 ZC_DB_TEST_SUITE(EmitirNFeTest);

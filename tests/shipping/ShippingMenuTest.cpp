@@ -26,7 +26,8 @@ TEST_P(ShippingMenuTest, EntriesOpenTheirScreens) {
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
     core::MessageCapture messages;
-    const std::pair<const char*, const char*> entries[] = {{"aCad_Transp", "FrmTransp"}, {"aExped_EtiqPlan", "FrmExped"}};
+    const std::pair<const char*, const char*> entries[] = {{"aCad_Transp", "FrmTransp"}, {"aExped_EtiqPlan", "FrmExped"}, {"aExped_EtiqCorreios", "FrmEtiquetas"},
+                                                           {"aSite_ImpRastreio", "FrmImpRastreio"}};
     for (const auto& [id, form] : entries) {
         SCOPED_TRACE(id);
         EXPECT_EQ(test::OpenedByEntry(main, QString::fromLatin1(id)), form);

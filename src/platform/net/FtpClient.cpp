@@ -112,6 +112,21 @@ void FtpClient::check(const FtpSite& site) {
     perform(*h, site);
 }
 
+QStringList FtpClient::list(const FtpSite& site) {
+    auto h = open(site, urlOf(site, QString()));
+    QByteArray listing;
+    curl_easy_setopt(h->curl, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(h->curl, CURLOPT_WRITEFUNCTION, toBuffer);
+    curl_easy_setopt(h->curl, CURLOPT_WRITEDATA, &listing);
+    perform(*h, site);
+    QStringList names;
+    for (const QByteArray& line : listing.split('\n')) {
+        const QString name = baseName(QString::fromUtf8(line.trimmed()));
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) names << name;
+    }
+    return names;
+}
+
 QByteArray FtpClient::download(const FtpSite& site, const QString& remoteName) {
     if (baseName(remoteName).isEmpty()) throw NetError(QStringLiteral("Nome de arquivo inválido: %1").arg(remoteName));
     auto h = open(site, urlOf(site, remoteName));
@@ -150,7 +165,10 @@ bool FtpClient::remove(const FtpSite& site, const QString& remoteName) {
     const QString name = baseName(remoteName);
     if (name.isEmpty()) return false;
     auto h = open(site, urlOf(site, QString()));
-    const QByteArray cmd = "DELE " + name.toUtf8();
+    // Quote commands run before the change into the site's folder: the path is given from the login folder.
+    QString folder = site.folder.trimmed();
+    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    const QByteArray cmd = "DELE " + (folder.isEmpty() ? name : folder + QLatin1Char('/') + name).toUtf8();
     h->quote = curl_slist_append(nullptr, cmd.constData());
     curl_easy_setopt(h->curl, CURLOPT_QUOTE, h->quote);
     curl_easy_setopt(h->curl, CURLOPT_NOBODY, 1L);

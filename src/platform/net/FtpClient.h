@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace zc::net {
 
@@ -31,6 +32,8 @@ public:
     // Downloads into a local file, resuming a partial local copy.
     virtual void downloadTo(const FtpSite& site, const QString& remoteName, const QString& localPath);
     virtual void upload(const FtpSite& site, const QString& localPath, const QString& remoteName);
+    // The names of the files in the site's folder (base names, in the server's order).
+    virtual QStringList list(const FtpSite& site);
     // Removes a remote file; false when the server refused.
     virtual bool remove(const FtpSite& site, const QString& remoteName);
 

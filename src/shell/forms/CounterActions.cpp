@@ -17,6 +17,7 @@
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
 #include "parties/forms/FrmSelAlunos.h"
+#include "shipping/logistics/forms/FrmExpedLog.h"
 #include "sales/forms/FrmAtRes.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -277,6 +278,12 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         main.setHandler(id, [&main, id, wire] { OpenIncomingNote(main.context(), id, &main, wire); });
     }
     main.setHandler(QStringLiteral("aDevCp_AltDev"), [&main, wire] { OpenReturnChanges(main.context(), &main, wire); });
+    // The logistics monitor reopens an order the operator reported with problems in the counter form.
+    main.setHandler(QStringLiteral("aExped_Log"), [&main, wire] {
+        shipping::OpenLogisticsMonitor(main.context(), &main, [&main, wire](const shipping::TFrmExpedLog::Prepare& prepare) {
+            RunPreparedCounter(main.context(), &main, wire, prepare);
+        });
+    });
     main.setHandler(QStringLiteral("aRes_Atendimento"), [&main, wire] { OpenReservationService(main.context(), &main, wire); });
     main.setHandler(QStringLiteral("aVendaCred"), [&main, wireCredit] {
         core::Session& s = main.context().session();

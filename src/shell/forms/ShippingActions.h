@@ -1,5 +1,5 @@
 #pragma once
-// The menu entries of the carriers register and the expedition screen.
+// The menu entries of the carriers register, the expedition, the Correios labels and the tracking import.
 
 #include <QStringList>
 

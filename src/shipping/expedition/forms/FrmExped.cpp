@@ -19,6 +19,7 @@
 #include "shipping/expedition/ExpeditionLayouts.h"
 #include "shipping/expedition/ExpeditionOutputs.h"
 #include "shipping/expedition/forms/FrmTransp.h"
+#include "shipping/logistics/LogisticsExchange.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -550,6 +551,11 @@ void TFrmExped::BtnExcelClick() {
     if (arquivo.isEmpty()) return;
     if (!arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) arquivo += QStringLiteral(".xlsx");
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Transp->text().trimmed().toUpper() == QLatin1String("LOGGI")) {
+        // The courier picks up notes whose upload failed at the counter: they go up first.
+        net::FtpClient ftp;
+        ResendPendingCarrierXml(m_ctx, ftp);
+    }
     const QString modelo = ModeloPlanilha(LblTransp->text(), transpEscolhida());
     QString ultimaTransp;
     const QList<LinhaMalaDir> linhas = GeraMalaDir(m_ctx.db(), m_pedidos, modelo, contexto(), &ultimaTransp);
