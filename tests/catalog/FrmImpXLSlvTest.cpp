@@ -5,7 +5,9 @@
 #include "ShellFixture.h"
 #include "common/ModalWindow.h"
 
+#include "catalog/forms/FrmImpXLS.h"
 #include "catalog/forms/FrmImpXLSlv.h"
+#include "orders/forms/FrmEdPed.h"
 #include "catalog/forms/FrmRevBdExt.h"
 #include "catalog/forms/FrmXMLDupl.h"
 #include "core/widgets/Lookups.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace zc;
 using namespace zc::catalog;
@@ -180,6 +183,26 @@ TEST_P(CatalogImportMenuTest, MenuEntryOpensTheImportScreen) {
     });
     a->trigger();
     EXPECT_EQ(opened, "zc::catalog::TFrmImpXLSlv");
+
+    // The quotes browser's I&mportar opens the order import for a quote.
+    QAction* quotes = main.menus()->action(QStringLiteral("aOrcamento"));
+    ASSERT_NE(quotes, nullptr);
+    QString importCaption;
+    auto browser = OnModal("zc::orders::TFrmEdPed", [&](QWidget* w) {
+        auto* b = static_cast<orders::TFrmEdPed*>(w);
+        EXPECT_TRUE(b->BtnImportar->isEnabled());
+        auto import = OnModal("TFrmImpXLS", [&](QWidget* f) {
+            auto* form = static_cast<TFrmImpXLS*>(f);
+            importCaption = form->windowTitle() + "/" + form->vOp + "/" + form->vNomeArq;
+            form->close();
+        });
+        b->BtnImportar->click();
+        EXPECT_TRUE(import.ran());
+        w->close();
+    });
+    quotes->trigger();
+    EXPECT_TRUE(browser.ran());
+    EXPECT_EQ(importCaption, "Importação de Arquivos para Orçamento/O/Orc");
 }
 
 ZC_DB_TEST_SUITE(CatalogImportMenuTest);
