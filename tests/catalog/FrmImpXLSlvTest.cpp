@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,40 @@ TEST_P(FrmImpXLSlvTest, ReviewLinksAnOutsidePublisherToTheBufferRows) {
     conn().execute("UPDATE auxplan SET subj1 = '001'");
     QTest::mouseClick(form.BtnRevisao, Qt::LeftButton);
     EXPECT_EQ(messages.lastText(), "Todos os registros foram revisados");
+}
+
+TEST_P(FrmImpXLSlvTest, AutomaticRegistrationModelSheetAndOutsideStock) {
+    conn().execute("INSERT INTO auxplan (nreg, isbn, titulo, author, publisher, subj1, preco, pr_venda) "
+                   "VALUES (1, 'ISBN INVÁLIDO', 'Novo livro', 'VILAR', '000100', '001', 30, 27)");
+    TFrmImpXLSlv form(*ctx);
+    form.show();
+    choosePublisher(form, "000100");
+    messages.answers = {true, true};
+    QTest::mouseClick(form.BtnVis, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Gerar ISBN interno para produtos com ISBN Inválido ou Nulo?");
+    const QString nbook = text("SELECT nbook FROM auxplan WHERE nreg = 1");
+    ASSERT_FALSE(nbook.isEmpty());
+    EXPECT_EQ(text("SELECT isbn1 FROM livros WHERE nbook = :b", {{":b", nbook}}), "9790042000014");
+    EXPECT_EQ(form.Grid->rows().value(0, "nbook").toString(), nbook);
+
+    const QString model = tempPath() + "/modelo.xlsx";
+    form.askModelFile = [&] { return model; };
+    QTest::mouseClick(form.BtnModelo, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Planilha gerada com sucesso.");
+    EXPECT_TRUE(QFile::exists(model));
+
+    // The outside suppliers' code: the buffer is not shown, and their stock can be cleared.
+    addSupplier("800000", "FORNECEDORES EXTERNOS");
+    conn().execute("INSERT INTO estoque (nbook, filial, disp, cod_ff, disp_ff) VALUES ('000001', '001', 2, '800000', 9)");
+    EXPECT_FALSE(form.BtnZerar->isEnabled());
+    form.EdtEdit->codeEdit()->clear();
+    choosePublisher(form, "800000");
+    ASSERT_TRUE(form.BtnZerar->isEnabled());
+    messages.answers = {true};
+    QTest::mouseClick(form.BtnZerar, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Estoque externo da Editora/Fornecedor zerado!");
+    EXPECT_EQ(count("SELECT disp_ff FROM estoque WHERE nbook = '000001'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM estoque WHERE cod_ff IS NOT NULL"), 0);
 }
 
 ZC_DB_TEST_SUITE(FrmImpXLSlvTest);
