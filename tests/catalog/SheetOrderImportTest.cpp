@@ -11,6 +11,7 @@
 #include "orders/OrderEngine.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -150,6 +151,57 @@ TEST_P(SheetOrderImportTest, ScreenImportsASheetAndSavesTheQuote) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM orc WHERE nped = :n", {{":n", form.vNPED}}), 3);
     EXPECT_EQ(conn().scalar("SELECT prunit FROM orc WHERE nped = :n AND nbook = '000002'", {{":n", form.vNPED}}).toDouble(), 30.0);
     EXPECT_EQ(conn().scalar("SELECT prunit FROM orc WHERE nped = :n AND nbook = '000001'", {{":n", form.vNPED}}).toDouble(), 40.0);
+}
+
+TEST_P(SheetOrderImportTest, ScreenReadsATextFileAndASchoolList) {
+    const QString path = writeText({"PED" + pad("11222333000181", 14) + pad("LIVRARIA AZUL", 60) + "0004711",
+                                    "   " + pad("Rita", 20) + pad("21 5555-0000", 20), itemLine("000001", "Livro um", 2),
+                                    "OBS" + pad("Entregar pela manhã", 100), "FIM      000009"});
+    {
+        TFrmImpXLS form(*ctx);
+        form.vOp = "O";
+        form.askFile = [&] { return path; };
+        form.show();
+        form.TipoArq->setCurrentIndex(1);
+        QTest::mouseClick(form.BtnSelArq, Qt::LeftButton);
+        // The customer comes from the file's CNPJ.
+        EXPECT_EQ(form.vCF, "000200");
+        EXPECT_EQ(form.Total->text(), "Total: 5");
+        QTest::mouseClick(form.BtnImpXLS, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), "Arquivo corrompido! Verifique.");
+        EXPECT_EQ(form.Memo->toPlainText(), "#Pedido: 0004711  Contato: Rita  Tel: 21 5555-0000\nEntregar pela manhã");
+        QTest::mouseClick(form.BtnOrc, Qt::LeftButton);
+        ASSERT_TRUE(form.PedGravado) << messages.lastText().toStdString();
+        EXPECT_EQ(count("SELECT qtde FROM orc WHERE nped = :n AND nbook = '000001'", {{":n", form.vNPED}}), 2);
+    }
+    // An unknown CNPJ is refused with the customer's name.
+    conn().execute("UPDATE cliforn SET cgc = '99' WHERE codigo = '000200'");
+    {
+        TFrmImpXLS form(*ctx);
+        form.askFile = [&] { return path; };
+        form.show();
+        form.TipoArq->setCurrentIndex(1);
+        QTest::mouseClick(form.BtnSelArq, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), "LIVRARIA AZUL\n CNPJ 11222333000181\nCliente não encontrado. Cadastre antes de continuar.");
+        EXPECT_FALSE(form.BtnImpXLS->isEnabled());
+    }
+    // A school list: the items are stored as the school's list of the grade.
+    const QString sheetPath = sheet({{"ISBN", "TITULO", "QTDE"}, {"9788571641235", "Livro dois", "1"}});
+    TFrmImpXLS form(*ctx);
+    form.setWindowTitle("Importação de Arquivo com Lista de Preço");
+    form.BtnCF->setText("&Escola");
+    form.TitContato->setText("Lista:");
+    form.LblContato->setText("5 ANO");
+    form.askFile = [&] { return sheetPath; };
+    form.pickCustomer = [] { return std::optional<QString>("000200"); };
+    form.show();
+    QTest::mouseClick(form.BtnCF, Qt::LeftButton);
+    QTest::mouseClick(form.BtnSelArq, Qt::LeftButton);
+    QTest::mouseClick(form.BtnImpXLS, Qt::LeftButton);
+    QTest::mouseClick(form.BtnOrc, Qt::LeftButton);
+    ASSERT_TRUE(form.PedGravado) << messages.lastText().toStdString();
+    EXPECT_EQ(text("SELECT cliforn || '/' || serie FROM ctrlista WHERE nped = :n", {{":n", form.vNPED}}), "000200/5 ANO");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lista WHERE nped = :n AND nbook = '000002'", {{":n", form.vNPED}}), 1);
 }
 
 ZC_DB_TEST_SUITE(SheetOrderImportTest);
