@@ -3,6 +3,8 @@
 #include "catalog/forms/FormHelpers.h"
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
+#include "core/Edition.h"
+#include "core/Session.h"
 #include "core/TextRoutines.h"
 #include "core/widgets/QueryGrid.h"
 
@@ -37,9 +39,13 @@ TfrmXMLDupl::TfrmXMLDupl(core::AppContext& ctx, report::RowSet candidates, QWidg
         if (s == QLatin1String("U")) return QStringLiteral("Usa");
         return QString();
     };
-    Grd->setColumns({forms::gridColumn("nbook", "Código", 60), forms::gridColumn("title", "Título", 454), status,
-                     forms::gridColumn("edition", "Ed", 40), forms::gridColumn("ano", "Ano", 50),
-                     forms::gridColumn("shortn", "Editora", 70), forms::gridColumn("list", "Preço R$", 80).money()});
+    // One edition shows the publisher's distribution status ("D", "C" or other) in a column of its own.
+    const bool tamblor = core::Edition(ctx.session().vSfw).is(core::EditionId::Tamblor);
+    std::vector<report::ReportColumn> columns = {forms::gridColumn("nbook", "Código", 60), forms::gridColumn("title", "Título", tamblor ? 430 : 454),
+                                                 status, forms::gridColumn("edition", "Ed", 40), forms::gridColumn("ano", "Ano", 50),
+                                                 forms::gridColumn("shortn", "Editora", 70), forms::gridColumn("list", "Preço R$", 80).money()};
+    if (tamblor) columns.push_back(forms::gridColumn("status", "Tp", 24));
+    Grd->setColumns(columns);
     // Titles of this year or later stand out.
     const QString year = QString::number(ctx.clock().pegaData().year());
     Grd->model()->rowForeground = [this, year](int row) {
@@ -85,7 +91,7 @@ report::RowSet DuplicateCandidates(core::AppContext& ctx, const QString& isbn) {
         b = core::CompleteEan13(QStringLiteral("978") + d);
     }
     return report::RowSet::fromSql(ctx.db(),
-                                   QStringLiteral("SELECT lv.nbook, lv.title, lv.statcd, lv.edition, lv.ano, cf.shortn, lv.list, lv.di "
+                                   QStringLiteral("SELECT lv.nbook, lv.title, lv.statcd, lv.edition, lv.ano, cf.shortn, lv.list, lv.di, cf.status "
                                                   "FROM livros lv LEFT JOIN cliforn cf ON cf.codigo = lv.publisher AND cf.tipo = 'F' "
                                                   "WHERE lv.ativo = 1 AND (lv.isbn1 = :a OR lv.isbn1 = :b) ORDER BY lv.nbook"),
                                    {{QStringLiteral(":a"), a}, {QStringLiteral(":b"), b}});
