@@ -114,20 +114,23 @@ InclusionResult ProductInclusion::include(const core::ProductSearchRow& row, Inc
     return InclusionResult::Included;
 }
 
-double ProductInclusion::customerDiscount(const core::ProductSearchRow& row) const {
-    db::Connection& db = m_ctx.db();
-    const QString& cf = m_target.customer;
-    const db::Params customer = {{QStringLiteral(":c"), cf}};
-    const double descN = firstValue(db, kSqlDescN, customer).value_or(0);
+double CustomerDiscountFor(core::AppContext& ctx, const QString& customer, const QString& nbook, double productDescCli,
+                           const QString& publisher) {
+    db::Connection& db = ctx.db();
+    const QString& cf = customer;
+    const db::Params params = {{QStringLiteral(":c"), cf}};
+    const double descN = firstValue(db, kSqlDescN, params).value_or(0);
     if (descN <= 0) return 0;
-    if (auto d = firstValue(db, kSqlProductDiscount, {{QStringLiteral(":c"), cf}, {QStringLiteral(":b"), row.nbook}}))
-        return *d;
-    if (row.desccli > 0) return row.desccli;
-    if (auto d = firstValue(db, kSqlPublisherDiscount, {{QStringLiteral(":c"), cf}, {QStringLiteral(":p"), row.publisher}}))
-        return *d;
-    const double publisherDiscount = firstValue(db, kSqlPublisherDescCli, {{QStringLiteral(":p"), row.publisher}}).value_or(0);
+    if (auto d = firstValue(db, kSqlProductDiscount, {{QStringLiteral(":c"), cf}, {QStringLiteral(":b"), nbook}})) return *d;
+    if (productDescCli > 0) return productDescCli;
+    if (auto d = firstValue(db, kSqlPublisherDiscount, {{QStringLiteral(":c"), cf}, {QStringLiteral(":p"), publisher}})) return *d;
+    const double publisherDiscount = firstValue(db, kSqlPublisherDescCli, {{QStringLiteral(":p"), publisher}}).value_or(0);
     if (publisherDiscount > 0) return publisherDiscount;
     return descN;
+}
+
+double ProductInclusion::customerDiscount(const core::ProductSearchRow& row) const {
+    return CustomerDiscountFor(m_ctx, m_target.customer, row.nbook, row.desccli, row.publisher);
 }
 
 std::optional<orders::AuxPed> ProductInclusion::priceLine(const core::ProductSearchRow& row, bool roundCost) const {

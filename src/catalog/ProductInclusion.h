@@ -70,6 +70,12 @@ private:
     bool m_blockUnavailable = false;
 };
 
+// The customer's discount percent for a product: 0 when the customer has no general discount (descn);
+// else the first of the customer's discount for the product, the product's own customer discount,
+// the customer's discount for the publisher, the publisher's resale discount, and descn.
+double CustomerDiscountFor(core::AppContext& ctx, const QString& customer, const QString& nbook, double productDescCli,
+                           const QString& publisher);
+
 // The operations that take goods out of the branch and so refuse or question a product without stock.
 bool ModeNeedsStock(const QString& op);
 

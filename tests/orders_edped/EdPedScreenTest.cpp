@@ -434,7 +434,7 @@ TEST_P(EdPedScreenTest, SupplierOrdersShowTheirOwnButtonsAndNoSeller) {
         EXPECT_EQ(b->windowTitle(), QStringLiteral("Pedidos ao Fornecedor"));
         EXPECT_TRUE(b->DBVendedor->isHidden());
         EXPECT_FALSE(b->BtnImportar->isHidden());
-        EXPECT_FALSE(b->BtnImportar->isEnabled());
+        EXPECT_TRUE(b->BtnImportar->isEnabled());  // the file import of items
         EXPECT_FALSE(b->BtnAnalise->isHidden());
         EXPECT_FALSE(b->BtnAnalise->isEnabled());
         EXPECT_TRUE(b->BtnSinal->isHidden());

@@ -253,6 +253,7 @@ void TFrmEdPed::buildLayout() {
     connect(BtnVenda, &QToolButton::clicked, this, &TFrmEdPed::BtnImpClick);
     connect(BtnSinal, &QToolButton::clicked, this, &TFrmEdPed::BtnSinalClick);
     connect(BtnPriori, &QToolButton::clicked, this, &TFrmEdPed::BtnPrioriClick);
+    connect(BtnImportar, &QToolButton::clicked, this, &TFrmEdPed::BtnImportarClick);
     connect(BtnPedido, &QToolButton::clicked, this, &TFrmEdPed::PedVenda);
     connect(BtnSair, &QToolButton::clicked, this, &QDialog::close);
     connect(TipoPesq, &QComboBox::currentTextChanged, this, &TFrmEdPed::TipoPesqChange);
@@ -320,6 +321,10 @@ void TFrmEdPed::showEvent(QShowEvent* e) {
 void TFrmEdPed::FormShow() {
     core::Session& s = m_ctx.session();
     m_mode = PendingModeOf(s.Op);
+    if (importFile) {
+        BtnImportar->setEnabled(true);
+        BtnImportar->setToolTip(QString());
+    }
     m_baseObs = core::ReadBaseObs(m_ctx.db());
     const bool site = siteMode();
     const core::Edition edition(s.vSfw);
@@ -606,6 +611,20 @@ void TFrmEdPed::Alterar() {
     }
     guarded([&] { openStored(*row, false); });
     EdtPesquisa->setText(s.vNPED >= 1 ? QString::number(s.vNPED) : QString());
+    s.vNPED = 0;
+    Filtrar(QStringLiteral("Rotina"));
+}
+
+void TFrmEdPed::BtnImportarClick() {
+    if (!importFile) return;
+    core::Session& s = m_ctx.session();
+    s.vNPED = 0;
+    if (importFile(m_mode.op, m_mode.supplierOrder() ? QStringLiteral("F") : QStringLiteral("C"), m_mode.lineTable) && s.vNPED > 0) {
+        const report::RowSet rows = report::RowSet::fromSql(m_ctx.db(), QStringLiteral("SELECT * FROM ctrped WHERE nped = :n"),
+                                                            {{QStringLiteral(":n"), s.vNPED}});
+        if (!rows.isEmpty()) guarded([&] { openStored(PendingRow::fromRecord(rows.rowMap(0)), false); });
+        EdtPesquisa->setText(s.vNPED >= 1 ? QString::number(s.vNPED) : QString());
+    }
     s.vNPED = 0;
     Filtrar(QStringLiteral("Rotina"));
 }

@@ -47,6 +47,10 @@ public:
     std::function<void(TFrmPed&)> wireCounter;
     // The user's mail account, for the e-mail of an order's follow-up.
     std::function<net::MailAccount()> mailAccount;
+    // "I&mportar": a new document of the operation from a file of items (operation, party kind "C" or
+    // "F", line table); true when one was saved, its number in the session's vNPED. Without it the
+    // button stays disabled.
+    std::function<bool(const QString& op, const QString& tipo, const QString& lineTable)> importFile;
 
     const PendingMode& mode() const { return m_mode; }
     bool siteMode() const;
@@ -65,6 +69,7 @@ public:
     void BtnImpClick();     // "Ve&nda": direct sale of an open quote or reservation
     void BtnSinalClick();   // "Pa&gto": payment of the customer's open quotes
     void BtnPrioriClick();  // "&Urgente"
+    void BtnImportarClick();  // "I&mportar": a document from a file of items, then opened
     void PedVenda();        // "&Pedido": the follow-up of the quote as an order
     void BtnLimparClick();
     void TipoPesqChange();

@@ -1,9 +1,14 @@
 #include "shell/forms/PendingActions.h"
 
+#include "catalog/forms/FrmImpXLS.h"
 #include "core/AppContext.h"
+#include "core/DataModule.h"
 #include "orders/forms/FrmCNF.h"
 #include "orders/forms/FrmEdPed.h"
 #include "orders/forms/FrmPed.h"
+#include "orders/OrderDialogData.h"
+#include "orders/forms/FrmSelEntrega.h"
+#include "orders/forms/FrmSelVend.h"
 #include "shell/forms/CounterActions.h"
 #include "parties/forms/CustomerPicker.h"
 #include "shell/UserProfile.h"
@@ -39,6 +44,24 @@ void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::f
         if (wire) wire(f);
     };
     browser.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
+    browser.importFile = [&ctx, &browser](const QString& op, const QString& tipo, const QString& lineTable) {
+        catalog::TFrmImpXLS form(ctx, &browser);
+        form.vOp = op;
+        form.vTipo = tipo;
+        form.vNomeArq = lineTable;
+        form.pickSeller = [&ctx, &form]() -> std::optional<QString> {
+            core::TDM dm(ctx);
+            orders::TFrmSelVend dlg(ctx, dm.AbreVendedor(true), &form);
+            if (dlg.exec() != QDialog::Accepted || !dlg.selected()) return std::nullopt;
+            return dlg.selected()->codigo;
+        };
+        form.pickDelivery = [&ctx, &form](const QString& customer) {
+            orders::TFrmSelEntrega dlg(ctx, orders::DeliveryAddresses(ctx, QStringLiteral("C"), customer), &form);
+            return dlg.exec() == QDialog::Accepted && dlg.selected() ? dlg.selected()->nreg : 0;
+        };
+        form.exec();
+        return form.PedGravado;
+    };
     browser.exec();
     ctx.session().vNPED = 0;
 }
