@@ -34,6 +34,9 @@ struct ConfImpressao {
     QString TIMBRENFE, SITE, EMAIL, NOME, TELCOM;
     QString MCUPOM, IMPRNF, IMPETIQ, IMPRCONSUMIDOR;
     bool MINIIMPCONSUMIDOR = false;
+    // The consumer printer's roll: width in layout units, margins in millimetres (null: not set).
+    int LARGURABOBINAIMP = 0;
+    QVariant MARGEMTOPOIMP, MARGEMFUNDOIMP, MARGEMESQUERDAIMP, MARGEMDIREITAIMP;
 };
 
 ConfImpressao lerConfImpressao(core::AppContext& ctx)
@@ -55,7 +58,8 @@ ConfImpressao lerConfImpressao(core::AppContext& ctx)
         c.NOME = e.str(QStringLiteral("nome")).trimmed();
         c.TELCOM = e.str(QStringLiteral("telcom")).trimmed();
     }
-    db::Query m(db, QStringLiteral("SELECT mcupom, imprnf, impetiq, imprconsumidor, miniimpconsumidor FROM cfg "
+    db::Query m(db, QStringLiteral("SELECT mcupom, imprnf, impetiq, imprconsumidor, miniimpconsumidor, largurabobinaimp, "
+                                   "margemtopoimp, margemfundoimp, margemesquerdaimp, margemdireitaimp FROM cfg "
                                    "WHERE nrohd = :h AND filial = :f"));
     m.bind(QStringLiteral(":h"), s.machineKey()).bind(QStringLiteral(":f"), s.vFilial).exec();
     if (m.next()) {
@@ -64,6 +68,11 @@ ConfImpressao lerConfImpressao(core::AppContext& ctx)
         c.IMPETIQ = m.str(QStringLiteral("impetiq")).trimmed();
         c.IMPRCONSUMIDOR = m.str(QStringLiteral("imprconsumidor")).trimmed();
         c.MINIIMPCONSUMIDOR = m.toInt(QStringLiteral("miniimpconsumidor")) != 0;
+        c.LARGURABOBINAIMP = m.toInt(QStringLiteral("largurabobinaimp"));
+        c.MARGEMTOPOIMP = m.value(QStringLiteral("margemtopoimp"));
+        c.MARGEMFUNDOIMP = m.value(QStringLiteral("margemfundoimp"));
+        c.MARGEMESQUERDAIMP = m.value(QStringLiteral("margemesquerdaimp"));
+        c.MARGEMDIREITAIMP = m.value(QStringLiteral("margemdireitaimp"));
     }
     return c;
 }
@@ -152,7 +161,17 @@ fiscal::danfe::DanfeImpressao opcoesDanfe(TFrmNFE::Danfe d, const ConfImpressao&
     switch (d) {
     case TFrmNFE::Danfe::Retrato: op.leiaute = Leiaute::Retrato; break;
     case TFrmNFE::Danfe::Simplificado: op.leiaute = Leiaute::Simplificado; break;
-    case TFrmNFE::Danfe::NFCeModelo: op.leiaute = Leiaute::ModeloNFCe; break;
+    // The consumer printer takes the DANFCe on its receipt roll, sized by the machine's settings.
+    case TFrmNFE::Danfe::NFCeModelo: {
+        op.leiaute = Leiaute::NFCeBobina;
+        op.larguraBobina = c.LARGURABOBINAIMP;
+        const auto mm = [](const QVariant& v) { return v.isNull() ? -1.0 : v.toDouble(); };
+        op.margemSuperior = mm(c.MARGEMTOPOIMP);
+        op.margemInferior = mm(c.MARGEMFUNDOIMP);
+        op.margemEsquerda = mm(c.MARGEMESQUERDAIMP);
+        op.margemDireita = mm(c.MARGEMDIREITAIMP);
+        break;
+    }
     // The receipt printer prints bytes of its own; the PDF of such a note is the DANFCe on A4.
     case TFrmNFE::Danfe::NFCeA4:
     case TFrmNFE::Danfe::NFCePos: op.leiaute = Leiaute::NFCeA4; break;

@@ -2,6 +2,7 @@
 
 #include "fiscal/danfe/DANFeRL.h"
 #include "fiscal/danfe/DanfceA4.h"
+#include "fiscal/danfe/DanfceBobina.h"
 #include "fiscal/danfe/DanfeFRComponentes.h"
 #include "fiscal/nfe/RIRiNFe.h"
 #include "fiscal/xml/DFeException.h"
@@ -15,6 +16,17 @@ std::unique_ptr<TRIRiDFeDANFeReport> CriarComponenteDanfe(const DanfeImpressao& 
         a4->ImprimeTotalLiquido = true;
         a4->CasasDecimais.setvUnCom(o.casasValorUnitario);
         c = std::move(a4);
+    } else if (o.leiaute == DanfeImpressao::Leiaute::NFCeBobina) {
+        auto rolo = std::make_unique<TRIRiNFeDANFCeFortes>();
+        rolo->ImprimeTotalLiquido = true;
+        rolo->CasasDecimais.setvUnCom(o.casasValorUnitario);
+        if (o.larguraBobina > 0) rolo->LarguraBobina = o.larguraBobina;
+        if (o.margemSuperior >= 0) rolo->MargemSuperior = o.margemSuperior;
+        if (o.margemInferior >= 0) rolo->MargemInferior = o.margemInferior;
+        if (o.margemEsquerda >= 0) rolo->MargemEsquerda = o.margemEsquerda;
+        if (o.margemDireita >= 0) rolo->MargemDireita = o.margemDireita;
+        rolo->MostraSetup = false;
+        c = std::move(rolo);
     } else {
         std::unique_ptr<TRIRiNFeDANFEClass> nfe;
         if (o.leiaute == DanfeImpressao::Leiaute::Modelo || o.leiaute == DanfeImpressao::Leiaute::ModeloNFCe) {
@@ -46,6 +58,7 @@ std::unique_ptr<TRIRiDFeDANFeReport> CriarComponenteDanfe(const DanfeImpressao& 
         c = std::move(nfe);
     }
     c->MostraPreview = o.preview;
+    if (o.leiaute == DanfeImpressao::Leiaute::NFCeBobina) c->MostraPreview = false;
     if (o.leiaute == DanfeImpressao::Leiaute::ModeloNFCe) {
         c->SetTipoDANFE(xml::tiNFCe);
         c->MostraPreview = c->MostraSetup = false;

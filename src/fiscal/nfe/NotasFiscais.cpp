@@ -1,6 +1,8 @@
 #include "fiscal/nfe/NotasFiscais.h"
 
 #include "fiscal/nfe/NFeBusinessRules.h"
+#include "fiscal/nfe/NFeIni.h"
+#include "fiscal/xml/AccessKey.h"
 #include "fiscal/xml/DFeUtil.h"
 #include "fiscal/xml/DocumentValidators.h"
 #include "fiscal/xml/ProcNFe.h"
@@ -327,6 +329,49 @@ bool NotaFiscal::ValidarRegrasdeNegocios()
     const TConfiguracoesNFe& c = m_owner.Configuracoes();
     const QDateTime agora = NowInStateTimeZone(c.WebServices.TimeZoneConf, c.WebServices.UF());
     return ValidarRegrasNFe(NFe, c, agora, ValidarConcatChave(), m_erroRegrasdeNegocios);
+}
+
+bool NotaFiscal::LerArqIni(const QString& AIniString)
+{
+    const QString texto = CarregarTextoIni(AIniString);
+    const TConfiguracoesNFe& c = m_owner.Configuracoes();
+    PadroesIniNFe padroes;
+    padroes.versao = c.Geral.VersaoDFNumero();
+    padroes.tpAmb = c.WebServices.Ambiente;
+    padroes.tpEmis = c.Geral.FormaEmissao;
+    const TNFe antes = NFe;
+    LerNFeIni(texto, NFe, padroes);
+    try {
+        GerarXML();
+    } catch (...) {
+        NFe = antes;
+        throw;
+    }
+    return true;
+}
+
+QString NotaFiscal::GerarNFeIni()
+{
+    if (!ValidateAccessKey(NFe.infNFe.ID))
+        throw ERIRiNFeException(m_owner.Configuracoes().Geral.NomeModelo() + QStringLiteral(" Inconsistente para gerar INI. Chave Inválida."));
+    return GerarNFeIniTexto(NFe);
+}
+
+bool TNotasFiscais::LoadFromIni(const QString& AIniString)
+{
+    m_notas.push_back(std::make_unique<NotaFiscal>(m_owner));
+    try {
+        m_notas.back()->LerArqIni(AIniString);
+    } catch (...) {
+        m_notas.pop_back();
+        throw;
+    }
+    return Count() > 0;
+}
+
+QString TNotasFiscais::GerarIni()
+{
+    return m_notas.empty() ? QString() : m_notas.front()->GerarNFeIni();
 }
 
 NotaFiscal& TNotasFiscais::Add()

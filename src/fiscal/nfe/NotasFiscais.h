@@ -31,6 +31,11 @@ public:
     void Validar();
     bool VerificarAssinatura();
     bool LerXML(const QByteArray& AXML);
+    // The note read from INI text (or the file it names) and its XML generated; raises on any error,
+    // and then the note is as it was.
+    bool LerArqIni(const QString& AIniString);
+    // The note as INI text; its access key must be valid (the note generated at least once).
+    QString GerarNFeIni();
     bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
     bool ValidarConcatChave() const;
@@ -100,6 +105,10 @@ public:
 
     bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
     bool LoadFromString(const QByteArray& AXMLString, bool AGerarNFe = false);
+    // A new note read from INI text; a text that cannot be read adds no note and raises.
+    bool LoadFromIni(const QString& AIniString);
+    // The first note as INI text; empty for an empty container.
+    QString GerarIni();
 
 private:
     TRIRiNFe& m_owner;
