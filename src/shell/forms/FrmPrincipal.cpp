@@ -12,6 +12,7 @@
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
+#include "shell/forms/PurchasingActions.h"
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
@@ -116,6 +117,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterPurchasingActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
