@@ -19,6 +19,7 @@
 #include "orders/forms/FrmSubstLv.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -489,6 +490,74 @@ TEST_P(XmlEntryTest, InvalidXmlIsRefusedAndChangesNothing) {
         EXPECT_TRUE(d->ArqXML->text().isEmpty());
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr") + count("SELECT COUNT(*) FROM movfor"), before);
+}
+
+// With the company's conference required, the goods are counted in the review's "Conferência" panel
+// before "&Importar" takes the lines: a count fills the lines of the product in order and never more
+// than the note says.
+TEST_P(XmlEntryTest, ConferenceCountsTheGoodsBeforeTheLinesAreAccepted) {
+    conn().execute("UPDATE empresa SET impxml = 1 WHERE filial = '001'");
+    NoteSpec s;
+    s.nNF = 8101;
+    s.items = {{ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 4, 25.0},
+               {QStringLiteral("SEM GTIN"), QStringLiteral("000123"), QStringLiteral("CAPITAES DA AREIA"), 2, 20.0},
+               {ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 5, 25.0}};
+    const QString file = writeFile(s);
+    logIn();
+    const auto qtConf = [](TFrmImpXML* r) {
+        QStringList out;
+        for (int i = 0; i < r->Grid->rowCount(); ++i) out << r->Grid->item(i, 0)->text() + QLatin1Char(':') + r->Grid->item(i, 7)->text();
+        return out.join(QLatin1Char(' '));
+    };
+    const auto confer = [](TFrmImpXML* r, int n, bool enter) {
+        r->EdtQtde->setFocus();
+        r->EdtQtde->selectAll();
+        QTest::keyClicks(r->EdtQtde, QString::number(n));
+        if (enter) QTest::keyClick(r->EdtQtde, Qt::Key_Return);
+        else QTest::mouseClick(r->BtnIncluir, Qt::LeftButton);
+    };
+    fromNoteHeader("aAdm_EntXML", [&](TFrmCabNF* d) {
+        chooseFile(d, file);
+        ASSERT_EQ(d->DBForn->text(), QStringLiteral("ED0001")) << messages.lastText().toStdString();
+        okReviews(d, [&](TFrmImpXML* r) {
+            ASSERT_TRUE(r->PainelConf->isVisible());
+            ASSERT_FALSE(r->Grid->isColumnHidden(7));
+            QTest::mouseClick(r->BtnIncluir, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Selecione o produto"));
+            typeInto(r->EdtCod, QStringLiteral("000050"));
+            confer(r, 1, false);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Este item não consta na Nota Fiscal"));
+            // The scanner's code finds the product; Enter in the quantity counts it.
+            r->EdtCod->clear();
+            typeInto(r->EdtCod, QStringLiteral("000060"));
+            QTest::keyClick(r->EdtCod, Qt::Key_Return);
+            EXPECT_EQ(r->EdtTit->text(), QStringLiteral("MEMORIAS POSTUMAS"));
+            confer(r, 7, true);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:3 000070:0"));
+            EXPECT_TRUE(r->EdtCod->text().isEmpty());
+            EXPECT_EQ(r->EdtQtde->value(), 1);
+            typeInto(r->EdtCod, QStringLiteral("000060"));
+            confer(r, 3, false);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Qtde maior que a esperada. Verifique"));
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:3 000070:0"));
+            confer(r, 2, false);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:5 000070:0"));
+            EXPECT_FALSE(r->Grid->item(1, 8)->text().isEmpty());
+            QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Existem itens que não foram conferidos. Corrija antes de continuar"));
+            ASSERT_TRUE(r->isVisible());
+            typeInto(r->EdtCod, QStringLiteral("000070"));
+            confer(r, 2, true);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:5 000070:2")) << messages.lastText().toStdString();
+            QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
+        });
+        EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
+    });
+    const int nped = lastOrder("B");
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(count("SELECT SUM(qtde) FROM movfor WHERE nped = :n AND nbook = '000060'", {{":n", nped}}), 9);
+    EXPECT_EQ(disp("000060"), 9);
+    EXPECT_EQ(disp("000070"), 2);
 }
 
 ZC_DB_TEST_SUITE(XmlEntryTest);

@@ -12,6 +12,7 @@
 // instead of typing; OK imports its items, the review resolves them and the counter form saves them
 // at once (FrmCabNFXml.cpp).
 
+#include "core/ProductSearch.h"
 #include "core/forms/FrmPerg.h"
 #include "orders/EarlierLinks.h"
 #include "orders/IncomingPending.h"
@@ -58,6 +59,8 @@ public:
     std::function<QString(QWidget* parent, const QString& dir)> escolherArquivoXML;
     // The product register for an item of the XML that is not in the catalogue; the code registered.
     std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+    // The shared product picker, for the review's conference search (several products found).
+    std::function<std::optional<core::ProductSearchRow>(QWidget* parent, const QList<core::ProductSearchRow>& rows)> productPicker;
     void BtnArqXMLClick();
     // Reads an NF-e XML file and fills the header from it; false (header unchanged) when refused.
     bool ConfigTela_ArqXML(const QString& file);

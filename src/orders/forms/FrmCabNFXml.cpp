@@ -299,6 +299,8 @@ bool TFrmCabNF::revisarXml(bool devolucao) {
     review.Contribuinte = Contribuinte;
     review.vTipoUtilizacao = m_import->args().vTipoUtilizacao;
     review.cadastroProduto = cadastroProduto;
+    if (productPicker)
+        review.productPicker = [this, &review](const QList<core::ProductSearchRow>& rows) { return productPicker(&review, rows); };
     review.LblOperacao->setText(TpCompra->isVisible() && TpCompra->currentIndex() == int(PurchaseKind::Simbolica)
                                     ? QStringLiteral("Compra Simbólica")
                                     : LblProcesso->text());

@@ -178,6 +178,7 @@ void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* p
         const QString code = catalog::RegisterProductForCounter(ctx, p);
         return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
     };
+    dlg.productPicker = [&ctx](QWidget* p, const QList<core::ProductSearchRow>& rows) { return catalog::PickProduct(ctx, p, rows, true); };
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabNF::Prepare& prepare) {
         return RunPreparedCounter(ctx, &dlg, wire, prepare);
     };
