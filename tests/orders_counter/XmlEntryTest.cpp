@@ -560,6 +560,25 @@ TEST_P(XmlEntryTest, ConferenceCountsTheGoodsBeforeTheLinesAreAccepted) {
     EXPECT_EQ(disp("000070"), 2);
 }
 
+// A key typed by hand names the issuer by the CNPJ it carries and fills the note's number and series;
+// a key whose check digit is wrong fills nothing.
+TEST_P(XmlEntryTest, TypedAccessKeyNamesThePartyAndFillsNumberAndSeries) {
+    const QString key = AccessKey(QStringLiteral("11222333000181"), 2, 4567);
+    QString wrong = key;
+    wrong[43] = QLatin1Char(key.at(43) == QLatin1Char('9') ? '0' : char(key.at(43).toLatin1() + 1));
+    logIn();
+    fromNoteHeader("aCompra", [&](TFrmCabNF* d) {
+        typeInto(d->ChaveNFe, wrong);
+        EXPECT_TRUE(d->DBForn->text().isEmpty());
+        EXPECT_TRUE(d->NumNF->text().isEmpty());
+        typeInto(d->ChaveNFe, key);
+        EXPECT_EQ(d->DBForn->text(), QStringLiteral("ED0001"));
+        EXPECT_EQ(d->LblForn->text(), QStringLiteral("EDITORA UM"));
+        EXPECT_EQ(d->NumNF->text(), QStringLiteral("4567"));
+        EXPECT_EQ(d->Serie->text(), QStringLiteral("2"));
+    });
+}
+
 ZC_DB_TEST_SUITE(XmlEntryTest);
 
 }  // namespace

@@ -69,6 +69,9 @@ public:
     void BtnFornClick();
     void DbFornChange();
     void CalcValorNF();
+    // Leaving the access key (or Enter in it): a valid key new since the field was entered names the
+    // party by its CNPJ and fills the number and series.
+    void ChaveNFeExit();
     void TpCompraChange();
     void BxDevSimbPendentesClick();
     void BtnOKClick();
@@ -92,6 +95,7 @@ public:
     IncomingPending Pending;          // what the last confirmation loaded
     bool Contribuinte = false, SimplesNacional = false;
     QString vUF, vFJ, vTipo;
+    QString vChaveAnt;   // the key as it was when the field was entered
 
     QLabel *LblProcesso, *Lbltit, *LblForn, *LbLNFDevSimb, *LblPedDev, *LblDtLimite;
     QLineEdit *DBForn, *ArqXML, *ChaveNFe, *NumNF, *Serie, *NFDevSimb, *PedDevSimb;
@@ -108,6 +112,7 @@ private:
     void prepareOrder(TFrmPed& f, const IncomingNoteInput& in);
     bool runCounter(const Prepare& prepare);
     void done(int r) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
     QString m_modeWord;
     std::unique_ptr<OrderEngine> m_items;
 
