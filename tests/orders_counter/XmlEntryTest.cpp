@@ -17,8 +17,12 @@
 #include "orders/forms/FrmPergImp.h"
 #include "orders/forms/FrmPesqXML.h"
 #include "orders/forms/FrmSubstLv.h"
+#include "parties/forms/FrmForn.h"
+#include "catalog/forms/FrmCadLv.h"
+#include "core/TextRoutines.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -77,6 +81,12 @@ QByteArray WriteNote(const NoteSpec& s) {
     n.Emit.CNPJCPF = s.emitCnpj;
     n.Emit.xNome = s.emitNome;
     n.Emit.EnderEmit.UF = QStringLiteral("SP");
+    n.Emit.EnderEmit.xLgr = QStringLiteral("Rua das Flores");
+    n.Emit.EnderEmit.nro = QStringLiteral("10");
+    n.Emit.EnderEmit.xBairro = QStringLiteral("Centro");
+    n.Emit.EnderEmit.cMun = 3550308;
+    n.Emit.EnderEmit.xMun = QStringLiteral("Sao Paulo");
+    n.Emit.EnderEmit.CEP = 1001000;
     n.Emit.CRT = crtRegimeNormal;
     n.Dest.CNPJCPF = QStringLiteral("33444555000100");
     n.Dest.xNome = QStringLiteral("LIVRARIA CENTRAL LTDA");
@@ -220,9 +230,10 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
                 0, 0, 0, 0, 0, QStringLiteral("6102")},
                {QStringLiteral("7891234567895"), QStringLiteral("D1"), QStringLiteral("AGENDA ESCOLAR"), 1, 10.0}};
     // Two active products share the item's barcode.
-    conn().execute("INSERT INTO livros (nbook, isbn1, title, author, list, sellpr, tpprod, moeda, statcd, ativo) VALUES "
-                   "('000080', '7891234567895', 'AGENDA ESCOLAR AZUL', 'VARIOS', 10, 10, 'L', 'R$', '', 1), "
-                   "('000081', '7891234567895', 'AGENDA ESCOLAR VERDE', 'VARIOS', 10, 10, 'L', 'R$', '', 1)");
+    conn().execute("INSERT INTO livros (nbook, isbn1, title, author, list, sellpr, tpprod, moeda, statcd, ativo, publisher, supplier, cst) VALUES "
+                   "('000080', '7891234567895', 'AGENDA ESCOLAR AZUL', 'VARIOS', 10, 10, 'L', 'R$', '', 1, 'ED0001', 'ED0001', '10'), "
+                   "('000081', '7891234567895', 'AGENDA ESCOLAR VERDE', 'VARIOS', 10, 10, 'L', 'R$', '', 1, 'ED0001', 'ED0001', '10')");
+    conn().execute("INSERT INTO secao (codigo, nome) VALUES ('10', 'PAPELARIA')");
     const QString file = writeFile(s);
     logIn();
     const int before = count("SELECT COUNT(*) FROM ctr");
@@ -259,16 +270,47 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
             QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
             EXPECT_EQ(r->Grid->item(2, 0)->text(), QStringLiteral("000050"));
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto sem pedido"));
-            // The duplicate: the user picks the right one of the products that share the barcode.
+            // The duplicate: the user picks the right one of the products that share the barcode and
+            // confirms it in the register; leaving the register keeps the line a duplicate.
             r->Grid->setCurrentCell(3, 0);
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Cadastro duplicado"));
-            whenModal<TFrmPesqXML>([](TFrmPesqXML* p) {
+            const auto pick81 = [](TFrmPesqXML* p) {
                 ASSERT_EQ(p->Grid->rowCount(), 2);
                 p->Grid->selectRow(p->Grid->item(0, 0)->text() == QLatin1String("000081") ? 0 : 1);
                 QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+            };
+            whenModal<TFrmPesqXML>(pick81);
+            whenModal<catalog::TFrmCadLv>([](catalog::TFrmCadLv* c) {
+                EXPECT_EQ(c->DBCod->text(), QStringLiteral("000081"));
+                QTest::mouseClick(c->BtnCancelar, Qt::LeftButton);
+            });
+            QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
+            EXPECT_EQ(r->Grid->item(3, 0)->text(), QStringLiteral("DUPLIC"));
+            whenModal<TFrmPesqXML>(pick81);
+            whenModal<catalog::TFrmCadLv>([this](catalog::TFrmCadLv* c) {
+                // The register refuses a barcode two products share: this one gets its own.
+                QTest::mouseClick(c->BtnConfirmar, Qt::LeftButton);
+                EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Produto já cadastrado"))) << messages.lastText().toStdString();
+                typeInto(c->DBISBN, core::CompleteEan13(QStringLiteral("789123456788")));
+                QTest::mouseClick(c->BtnConfirmar, Qt::LeftButton);
+                if (c->isVisible()) {
+                    ADD_FAILURE() << "the register stayed open: " << messages.lastText().toStdString();
+                    c->reject();
+                }
             });
             QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
             EXPECT_EQ(r->Grid->item(3, 0)->text(), QStringLiteral("000081"));
+            // "&Cadastrar" on a matched line opens its product in the register, to correct it.
+            r->Grid->setCurrentCell(1, 0);
+            bool corrected = false;
+            whenModal<catalog::TFrmCadLv>([&corrected](catalog::TFrmCadLv* c) {
+                corrected = true;
+                EXPECT_EQ(c->DBCod->text(), QStringLiteral("000070"));
+                QTest::mouseClick(c->BtnCancelar, Qt::LeftButton);
+            });
+            QTest::mouseClick(r->BtnCadastrar, Qt::LeftButton);
+            EXPECT_TRUE(corrected);
+            EXPECT_EQ(r->Grid->item(1, 0)->text(), QStringLiteral("000070"));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
         });
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
@@ -576,6 +618,48 @@ TEST_P(XmlEntryTest, TypedAccessKeyNamesThePartyAndFillsNumberAndSeries) {
         EXPECT_EQ(d->LblForn->text(), QStringLiteral("EDITORA UM"));
         EXPECT_EQ(d->NumNF->text(), QStringLiteral("4567"));
         EXPECT_EQ(d->Serie->text(), QStringLiteral("2"));
+    });
+}
+
+// An XML from an issuer no supplier carries: the user registers it from the header, the register
+// starting with the issuer's data, and the new supplier is the note's party.
+TEST_P(XmlEntryTest, UnknownIssuerIsRegisteredFromTheXml) {
+    conn().execute("INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3550308, 'SP', 35, 'SAO PAULO')");
+    NoteSpec s;
+    s.emitCnpj = QStringLiteral("11444777000161");
+    s.emitNome = QStringLiteral("Editora Nova Ltda");
+    s.nNF = 9100;
+    s.items = {{ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 1, 25.0}};
+    const QString file = writeFile(s);
+    logIn();
+    fromNoteHeader("aCompra", [&](TFrmCabNF* d) {
+        messages.answers.push_back(true);   // "... não encontrado. Deseja Incluir?"
+        bool registered = false;
+        whenModal<parties::TFrmForn>([this, &registered](parties::TFrmForn* f) {
+            registered = true;
+            ASSERT_TRUE(f->onRecordPage());
+            EXPECT_EQ(f->DBNome->text(), QStringLiteral("EDITORA NOVA LTDA"));
+            EXPECT_EQ(f->DBEndereco->text(), QStringLiteral("RUA DAS FLORES"));
+            EXPECT_EQ(f->DBCep->text(), QStringLiteral("01001000"));
+            EXPECT_EQ(f->CbCidade->currentText(), QStringLiteral("SAO PAULO"));
+            QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the register stayed open: " << messages.lastText().toStdString();
+                f->reject();
+            }
+        });
+        chooseFile(d, file);
+        EXPECT_TRUE(registered);
+        EXPECT_TRUE(messages.shown.size() >= 1 &&
+                    messages.shown.front().text.endsWith(QStringLiteral("CNPJ 11444777000161\rnão encontrado. Deseja Incluir?")))
+            << (messages.shown.empty() ? std::string() : messages.shown.front().text.toStdString());
+        const QString code = d->DBForn->text();
+        ASSERT_FALSE(code.isEmpty()) << messages.lastText().toStdString();
+        EXPECT_EQ(d->NumNF->text(), QStringLiteral("9100"));
+        EXPECT_EQ(conn().scalar("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = 'F'", {{":c", code}}).toString(),
+                  QStringLiteral("EDITORA NOVA LTDA"));
+        EXPECT_EQ(core::DigitsOnly(conn().scalar("SELECT cgc FROM cliforn WHERE codigo = :c AND tipo = 'F'", {{":c", code}}).toString()),
+                  QStringLiteral("11444777000161"));
     });
 }
 

@@ -16,6 +16,7 @@
 #include "core/forms/FrmPerg.h"
 #include "orders/EarlierLinks.h"
 #include "orders/IncomingPending.h"
+#include "orders/forms/FrmImpXML.h"
 
 #include <functional>
 #include <vector>
@@ -33,7 +34,10 @@ class DateEdit;
 class MoneyEdit;
 }
 
-namespace zc::fiscal::xml { class TNFe; }
+namespace zc::fiscal::xml {
+class TNFe;
+struct TEmit;
+}
 namespace zc::invoicing { class TFrmNFE; class XmlItemImport; }
 
 namespace zc::orders {
@@ -57,8 +61,11 @@ public:
     // The program's invoicing service, which reads the XML file; the file dialog (tests answer it).
     std::function<invoicing::TFrmNFE*()> invoicing;
     std::function<QString(QWidget* parent, const QString& dir)> escolherArquivoXML;
-    // The product register for an item of the XML that is not in the catalogue; the code registered.
-    std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+    // The product register of the review (see TFrmImpXML::cadastroProduto).
+    XmlProductRegister cadastroProduto;
+    // The supplier register in pick mode, starting a new supplier with the data of an XML's issuer that
+    // no supplier carries; the code chosen or registered.
+    std::function<std::optional<QString>(QWidget* parent, const fiscal::xml::TEmit& issuer)> supplierFromNFe;
     // The shared product picker, for the review's conference search (several products found).
     std::function<std::optional<core::ProductSearchRow>(QWidget* parent, const QList<core::ProductSearchRow>& rows)> productPicker;
     void BtnArqXMLClick();

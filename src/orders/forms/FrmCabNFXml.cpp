@@ -229,7 +229,10 @@ bool TFrmCabNF::AchaCFNFe(const QString& cnpj, const QString& nome) {
             return false;
         DBForn->clear();
         LblForn->clear();
-        const auto picked = PickParty(m_ctx, QStringLiteral("F"), QString(), QString(), this);
+        // From the XML the register starts a new supplier with the issuer's data.
+        const auto picked = !nome.isEmpty() && m_nota && supplierFromNFe
+                                ? supplierFromNFe(this, m_nota->Emit)
+                                : PickParty(m_ctx, QStringLiteral("F"), QString(), QString(), this);
         if (!picked) return false;
         code = *picked;
     } else {

@@ -254,7 +254,29 @@ void TFrmImpXML::BtnPesqClick() {
         dlg.PrecoXML->setText(QStringLiteral("Preço: ") + BrMoney(line.PRUNIT));
         dlg.EdtTit->setText(line.TITULO);
     }
-    if (dlg.exec() == QDialog::Accepted && dlg.escolhido) rebuild(r, dlg.escolhido->nbook);
+    if (dlg.exec() != QDialog::Accepted || !dlg.escolhido) return;
+    QString chosen = dlg.escolhido->nbook;
+    // The product chosen for a duplicate is confirmed in the register, where its data can be corrected;
+    // leaving the register keeps the line a duplicate.
+    if (line.NBOOK == QLatin1String("DUPLIC") && cadastroProduto) {
+        const std::optional<QString> code = cadastroProduto(this, registration(line, chosen));
+        if (!code || code->trimmed().isEmpty()) return;
+        chosen = code->trimmed();
+    }
+    rebuild(r, chosen);
+}
+
+XmlProductRegistration TFrmImpXML::registration(const AuxPed& line, const QString& nbook) const {
+    XmlProductRegistration item;
+    item.nbook = nbook;
+    item.title = line.TITULO;
+    item.isbn = line.ISBN;
+    item.nsuppl = line.USUARIO;
+    item.supplier = vCF;
+    item.ncm = line.NCM;
+    item.list = line.PRLISTA;
+    item.cost = line.PRCUSTO.isZero() ? line.PRUNIT : line.PRCUSTO;
+    return item;
 }
 
 void TFrmImpXML::BtnCadastrarClick() {
@@ -262,12 +284,9 @@ void TFrmImpXML::BtnCadastrarClick() {
     if (r < 0) return;
     const AuxPed& line = m_lines[size_t(r)];
     if (line.NBOOK == QLatin1String("DUPLIC") || m_devolucao) return BtnPesqClick();
-    if (!line.NBOOK.trimmed().isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Information, kImpXmlCaption, QStringLiteral("Produto já cadastrado/incluído"));
-        return;
-    }
     if (!cadastroProduto) return;
-    const std::optional<QString> code = cadastroProduto(this);
+    // A line without product registers a new one; a matched line corrects its product.
+    const std::optional<QString> code = cadastroProduto(this, registration(line, line.NBOOK.trimmed()));
     if (code && !code->trimmed().isEmpty()) rebuild(r, code->trimmed());
 }
 

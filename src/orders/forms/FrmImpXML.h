@@ -34,6 +34,14 @@ namespace zc::invoicing { class XmlItemImport; }
 
 namespace zc::orders {
 
+// What the review hands the product register for a line: the product to change (empty: register a
+// new one) and what the note says of the item.
+struct XmlProductRegistration {
+    QString nbook, title, isbn, nsuppl, supplier, ncm;
+    Money list, cost;
+};
+using XmlProductRegister = std::function<std::optional<QString>(QWidget* parent, const XmlProductRegistration& item)>;
+
 class TFrmImpXML : public QDialog {
     Q_OBJECT
 public:
@@ -43,9 +51,10 @@ public:
     // Set by the header before showing.
     QString vCF, vFJ, vUF, vOP, vTipoUtilizacao;
     bool Contribuinte = false;
-    // The product register in import mode for a line without product (include only); the code of the
-    // product registered, or nothing. Without it "&Cadastrar" stays disabled.
-    std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+    // The product register in import mode: include-only for a line without product, change-only for a
+    // matched line or the product chosen for a duplicate; the code confirmed there, or nothing. Set
+    // only for a user with the right to register products; without it "&Cadastrar" stays disabled.
+    XmlProductRegister cadastroProduto;
     // The shared product picker, for a conference search that finds several products.
     std::function<std::optional<core::ProductSearchRow>(const QList<core::ProductSearchRow>& rows)> productPicker;
 
@@ -81,6 +90,7 @@ private:
     bool conferring() const;   // the conference applies to this operation
     void limpaConf();
     void rebuild(int row, const QString& nbook);
+    XmlProductRegistration registration(const AuxPed& line, const QString& nbook) const;
     struct Status {
         QString text;
         QColor color;
