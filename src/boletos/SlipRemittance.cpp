@@ -16,9 +16,10 @@ namespace zc::boletos {
 
 namespace {
 
-// Banks whose remittance layout the slip component writes: Banco do Brasil and Itaú in CNAB 400,
-// Sicoob in CNAB 240.
-const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756")};
+// Banks whose remittance layout the slip component writes: Banco do Brasil, Itaú, Caixa and
+// Santander in CNAB 400, Sicoob in CNAB 240.
+const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756"),
+                                      QStringLiteral("104"), QStringLiteral("033")};
 
 QList<SlipRow> slipsWhere(db::Connection& db, const SlipAccount& account, const QDate& today, const QString& condition,
                           db::Params params) {

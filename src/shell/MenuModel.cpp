@@ -300,9 +300,11 @@ QList<MenuEntry> describe() {
     t.at(kCompras, kOper);
     t.add("aPedFF", "MnuPedFF", "Pedidos ao Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF_BxPed", "MnuBxPedFF", "Baixa/Cancelamento", L{"pedff"}, nullptr, consignment, pedffClassic);
+    t.add("aPedFF_AcertoConsig", "MnuRepCsg", "Ped Acerto Consig/Dev Simbólica", L{"ccsg"}, consignment);
     t.at(kCompras, kOper, QStringLiteral("Pendências Fornecedor"));
     t.add("aPedFF_RelPendEditora", "MnuPendEd", "Rel Pendências por Editora", {}, pendEscola);
     t.add("aPedFF_RelPendEscola", "MnuPendEscola", "Rel Pendências por Escola", {}, pendEscola);
+    t.add("aPedFF_BxDevSimb", "MnuBxDevSimb", "Baixa Dev Simbólica", L{"ccsg"}, consignment);
     t.add("aPedFF_EDI", "", "Pedidos EDI", {}, nullptr, pedidosEdi);
     t.at(kCompras, kOper);
     t.add("aEtiqAv", "MnuEtiqAv", "Etiq Matriciais/Deskjet");
@@ -347,6 +349,10 @@ QList<MenuEntry> describe() {
     t.add("aListaProdCgr", "MnuLvCgr", "Produtos em Congresso", L{"lvcgr"}, nullptr, eventsRibbon, eventsClassic);
     t.add("aListaPrCgr", "MnuLpCgr", "Lista de Preços", L{"lpcgr"}, nullptr, eventsRibbon, eventsClassic);
     t.add("aAVCgr", "MnuAVCgr", "Análise Vendas", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdPerCgr", "", "Vendas por Período", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdProdCgr", "", "Vendas por Produto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aRankCgr", "", "Ranking por Produto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
+    t.add("aVdFpgCgr", "", "Vendas por Forma Pagto", L{"avcgr"}, nullptr, eventsRibbon, eventsClassic);
 
     // Filiais.
     t.at(kFil, kOper, QStringLiteral("Pedidos a Filial"));
@@ -586,7 +592,10 @@ QList<MenuEntry> describe() {
     t.add("aUtil_ImpCtg", "MnuImpCtg", "Importação de Contagem", L{"balanco"}, notKebrun);
     t.add("aUtil_Duplicidades", "", "Duplicidades", L{"dupl"});
     t.at(kUtil, kOper, QStringLiteral("Duplicidades"));
+    t.add("aUtil_Dupl_Produtos", "MnuLvDupl", "Produtos", L{"dupl"});
     t.add("aUtil_Dupl_Clientes", "MnuCdDupl", "Clientes", L{"dupl"});
+    t.add("aUtil_Dupl_Editoras", "MnuEdDupl", "Editoras/Fornecedores", L{"dupl"});
+    t.add("aUtil_Dupl_AudProdutos", "MnuAudProdDupl", "Auditoria Produtos", L{"dupl"});
     t.at(kUtil, kOper);
     t.add("aUtil_AtPrOrc", "MnuAtualizaProrc", "Atualiza Pr Orçamentos", L{"atualizaprorc"}, notKebrun);
     t.add("aUtil_TrocaVend", "MnuTrocaVend", "Troca Vendedor", L{"trocavd"});

@@ -168,7 +168,7 @@ TEST_P(StoredDocumentsTest, ReturnWithSettledLinesCannotChange) {
     conn().execute("UPDATE movfor SET qtbaixa = 1 WHERE nreg = :r", {{":r", retA}});
     logIn();
     whenModal<TFrmAltDevFF>([this](TFrmAltDevFF* d) {
-        EXPECT_FALSE(d->BtnPlanilha->isEnabled());
+        EXPECT_TRUE(d->BtnPlanilha->isEnabled());
         QTest::mouseClick(d->BtnFiltrar, Qt::LeftButton);
         ASSERT_EQ(d->Grid->rowCount(), 1);
         QTest::mouseClick(d->BtnAlterar, Qt::LeftButton);

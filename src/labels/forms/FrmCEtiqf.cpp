@@ -34,20 +34,18 @@ const QString kAvisoEntrada = QStringLiteral("Atenção!");
 // The documents of the last filter with their marks; the marks live only here.
 class DocListModel : public QAbstractTableModel {
 public:
-    struct Doc {
-        QDate DTPED;
-        QString nome, NF, ES;
-        int NPED = 0;
-        Money VLPED;
+    struct Doc : LabelDocument {
         bool marcado = false;
     };
     using QAbstractTableModel::QAbstractTableModel;
     QList<Doc> rows;
+    QString partyCaption = QStringLiteral("Fornecedor");
 
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 7; }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         static const char* const t[] = {"Data", "Fornecedor", "Pedido", "NFiscal", "E/S", "Valor", "Imp"};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s == 1) return partyCaption;
         if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < 7) return QString::fromUtf8(t[s]);
         return {};
     }
@@ -99,7 +97,9 @@ TFrmCEtiqf::TFrmCEtiqf(core::AppContext& ctx, QWidget* parent) : QDialog(parent)
         return b;
     };
     BtnFiltrar = button("BtnFiltrar", QStringLiteral("&Filtrar"));
-    top->addWidget(new QLabel(QStringLiteral("A partir de:"), this), 0, 0);
+    TopRow = top;
+    LblData = new QLabel(QStringLiteral("A partir de:"), this);
+    top->addWidget(LblData, 0, 0);
     top->addWidget(EdtData, 0, 1);
     top->addWidget(BtnFiltrar, 0, 2);
     top->setColumnStretch(3, 1);
@@ -160,9 +160,29 @@ bool TFrmCEtiqf::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
+void TFrmCEtiqf::setPartyCaption(const QString& caption) { m_docs->partyCaption = caption; }
+
+LabelDocument TFrmCEtiqf::currentDocument() const {
+    const int r = DBGrid1->currentIndex().row();
+    return r < 0 || r >= m_docs->rows.size() ? LabelDocument{} : LabelDocument(m_docs->rows[r]);
+}
+
 void TFrmCEtiqf::BtnFiltrarClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<DocListModel::Doc> docs;
+    for (const LabelDocument& d : documents()) {
+        DocListModel::Doc doc;
+        static_cast<LabelDocument&>(doc) = d;
+        docs.append(doc);
+    }
+    m_docs->reset(docs);
+    m_marcados = 0;
+    QApplication::restoreOverrideCursor();
+    if (docs.isEmpty()) core::showMessage(this, core::MsgIcon::Warning, kAvisoEntrada, emptyMessage());
+}
+
+QList<LabelDocument> TFrmCEtiqf::documents() {
+    QList<LabelDocument> docs;
     db::Query q(m_ctx.db(), QStringLiteral("SELECT ctr.dtped, ctr.nped, ctr.nf, ctr.es, ctr.vlped, ff.nome FROM ctr "
                              "INNER JOIN cliforn ff ON (ctr.cliforn = ff.codigo AND ff.tipo = 'F') "
                              "WHERE ctr.dtped >= :dtped AND ctr.filial = :filial AND (ctr.op = '5' OR ctr.op = '6') "
@@ -171,7 +191,7 @@ void TFrmCEtiqf::BtnFiltrarClick() {
     q.bind(QStringLiteral(":filial"), m_ctx.session().vFilial);
     q.exec();
     while (q.next()) {
-        DocListModel::Doc d;
+        LabelDocument d;
         d.DTPED = q.value(QStringLiteral("dtped")).toDate();
         d.NPED = q.value(QStringLiteral("nped")).toInt();
         d.NF = q.value(QStringLiteral("nf")).toString();
@@ -180,11 +200,7 @@ void TFrmCEtiqf::BtnFiltrarClick() {
         d.nome = q.value(QStringLiteral("nome")).toString();
         docs.append(d);
     }
-    m_docs->reset(docs);
-    m_marcados = 0;
-    QApplication::restoreOverrideCursor();
-    if (docs.isEmpty())
-        core::showMessage(this, core::MsgIcon::Warning, kAvisoEntrada, QStringLiteral("Não existem notas/pedidos com estes critérios"));
+    return docs;
 }
 
 void TFrmCEtiqf::DBGrid1DblClick() {
@@ -198,10 +214,13 @@ void TFrmCEtiqf::DBGrid1DblClick() {
 
 void TFrmCEtiqf::GeraARQ(QList<EtiqCopia>& auxPed, QList<EtiqLinha>& etiq) const {
     const bool termica = ModCB->currentIndex() <= 2;
+    // The table name goes into the statement: only the two line tables of received and sent goods.
+    const QString itemTable = lineTable() == QLatin1String("movcli") ? QStringLiteral("movcli") : QStringLiteral("movfor");
     for (const auto& d : m_docs->rows) {
         if (!d.marcado) continue;
         db::Query q(m_ctx.db(), QStringLiteral("SELECT mov.nbook, mov.qtde, livros.author, livros.title, livros.isbn1, livros.sellpr, "
-                                 "livros.moeda FROM movfor mov INNER JOIN livros ON (mov.nbook = livros.nbook) "
+                                 "livros.moeda FROM ") + itemTable +
+                                 QStringLiteral(" mov INNER JOIN livros ON (mov.nbook = livros.nbook) "
                                  "WHERE mov.nped = :nped ORDER BY mov.nreg"));
         q.bind(QStringLiteral(":nped"), d.NPED);
         q.exec();

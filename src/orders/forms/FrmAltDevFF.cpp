@@ -12,6 +12,8 @@
 #include "orders/StoredOrderLoader.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPickParty.h"
+#include "orders/forms/FrmVisPed.h"
+#include "orders/forms/StoredOrderQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -82,9 +84,6 @@ TFrmAltDevFF::TFrmAltDevFF(core::AppContext& ctx, QWidget* parent) : QDialog(par
     BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
     BtnAlterar = new QPushButton(QStringLiteral("&Alterar"), this);
     BtnPlanilha = new QPushButton(QStringLiteral("&Planilha"), this);
-    // The spreadsheet goes through the order viewer of the order queries, not built yet.
-    BtnPlanilha->setEnabled(false);
-    BtnPlanilha->setToolTip(QStringLiteral("Disponível com a consulta de pedidos"));
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     for (QPushButton* b : {BtnFiltrar, BtnLimpar, BtnAlterar, BtnPlanilha, BtnSair}) {
         b->setAutoDefault(false);
@@ -99,6 +98,7 @@ TFrmAltDevFF::TFrmAltDevFF(core::AppContext& ctx, QWidget* parent) : QDialog(par
     connect(BtnFiltrar, &QPushButton::clicked, this, &TFrmAltDevFF::BtnFiltrarClick);
     connect(BtnLimpar, &QPushButton::clicked, this, &TFrmAltDevFF::BtnLimparClick);
     connect(BtnAlterar, &QPushButton::clicked, this, &TFrmAltDevFF::BtnAlterarClick);
+    connect(BtnPlanilha, &QPushButton::clicked, this, &TFrmAltDevFF::BtnPlanilhaClick);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { BtnAlterarClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnForn, &QPushButton::clicked, this, [this] {
@@ -192,6 +192,28 @@ void TFrmAltDevFF::BtnAlterarClick() {
     BtnFiltrarClick();
 }
 
+void TFrmAltDevFF::BtnPlanilhaClick() {
+    const int row = Grid->currentRow();
+    if (row < 0 || !Grid->item(row, 2)) return;
+    const int nped = Grid->item(row, 2)->data(Qt::UserRole).toInt();
+    StoredDocumentView v;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            v = LoadStoredDocument(m_ctx, nped, 1);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    if (!v.found) return;
+    // The viewer writes the sheet of the document it holds; it is not shown.
+    TFrmVisPed view(m_ctx, std::move(v), this);
+    if (askSheetFile) view.askSheetFile = askSheetFile;
+    view.BtnPlanilhaClick();
+}
+
 void PrepareReturnChange(TFrmPed& form, int nped) {
     core::AppContext& ctx = form.context();
     db::Connection& db = ctx.db();
@@ -259,7 +281,9 @@ void PrepareReturnChange(TFrmPed& form, int nped) {
         l.VALOR = OrderEngine::lineValue(l.PRUNIT, l.QTDE);
         engine.AddItem(l);
     }
-    if (op == QLatin1String("7") || op == QLatin1String("8")) form.FiltraDevFF();
+    // Returns of goods list the purchases or consignments they may point at; a symbolic return lists
+    // the consignments.
+    if (op == QLatin1String("7") || op == QLatin1String("8") || op == QLatin1String("Q")) form.FiltraDevFF();
     form.BtnImp->setEnabled(true);
     form.BtnEmail->setEnabled(true);
     form.refreshGrid();

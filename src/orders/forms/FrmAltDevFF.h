@@ -2,7 +2,8 @@
 // "Alteração de Pedidos" of returns to suppliers: the branch's returns (operations "7", "8" and "Q")
 // that have no fiscal note, are not cancelled and have no settled line; "Alterar" reopens the chosen
 // one in the counter form in change mode ("AltPedDev"), whose "Gravar" saves the change in one
-// transaction. The list is read again when the counter form closes.
+// transaction. The list is read again when the counter form closes. "Planilha" writes the chosen
+// document to a spreadsheet.
 //
 //   TFrmAltDevFF dlg(ctx, parent);
 //   dlg.openOrder = [&](const auto& prepare) { TFrmPed f(ctx, &dlg); wire(f); prepare(f); f.exec(); };
@@ -37,6 +38,10 @@ public:
     void BtnFiltrarClick();
     void BtnLimparClick();
     void BtnAlterarClick();
+    // Writes the selected document to a spreadsheet through the order viewer.
+    void BtnPlanilhaClick();
+    // The file the spreadsheet goes to (default: the viewer's save dialog).
+    std::function<QString(QWidget*)> askSheetFile;
     // True when a line of the document was already settled.
     bool Ped_ComBaixa(int nped) const;
 

@@ -165,7 +165,7 @@ void TFrmPed::FiltraDevFF() {
 
 void TFrmPed::DtLimiteChange() {
     if (vCF.isEmpty() || !DtLimite->isValid() || !DtLimite->date().isValid()) return;
-    if (vOp == QLatin1String("7") || vOp == QLatin1String("8")) FiltraDevFF();
+    if (vOp == QLatin1String("7") || vOp == QLatin1String("8") || vOp == QLatin1String("Q")) FiltraDevFF();
 }
 
 void TFrmPed::BtnFilialClick() {

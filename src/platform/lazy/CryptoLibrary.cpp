@@ -171,6 +171,21 @@ EVP_MD_CTX* EVP_MD_CTX_new() {
     return f ? f() : nullptr;
 }
 
+int EVP_DigestVerify(EVP_MD_CTX* ctx, const unsigned char* sig, size_t siglen, const unsigned char* tbs, size_t tbslen) {
+    static const auto f = zc::platform::LazyFunction<int (*)(EVP_MD_CTX*, const unsigned char*, size_t, const unsigned char*, size_t)>(kCrypto, "EVP_DigestVerify");
+    return f ? f(ctx, sig, siglen, tbs, tbslen) : -1;
+}
+
+int EVP_DigestVerifyInit(EVP_MD_CTX* ctx, EVP_PKEY_CTX** pctx, const EVP_MD* type, ENGINE* e, EVP_PKEY* pkey) {
+    static const auto f = zc::platform::LazyFunction<int (*)(EVP_MD_CTX*, EVP_PKEY_CTX**, const EVP_MD*, ENGINE*, EVP_PKEY*)>(kCrypto, "EVP_DigestVerifyInit");
+    return f ? f(ctx, pctx, type, e, pkey) : 0;
+}
+
+EVP_PKEY* EVP_PKEY_new_raw_public_key(int type, ENGINE* e, const unsigned char* pub, size_t len) {
+    static const auto f = zc::platform::LazyFunction<EVP_PKEY* (*)(int, ENGINE*, const unsigned char*, size_t)>(kCrypto, "EVP_PKEY_new_raw_public_key");
+    return f ? f(type, e, pub, len) : nullptr;
+}
+
 void EVP_PKEY_free(EVP_PKEY* pkey) {
     static const auto f = zc::platform::LazyFunction<void (*)(EVP_PKEY*)>(kCrypto, "EVP_PKEY_free");
     if (f) f(pkey);

@@ -8,12 +8,15 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
 #include "shell/forms/PurchasingActions.h"
 #include "shell/forms/SchoolActions.h"
+#include "shell/forms/PurchasingActions.h"
+#include "shell/forms/EventActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -106,6 +109,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSellerActions(*this);
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
+    RegisterCatalogMergeActions(*this);
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
     RegisterStockActions(*this);
@@ -118,6 +122,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
     RegisterPurchasingActions(*this);
+    RegisterEventActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

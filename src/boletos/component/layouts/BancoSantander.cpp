@@ -10,6 +10,8 @@ TRIRiBancoSantander::TRIRiBancoSantander(TRIRiBanco* AOwner) : TRIRiBancoClass(A
     fpDigito = 7;
     fpNome = QStringLiteral("BANCO SANTANDER");
     fpNumero = 33;
+    // Return files of the bank's former number 353 are its own too.
+    fpNumeroCorrespondente = 353;
     fpTamanhoMaximoNossoNum = 12;
     fpTamanhoCarteira = 3;
     fpCodigosMoraAceitos = QStringLiteral("123456");

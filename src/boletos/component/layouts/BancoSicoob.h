@@ -19,6 +19,18 @@ public:
 
     TRIRiTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
     QString TipoOcorrenciaToCod(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    QString TipoOcorrenciaToDescricao(TRIRiTipoOcorrencia TipoOcorrencia) override;
+    TRIRiTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) override;
+    using TRIRiBancoClass::CodMotivoRejeicaoToDescricao;
+    // Rejection, settlement or fee reason, by the group of the occurrence; empty outside the groups.
+    QString CodMotivoRejeicaoToDescricao(TRIRiTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
+
+    // CNAB 400 remittance: header, one detail per title and trailer, each appended to the list.
+    void GerarRegistroHeader400(int NumeroRemessa, QStringList& ARemessa) override;
+    void GerarRegistroTransacao400(TRIRiTitulo& titulo, QStringList& aRemessa) override;
+    void GerarRegistroTrailler400(QStringList& ARemessa) override;
+    // CNAB 400 return: one title per type-1 record; the file is refused whole on a bad line.
+    void LerRetorno400(const QStringList& ARetorno) override;
 
     // CNAB 240 remittance: file and lot headers, segments P, Q, R and S per title, lot and file
     // trailers. The detail writer sets the payer's person kind and the title's interest code.

@@ -338,6 +338,7 @@ QString TRIRiBancoSicoob::TipoOcorrenciaToCod(TRIRiTipoOcorrencia TipoOcorrencia
 
 void TRIRiBancoSicoob::LerRetorno240(const QStringList& ARetorno) {
     if (ARetorno.isEmpty() || ARetorno[0].left(3) != QLatin1String("756")) retornoDeOutroBanco();
+    ConferirLinhasRetorno(ARetorno, 240);
     if (ARetorno.size() < 2)
         throw ERIRiBoletoException(QStringLiteral("O arquivo de retorno não tem o header de lote."));
     TRIRiBoleto& comp = boleto();
@@ -384,63 +385,67 @@ void TRIRiBancoSicoob::LerRetorno240(const QStringList& ARetorno) {
     for (qsizetype i = 1; i + 1 < ARetorno.size(); ++i) {
         const QString& l = ARetorno[i];
         const QString segmento = l.mid(13, 1);
-        if (segmento == QLatin1String("T")) {
-            TRIRiTitulo& t = comp.CriarTituloNaLista();
-            atual = &t;
-            const QString ocorrencia = l.mid(15, 2);
-            t.setSeuNumero(l.mid(105, 25).trimmed());
-            t.setNumeroDocumento(l.mid(58, 15));
-            t.OcorrenciaOriginal().setTipo(CodOcorrenciaToTipo(int(NumeroRetorno(ocorrencia, 0))));
-            t.setVencimento(DataRetorno(l.mid(73, 4) + l.mid(79, 2)));
-            t.setValorDocumento(ValorRetorno(l.mid(81, 15)));
-            t.setValorDespesaCobranca(ValorRetorno(l.mid(198, 15)));
-            t.setNossoNumero(l.mid(39, 7));
-            t.setCarteira(l.mid(57, 1));
-            if (ocorrencia == QLatin1String("06") || ocorrencia == QLatin1String("09") ||
-                ocorrencia == QLatin1String("17"))
-                t.setCodigoLiquidacao(l.mid(213, 2));
-            const QString tipoSacado = l.mid(132, 1);
-            if (tipoSacado == QLatin1String("1")) {
-                t.Sacado().setPessoa(pFisica);
-                t.Sacado().setCNPJCPF(l.mid(137, 11));
-            } else if (tipoSacado == QLatin1String("2")) {
-                t.Sacado().setPessoa(pJuridica);
-                t.Sacado().setCNPJCPF(l.mid(134, 14));
-            } else {
-                t.Sacado().setPessoa(pOutras);
+        try {
+            if (segmento == QLatin1String("T")) {
+                TRIRiTitulo& t = comp.CriarTituloNaLista();
+                atual = &t;
+                const QString ocorrencia = l.mid(15, 2);
+                t.setSeuNumero(l.mid(105, 25).trimmed());
+                t.setNumeroDocumento(l.mid(58, 15));
+                t.OcorrenciaOriginal().setTipo(CodOcorrenciaToTipo(int(NumeroRetorno(ocorrencia, 0))));
+                t.setVencimento(DataRetorno(l.mid(73, 4) + l.mid(79, 2)));
+                t.setValorDocumento(ValorRetornoConferido(l, 82, 96));
+                t.setValorDespesaCobranca(ValorRetornoConferido(l, 199, 213));
+                t.setNossoNumero(l.mid(39, 7));
+                t.setCarteira(l.mid(57, 1));
+                if (ocorrencia == QLatin1String("06") || ocorrencia == QLatin1String("09") ||
+                    ocorrencia == QLatin1String("17"))
+                    t.setCodigoLiquidacao(l.mid(213, 2));
+                const QString tipoSacado = l.mid(132, 1);
+                if (tipoSacado == QLatin1String("1")) {
+                    t.Sacado().setPessoa(pFisica);
+                    t.Sacado().setCNPJCPF(l.mid(137, 11));
+                } else if (tipoSacado == QLatin1String("2")) {
+                    t.Sacado().setPessoa(pJuridica);
+                    t.Sacado().setCNPJCPF(l.mid(134, 14));
+                } else {
+                    t.Sacado().setPessoa(pOutras);
+                }
+                t.Sacado().setNomeSacado(l.mid(148, 40).trimmed());
+                for (int k = 0; k < 5; ++k) {
+                    const qint64 motivo = NumeroRetorno(l.mid(213 + 2 * k, 2), 0);
+                    if (motivo == 0) continue;
+                    t.MotivoRejeicaoComando() << QString::number(motivo).rightJustified(2, u'0');
+                    t.DescricaoMotivoRejeicaoComando()
+                        << CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal().Tipo(), int(motivo));
+                }
+                continue;
             }
-            t.Sacado().setNomeSacado(l.mid(148, 40).trimmed());
-            for (int k = 0; k < 5; ++k) {
-                const qint64 motivo = NumeroRetorno(l.mid(213 + 2 * k, 2), 0);
-                if (motivo == 0) continue;
-                t.MotivoRejeicaoComando() << QString::number(motivo).rightJustified(2, u'0');
+            if (!atual) continue;
+            TRIRiTitulo& t = *atual;
+            if (segmento == QLatin1String("U")) {
+                if (NumeroRetorno(l.mid(137, 6), 0) != 0) t.setDataOcorrencia(DataRetorno(l.mid(137, 8)));
+                if (NumeroRetorno(l.mid(145, 6), 0) != 0) t.setDataCredito(DataRetorno(l.mid(145, 8)));
+                t.setValorPago(ValorRetornoConferido(l, 78, 92));
+                t.setValorMoraJuros(ValorRetornoConferido(l, 18, 32).toDouble());
+                t.setValorDesconto(ValorRetornoConferido(l, 33, 47));
+                t.setValorAbatimento(ValorRetornoConferido(l, 48, 62));
+                t.setValorIOF(ValorRetornoConferido(l, 63, 77));
+                t.setValorRecebido(ValorRetornoConferido(l, 93, 107));
+                t.setValorOutrasDespesas(ValorRetornoConferido(l, 108, 122));
+                t.setValorOutrosCreditos(ValorRetornoConferido(l, 123, 137));
+            } else if (segmento == QLatin1String("W")) {
+                const QString motivo = l.mid(28, 2);
+                const qint64 n = NumeroRetorno(motivo, -1);
+                if (n < 0)
+                    throw ERIRiBoletoException(QStringLiteral("motivo \"%1\" inválido no segmento W.").arg(motivo));
+                t.MotivoRejeicaoComando() << motivo;
                 t.DescricaoMotivoRejeicaoComando()
-                    << CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal().Tipo(), int(motivo));
+                    << CodMotivoRejeicaoToDescricao(CodOcorrenciaToTipo(int(NumeroRetorno(l.mid(15, 2), 0))), int(n));
             }
-            continue;
-        }
-        if (!atual) continue;
-        TRIRiTitulo& t = *atual;
-        if (segmento == QLatin1String("U")) {
-            if (NumeroRetorno(l.mid(137, 6), 0) != 0) t.setDataOcorrencia(DataRetorno(l.mid(137, 8)));
-            if (NumeroRetorno(l.mid(145, 6), 0) != 0) t.setDataCredito(DataRetorno(l.mid(145, 8)));
-            t.setValorPago(ValorRetorno(l.mid(77, 15)));
-            t.setValorMoraJuros(ValorRetorno(l.mid(17, 15)).toDouble());
-            t.setValorDesconto(ValorRetorno(l.mid(32, 15)));
-            t.setValorAbatimento(ValorRetorno(l.mid(47, 15)));
-            t.setValorIOF(ValorRetorno(l.mid(62, 15)));
-            t.setValorRecebido(ValorRetorno(l.mid(92, 15)));
-            t.setValorOutrasDespesas(ValorRetorno(l.mid(107, 15)));
-            t.setValorOutrosCreditos(ValorRetorno(l.mid(122, 15)));
-        } else if (segmento == QLatin1String("W")) {
-            const QString motivo = l.mid(28, 2);
-            const qint64 n = NumeroRetorno(motivo, -1);
-            if (n < 0)
-                throw ERIRiBoletoException(
-                    QStringLiteral("Motivo \"%1\" inválido no segmento W da linha %2 do retorno.").arg(motivo).arg(i + 1));
-            t.MotivoRejeicaoComando() << motivo;
-            t.DescricaoMotivoRejeicaoComando()
-                << CodMotivoRejeicaoToDescricao(CodOcorrenciaToTipo(int(NumeroRetorno(l.mid(15, 2), 0))), int(n));
+        } catch (const ERIRiBoletoException& e) {
+            // A line that cannot be read drops the whole file, naming the line.
+            falhaNaLinhaRetorno(i + 1, e.mensagem());
         }
     }
 }

@@ -34,6 +34,8 @@ public:
             if (c >= u'0' && c <= u'9') d.append(c);
         return zeros(d, largura);
     }
+    // Text blank-filled on the left (right-aligned), or cut to its first characters.
+    CnabRegistro& brancosEsquerda(QStringView v, int largura) { return preencher(v, largura, u' ', true); }
     // A literal of exactly its own width.
     CnabRegistro& fixo(QStringView v) {
         m_texto.append(v);
@@ -67,6 +69,13 @@ public:
         return zeros(t, largura);
     }
 
+    // A decimal scaled (x 100 for a rate in hundredths, x 10000 for four decimals), rounded half to
+    // even and zero-filled; a value that does not fit is refused rather than cut into another one.
+    CnabRegistro& escalado(double v, qint64 escala, int largura, const char* campo) {
+        const zc::Money m = zc::Money::fromDouble(v * double(escala) / 100.0);
+        return centavos(m, largura, campo);
+    }
+
 private:
     CnabRegistro& preencher(QStringView v, int largura, QChar enchimento, bool esquerda) {
         if (largura <= 0) return *this;
@@ -83,5 +92,13 @@ private:
 
     QString m_texto;
 };
+
+// The record in upper case as the bank files want it: only the letters a to z change, accented
+// letters are left to the accent removal of the whole file.
+inline QString MaiusculasAZ(QString texto) {
+    for (QChar& c : texto)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return texto;
+}
 
 }  // namespace zc::boletos

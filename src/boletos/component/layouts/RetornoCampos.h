@@ -34,6 +34,20 @@ inline QDate DataRetorno(QStringView campo) {
 // An amount with two implied decimals; zero when the field is not a number.
 inline zc::Money ValorRetorno(QStringView campo) { return zc::Money::fromRaw(NumeroRetorno(campo, 0) * 100); }
 
+// An amount field of a title record (1-based positions): digits, or only blanks read as zero.
+// Anything else is refused, so a damaged line never reads as a payment of zero.
+inline zc::Money ValorRetornoConferido(const QString& linha, int de, int ate) {
+    const QStringView campo = QStringView(linha).mid(de - 1, ate - de + 1);
+    if (campo.trimmed().isEmpty()) return {};
+    for (QChar c : campo)
+        if (c < u'0' || c > u'9')
+            throw ERIRiBoletoException(QStringLiteral("valor \"%1\" inválido nas posições %2 a %3.")
+                                           .arg(campo.toString())
+                                           .arg(de)
+                                           .arg(ate));
+    return zc::Money::fromRaw(campo.toLongLong() * 100);
+}
+
 // Every line of a return file has the layout's length: a shorter or longer line would shift every
 // field read after it, so the file is refused before anything is read from it.
 inline void ConferirLinhasRetorno(const QStringList& linhas, int tamanho) {

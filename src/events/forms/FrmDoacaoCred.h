@@ -1,0 +1,66 @@
+#pragma once
+// "Doação por Vendedor": goods a seller holds on exam given away to a customer. The user builds the
+// list (search, include, change, delete, general discount), then "&Pedidos" records the return from
+// the seller's exam and the donation to the customer.
+
+#include "schools/SchoolLists.h"
+
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zc::core {
+class AppContext;
+class PartyLookup;
+class QueryGrid;
+class SellerLookup;
+}
+
+namespace zc::events {
+
+class TFrmDoacaoCred : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmDoacaoCred(core::AppContext& ctx, QWidget* parent = nullptr);
+
+    void BtnPesqtitClick();
+    void BtnIncClick();
+    void BtnAltClick();
+    void BtnExcClick();
+    void BtnDescClick();
+    // "&Pedidos": both orders without fiscal document; closes the form when they were recorded.
+    void BtnImpClick();
+
+    const QList<schools::ListLine>& lines() const { return m_lines; }
+    const schools::ListTotals& totals() const { return m_totals; }
+
+    QLabel *DBNped, *DBDtPed, *TLiq, *TQtde;
+    core::PartyLookup* EdtCF;
+    core::SellerLookup* EdtVend;
+    QLineEdit *EdtCod, *EdtTit, *EdtAutor, *EdtPrUnit, *EdtDesc, *EdtQtde;
+    QRadioButton *RBInicio, *RBChave;
+    QPushButton *BtnPesqtit, *BtnInc, *BtnConfirmar, *BtnImp, *BtnAlt, *BtnExc, *BtnDesc, *BtnSair;
+    core::QueryGrid* Grid;
+    QPlainTextEdit* Memo1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void clearEntry();
+    void showLines();
+    core::AppContext& m_ctx;
+    QList<schools::ListLine> m_lines;
+    schools::ListTotals m_totals;
+    std::optional<schools::ListProduct> m_product;
+    bool m_done = false;
+};
+
+}  // namespace zc::events
