@@ -30,6 +30,10 @@ QString IncomingPartyTitle(const QString& w) {
     return QStringLiteral("Fornecedor");
 }
 
+bool ChaveValida(const QString& key) {
+    return key.size() == 44 && core::DigitsOnly(key) == key && core::Mod11CheckDigit(QStringView(key).left(43)) == key.at(43);
+}
+
 Money IncomingNoteTotal(const IncomingNoteInput& in) {
     return in.produtos - in.desconto + in.frete + in.ipi + in.acess + in.seguro;
 }
@@ -42,7 +46,7 @@ QString CheckIncomingNote(core::AppContext& ctx, IncomingNoteInput& in) {
     const QString key = core::DigitsOnly(in.chave);
     bool numbered = false;
     in.numnf.trimmed().toLongLong(&numbered);
-    const bool keyValid = key.size() == 44 && core::Mod11CheckDigit(QStringView(key).left(43)) == key.at(43);
+    const bool keyValid = ChaveValida(key);
     if (in.tpnf == QLatin1String("NE")) {
         if (numbered && !key.isEmpty() && !keyValid) return QStringLiteral("Chave de Acesso inválida ");
         if (numbered && key.isEmpty()) return QStringLiteral("O número da Chave de Acesso é obrigatório para NFe de terceiros");

@@ -43,6 +43,9 @@ struct IncomingNoteInput {
     QString filial;
 };
 
+// An NF-e access key: 44 digits whose last is the modulo-11 check digit of the other 43.
+bool ChaveValida(const QString& key);
+
 // The note total the header shows: products - discount + freight + IPI + other costs + insurance.
 Money IncomingNoteTotal(const IncomingNoteInput& in);
 

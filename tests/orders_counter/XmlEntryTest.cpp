@@ -17,8 +17,13 @@
 #include "orders/forms/FrmPergImp.h"
 #include "orders/forms/FrmPesqXML.h"
 #include "orders/forms/FrmSubstLv.h"
+#include "parties/forms/FrmForn.h"
+#include "catalog/forms/FrmCadLv.h"
+#include "core/TextRoutines.h"
 
 #include <QDir>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -76,6 +81,12 @@ QByteArray WriteNote(const NoteSpec& s) {
     n.Emit.CNPJCPF = s.emitCnpj;
     n.Emit.xNome = s.emitNome;
     n.Emit.EnderEmit.UF = QStringLiteral("SP");
+    n.Emit.EnderEmit.xLgr = QStringLiteral("Rua das Flores");
+    n.Emit.EnderEmit.nro = QStringLiteral("10");
+    n.Emit.EnderEmit.xBairro = QStringLiteral("Centro");
+    n.Emit.EnderEmit.cMun = 3550308;
+    n.Emit.EnderEmit.xMun = QStringLiteral("Sao Paulo");
+    n.Emit.EnderEmit.CEP = 1001000;
     n.Emit.CRT = crtRegimeNormal;
     n.Dest.CNPJCPF = QStringLiteral("33444555000100");
     n.Dest.xNome = QStringLiteral("LIVRARIA CENTRAL LTDA");
@@ -219,9 +230,10 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
                 0, 0, 0, 0, 0, QStringLiteral("6102")},
                {QStringLiteral("7891234567895"), QStringLiteral("D1"), QStringLiteral("AGENDA ESCOLAR"), 1, 10.0}};
     // Two active products share the item's barcode.
-    conn().execute("INSERT INTO livros (nbook, isbn1, title, author, list, sellpr, tpprod, moeda, statcd, ativo) VALUES "
-                   "('000080', '7891234567895', 'AGENDA ESCOLAR AZUL', 'VARIOS', 10, 10, 'L', 'R$', '', 1), "
-                   "('000081', '7891234567895', 'AGENDA ESCOLAR VERDE', 'VARIOS', 10, 10, 'L', 'R$', '', 1)");
+    conn().execute("INSERT INTO livros (nbook, isbn1, title, author, list, sellpr, tpprod, moeda, statcd, ativo, publisher, supplier, cst) VALUES "
+                   "('000080', '7891234567895', 'AGENDA ESCOLAR AZUL', 'VARIOS', 10, 10, 'L', 'R$', '', 1, 'ED0001', 'ED0001', '10'), "
+                   "('000081', '7891234567895', 'AGENDA ESCOLAR VERDE', 'VARIOS', 10, 10, 'L', 'R$', '', 1, 'ED0001', 'ED0001', '10')");
+    conn().execute("INSERT INTO secao (codigo, nome) VALUES ('10', 'PAPELARIA')");
     const QString file = writeFile(s);
     logIn();
     const int before = count("SELECT COUNT(*) FROM ctr");
@@ -258,16 +270,47 @@ TEST_P(XmlEntryTest, EntryByXmlMatchesItemsAndSavesTheNoteWithItsPricesTaxesAndS
             QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
             EXPECT_EQ(r->Grid->item(2, 0)->text(), QStringLiteral("000050"));
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Produto sem pedido"));
-            // The duplicate: the user picks the right one of the products that share the barcode.
+            // The duplicate: the user picks the right one of the products that share the barcode and
+            // confirms it in the register; leaving the register keeps the line a duplicate.
             r->Grid->setCurrentCell(3, 0);
             EXPECT_EQ(r->Legenda->text(), QStringLiteral("Cadastro duplicado"));
-            whenModal<TFrmPesqXML>([](TFrmPesqXML* p) {
+            const auto pick81 = [](TFrmPesqXML* p) {
                 ASSERT_EQ(p->Grid->rowCount(), 2);
                 p->Grid->selectRow(p->Grid->item(0, 0)->text() == QLatin1String("000081") ? 0 : 1);
                 QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+            };
+            whenModal<TFrmPesqXML>(pick81);
+            whenModal<catalog::TFrmCadLv>([](catalog::TFrmCadLv* c) {
+                EXPECT_EQ(c->DBCod->text(), QStringLiteral("000081"));
+                QTest::mouseClick(c->BtnCancelar, Qt::LeftButton);
+            });
+            QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
+            EXPECT_EQ(r->Grid->item(3, 0)->text(), QStringLiteral("DUPLIC"));
+            whenModal<TFrmPesqXML>(pick81);
+            whenModal<catalog::TFrmCadLv>([this](catalog::TFrmCadLv* c) {
+                // The register refuses a barcode two products share: this one gets its own.
+                QTest::mouseClick(c->BtnConfirmar, Qt::LeftButton);
+                EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Produto já cadastrado"))) << messages.lastText().toStdString();
+                typeInto(c->DBISBN, core::CompleteEan13(QStringLiteral("789123456788")));
+                QTest::mouseClick(c->BtnConfirmar, Qt::LeftButton);
+                if (c->isVisible()) {
+                    ADD_FAILURE() << "the register stayed open: " << messages.lastText().toStdString();
+                    c->reject();
+                }
             });
             QTest::mouseClick(r->BtnPesquisar, Qt::LeftButton);
             EXPECT_EQ(r->Grid->item(3, 0)->text(), QStringLiteral("000081"));
+            // "&Cadastrar" on a matched line opens its product in the register, to correct it.
+            r->Grid->setCurrentCell(1, 0);
+            bool corrected = false;
+            whenModal<catalog::TFrmCadLv>([&corrected](catalog::TFrmCadLv* c) {
+                corrected = true;
+                EXPECT_EQ(c->DBCod->text(), QStringLiteral("000070"));
+                QTest::mouseClick(c->BtnCancelar, Qt::LeftButton);
+            });
+            QTest::mouseClick(r->BtnCadastrar, Qt::LeftButton);
+            EXPECT_TRUE(corrected);
+            EXPECT_EQ(r->Grid->item(1, 0)->text(), QStringLiteral("000070"));
             QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
         });
         EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
@@ -489,6 +532,135 @@ TEST_P(XmlEntryTest, InvalidXmlIsRefusedAndChangesNothing) {
         EXPECT_TRUE(d->ArqXML->text().isEmpty());
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr") + count("SELECT COUNT(*) FROM movfor"), before);
+}
+
+// With the company's conference required, the goods are counted in the review's "Conferência" panel
+// before "&Importar" takes the lines: a count fills the lines of the product in order and never more
+// than the note says.
+TEST_P(XmlEntryTest, ConferenceCountsTheGoodsBeforeTheLinesAreAccepted) {
+    conn().execute("UPDATE empresa SET impxml = 1 WHERE filial = '001'");
+    NoteSpec s;
+    s.nNF = 8101;
+    s.items = {{ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 4, 25.0},
+               {QStringLiteral("SEM GTIN"), QStringLiteral("000123"), QStringLiteral("CAPITAES DA AREIA"), 2, 20.0},
+               {ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 5, 25.0}};
+    const QString file = writeFile(s);
+    logIn();
+    const auto qtConf = [](TFrmImpXML* r) {
+        QStringList out;
+        for (int i = 0; i < r->Grid->rowCount(); ++i) out << r->Grid->item(i, 0)->text() + QLatin1Char(':') + r->Grid->item(i, 7)->text();
+        return out.join(QLatin1Char(' '));
+    };
+    const auto confer = [](TFrmImpXML* r, int n, bool enter) {
+        r->EdtQtde->setFocus();
+        r->EdtQtde->selectAll();
+        QTest::keyClicks(r->EdtQtde, QString::number(n));
+        if (enter) QTest::keyClick(r->EdtQtde, Qt::Key_Return);
+        else QTest::mouseClick(r->BtnIncluir, Qt::LeftButton);
+    };
+    fromNoteHeader("aAdm_EntXML", [&](TFrmCabNF* d) {
+        chooseFile(d, file);
+        ASSERT_EQ(d->DBForn->text(), QStringLiteral("ED0001")) << messages.lastText().toStdString();
+        okReviews(d, [&](TFrmImpXML* r) {
+            ASSERT_TRUE(r->PainelConf->isVisible());
+            ASSERT_FALSE(r->Grid->isColumnHidden(7));
+            QTest::mouseClick(r->BtnIncluir, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Selecione o produto"));
+            typeInto(r->EdtCod, QStringLiteral("000050"));
+            confer(r, 1, false);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Este item não consta na Nota Fiscal"));
+            // The scanner's code finds the product; Enter in the quantity counts it.
+            r->EdtCod->clear();
+            typeInto(r->EdtCod, QStringLiteral("000060"));
+            QTest::keyClick(r->EdtCod, Qt::Key_Return);
+            EXPECT_EQ(r->EdtTit->text(), QStringLiteral("MEMORIAS POSTUMAS"));
+            confer(r, 7, true);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:3 000070:0"));
+            EXPECT_TRUE(r->EdtCod->text().isEmpty());
+            EXPECT_EQ(r->EdtQtde->value(), 1);
+            typeInto(r->EdtCod, QStringLiteral("000060"));
+            confer(r, 3, false);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Qtde maior que a esperada. Verifique"));
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:3 000070:0"));
+            confer(r, 2, false);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:5 000070:0"));
+            EXPECT_FALSE(r->Grid->item(1, 8)->text().isEmpty());
+            QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("Existem itens que não foram conferidos. Corrija antes de continuar"));
+            ASSERT_TRUE(r->isVisible());
+            typeInto(r->EdtCod, QStringLiteral("000070"));
+            confer(r, 2, true);
+            EXPECT_EQ(qtConf(r), QStringLiteral("000060:4 000060:5 000070:2")) << messages.lastText().toStdString();
+            QTest::mouseClick(r->BtnImportar, Qt::LeftButton);
+        });
+        EXPECT_TRUE(d->Gravou) << messages.lastText().toStdString();
+    });
+    const int nped = lastOrder("B");
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(count("SELECT SUM(qtde) FROM movfor WHERE nped = :n AND nbook = '000060'", {{":n", nped}}), 9);
+    EXPECT_EQ(disp("000060"), 9);
+    EXPECT_EQ(disp("000070"), 2);
+}
+
+// A key typed by hand names the issuer by the CNPJ it carries and fills the note's number and series;
+// a key whose check digit is wrong fills nothing.
+TEST_P(XmlEntryTest, TypedAccessKeyNamesThePartyAndFillsNumberAndSeries) {
+    const QString key = AccessKey(QStringLiteral("11222333000181"), 2, 4567);
+    QString wrong = key;
+    wrong[43] = QLatin1Char(key.at(43) == QLatin1Char('9') ? '0' : char(key.at(43).toLatin1() + 1));
+    logIn();
+    fromNoteHeader("aCompra", [&](TFrmCabNF* d) {
+        typeInto(d->ChaveNFe, wrong);
+        EXPECT_TRUE(d->DBForn->text().isEmpty());
+        EXPECT_TRUE(d->NumNF->text().isEmpty());
+        typeInto(d->ChaveNFe, key);
+        EXPECT_EQ(d->DBForn->text(), QStringLiteral("ED0001"));
+        EXPECT_EQ(d->LblForn->text(), QStringLiteral("EDITORA UM"));
+        EXPECT_EQ(d->NumNF->text(), QStringLiteral("4567"));
+        EXPECT_EQ(d->Serie->text(), QStringLiteral("2"));
+    });
+}
+
+// An XML from an issuer no supplier carries: the user registers it from the header, the register
+// starting with the issuer's data, and the new supplier is the note's party.
+TEST_P(XmlEntryTest, UnknownIssuerIsRegisteredFromTheXml) {
+    conn().execute("INSERT INTO municipios (codmun, uf, coduf, municipio) VALUES (3550308, 'SP', 35, 'SAO PAULO')");
+    NoteSpec s;
+    s.emitCnpj = QStringLiteral("11444777000161");
+    s.emitNome = QStringLiteral("Editora Nova Ltda");
+    s.nNF = 9100;
+    s.items = {{ean13, QStringLiteral("A1"), QStringLiteral("MEMORIAS POSTUMAS"), 1, 25.0}};
+    const QString file = writeFile(s);
+    logIn();
+    fromNoteHeader("aCompra", [&](TFrmCabNF* d) {
+        messages.answers.push_back(true);   // "... não encontrado. Deseja Incluir?"
+        bool registered = false;
+        whenModal<parties::TFrmForn>([this, &registered](parties::TFrmForn* f) {
+            registered = true;
+            ASSERT_TRUE(f->onRecordPage());
+            EXPECT_EQ(f->DBNome->text(), QStringLiteral("EDITORA NOVA LTDA"));
+            EXPECT_EQ(f->DBEndereco->text(), QStringLiteral("RUA DAS FLORES"));
+            EXPECT_EQ(f->DBCep->text(), QStringLiteral("01001000"));
+            EXPECT_EQ(f->CbCidade->currentText(), QStringLiteral("SAO PAULO"));
+            QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the register stayed open: " << messages.lastText().toStdString();
+                f->reject();
+            }
+        });
+        chooseFile(d, file);
+        EXPECT_TRUE(registered);
+        EXPECT_TRUE(messages.shown.size() >= 1 &&
+                    messages.shown.front().text.endsWith(QStringLiteral("CNPJ 11444777000161\rnão encontrado. Deseja Incluir?")))
+            << (messages.shown.empty() ? std::string() : messages.shown.front().text.toStdString());
+        const QString code = d->DBForn->text();
+        ASSERT_FALSE(code.isEmpty()) << messages.lastText().toStdString();
+        EXPECT_EQ(d->NumNF->text(), QStringLiteral("9100"));
+        EXPECT_EQ(conn().scalar("SELECT nome FROM cliforn WHERE codigo = :c AND tipo = 'F'", {{":c", code}}).toString(),
+                  QStringLiteral("EDITORA NOVA LTDA"));
+        EXPECT_EQ(core::DigitsOnly(conn().scalar("SELECT cgc FROM cliforn WHERE codigo = :c AND tipo = 'F'", {{":c", code}}).toString()),
+                  QStringLiteral("11444777000161"));
+    });
 }
 
 ZC_DB_TEST_SUITE(XmlEntryTest);

@@ -215,6 +215,12 @@ TFrmCabNF::TFrmCabNF(core::AppContext& ctx, QWidget* parent)
     connect(BtnArqXML, &QPushButton::clicked, this, &TFrmCabNF::BtnArqXMLClick);
     installXmlHooks();
     connect(DBForn, &QLineEdit::textChanged, this, &TFrmCabNF::DbFornChange);
+    ChaveNFe->installEventFilter(this);
+    connect(ChaveNFe, &QLineEdit::editingFinished, this, [this] {
+        // Going to "&Cancelar" leaves the key unchecked.
+        if (QApplication::focusWidget() == BtnCancelar) return;
+        ChaveNFeExit();
+    });
     for (core::MoneyEdit* e : {TFrete, TSeguro, TAcess, TValorIPI, ValorProdNF, DescontoNF})
         connect(e, &core::MoneyEdit::valueChanged, this, &TFrmCabNF::CalcValorNF);
     connect(TpCompra, &QComboBox::currentIndexChanged, this, &TFrmCabNF::TpCompraChange);
@@ -315,6 +321,21 @@ void TFrmCabNF::DbFornChange() {
     const QString kind = title == QLatin1String("Cliente") ? QStringLiteral("C") : title == QLatin1String("Filial") ? QStringLiteral("X") : QStringLiteral("F");
     const auto party = core::OpenPartyByCode(m_ctx.db(), kind, code);
     LblForn->setText(party ? party->nome : QString());
+}
+
+bool TFrmCabNF::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == ChaveNFe && e->type() == QEvent::FocusIn) vChaveAnt = ChaveNFe->text().trimmed();
+    return core::TFrmPerg::eventFilter(obj, e);
+}
+
+void TFrmCabNF::ChaveNFeExit() {
+    const QString key = ChaveNFe->text().trimmed();
+    if (key.isEmpty() || key == vChaveAnt || !ChaveValida(key)) return;
+    // Marked first: the party question below may move the focus and end the edit again.
+    vChaveAnt = key;
+    AchaCFNFe(key.mid(6, 14), QString());
+    NumNF->setText(QString::number(key.mid(25, 9).toLongLong()));
+    Serie->setText(QString::number(key.mid(22, 3).toInt()));
 }
 
 void TFrmCabNF::CalcValorNF() { ValorNF->setValue(IncomingNoteTotal(input())); }

@@ -12,9 +12,11 @@
 // instead of typing; OK imports its items, the review resolves them and the counter form saves them
 // at once (FrmCabNFXml.cpp).
 
+#include "core/ProductSearch.h"
 #include "core/forms/FrmPerg.h"
 #include "orders/EarlierLinks.h"
 #include "orders/IncomingPending.h"
+#include "orders/forms/FrmImpXML.h"
 
 #include <functional>
 #include <vector>
@@ -32,7 +34,10 @@ class DateEdit;
 class MoneyEdit;
 }
 
-namespace zc::fiscal::xml { class TNFe; }
+namespace zc::fiscal::xml {
+class TNFe;
+struct TEmit;
+}
 namespace zc::invoicing { class TFrmNFE; class XmlItemImport; }
 
 namespace zc::orders {
@@ -56,8 +61,13 @@ public:
     // The program's invoicing service, which reads the XML file; the file dialog (tests answer it).
     std::function<invoicing::TFrmNFE*()> invoicing;
     std::function<QString(QWidget* parent, const QString& dir)> escolherArquivoXML;
-    // The product register for an item of the XML that is not in the catalogue; the code registered.
-    std::function<std::optional<QString>(QWidget* parent)> cadastroProduto;
+    // The product register of the review (see TFrmImpXML::cadastroProduto).
+    XmlProductRegister cadastroProduto;
+    // The supplier register in pick mode, starting a new supplier with the data of an XML's issuer that
+    // no supplier carries; the code chosen or registered.
+    std::function<std::optional<QString>(QWidget* parent, const fiscal::xml::TEmit& issuer)> supplierFromNFe;
+    // The shared product picker, for the review's conference search (several products found).
+    std::function<std::optional<core::ProductSearchRow>(QWidget* parent, const QList<core::ProductSearchRow>& rows)> productPicker;
     void BtnArqXMLClick();
     // Reads an NF-e XML file and fills the header from it; false (header unchanged) when refused.
     bool ConfigTela_ArqXML(const QString& file);
@@ -66,6 +76,9 @@ public:
     void BtnFornClick();
     void DbFornChange();
     void CalcValorNF();
+    // Leaving the access key (or Enter in it): a valid key new since the field was entered names the
+    // party by its CNPJ and fills the number and series.
+    void ChaveNFeExit();
     void TpCompraChange();
     void BxDevSimbPendentesClick();
     void BtnOKClick();
@@ -89,6 +102,7 @@ public:
     IncomingPending Pending;          // what the last confirmation loaded
     bool Contribuinte = false, SimplesNacional = false;
     QString vUF, vFJ, vTipo;
+    QString vChaveAnt;   // the key as it was when the field was entered
 
     QLabel *LblProcesso, *Lbltit, *LblForn, *LbLNFDevSimb, *LblPedDev, *LblDtLimite;
     QLineEdit *DBForn, *ArqXML, *ChaveNFe, *NumNF, *Serie, *NFDevSimb, *PedDevSimb;
@@ -105,6 +119,7 @@ private:
     void prepareOrder(TFrmPed& f, const IncomingNoteInput& in);
     bool runCounter(const Prepare& prepare);
     void done(int r) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
     QString m_modeWord;
     std::unique_ptr<OrderEngine> m_items;
 

@@ -229,7 +229,10 @@ bool TFrmCabNF::AchaCFNFe(const QString& cnpj, const QString& nome) {
             return false;
         DBForn->clear();
         LblForn->clear();
-        const auto picked = PickParty(m_ctx, QStringLiteral("F"), QString(), QString(), this);
+        // From the XML the register starts a new supplier with the issuer's data.
+        const auto picked = !nome.isEmpty() && m_nota && supplierFromNFe
+                                ? supplierFromNFe(this, m_nota->Emit)
+                                : PickParty(m_ctx, QStringLiteral("F"), QString(), QString(), this);
         if (!picked) return false;
         code = *picked;
     } else {
@@ -299,6 +302,8 @@ bool TFrmCabNF::revisarXml(bool devolucao) {
     review.Contribuinte = Contribuinte;
     review.vTipoUtilizacao = m_import->args().vTipoUtilizacao;
     review.cadastroProduto = cadastroProduto;
+    if (productPicker)
+        review.productPicker = [this, &review](const QList<core::ProductSearchRow>& rows) { return productPicker(&review, rows); };
     review.LblOperacao->setText(TpCompra->isVisible() && TpCompra->currentIndex() == int(PurchaseKind::Simbolica)
                                     ? QStringLiteral("Compra Simbólica")
                                     : LblProcesso->text());

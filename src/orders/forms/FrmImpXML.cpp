@@ -1,6 +1,7 @@
 #include "orders/forms/FrmImpXML.h"
 
 #include "core/AppContext.h"
+#include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "fiscal/xml/NFe.h"
 #include "invoicing/ImportXml.h"
@@ -8,8 +9,12 @@
 #include "orders/forms/FrmDivPct.h"
 #include "orders/forms/FrmPesqXML.h"
 #include "orders/forms/FrmSubstLv.h"
+#include "purchasing/XmlConference.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,11 +62,6 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setToolTip(QStringLiteral("Clique 2 vezes para CADASTRAR o item selecionado, caso ele não conste no  cadastro de produtos."));
-    // Goods are conferred with the scanner in the counter form; the review shows what the note says.
-    Grid->setColumnHidden(7, true);
-    Grid->setColumnHidden(8, true);
-    Grid->setColumnWidth(2, 455);
-    Grid->setMinimumHeight(360);
     LblInfAd = new QLabel(this);
     LblDescricao = new QLabel(this);
     Legenda = new QLabel(this);
@@ -75,6 +75,38 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     for (QPushButton* b : {BtnCadastrar, BtnImportar, BtnSair, BtnDividir, BtnPesquisar, BtnSubstituir}) b->setAutoDefault(false);
     BtnSubstituir->setEnabled(false);
 
+    PainelConf = new QGroupBox(QStringLiteral("Conferência"), this);
+    PainelConf->setObjectName(QStringLiteral("PainelConf"));
+    EdtCod = new QLineEdit(PainelConf);
+    EdtCod->setObjectName(QStringLiteral("EdtCod"));
+    EdtTit = new QLineEdit(PainelConf);
+    EdtTit->setObjectName(QStringLiteral("EdtTit"));
+    EdtAutor = new QLineEdit(PainelConf);
+    EdtAutor->setObjectName(QStringLiteral("EdtAutor"));
+    EdtQtde = new QSpinBox(PainelConf);
+    EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
+    EdtQtde->setRange(1, 999999);
+    EdtQtde->setValue(1);
+    EdtQtde->installEventFilter(this);
+    BtnPesqConf = new QPushButton(QStringLiteral("Pesquisar"), PainelConf);
+    BtnIncluir = new QPushButton(QStringLiteral("&Incluir"), PainelConf);
+    for (QPushButton* b : {BtnPesqConf, BtnIncluir}) b->setAutoDefault(false);
+    {
+        auto* conf = new QGridLayout(PainelConf);
+        conf->addWidget(new QLabel(QStringLiteral("Código"), PainelConf), 0, 0);
+        conf->addWidget(EdtCod, 0, 1);
+        conf->addWidget(new QLabel(QStringLiteral("Título"), PainelConf), 0, 2);
+        conf->addWidget(EdtTit, 0, 3);
+        conf->addWidget(new QLabel(QStringLiteral("Autor"), PainelConf), 0, 4);
+        conf->addWidget(EdtAutor, 0, 5);
+        conf->addWidget(BtnPesqConf, 0, 6);
+        conf->addWidget(new QLabel(QStringLiteral("Qtde"), PainelConf), 0, 7);
+        conf->addWidget(EdtQtde, 0, 8);
+        conf->addWidget(BtnIncluir, 0, 9);
+        conf->setColumnStretch(3, 2);
+        conf->setColumnStretch(5, 1);
+    }
+
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(LblOperacao);
     auto* head = new QGridLayout;
@@ -85,6 +117,7 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     head->addWidget(LblNF, 2, 0);
     head->addWidget(LblValorNF, 2, 1);
     lay->addLayout(head);
+    lay->addWidget(PainelConf);
     lay->addWidget(Grid, 1);
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("Inf XML:"), this), 0, 0);
@@ -112,8 +145,13 @@ TFrmImpXML::TFrmImpXML(core::AppContext& ctx, invoicing::XmlItemImport& import, 
     connect(BtnImportar, &QPushButton::clicked, this, &TFrmImpXML::BtnImpClick);
     connect(BtnSubstituir, &QPushButton::clicked, this, &TFrmImpXML::BtnSubstClick);
     connect(BtnSair, &QPushButton::clicked, this, &TFrmImpXML::reject);
+    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor}) connect(e, &QLineEdit::returnPressed, this, &TFrmImpXML::PesquisaConf);
+    connect(BtnPesqConf, &QPushButton::clicked, this, &TFrmImpXML::PesquisaConf);
+    connect(BtnIncluir, &QPushButton::clicked, this, &TFrmImpXML::BtnIncluirClick);
     refresh();
 }
+
+bool TFrmImpXML::conferring() const { return !m_devolucao && vOP != QLatin1String("M"); }
 
 int TFrmImpXML::current() const {
     const int r = Grid->currentRow();
@@ -216,7 +254,29 @@ void TFrmImpXML::BtnPesqClick() {
         dlg.PrecoXML->setText(QStringLiteral("Preço: ") + BrMoney(line.PRUNIT));
         dlg.EdtTit->setText(line.TITULO);
     }
-    if (dlg.exec() == QDialog::Accepted && dlg.escolhido) rebuild(r, dlg.escolhido->nbook);
+    if (dlg.exec() != QDialog::Accepted || !dlg.escolhido) return;
+    QString chosen = dlg.escolhido->nbook;
+    // The product chosen for a duplicate is confirmed in the register, where its data can be corrected;
+    // leaving the register keeps the line a duplicate.
+    if (line.NBOOK == QLatin1String("DUPLIC") && cadastroProduto) {
+        const std::optional<QString> code = cadastroProduto(this, registration(line, chosen));
+        if (!code || code->trimmed().isEmpty()) return;
+        chosen = code->trimmed();
+    }
+    rebuild(r, chosen);
+}
+
+XmlProductRegistration TFrmImpXML::registration(const AuxPed& line, const QString& nbook) const {
+    XmlProductRegistration item;
+    item.nbook = nbook;
+    item.title = line.TITULO;
+    item.isbn = line.ISBN;
+    item.nsuppl = line.USUARIO;
+    item.supplier = vCF;
+    item.ncm = line.NCM;
+    item.list = line.PRLISTA;
+    item.cost = line.PRCUSTO.isZero() ? line.PRUNIT : line.PRCUSTO;
+    return item;
 }
 
 void TFrmImpXML::BtnCadastrarClick() {
@@ -224,12 +284,9 @@ void TFrmImpXML::BtnCadastrarClick() {
     if (r < 0) return;
     const AuxPed& line = m_lines[size_t(r)];
     if (line.NBOOK == QLatin1String("DUPLIC") || m_devolucao) return BtnPesqClick();
-    if (!line.NBOOK.trimmed().isEmpty()) {
-        core::showMessage(this, core::MsgIcon::Information, kImpXmlCaption, QStringLiteral("Produto já cadastrado/incluído"));
-        return;
-    }
     if (!cadastroProduto) return;
-    const std::optional<QString> code = cadastroProduto(this);
+    // A line without product registers a new one; a matched line corrects its product.
+    const std::optional<QString> code = cadastroProduto(this, registration(line, line.NBOOK.trimmed()));
     if (code && !code->trimmed().isEmpty()) rebuild(r, code->trimmed());
 }
 
@@ -289,6 +346,7 @@ void TFrmImpXML::BtnSubstClick() {
 }
 
 void TFrmImpXML::BtnImpClick() {
+    const bool conferenceRequired = conferring() && purchasing::ConferenciaXmlObrigatoria(m_ctx);
     for (int r = 0; r < int(m_lines.size()); ++r) {
         AuxPed& l = m_lines[size_t(r)];
         Grid->setCurrentCell(r, 0);
@@ -302,24 +360,90 @@ void TFrmImpXML::BtnImpClick() {
             problem = QStringLiteral("Existem produtos com exame, mas com quantidade maior que a referenciada.\rA importação do XML não pode ser feita.");
         else if (!m_devolucao && !IsPurchaseOp(vOP) && l.NREGANT == 0)
             problem = QStringLiteral("Existem produtos sem NF anterior.\rA importação do XML não pode ser feita.");
+        else if (conferenceRequired && l.QTDE > l.NREG)
+            problem = QStringLiteral("Existem itens que não foram conferidos. Corrija antes de continuar");
         if (!problem.isEmpty()) {
             core::showMessage(this, core::MsgIcon::Warning, kImpXmlCaption, problem);
             return;
         }
-        l.NREG = 0;
     }
     if (m_devolucao && vPrecoDiferente &&
         !core::askYesNo(this, QStringLiteral("Atenção!"),
                         QStringLiteral("Existem valores diferentes do exame na nota, deseja continuar mesmo assim?")))
         return;
+    // The counts are cleared only once every line passed: a refusal keeps what was conferred so far.
+    for (AuxPed& l : m_lines) l.NREG = 0;
     if (!m_lines.empty()) Grid->setCurrentCell(0, 0);
     m_accepting = true;
     accept();
 }
 
 void TFrmImpXML::showEvent(QShowEvent* e) {
+    // Settlements of consignments and customer returns are not conferred: the panel and its columns
+    // give their room to the titles.
+    const bool conf = conferring();
+    PainelConf->setVisible(conf);
+    Grid->setColumnHidden(7, !conf);
+    Grid->setColumnHidden(8, !conf);
+    if (!conf) {
+        Grid->setColumnWidth(2, 455);
+        Grid->setMinimumHeight(360);
+    }
     QDialog::showEvent(e);
     refresh();
+    if (conf) EdtCod->setFocus();
+}
+
+void TFrmImpXML::limpaConf() {
+    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor}) e->clear();
+    EdtQtde->setValue(1);
+    EdtCod->setFocus();
+}
+
+void TFrmImpXML::PesquisaConf() {
+    core::ProductSearchRequest req;
+    req.code = EdtCod->text().trimmed();
+    req.author = EdtAutor->text().trimmed();
+    req.title = EdtTit->text().trimmed();
+    core::WidgetInteraction ui(this);
+    const core::ProductSearchResult found = core::SearchProducts(m_ctx, ui, req);
+    std::optional<core::ProductSearchRow> chosen;
+    if (found.rows.size() == 1) chosen = found.rows.first();
+    else if (found.rows.size() > 1 && productPicker) chosen = productPicker(found.rows);
+    if (!chosen) {
+        EdtCod->setFocus();
+        return;
+    }
+    EdtCod->setText(chosen->nbook);
+    EdtAutor->setText(chosen->author);
+    EdtTit->setText(chosen->title);
+    EdtQtde->setFocus();
+    EdtQtde->selectAll();
+}
+
+void TFrmImpXML::BtnIncluirClick() {
+    const purchasing::ConferenceResult r = purchasing::ConfereItem(m_lines, EdtCod->text(), EdtQtde->value());
+    // The lines are now in product order, on the first line of the product.
+    if (r.firstLine >= 0) Grid->setCurrentCell(r.firstLine, 0);
+    refresh();
+    if (!r.message.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, kImpXmlCaption, r.message);
+        if (r.firstLine < 0) EdtCod->setFocus();
+        return;
+    }
+    limpaConf();
+}
+
+bool TFrmImpXML::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == EdtQtde && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EdtQtde->interpretText();
+            BtnIncluirClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, e);
 }
 
 void TFrmImpXML::reject() {

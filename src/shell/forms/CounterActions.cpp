@@ -2,6 +2,8 @@
 
 #include "catalog/forms/CounterHooks.h"
 #include "catalog/forms/ProductRegisterHook.h"
+#include "catalog/forms/FrmCadLv.h"
+#include "catalog/ProductRegister.h"
 #include "boletos/forms/OrderSlipsHook.h"
 #include "core/AppContext.h"
 #include "orders/OrderEngine.h"
@@ -16,6 +18,9 @@
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmPedCred.h"
 #include "parties/forms/CustomerPicker.h"
+#include "parties/forms/FrmForn.h"
+#include "fiscal/xml/NFe.h"
+#include "core/TextRoutines.h"
 #include "parties/forms/FrmSelAlunos.h"
 #include "shipping/logistics/forms/FrmExpedLog.h"
 #include "sales/forms/FrmAtRes.h"
@@ -175,9 +180,40 @@ void OpenIncomingNote(core::AppContext& ctx, const QString& actionId, QWidget* p
     orders::TFrmCabNF dlg(ctx, parent);
     dlg.customerPicker = [&ctx](QWidget* p) { return parties::PickCustomer(ctx, p, false, QString()); };
     dlg.invoicing = [&dlg] { return invoicingOf(&dlg); };
-    dlg.cadastroProduto = [&ctx](QWidget* p) -> std::optional<QString> {
-        const QString code = catalog::RegisterProductForCounter(ctx, p);
-        return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    if (catalog::UserMayRegisterProducts(ctx))
+        dlg.cadastroProduto = [&ctx](QWidget* p, const orders::XmlProductRegistration& item) -> std::optional<QString> {
+            catalog::TFrmCadLv form(ctx, p);
+            if (item.nbook.isEmpty()) {
+                form.SoIncluir = true;
+                form.Importacao = catalog::ProductPrefill{item.title, item.isbn, item.nsuppl, item.supplier, item.ncm, item.list, item.cost};
+            } else {
+                form.SoAlterar = true;
+                form.vNbook = item.nbook;
+            }
+            form.exec();
+            if (!form.Selecionado || form.vNbook.trimmed().isEmpty()) return std::nullopt;
+            return form.vNbook.trimmed();
+        };
+    dlg.productPicker = [&ctx](QWidget* p, const QList<core::ProductSearchRow>& rows) { return catalog::PickProduct(ctx, p, rows, true); };
+    dlg.supplierFromNFe = [&ctx](QWidget* p, const fiscal::xml::TEmit& x) -> std::optional<QString> {
+        parties::TFrmForn form(ctx, p);
+        const fiscal::xml::TenderEmit& e = x.EnderEmit;
+        form.xRazSocial = x.xNome.toUpper();
+        form.xEnd = e.xLgr.toUpper();
+        form.xNum = e.nro;
+        form.xCompl = e.xCpl.toUpper();
+        form.xBairro = e.xBairro.toUpper();
+        form.xCEP = core::PadLeft(QString::number(e.CEP), 8, QLatin1Char('0'));
+        form.xUF = e.UF;
+        form.xCidade = e.xMun.toUpper();
+        form.xCodMun = e.cMun;
+        form.xTel = e.fone;
+        form.xCNPJ = x.CNPJCPF;
+        form.xIE = x.IE;
+        form.DefinirBotoes(true);
+        form.exec();
+        if (!form.Selecionado) return std::nullopt;
+        return form.selectedRecord().value(QStringLiteral("codigo")).toString().trimmed();
     };
     dlg.openOrder = [&ctx, &dlg, wire](const orders::TFrmCabNF::Prepare& prepare) {
         return RunPreparedCounter(ctx, &dlg, wire, prepare);

@@ -13,6 +13,7 @@
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
+#include "shell/forms/PurchasingActions.h"
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/PurchasingActions.h"
 #include "shell/forms/EventActions.h"

@@ -5,6 +5,7 @@
 #include "parties/forms/CustomerPicker.h"
 #include "purchasing/forms/FrmBxDevSimb.h"
 #include "purchasing/forms/FrmCCsg.h"
+#include "purchasing/forms/FrmDifPed.h"
 #include "purchasing/forms/FrmPendEd.h"
 #include "purchasing/forms/FrmPendEsc.h"
 #include "purchasing/forms/FrmPedRec.h"
@@ -17,7 +18,7 @@
 namespace zc::shell {
 
 QStringList PurchasingActionIds() {
-    return {QStringLiteral("aPedFF_AcertoConsig"), QStringLiteral("aPedFF_BxDevSimb"), QStringLiteral("aRel_ProdConsig"),
+    return {QStringLiteral("aPedFF_AcertoConsig"), QStringLiteral("aPedFF_BxDevSimb"), QStringLiteral("aRel_ProdConsig"), QStringLiteral("aRel_AC_PedxRec"),
             QStringLiteral("aPedFF_RelPendEditora"), QStringLiteral("aPedFF_RelPendEscola"), QStringLiteral("aExped_PedxRec")};
 }
 
@@ -43,6 +44,10 @@ void RegisterPurchasingActions(TFrmPrincipal& main, std::function<void(orders::T
     });
     main.setHandler(QStringLiteral("aRel_ProdConsig"), [&main] {
         purchasing::TFrmCCsg form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aRel_AC_PedxRec"), [&main] {
+        purchasing::TFrmDifPed form(main.context(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aPedFF_RelPendEditora"), [&main] {

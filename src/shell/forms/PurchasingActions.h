@@ -1,7 +1,7 @@
 #pragma once
 // The menu entries of consignment from suppliers and of the purchasing reports: settlement request and
 // symbolic return, write-off of symbolic returns, consigned products, pendencies by publisher and by
-// school, customer orders versus goods received.
+// school, customer orders versus goods received, ordered versus received differences.
 
 #include <QStringList>
 #include <functional>
