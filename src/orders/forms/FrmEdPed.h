@@ -47,6 +47,8 @@ public:
     std::function<void(TFrmPed&)> wireCounter;
     // The user's mail account, for the e-mail of an order's follow-up.
     std::function<net::MailAccount()> mailAccount;
+    // The analysis of an open supplier order (purchasing); without it "Analisa&r" stays disabled.
+    std::function<void(int nped, const QDate& dtped, const QString& cliforn)> analyseOrder;
 
     const PendingMode& mode() const { return m_mode; }
     bool siteMode() const;

@@ -15,6 +15,7 @@
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
+#include "shell/forms/PurchasingActions.h"
 #include "shell/forms/PartiesActions.h"
 #include "shell/forms/SellerActions.h"
 #include "shell/forms/SalesReportActions.h"
@@ -116,6 +117,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterPurchasingActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

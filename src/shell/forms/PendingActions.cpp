@@ -6,6 +6,7 @@
 #include "orders/forms/FrmPed.h"
 #include "shell/forms/CounterActions.h"
 #include "parties/forms/CustomerPicker.h"
+#include "purchasing/forms/FrmAnalisePedFF.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/UserProfile.h"
@@ -39,6 +40,10 @@ void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::f
         if (wire) wire(f);
     };
     browser.mailAccount = [&ctx] { return UserProfile(ctx).mailAccount(); };
+    browser.analyseOrder = [&ctx, &browser](int nped, const QDate& dtped, const QString& cliforn) {
+        purchasing::TFrmAnalisePedFF form(ctx, nped, dtped, cliforn, &browser);
+        form.exec();
+    };
     browser.exec();
     ctx.session().vNPED = 0;
 }
