@@ -128,6 +128,26 @@ TEST_P(FrmCPendFFTest, ReorderedPendingQuantityWritesTheOldLineOff) {
     EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 700"), QStringLiteral("E"));
 }
 
+// "Esgotar": after the warning, the marked products are out of print and their lines written off.
+TEST_P(FrmCPendFFTest, SoldOutProductsLeaveThePendencies) {
+    logInSales();
+    openFromMenu<TFrmCPendFF>("aPedFF_Pendencias", [this](TFrmCPendFF* d) {
+        auto* grid = d->findChild<core::QueryGrid*>("Grid");
+        QTest::mouseClick(d->findChild<QPushButton*>("BtnFiltrar"), Qt::LeftButton);
+        ASSERT_EQ(rows(grid), 3);
+        doubleClickRow(grid, 0, QStringLiteral("000030"));
+        messages.answers = {false};
+        QTest::mouseClick(d->findChild<QPushButton*>("BtnEsgotar"), Qt::LeftButton);
+        EXPECT_EQ(rows(grid), 3);
+        messages.answers = {true};
+        QTest::mouseClick(d->findChild<QPushButton*>("BtnEsgotar"), Qt::LeftButton);
+        EXPECT_EQ(rows(grid), 2);
+    });
+    EXPECT_EQ(text("SELECT statcd FROM livros WHERE nbook = '000030'"), QStringLiteral("X"));
+    EXPECT_EQ(text("SELECT baixa FROM pedfor WHERE nreg = :r", {{":r", l30}}), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT baixa FROM pedfor WHERE nreg = :r", {{":r", l20}}), QString());
+}
+
 ZC_DB_TEST_SUITE(FrmCPendFFTest);
 
 }  // namespace
