@@ -234,6 +234,8 @@ void TFrmRepEst::BtnPedidoClick() {
     SupplierOrderRequest req;
     req.party = EdtForn->code();
     req.origin = QStringLiteral("RepEst");
+    // The open order's stored lines come along: its value is the total of every line it holds.
+    req.loadStoredLines = true;
     const int open = AskOpenOrder(m_ctx, this, req.party, QStringLiteral("P"), QStringLiteral("Este fornecedor possui pedido(s) aberto(s)"),
                                   &req.openDate);
     if (open < 0) return;
