@@ -100,6 +100,7 @@ TEST_P(FrmAnalisePedFFTest, ZeroedLineIsRemovedBySaveAndTheValueFollows) {
             // The quantity of the other line through its dialog.
             grid->setCurrentRow(1);
             whenModal<purchasing::TFrmAltAnalisePedFF>([](purchasing::TFrmAltAnalisePedFF* a) {
+                EXPECT_TRUE(a->LblProduto->text().contains(QStringLiteral("ISBN: 9788500000010"))) << a->LblProduto->text().toStdString();
                 a->DBQtde->setValue(8);
                 EXPECT_EQ(a->LblTotal->text(), QStringLiteral("400,00"));
                 QTest::mouseClick(a->BtnOK, Qt::LeftButton);

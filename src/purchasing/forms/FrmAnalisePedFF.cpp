@@ -32,7 +32,7 @@ QPushButton* analiseButton(QWidget* parent, const char* name, const QString& cap
 
 }  // namespace
 
-TFrmAltAnalisePedFF::TFrmAltAnalisePedFF(const AnalysisRow& row, QWidget* parent) : QDialog(parent) {
+TFrmAltAnalisePedFF::TFrmAltAnalisePedFF(core::AppContext& ctx, const AnalysisRow& row, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrmAltAnalisePedFF"));
     setWindowTitle(QStringLiteral("Alteração - Análise de Pedido ao Fornecedor"));
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -44,9 +44,19 @@ TFrmAltAnalisePedFF::TFrmAltAnalisePedFF(const AnalysisRow& row, QWidget* parent
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
     BtnOK = analiseButton(this, "BtnOK", QStringLiteral("OK"));
     BtnCancelar = analiseButton(this, "BtnCancelar", QStringLiteral("Cancelar"));
+    // The product as the catalogue search shows it: author, title with its collection, ISBN, edition, year.
+    QStringList product{row.title};
+    const auto found = stock::SearchProductRows(ctx, this, row.nbook, QString(), QString(), QStringLiteral("P"));
+    for (const core::ProductSearchRow& p : found) {
+        if (p.nbook != row.nbook) continue;
+        product = {p.author, p.title + (p.colecao.trimmed().isEmpty() ? QString() : QLatin1Char('\n') + p.colecao.trimmed()),
+                   QStringLiteral("ISBN: ") + p.isbn1 + QStringLiteral("   Edição: ") + p.edition + QStringLiteral("   Ano: ") + p.ano};
+    }
+    LblProduto = new QLabel(product.join(QLatin1Char('\n')), this);
+    LblProduto->setObjectName(QStringLiteral("LblProduto"));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(row.nbook, this), 0, 0);
-    grid->addWidget(new QLabel(row.title, this), 0, 1, 1, 3);
+    grid->addWidget(LblProduto, 0, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Preço Lista: ") + br.toString(row.prlista.toDouble(), 'f', 2), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Preço Unit: ") + br.toString(row.prunit.toDouble(), 'f', 2), this), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Desc%: ") + br.toString(row.desconto, 'f', 2), this), 1, 2);
@@ -189,7 +199,7 @@ void TFrmAnalisePedFF::UpdateLine(int row, int qtde) {
 void TFrmAnalisePedFF::Alterar() {
     const int row = Grid->currentRow();
     if (row < 0 || row >= m_rows.size()) return;
-    TFrmAltAnalisePedFF dlg(m_rows[row], this);
+    TFrmAltAnalisePedFF dlg(m_ctx, m_rows[row], this);
     if (dlg.exec() == QDialog::Accepted) UpdateLine(row, dlg.quantity());
 }
 

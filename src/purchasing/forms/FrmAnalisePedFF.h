@@ -22,10 +22,10 @@ namespace zc::purchasing {
 class TFrmAltAnalisePedFF : public QDialog {
     Q_OBJECT
 public:
-    TFrmAltAnalisePedFF(const AnalysisRow& row, QWidget* parent = nullptr);
+    TFrmAltAnalisePedFF(core::AppContext& ctx, const AnalysisRow& row, QWidget* parent = nullptr);
     int quantity() const;
     QSpinBox* DBQtde;
-    QLabel* LblTotal;
+    QLabel *LblTotal, *LblProduto;
     QPushButton *BtnOK, *BtnCancelar;
 };
 
