@@ -24,8 +24,9 @@ struct CounterSaveSettings {
     QString cgc;                 // company CNPJ
     int parcmax = 0;             // most instalments a non-administrator may give (0: no limit)
     bool calcPesoNf = false;
-    QString pedff;               // "V": supplier orders print on the second layout
+    QString pedff;               // "V": supplier orders print with prices; otherwise quantities only
     bool impEtiqVd = false;      // offer the shipping label after a sale
+    bool pricedSupplierOrders() const { return pedff == QLatin1String("V"); }
 };
 CounterSaveSettings ReadCounterSaveSettings(core::AppContext& ctx);
 

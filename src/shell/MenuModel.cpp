@@ -299,10 +299,13 @@ QList<MenuEntry> describe() {
     t.add("aDevCp_DevConsig", "MnuDCsg", "Devolução Consignação", L{"dcsg"}, consignment);
     t.add("aDevCp_AltDev", "MnuAltDevFF", "Alteração Pedido Devolução", L{"dcompra"}, notKebrun);
     t.at(kCompras, kOper);
+    t.add("aPedFF_ItSemPed", "MnuItSemPed", "Ítens sem Pedido", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF", "MnuPedFF", "Pedidos ao Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF_BxPed", "MnuBxPedFF", "Baixa/Cancelamento", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF_AcertoConsig", "MnuRepCsg", "Ped Acerto Consig/Dev Simbólica", L{"ccsg"}, consignment);
+    t.add("aPedFF_RepEst", "MnuRepEst", "Reposição de Estoque", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.at(kCompras, kOper, QStringLiteral("Pendências Fornecedor"));
+    t.add("aPedFF_Pendencias", "MnuPendFF", "Pendências Fornecedor", L{"pedff"}, nullptr, consignment, pedffClassic);
     t.add("aPedFF_RelPendEditora", "MnuPendEd", "Rel Pendências por Editora", {}, pendEscola);
     t.add("aPedFF_RelPendEscola", "MnuPendEscola", "Rel Pendências por Escola", {}, pendEscola);
     t.add("aPedFF_BxDevSimb", "MnuBxDevSimb", "Baixa Dev Simbólica", L{"ccsg"}, consignment);

@@ -436,7 +436,7 @@ TEST_P(EdPedScreenTest, SupplierOrdersShowTheirOwnButtonsAndNoSeller) {
         EXPECT_FALSE(b->BtnImportar->isHidden());
         EXPECT_TRUE(b->BtnImportar->isEnabled());  // the file import of items
         EXPECT_FALSE(b->BtnAnalise->isHidden());
-        EXPECT_FALSE(b->BtnAnalise->isEnabled());
+        EXPECT_TRUE(b->BtnAnalise->isEnabled());
         EXPECT_TRUE(b->BtnSinal->isHidden());
         const QList<QAbstractButton*> status = b->RGMostrarGrupo->buttons();
         EXPECT_EQ(status.size(), 5);

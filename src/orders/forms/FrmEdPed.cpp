@@ -256,6 +256,16 @@ void TFrmEdPed::buildLayout() {
     connect(BtnImportar, &QToolButton::clicked, this, &TFrmEdPed::BtnImportarClick);
     connect(BtnPedido, &QToolButton::clicked, this, &TFrmEdPed::PedVenda);
     connect(BtnSair, &QToolButton::clicked, this, &QDialog::close);
+    connect(BtnAnalise, &QToolButton::clicked, this, [this] {
+        const auto row = currentRow();
+        if (!row || !analyseOrder) return;
+        if (!row->open()) {
+            warn(QStringLiteral("Pedidos com status não podem ser analisados."));
+            return;
+        }
+        guarded([&] { analyseOrder(row->nped, row->dtped, row->cliforn); });
+        Filtrar(QStringLiteral("Rotina"));
+    });
     connect(TipoPesq, &QComboBox::currentTextChanged, this, &TFrmEdPed::TipoPesqChange);
     connect(BtnEscola, &QToolButton::clicked, this, &TFrmEdPed::BtnEscolaClick);
     connect(GrdManutencao, &core::QueryGrid::activated, this, [this](int) { GrdManutencaoDblClick(); });
@@ -340,6 +350,10 @@ void TFrmEdPed::FormShow() {
     if (m_mode.supplierOrder()) {
         BtnImportar->show();
         BtnAnalise->setVisible(tamblor);
+        if (analyseOrder) {
+            BtnAnalise->setEnabled(true);
+            BtnAnalise->setToolTip(QString());
+        }
     }
     if (m_mode.quote() && !site) {
         if (vcli) {

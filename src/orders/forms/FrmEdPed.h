@@ -51,6 +51,8 @@ public:
     // "F", line table); true when one was saved, its number in the session's vNPED. Without it the
     // button stays disabled.
     std::function<bool(const QString& op, const QString& tipo, const QString& lineTable)> importFile;
+    // The analysis of an open supplier order (purchasing); without it "Analisa&r" stays disabled.
+    std::function<void(int nped, const QDate& dtped, const QString& cliforn)> analyseOrder;
 
     const PendingMode& mode() const { return m_mode; }
     bool siteMode() const;

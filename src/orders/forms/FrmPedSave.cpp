@@ -650,7 +650,8 @@ void TFrmPed::printSupplierOrder(int nped, const std::vector<AuxPed>& items) {
     }
     OrderReportService service(m_ctx);
     OrderReportData data;
-    const bool secondLayout = ReadCounterSaveSettings(m_ctx).pedff == QLatin1String("V");
+    // The layout with prices only when the company asks for priced supplier orders.
+    const bool secondLayout = !ReadCounterSaveSettings(m_ctx).pricedSupplierOrders();
     data.titulo = s.Op + QStringLiteral(" Nº: ") + QString::number(nped);
     if (secondLayout && !vNF.isEmpty()) data.nf = QStringLiteral("N.Fiscal: ") + vNF + QStringLiteral(" Série: ") + vSerie;
     data.dtEmissao = vDtEmissao;

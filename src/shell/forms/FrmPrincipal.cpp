@@ -15,8 +15,8 @@
 #include "shell/forms/PickingActions.h"
 #include "shell/forms/PurchasingActions.h"
 #include "shell/forms/SchoolActions.h"
-#include "shell/forms/PurchasingActions.h"
 #include "shell/forms/EventActions.h"
+#include "shell/forms/SupplierOrderActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -123,6 +123,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSchoolActions(*this);
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
+    RegisterSupplierOrderActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

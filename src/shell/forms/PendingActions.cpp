@@ -11,6 +11,7 @@
 #include "orders/forms/FrmSelVend.h"
 #include "shell/forms/CounterActions.h"
 #include "parties/forms/CustomerPicker.h"
+#include "purchasing/forms/FrmAnalisePedFF.h"
 #include "shell/UserProfile.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/UserProfile.h"
@@ -61,6 +62,10 @@ void OpenPendingBrowser(TFrmPrincipal& main, const PendingEntry& e, const std::f
         };
         form.exec();
         return form.PedGravado;
+    };
+    browser.analyseOrder = [&ctx, &browser](int nped, const QDate& dtped, const QString& cliforn) {
+        purchasing::TFrmAnalisePedFF form(ctx, nped, dtped, cliforn, &browser);
+        form.exec();
     };
     browser.exec();
     ctx.session().vNPED = 0;
