@@ -37,7 +37,6 @@ namespace zc::stock {
 namespace {
 
 const QString kInventario = QStringLiteral("Inventário");
-const QString kTodasEditoras = QStringLiteral("Todas as editoras");
 const QString kTodosTipos = QStringLiteral("Todos os tipos de produto");
 
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
