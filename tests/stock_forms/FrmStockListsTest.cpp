@@ -52,6 +52,42 @@ TEST_P(FrmStockListsTest, NewReceiptsReportAndItsPrint) {
     EXPECT_TRUE(preview.ran());
 }
 
+// Keeps what the printer was sent.
+class KeepSink : public print::RawSink {
+public:
+    explicit KeepSink(QByteArray* out) : m_out(out) {}
+    bool open(const QString&) override { return true; }
+    qint64 write(const QByteArray& b) override {
+        m_out->append(b);
+        return b.size();
+    }
+    bool close() override { return true; }
+
+private:
+    QByteArray* m_out;
+};
+
+TEST_P(FrmStockListsTest, MatrixPrinterGetsTheReportAsText) {
+    core::MessageCapture msgs;
+    receipt(101, "000011", 3);
+    receipt(102, "000012", 4);
+    ctx().session().vModImp = "Matricial (Texto)";
+    ctx().session().vImpPed = "matricial";
+    stock::TFrmRecLocal form(ctx());
+    QByteArray printed;
+    form.sinkFactory = [&](const QString&) { return std::make_unique<KeepSink>(&printed); };
+    form.portAvailable = [](const QString&) { return true; };
+    form.show();
+    msgs.answers.push_back(true);
+    QTest::mouseClick(form.BtnVis, Qt::LeftButton);
+    msgs.answers.push_back(true);
+    QTest::mouseClick(form.BtnImp, Qt::LeftButton);
+    EXPECT_TRUE(printed.contains("Recebimento por Localizacao"));
+    EXPECT_TRUE(printed.contains("000012"));
+    EXPECT_TRUE(printed.contains("Total de Itens:"));
+    EXPECT_TRUE(printed.contains("    7\r\n") || printed.contains("    7\n")) << printed.toStdString();
+}
+
 TEST_P(FrmStockListsTest, AgeingAndPendenciesScreens) {
     core::MessageCapture msgs;
     stock::TFrmEnvEstoque ageing(ctx());

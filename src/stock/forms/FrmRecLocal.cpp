@@ -90,6 +90,7 @@ void TFrmRecLocal::BtnImpClick() {
 
 bool TFrmRecLocal::ImpMatricial() {
     orders::TextReceipt viewer(m_ctx, sinkFactory);
+    if (portAvailable) viewer.MiniImpressora().portAvailable = portAvailable;
     core::WidgetInteraction ui(this);
     if (!viewer.AtivaMiniImpressora(&ui)) return false;
     const report::RowSet rows = Grid->rows();

@@ -6,6 +6,8 @@
 #include "core/forms/FrmModFiltro.h"
 #include "platform/print/RawSink.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace zc::core {
@@ -26,8 +28,10 @@ public:
 
     QLabel *Inicio, *Fim;
     core::QueryGrid* Grid;
-    // Where the text print goes; tests capture it.
+    // Where the text print goes, and how its port is checked (empty: the printer's own check);
+    // tests capture it.
     print::SinkFactory sinkFactory = print::defaultSink;
+    std::function<bool(const QString&)> portAvailable;
 
 private:
     void reload();
