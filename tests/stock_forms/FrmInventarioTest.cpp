@@ -58,6 +58,10 @@ TEST_P(FrmInventarioTest, ComputeThenShowTheStoredResult) {
     child<QComboBox>(form, "Tipo")->setCurrentIndex(2);
     EXPECT_TRUE(child<QLineEdit>(form, "EdtCod")->isEnabled());
     EXPECT_FALSE(child<QComboBox>(form, "TipoRelContabil")->isEnabled());
+    QTest::keyClicks(child<QLineEdit>(form, "EdtCod"), "000011");
+    QTest::keyClick(child<QLineEdit>(form, "EdtCod"), Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(form, "EdtTit")->text(), "Livro A");
+    child<QLineEdit>(form, "EdtCod")->clear();
     child<QComboBox>(form, "Tipo")->setCurrentIndex(0);
 
     child<core::DateEdit>(form, "dtFim")->setDate(QDate(2026, 3, 31));

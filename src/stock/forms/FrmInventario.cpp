@@ -167,7 +167,14 @@ TFrmInventario::TFrmInventario(core::AppContext& ctx, QWidget* parent) : core::T
         LbTipoProd->setText(i > 0 ? DBTipoProd->currentText().section(QStringLiteral(" - "), 1) : kTodosTipos);
     });
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit}) connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqClick(); });
+    for (QLineEdit* e : {EdtAutor, EdtTit}) connect(e, &QLineEdit::returnPressed, this, [this] { BtnPesqClick(); });
+    // Enter in the code, or leaving it filled, searches once for what was typed.
+    connect(EdtCod, &QLineEdit::editingFinished, this, [this] {
+        const QString code = EdtCod->text().trimmed();
+        if (code.isEmpty() || code == m_searchedCode) return;
+        m_searchedCode = code;
+        BtnPesqClick();
+    });
     connect(BtnExcel, &QPushButton::clicked, this, [this] { BtnExcelClick(); });
     connect(BtnCSV, &QPushButton::clicked, this, [this] { BtnCSVClick(); });
     connect(BtnPosCorte, &QPushButton::clicked, this, [this] { BtnPosCorteClick(); });
@@ -217,6 +224,7 @@ void TFrmInventario::BtnPesqClick() {
         return;
     }
     EdtCod->setText(p->nbook);
+    m_searchedCode = p->nbook.trimmed();
     EdtAutor->setText(p->author);
     EdtTit->setText(p->title);
 }

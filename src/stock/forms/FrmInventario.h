@@ -57,7 +57,8 @@ private:
     QLabel *Etapa, *Qtde, *Hinicio, *HFim;
     QProgressBar* Barra1;
     QPushButton *BtnExcel, *BtnCSV, *BtnPosCorte;
-    QList<QWidget*> m_filters;   // unlocked for the other report types, or with the support right
+    QList<QWidget*> m_filters;
+    QString m_searchedCode;   // the code last searched on leaving the field   // unlocked for the other report types, or with the support right
 };
 
 void OpenInventoryReport(core::AppContext& ctx, QWidget* parent);
