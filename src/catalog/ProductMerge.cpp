@@ -81,6 +81,28 @@ void addCounters(db::Connection& db, const QString& table, const QStringList& co
     }
 }
 
+// Inventory results are keyed by branch and product (and party for the details): where both codes
+// have a row under the same key the old code's figures are added into the surviving one's and the
+// old row goes; the other rows are then moved by the plain code change.
+void mergeKeyedRows(db::Connection& db, const QString& table, const QStringList& keys, const QStringList& counters,
+                    const QString& oldCode, const QString& newCode) {
+    if (!db.tableExists(table)) return;
+    QStringList match;
+    for (const QString& k : keys) match << QStringLiteral("x.%1 = %2.%1").arg(k, table);
+    const QString same = match.join(QStringLiteral(" AND "));
+    db::Params p{{kN, newCode}};
+    QStringList sets;
+    for (int i = 0; i < counters.size(); ++i) {
+        const QString name = QStringLiteral(":o%1").arg(i);
+        p.emplace_back(name, oldCode);
+        sets << QStringLiteral("%1 = COALESCE(%1, 0) + COALESCE((SELECT x.%1 FROM %2 x WHERE x.nbook = %3 AND %4), 0)")
+                    .arg(counters.at(i), table, name, same);
+    }
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE nbook = :n").arg(table, sets.join(QStringLiteral(", "))), p);
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE nbook = :o AND EXISTS (SELECT 1 FROM %1 x WHERE x.nbook = :n AND %2)").arg(table, same),
+               {{kO, oldCode}, {kN, newCode}});
+}
+
 void checkCodes(const QString& oldCode, const QString& newCode) {
     if (oldCode.isEmpty() || newCode.isEmpty() || oldCode == newCode) throw core::UserMessageError(kProductSameCode);
 }
@@ -97,6 +119,13 @@ void JuntarLv(core::AppContext& ctx, const QString& NBAntigo, const QString& NBN
         if (progress) progress(++done, total);
     };
     db::Transaction tx(db);
+    const QStringList positionCounters{"sdant", "compra", "consig", "devcpr", "devcsg", "venda", "exame", "devvda",
+                                       "devexa", "trfe",  "trfs",   "oute",   "outs",   "disp",  "doacao"};
+    for (const char* t : {"movest", "est_anual", "est_corte"})
+        mergeKeyedRows(db, QString::fromLatin1(t), {QStringLiteral("filial")}, positionCounters, o, n);
+    for (const char* t : {"movest_csg", "est_corte_csg"})
+        mergeKeyedRows(db, QString::fromLatin1(t), {QStringLiteral("filial"), QStringLiteral("op"), QStringLiteral("cliforn")},
+                       {QStringLiteral("qtde")}, o, n);
     for (const char* table : kMovedTables) {
         const QString t = QString::fromLatin1(table);
         if (db.tableExists(t)) db.execute(QStringLiteral("UPDATE %1 SET nbook = :n WHERE nbook = :o").arg(t), {{kN, n}, {kO, o}});

@@ -1,5 +1,7 @@
 #include "stock/StockMovement.h"
 
+#include "stock/InventoryEngine.h"
+
 #include "core/AppContext.h"
 #include "core/UserMessageError.h"
 #include "parties/SheetExport.h"
@@ -211,12 +213,8 @@ report::RowSet StockMovementRows(core::AppContext& ctx, const StockMovementFilte
         db::Query lv(db, QStringLiteral("SELECT title, author, ano, edition, publisher, isbn1, prcusto FROM livros WHERE nbook = :b"));
         lv.bind(QStringLiteral(":b"), it.key()).exec();
         if (!lv.next()) continue;
-        const QString title = lv.str(QStringLiteral("title")).trimmed(), author = lv.str(QStringLiteral("author")).trimmed();
-        QString titulo = f.order == MovementOrder::Titulo ? title + (author.isEmpty() ? QString() : QStringLiteral(" - ") + author)
-                                                          : (author.isEmpty() ? QString() : author + QStringLiteral(" - ")) + title;
-        const QString ano = lv.str(QStringLiteral("ano")).trimmed(), ed = lv.str(QStringLiteral("edition")).trimmed();
-        if (!ano.isEmpty()) titulo += QStringLiteral(" ") + ano;
-        if (!ed.isEmpty()) titulo += QStringLiteral(" ") + ed + QStringLiteral(" Ed");
+        const QString titulo = InventoryTitle(lv.str(QStringLiteral("title")), lv.str(QStringLiteral("author")), lv.str(QStringLiteral("ano")),
+                                              lv.str(QStringLiteral("edition")), f.order);
         rows.push_back({it.key(), titulo.left(60), lv.str(QStringLiteral("publisher")), lv.str(QStringLiteral("isbn1")), fig,
                         lv.money(QStringLiteral("prcusto"))});
     }

@@ -105,6 +105,20 @@ TEST_P(ProductMergeTest, NewCodeKeepsItsOwnMarketplaceAndFairRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM livros WHERE nbook = '000010'"), 1);   // JuntarLv alone keeps the old row
 }
 
+TEST_P(ProductMergeTest, InventoryResultsOfBothCodesAreAddedUnderOneKey) {
+    conn().execute("INSERT INTO est_corte (filial, nbook, titulo, disp, exame, sdant, preco) VALUES "
+                   "('001', '000010', 'Velho', 2, 1, 3, 5), ('002', '000010', 'Velho', 4, 0, 4, 5), ('001', '000020', 'Novo', 10, 0, 10, 6)");
+    conn().execute("INSERT INTO est_corte_csg (filial, nbook, op, cliforn, qtde) VALUES "
+                   "('001', '000010', '1', 'C1', 1), ('001', '000020', '1', 'C1', 2), ('001', '000010', '2', 'F1', 3)");
+    JuntarLv(*ctx, "000010", "000020");
+    EXPECT_EQ(text("SELECT titulo || ':' || disp || ':' || exame || ':' || sdant FROM est_corte WHERE filial = '001'"), "Novo:12:1:13");
+    EXPECT_EQ(text("SELECT nbook || ':' || titulo || ':' || disp FROM est_corte WHERE filial = '002'"), "000020:Velho:4");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM est_corte"), 2);
+    EXPECT_EQ(text("SELECT qtde FROM est_corte_csg WHERE nbook = '000020' AND op = '1' AND cliforn = 'C1'"), "3");
+    EXPECT_EQ(text("SELECT qtde FROM est_corte_csg WHERE nbook = '000020' AND op = '2' AND cliforn = 'F1'"), "3");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM est_corte_csg WHERE nbook = '000010'"), 0);
+}
+
 // The old product's locks decide which row and which prices survive.
 TEST_P(ProductMergeTest, OldRowLocksDecideWhatSurvives) {
     struct Case {

@@ -20,7 +20,7 @@ class StockMenuTest : public test::ShellDbTest {};
 TEST_P(StockMenuTest, EntriesOpenTheirScreens) {
     addBranch("01", "Matriz");
     setObs("5AN");
-    addUser("ANA", "pw", {"balanco", "lprest", "estmin", "estprom", "estdisp", "movest"});
+    addUser("ANA", "pw", {"balanco", "lprest", "estmin", "estprom", "estdisp", "movest", "invent", "envestoque", "exped"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     TFrmPrincipal main(context());
     Login login(main.context());
@@ -30,7 +30,8 @@ TEST_P(StockMenuTest, EntriesOpenTheirScreens) {
         {"aUtil_Balanco", "Balanço"}, {"aUtil_ImpCtg", "Importação de Contagem"},
         {"aRel_Est_ListaPr", "Lista de Preços do Estoque"}, {"aRel_Est_Minimo", "Estoque Mínimo"},
         {"aRel_Est_Promocao", "Produtos em Promoção"}, {"aRel_Est_Disponivel", "Estoque Disponível (Sem reserva)"},
-        {"aRel_Est_MovEst", "Movimentação de Estoque"}};
+        {"aRel_Est_MovEst", "Movimentação de Estoque"}, {"aRel_Est_Inventario", "Inventário"},
+        {"aRel_Est_Envelhecimento", "Envelhecimento do Estoque"}, {"aExped_RecLocal", "Recebimento por Localização"}};
     core::MessageCapture messages;
     for (const auto& [id, caption] : entries) {
         SCOPED_TRACE(id);

@@ -7,8 +7,12 @@
 #include "stock/forms/FrmCEst.h"
 #include "stock/forms/FrmCLpEst.h"
 #include "stock/forms/FrmCMovEst.h"
+#include "stock/forms/FrmCPendFil.h"
 #include "stock/forms/FrmCtg.h"
+#include "stock/forms/FrmEnvEstoque.h"
 #include "stock/forms/FrmFichaLv.h"
+#include "stock/forms/FrmInventario.h"
+#include "stock/forms/FrmRecLocal.h"
 #include "stock/forms/FrmRSdLv.h"
 
 namespace zc::shell {
@@ -18,7 +22,8 @@ QStringList StockActionIds() {
             QStringLiteral("aHistProduto"), QStringLiteral("aRel_Est_Estoque"), QStringLiteral("aRel_Est_Negativo"),
             QStringLiteral("aRel_Est_Ajustes"), QStringLiteral("aUtil_Balanco"), QStringLiteral("aUtil_ImpCtg"),
             QStringLiteral("aRel_Est_ListaPr"), QStringLiteral("aRel_Est_Minimo"), QStringLiteral("aRel_Est_Promocao"),
-            QStringLiteral("aRel_Est_Disponivel"), QStringLiteral("aRel_Est_MovEst")};
+            QStringLiteral("aRel_Est_Disponivel"), QStringLiteral("aRel_Est_MovEst"), QStringLiteral("aRel_Est_Inventario"), QStringLiteral("aRel_Est_Envelhecimento"),
+            QStringLiteral("aExped_RecLocal"), QStringLiteral("aPedFil_Pendencias")};
 }
 
 void RegisterStockActions(TFrmPrincipal& main) {
@@ -37,6 +42,10 @@ void RegisterStockActions(TFrmPrincipal& main) {
     for (const auto& [id, mode] : lists)
         main.setHandler(QString::fromLatin1(id), [&main, mode] { stock::OpenPriceList(main.context(), &main, mode); });
     main.setHandler(QStringLiteral("aRel_Est_MovEst"), [&main] { stock::OpenStockMovement(main.context(), &main); });
+    main.setHandler(QStringLiteral("aRel_Est_Inventario"), [&main] { stock::OpenInventoryReport(main.context(), &main); });
+    main.setHandler(QStringLiteral("aRel_Est_Envelhecimento"), [&main] { stock::OpenStockAgeing(main.context(), &main); });
+    main.setHandler(QStringLiteral("aExped_RecLocal"), [&main] { stock::OpenReceiptsByLocation(main.context(), &main); });
+    main.setHandler(QStringLiteral("aPedFil_Pendencias"), [&main] { stock::OpenBranchPendencies(main.context(), &main); });
     main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 using report::col;
 
-const QString kTodasEditoras = QStringLiteral("Todas as editoras");
 const QString kTodasEspec = QStringLiteral("Todas as especialidades");
 
 QComboBox* choices(QWidget* parent, const char* name, const QStringList& items) {

@@ -5,4 +5,6 @@
 
 namespace zc::stock {
 inline const QString kAtencao = QStringLiteral("Atenção!");
+// The publisher label of the report criteria when none is chosen.
+inline const QString kTodasEditoras = QStringLiteral("Todas as editoras");
 }  // namespace zc::stock
