@@ -430,7 +430,7 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     core::Session& s = ctx.session();
     core::ScriptedInteraction quiet(false);
     const QString pedido = QStringLiteral("Pedido ") + QString::number(nped);
-    db::Query c(db, QStringLiteral("SELECT op, cliforn, fpg, nsite, vendedor FROM ctr WHERE nped = :n"));
+    db::Query c(db, QStringLiteral("SELECT op, cliforn, fpg, parc, nsite, vendedor FROM ctr WHERE nped = :n"));
     c.bind(QStringLiteral(":n"), nped).exec();
     if (!c.next()) {
         log(pedido + QStringLiteral("  não encontrado. Nota não gerada"));
@@ -439,6 +439,8 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     const QString op = c.str(QStringLiteral("op")).trimmed();
     const QString cliforn = c.str(QStringLiteral("cliforn")).trimmed();
     const QString vendedor = c.str(QStringLiteral("vendedor")).trimmed();
+    const QString fpg = c.str(QStringLiteral("fpg")).trimmed();
+    const int parc = c.toInt(QStringLiteral("parc"));
     const qint64 nsite = c.value(QStringLiteral("nsite")).toLongLong();
     const auto empresa = [&](const QString& col) {
         return db.scalar(QStringLiteral("SELECT %1 FROM empresa WHERE filial = :f").arg(col), {{QStringLiteral(":f"), s.vFilial}}).toString().trimmed();
@@ -544,6 +546,10 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     a.TipoCF = QStringLiteral("C");
     a.Vendedor = vendedor;
     a.FreteCta = QStringLiteral("1");
+    // The payment method goes with the note's payment lines, which the builder checks against it.
+    a.FPG = fpg;
+    a.FPGRed = QString::number(parc) + QLatin1Char(' ') + fpg;
+    a.Parcelas = parc;
     a.NF = numero.toInt();
     a.Serie = serie.toInt();
     a.Nped = nped;

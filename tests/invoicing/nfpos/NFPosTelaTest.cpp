@@ -1,0 +1,342 @@
+// Later invoices as a user makes them from "Nota Fiscal Posterior": saved sales without a note are
+// found, marked and invoiced one by one, grouped into one note, or issued in a batch at the local
+// tax-authority server; the database is checked afterwards.
+
+#include "EventosFixture.h"
+#include "common/ModalWindow.h"
+
+#include "invoicing/LaterInvoice.h"
+#include "invoicing/forms/FrmNFPos.h"
+#include "invoicing/forms/FrmNFPos2.h"
+#include "orders/OrderEngine.h"
+#include "orders/OrderSave.h"
+#include "orders/StoredOrderLoader.h"
+#include "orders/TaxTables.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+
+namespace zc::test {
+
+using invoicing::TFrmNFPos;
+using invoicing::TFrmNFPos2;
+
+class NFPosTelaTest : public EventosTelaTest {
+protected:
+    void SetUp() override
+    {
+        EventosTelaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        conn().execute(QStringLiteral("UPDATE us SET nfp = 1 WHERE nome = 'ANA'"));
+        conn().execute(QStringLiteral("UPDATE livros SET isbn1 = '9788535902778', ativo = 1, statcd = '' WHERE nbook = '000011'"));
+        conn().execute(QStringLiteral("UPDATE tipo_produto SET nome = 'Livros', un = 'UN', origem = 0, cstnac = '40', csosn = '300', "
+                                      "cstipie = '03', cstipis = '53', cstpis = '07', cstcofins = '07', cstpise = '70', "
+                                      "cstcofinse = '70' WHERE codigo = 'L'"));
+        conn().execute(QStringLiteral("INSERT INTO ctrdfe (filial, tpnf, serie, numero, imp) VALUES ('001', 'NF', 'D', 300, 0)"));
+        ctx().session().vSNFisc = QStringLiteral("1");
+        // The notes' folder, which the issue checks before it reserves a number.
+        QDir().mkpath(pastaNFe());
+    }
+
+    // A sale of 90.00 saved without a note, paid by the given instalments (days from today, value).
+    int vendaSemNota(const QString& fpg, const QList<std::pair<int, double>>& parcelas, const QString& cliforn = QStringLiteral("000100"))
+    {
+        SetSession(ctx().session(), QStringLiteral("2"), QStringLiteral("Venda"), QStringLiteral("S"), QStringLiteral("CL"));
+        PedidoTeste p = venda(cliforn, 0);
+        p.linha(QStringLiteral("000011"), 2, 50, 45, QStringLiteral("00"), QStringLiteral("5102"));
+        p.totalizar();
+        auto engine = order(cliforn, {}, fpg);
+        for (const orders::AuxPed& l : p.linhas) engine->AddItem(l);
+        engine->header().TOTALNF = p.ctr.TOTALNF;
+        engine->header().VENDEDOR = QStringLiteral("VEND1");
+        core::AxPgto pagos;
+        const QDate hoje = ctx().clock().pegaData();
+        for (const auto& [dias, valor] : parcelas) {
+            core::AxPgtoRow r;
+            r.TIPO = fpg;
+            r.DATA = hoje.addDays(dias);
+            r.VALOR = Money::fromDouble(valor);
+            pagos << r;
+        }
+        orders::OrderSaver saver(ctx(), ui);
+        orders::SaveOrderArgs args;
+        args.op = QStringLiteral("2");
+        args.lineTable = QStringLiteral("movcli");
+        args.lateLink = false;
+        EXPECT_TRUE(saver.SaveOrder(*engine, pagos, args)) << saver.lastMessage.toStdString();
+        return saver.vNPED;
+    }
+
+    void naLista(const std::function<void(TFrmNFPos&)>& dirigir)
+    {
+        janela().context().session().vSNFisc = QStringLiteral("1");
+        naJanela<TFrmNFPos>("aAdm_NFPos", dirigir);
+    }
+
+    // Searches the order by its number; a single order opens the dialog at once, driven by `dialogo`.
+    static void buscarPedido(TFrmNFPos& f, int nped, const std::function<void(TFrmNFPos2&)>& dialogo, bool* abriu)
+    {
+        auto pendente = OnModal(QStringLiteral("FrmNFPos2"), [&](QWidget* w) { dialogo(*static_cast<TFrmNFPos2*>(w)); });
+        f.Ped->clear();
+        QTest::keyClicks(f.Ped, QString::number(nped));
+        QTest::keyClick(f.Ped, Qt::Key_Return);
+        *abriu = pendente.ran();
+    }
+
+    static QString todas(const core::MessageCapture& m)
+    {
+        QStringList t;
+        for (const auto& s : m.shown) t << s.text;
+        return t.join(QStringLiteral(" | "));
+    }
+    int inteiro(const QString& sql, int nped) { return coluna(sql, nped).toInt(); }
+    QString texto(const QString& sql, int nped) { return coluna(sql, nped).toString().trimmed(); }
+};
+
+TEST_P(NFPosTelaTest, PedidoUnicoAchadoAbreODialogoEEmiteANFe)
+{
+    const int nped = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    ASSERT_GT(nped, 0);
+    core::MessageCapture msgs;
+    bool abriu = false;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [](TFrmNFPos2& d) {
+            EXPECT_EQ(d.NumNF->text(), QStringLiteral("GERAR"));
+            EXPECT_TRUE(d.NumNF->isReadOnly());
+            QTest::mouseClick(d.BtnImp, Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+            if (d.isVisible()) d.close();
+        }, &abriu);
+        // The order now has a note and leaves the list.
+        EXPECT_EQ(f.DBGrid1->rows().rowCount(), 0);
+    });
+    ASSERT_TRUE(abriu);
+    const int nf = inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped);
+    ASSERT_EQ(nf, 1001) << todas(msgs).toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT tpnf FROM ctr WHERE nped = :n"), nped), QStringLiteral("NE"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT atualizar FROM ctr WHERE nped = :n"), nped), QStringLiteral("S"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), nped), 0) << msgs.lastText().toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM nfiscal WHERE nped = :n"), nped), nf);
+    // The single instalment carries the note, numbered "0".
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM movfin WHERE nped = :n AND baixa = 'N'"), nped), nf);
+    EXPECT_EQ(texto(QStringLiteral("SELECT compl FROM movfin WHERE nped = :n AND baixa = 'N'"), nped), QStringLiteral("0"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 1001);
+}
+
+// A paper-pad note: its number is reserved when series "D" is chosen and recorded without sending.
+TEST_P(NFPosTelaTest, NotaDeTalaoGravaONumeroReservadoSemEnviar)
+{
+    const int nped = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    core::MessageCapture msgs;
+    bool abriu = false;
+    QString numero;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+            const int i = d.TipoNF->findText(QStringLiteral("D1 - Nota Fiscal Consumidor"));
+            ASSERT_GE(i, 0);
+            d.TipoNF->setCurrentIndex(i);
+            emit d.TipoNF->activated(i);
+            numero = d.NumNF->text();
+            EXPECT_FALSE(d.BtnImp->isEnabled());
+            QTest::mouseClick(d.BtnVis, Qt::LeftButton);
+            if (d.isVisible()) d.close();
+        }, &abriu);
+    });
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(numero, QStringLiteral("301"));
+    EXPECT_EQ(msgs.shown.front().text, QStringLiteral("Esta opção deve ser utilizada com Talão de Nota Fiscal.\rO sistema gravará esta nota sem imprimir. Continuar?"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped), 301) << msgs.lastText().toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT tpnf FROM ctr WHERE nped = :n"), nped), QStringLiteral("NF"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT serie FROM ctr WHERE nped = :n"), nped), QStringLiteral("D"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), nped), 0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT codfiscal FROM nfiscal WHERE nped = :n"), nped), QStringLiteral("5102"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 301);
+    EXPECT_TRUE(arquivosXml().isEmpty());
+}
+
+// A paper-pad number reserved and then abandoned goes back to the series.
+TEST_P(NFPosTelaTest, NumeroDeTalaoAbandonadoVoltaParaASerie)
+{
+    const int nped = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    bool abriu = false;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+            const int i = d.TipoNF->findText(QStringLiteral("D1 - Nota Fiscal Consumidor"));
+            d.TipoNF->setCurrentIndex(i);
+            emit d.TipoNF->activated(i);
+            EXPECT_EQ(d.NumNF->text(), QStringLiteral("301"));
+            QTest::mouseClick(d.BtnSair, Qt::LeftButton);
+        }, &abriu);
+    });
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 300);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped).toInt(), 0);
+}
+
+// Two sales on credit with instalments due the same day become one note with one rebuilt instalment.
+TEST_P(NFPosTelaTest, DuasVendasAPrazoAgrupadasNumaNota)
+{
+    const int p1 = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const int p2 = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    core::MessageCapture msgs;
+    bool abriu = false;
+    naLista([&](TFrmNFPos& f) {
+        QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+        ASSERT_EQ(f.DBGrid1->rows().rowCount(), 2);
+        QTest::mouseClick(f.BtnMTodos, Qt::LeftButton);
+        EXPECT_EQ(f.Qtde->text(), QStringLiteral("2"));
+        EXPECT_EQ(f.BtnMTodos->text(), QStringLiteral("&Desm."));
+        auto pendente = OnModal(QStringLiteral("FrmNFPos2"), [&](QWidget* w) {
+            auto& d = *static_cast<TFrmNFPos2*>(w);
+            EXPECT_EQ(d.LblValor->text(), QStringLiteral("Valor: 180,00"));
+            EXPECT_EQ(d.Obs->toPlainText(), QStringLiteral("Ped %1 %2 ").arg(p1).arg(p2));
+            d.Volumes->setValue(3);
+            QTest::mouseClick(d.BtnImp, Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+            if (d.isVisible()) d.close();
+        });
+        QTest::mouseClick(f.BtnVis, Qt::LeftButton);
+        abriu = pendente.ran();
+        EXPECT_EQ(f.Qtde->text(), QStringLiteral("0"));
+    });
+    ASSERT_TRUE(abriu);
+    const int nf = inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p1);
+    ASSERT_GT(nf, 0) << todas(msgs).toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p2), nf);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT qtcompl FROM ctr WHERE nped = :n"), p1), 3);
+    EXPECT_TRUE(coluna(QStringLiteral("SELECT qtcompl FROM ctr WHERE nped = :n"), p2).isNull());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), p1), 0) << msgs.lastText().toStdString();
+    // The stored instalments are closed; one instalment of the summed value replaces them.
+    for (int n : {p1, p2}) EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND baixa <> 'E'"), n), n == p1 ? 1 : 0);
+    EXPECT_EQ(Money::fromVariant(coluna(QStringLiteral("SELECT vlpgto FROM movfin WHERE nped = :n AND baixa = 'N'"), p1)), Money::fromDouble(180));
+    EXPECT_EQ(texto(QStringLiteral("SELECT compl FROM movfin WHERE nped = :n AND baixa = 'N'"), p1), QStringLiteral("0"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT tipo || dc FROM movfin WHERE nped = :n AND baixa = 'N'"), p1), QStringLiteral("CC"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM movfin WHERE nped = :n AND baixa = 'N'"), p1), nf);
+    // A receivable method writes no cash entry of its own.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n AND dc = 'C'"), p1), 0);
+    const fiscal::xml::TNFe nota = lerNota(pastaDoMes() + texto(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), p1));
+    EXPECT_EQ(nota.Total.ICMSTot.vNF, Money::fromDouble(180));
+}
+
+// Orders that cannot share one note are refused with the reason; nothing is prepared.
+TEST_P(NFPosTelaTest, PedidosQueNaoPodemSerAgrupados)
+{
+    const int avista1 = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    const int avista2 = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    const int prazo1 = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const int prazo2 = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const int outroCliente = vendaSemNota(QStringLiteral("BR"), {{30, 90}}, QStringLiteral("000200"));
+    const int pago = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    conn().execute(QStringLiteral("UPDATE movfin SET baixa = 'S' WHERE nped = :n"), {{QStringLiteral(":n"), pago}});
+    struct Caso {
+        const char* nome;
+        int kind;
+        QList<int> pedidos;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"nenhum", 0, {}, QStringLiteral("Marque o(s) pedido(s) desejado(s) antes de continuar")},
+        {"à vista", 0, {avista1, avista2}, QStringLiteral("Só é possível agrupar Vendas a prazo")},
+        {"outro cliente", 0, {prazo1, outroCliente},
+         QStringLiteral("Só é possível agrupar pedidos de um mesmo cliente/fornecedor, mesma operação, mesma forma de Pagto")},
+        {"com recebimento", 0, {prazo1, pago}, QStringLiteral("Só é possível agrupar vendas sem recebimentos")},
+        {"fornecedor", 1, {prazo1, prazo2}, QStringLiteral("Não é possível agrupar pedidos de Fornecedor")},
+        {"a prazo", 0, {prazo1, prazo2}, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        invoicing::LaterInvoiceGroup g;
+        EXPECT_EQ(invoicing::GroupLaterInvoice(ctx(), c.kind, c.pedidos, g), c.mensagem);
+    }
+}
+
+// A batch issues one note per marked sale; an order that cannot be issued is logged, counted and left
+// as it was, and the batch goes on.
+TEST_P(NFPosTelaTest, LoteEmiteCadaVendaEDeixaIntactaAQueFalha)
+{
+    const int p1 = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const int p2 = vendaSemNota(QStringLiteral("BR"), {{30, 90}}, QStringLiteral("000200"));
+    const int p3 = vendaSemNota(QStringLiteral("BR"), {{30, 45}, {60, 45}});
+    const QString movcliAntes = texto(QStringLiteral("SELECT COALESCE(SUM(vicms), 0) || '/' || COALESCE(MAX(cfop), '') FROM movcli WHERE nped = :n"), p2);
+    core::MessageCapture msgs;
+    QString memo;
+    naLista([&](TFrmNFPos& f) {
+        QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
+        ASSERT_EQ(f.DBGrid1->rows().rowCount(), 3);
+        QTest::mouseClick(f.BtnMTodos, Qt::LeftButton);
+        QTest::mouseClick(f.BtnLista, Qt::LeftButton);
+        memo = f.Memo1->toPlainText();
+        EXPECT_EQ(f.DBGrid1->rows().rowCount(), 1);
+    });
+    EXPECT_EQ(msgs.shown.front().text,
+              QStringLiteral("Você irá emitir 3 Notas Fiscais Eletrônicas (NFe)\rAs notas recusadas irão para Notas Não Autorizadas. Continuar?"));
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Início do processamento: "))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("Pedido %1  Cadastro Incompleto. Nota não gerada").arg(p2))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("Notas Emitidas: 2  Não geradas: 1  Recusadas: 0  Total: 3"))) << memo.toStdString();
+    for (int n : {p1, p3}) {
+        SCOPED_TRACE(n);
+        EXPECT_GT(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), n), 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), n), 0);
+    }
+    EXPECT_NE(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p1), inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p3));
+    const fiscal::xml::TNFe nota = lerNota(pastaDoMes() + texto(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), p3));
+    EXPECT_EQ(nota.Total.ICMSTot.vNF, Money::fromDouble(90));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), p2).toInt(), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM nfiscal WHERE nped = :n"), p2), 0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(SUM(vicms), 0) || '/' || COALESCE(MAX(cfop), '') FROM movcli WHERE nped = :n"), p2), movcliAntes);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 0);
+}
+
+// A recording that fails at its last steps leaves every order, instalment and cash entry as it was.
+TEST_P(NFPosTelaTest, GravacaoQueFalhaNaoDeixaNadaGravado)
+{
+    const int p1 = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    const int p2 = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    const QString antes = SnapshotSaveTables(conn());
+    orders::OrderEngine engine(ctx());
+    ctx().session().vNPED = p1;
+    ASSERT_TRUE(orders::CopyOrderHeader(engine, QStringLiteral("2"), QStringLiteral("CTR"), p1, QStringLiteral("NFPos"), &ui));
+    orders::TaxTables tabelas = orders::TaxTables::load(conn(), QStringLiteral("001"));
+    for (int n : {p1, p2}) {
+        orders::LoadItemsOptions o;
+        o.op = QStringLiteral("2");
+        o.lineState = QStringLiteral("A");
+        o.keepPrices = true;
+        o.lineTable = QStringLiteral("movcli");
+        o.mode = QStringLiteral("NFPos");
+        orders::LoadOrderItems(engine, tabelas, {QStringLiteral("SELECT * FROM movcli WHERE nped = :n ORDER BY nreg"), {{QStringLiteral(":n"), n}}}, o, &ui);
+    }
+    invoicing::LaterInvoiceNote n;
+    n.orders = {p1, p2};
+    n.itemTable = QStringLiteral("movcli");
+    n.op = QStringLiteral("2");
+    n.tpnf = QStringLiteral("NF");
+    n.serie = QStringLiteral("D");
+    n.nf = 301;
+    n.cfop = QStringLiteral("5102");
+    n.cliforn = QStringLiteral("000100");
+    n.emissao = ctx().clock().pegaDataHora();
+    n.altFat = true;
+    // A payment with customer credit the customer does not have.
+    invoicing::AxRecRow credito;
+    credito.TIPO = QStringLiteral("CL");
+    credito.GRUPO = 1;
+    credito.DTVENCTO = ctx().clock().pegaData();
+    credito.VALOR = Money::fromDouble(180);
+    n.AxRec = {credito};
+    bool boleto = true;
+    QString erro;
+    EXPECT_FALSE(invoicing::GravaNFPos(ctx(), ui, engine, n, &boleto, &erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(SnapshotSaveTables(conn()), antes);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nfiscal")), 0);
+}
+
+ZC_DB_TEST_SUITE(NFPosTelaTest);
+
+}  // namespace zc::test
