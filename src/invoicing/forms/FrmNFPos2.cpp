@@ -1,6 +1,7 @@
 #include "invoicing/forms/FrmNFPos2.h"
 
 #include "core/AppContext.h"
+#include "core/CustomerCredit.h"
 #include "core/DocumentChecks.h"
 #include "core/Edition.h"
 #include "core/FiscalNumbering.h"
@@ -11,6 +12,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/Messages.h"
+#include "finance/forms/FrmAltFpg2.h"
 #include "invoicing/FrmNFE.h"
 #include "invoicing/forms/FrmGravaNFePos.h"
 #include "orders/OrderEngine.h"
@@ -179,6 +181,7 @@ TFrmNFPos2::TFrmNFPos2(core::AppContext& ctx, TFrmNFE& nfe, LaterInvoiceGroup gr
     connect(NumNF, &QLineEdit::editingFinished, this, [this] { NumNFExit(); });
     connect(BtnVis, &QPushButton::clicked, this, &TFrmNFPos2::BtnVisClick);
     connect(BtnImp, &QPushButton::clicked, this, &TFrmNFPos2::BtnImpClick);
+    connect(BtnFat, &QPushButton::clicked, this, &TFrmNFPos2::BtnFatClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
 
     prepare();
@@ -231,8 +234,7 @@ void TFrmNFPos2::prepare()
     LblOp->setText(QStringLiteral("Operação: ") + m_group.nop);
     LblValor->setText(QStringLiteral("Valor: ") + fmtNFPos(m_group.vValor.toDouble(), 2));
     AltFat = m_group.merged;
-    BtnFat->setEnabled(false);
-    BtnFat->setToolTip(QStringLiteral("Altere as parcelas em Financeiro antes de emitir a nota"));
+    BtnFat->setEnabled(!m_group.AxRec.isEmpty());
 }
 
 QString TFrmNFPos2::companyText(const QString& column) const
@@ -425,6 +427,57 @@ void TFrmNFPos2::BtnImpClick()
         aviso(QString::fromUtf8(e.what()));
     }
     if (!fechou) BtnImp->setEnabled(true);
+}
+
+// The instalments of the note, edited in the change-of-payment dialog; they are written when the
+// note is recorded, rebuilt from the edited list.
+void TFrmNFPos2::BtnFatClick()
+{
+    finance::PlanChange p;
+    p.mode = m_partyKind == 0 ? finance::PlanMode::Vendas : finance::PlanMode::Compras;
+    p.vNped = m_group.orders.value(0);
+    p.orders = m_group.orders;
+    p.vCF = m_ctr.cliforn;
+    p.partyName = m_cf.nome;
+    p.vTipoCF = m_ctx.session().vTipoCF;
+    p.FormaPgAnt = m_ctr.fpg;
+    p.vCtaRec = m_ctx.db().exists(QStringLiteral("SELECT 1 FROM fpg WHERE codigo = :c AND ctarec = :t"),
+                                  {{QStringLiteral(":c"), m_ctr.fpg}, {QStringLiteral(":t"), true}});
+    p.Valor = m_group.vValor;
+    p.vlfin = m_group.vValor;
+    p.LblValor = QStringLiteral("Ped: ") + QString::number(p.vNped) + QStringLiteral("    Valor: ") + fmtNFPos(m_group.vValor.toDouble(), 2);
+    if (m_partyKind == 0) p.vCredCliente = core::CustomerCreditBalance(m_ctx, m_ctr.cliforn);
+    for (const AxRecRow& r : m_group.AxRec) {
+        finance::PlanLine l;
+        l.NREG = r.NREG;
+        l.NPED = r.NPED;
+        l.TIPO = r.TIPO;
+        l.NDOCTO = r.NDOCTO;
+        l.CONTA = r.CONTA;
+        l.DTVENCTO = r.DTVENCTO;
+        l.VALOR = r.VALOR;
+        l.GRUPO = r.GRUPO;
+        p.lines << l;
+    }
+    finance::TFrmAltFpg2 f(m_ctx, std::move(p), this);
+    f.setWorkListOnly(true);
+    if (f.exec() != QDialog::Accepted) return;
+    QList<AxRecRow> novas;
+    for (const finance::PlanLine& l : f.plan().lines) {
+        AxRecRow r;
+        r.NREG = l.NREG;
+        r.NPED = l.NPED;
+        r.TIPO = l.TIPO;
+        r.NDOCTO = l.NDOCTO;
+        r.CONTA = l.CONTA;
+        r.DTVENCTO = l.DTVENCTO;
+        r.VALOR = l.VALOR;
+        r.GRUPO = l.GRUPO;
+        novas << r;
+    }
+    std::stable_sort(novas.begin(), novas.end(), [](const AxRecRow& a, const AxRecRow& b) { return a.DTVENCTO < b.DTVENCTO; });
+    m_group.AxRec = novas;
+    AltFat = true;
 }
 
 bool TFrmNFPos2::checkIssue()

@@ -37,6 +37,7 @@ public:
     void NumNFExit();
     void BtnVisClick();
     void BtnImpClick();
+    void BtnFatClick();
     bool NotaFiscal(const QString& acao);
 
     // Opens the bank-slip issue for a saved order (wired by the shell).

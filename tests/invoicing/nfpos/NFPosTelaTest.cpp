@@ -8,12 +8,17 @@
 #include "invoicing/LaterInvoice.h"
 #include "invoicing/forms/FrmNFPos.h"
 #include "invoicing/forms/FrmNFPos2.h"
+#include "finance/forms/FrmAltFpg2.h"
+#include "core/widgets/DateEdit.h"
+#include "core/widgets/MoneyEdit.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderSave.h"
 #include "orders/StoredOrderLoader.h"
 #include "orders/TaxTables.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -221,6 +226,49 @@ TEST_P(NFPosTelaTest, DuasVendasAPrazoAgrupadasNumaNota)
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE nped = :n AND dc = 'C'"), p1), 0);
     const fiscal::xml::TNFe nota = lerNota(pastaDoMes() + texto(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), p1));
     EXPECT_EQ(nota.Total.ICMSTot.vNF, Money::fromDouble(180));
+}
+
+// "Cobrança" splits the instalment of the order in two; the note's instalments are rebuilt from them.
+TEST_P(NFPosTelaTest, CobrancaAlteradaReconstroiAsParcelasDaNota)
+{
+    const int nped = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const QDate hoje = ctx().clock().pegaData();
+    core::MessageCapture msgs;
+    bool abriu = false, alterou = false;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+            ASSERT_TRUE(d.BtnFat->isEnabled());
+            auto cobranca = OnModal(QStringLiteral("FrmAltFpg2"), [&](QWidget* w) {
+                auto& a = *static_cast<finance::TFrmAltFpg2*>(w);
+                EXPECT_FALSE(a.Motivo->isVisible());
+                a.Grid->setCurrentCell(0, 0);
+                QTest::mouseClick(a.BtnExcluir, Qt::LeftButton);
+                for (int dias : {30, 60}) {
+                    a.DBFpg->setCurrentIndex(a.DBFpg->findText(QStringLiteral("BR")));
+                    a.EdtVencto->setDate(hoje.addDays(dias));
+                    a.EdtValor->setValue(Money::fromDouble(45));
+                    QTest::mouseClick(a.BtnIncluir, Qt::LeftButton);
+                }
+                QTest::mouseClick(a.BtnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(d.BtnFat, Qt::LeftButton);
+            alterou = cobranca.ran();
+            QTest::mouseClick(d.BtnImp, Qt::LeftButton);
+            if (d.isVisible()) d.close();
+        }, &abriu);
+    });
+    ASSERT_TRUE(abriu);
+    ASSERT_TRUE(alterou);
+    const int nf = inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped);
+    ASSERT_GT(nf, 0) << todas(msgs).toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM movfin WHERE nped = :n AND baixa = 'E'"), nped), 1);
+    db::Query q(conn(), QStringLiteral("SELECT compl, vlpgto, dtvencto, nf FROM movfin WHERE nped = :n AND baixa = 'N' ORDER BY dtvencto"));
+    q.bind(QStringLiteral(":n"), nped).exec();
+    QStringList parcelas;
+    while (q.next())
+        parcelas << q.str(QStringLiteral("compl")).trimmed() + QLatin1Char(' ') + q.money(QStringLiteral("vlpgto")).toString(2) + QLatin1Char(' ') +
+                        QString::number(hoje.daysTo(q.date(QStringLiteral("dtvencto")))) + QLatin1Char(' ') + QString::number(q.toInt(QStringLiteral("nf")) == nf);
+    EXPECT_EQ(parcelas, (QStringList{QStringLiteral("1 45.00 30 1"), QStringLiteral("2 45.00 60 1")}));
 }
 
 // Orders that cannot share one note are refused with the reason; nothing is prepared.
