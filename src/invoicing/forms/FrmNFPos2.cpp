@@ -599,10 +599,12 @@ bool TFrmNFPos2::NotaFiscal(const QString& acao)
             return false;
         }
     }
+    // A number reserved here goes back when nothing was recorded; a paper-pad number stays held for
+    // another try until the dialog closes.
     const auto devolve = [&] {
-        if (reservado) core::ReleaseFiscalNumber(m_ctx, ui, m_tpnf, serie, QString());
-        else if (m_holdsD) releaseHeldNumber();
-        if (reservado) NumNF->setText(kGerarNFPos);
+        if (!reservado) return;
+        core::ReleaseFiscalNumber(m_ctx, ui, m_tpnf, serie, QString());
+        NumNF->setText(kGerarNFPos);
     };
 
     orders::AuxCtr& h = engine.header();
@@ -681,7 +683,7 @@ bool TFrmNFPos2::NotaFiscal(const QString& acao)
             aviso(QStringLiteral("ATENÇÃO: Esta Operação não foi gravada!\rSe houve impressão, cancele o formulário"));
             return false;
         }
-        core::SetFiscalSeriesLock(m_ctx, m_tpnf, serie);
+        if (reservado || m_holdsD) core::SetFiscalSeriesLock(m_ctx, m_tpnf, serie);
         UsouNrNota = true;
         m_holdsD = false;
         accept();

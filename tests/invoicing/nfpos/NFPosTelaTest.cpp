@@ -3,11 +3,13 @@
 // tax-authority server; the database is checked afterwards.
 
 #include "EventosFixture.h"
+#include "NotaEmitidaFora.h"
 #include "common/ModalWindow.h"
 
 #include "invoicing/LaterInvoice.h"
 #include "invoicing/forms/FrmNFPos.h"
 #include "invoicing/forms/FrmNFPos2.h"
+#include "invoicing/forms/FrmGravaNFePos.h"
 #include "finance/forms/FrmAltFpg2.h"
 #include "core/widgets/DateEdit.h"
 #include "core/widgets/MoneyEdit.h"
@@ -18,6 +20,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -161,6 +165,54 @@ TEST_P(NFPosTelaTest, NotaDeTalaoGravaONumeroReservadoSemEnviar)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NF' AND serie = 'D'")).toInt(), 301);
     EXPECT_TRUE(arquivosXml().isEmpty());
+}
+
+// An NF-e issued elsewhere is recorded from its XML, with the file's number, series and date; nothing
+// is sent and the series of this installation is not touched.
+TEST_P(NFPosTelaTest, NFeEmitidaForaGravadaPeloSeuXml)
+{
+    const int nped = vendaSemNota(QStringLiteral("R$"), {{0, 90}});
+    fora::Nota nota;
+    nota.total = "90.00";
+    nota.destCnpj = "11444777000161";
+    nota.destUf = "SP";
+    const QString arquivo = tempPath() + QStringLiteral("/emitida-fora.xml");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fora::notaEmitidaFora(nota));
+    }
+    core::MessageCapture msgs;
+    bool abriu = false, gravou = false;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+            auto xml = OnModal(QStringLiteral("FrmGravaNFePos"), [&](QWidget* w) {
+                auto& g = *static_cast<invoicing::TFrmGravaNFePos*>(w);
+                auto escolha = OnModal(QStringLiteral("QFileDialog"), [&](QWidget* fd) {
+                    static_cast<QFileDialog*>(fd)->selectFile(arquivo);
+                    QMetaObject::invokeMethod(fd, "accept");
+                });
+                QTest::mouseClick(g.BtnArqXML, Qt::LeftButton);
+                EXPECT_TRUE(escolha.ran());
+                QTest::mouseClick(g.BtnOK, Qt::LeftButton);
+                if (g.isVisible()) g.close();
+            });
+            QTest::mouseClick(d.BtnVis, Qt::LeftButton);
+            gravou = xml.ran();
+            if (d.isVisible()) d.close();
+        }, &abriu);
+    });
+    ASSERT_TRUE(abriu);
+    ASSERT_TRUE(gravou);
+    EXPECT_EQ(msgs.shown.front().text,
+              QStringLiteral("Esta opção deve ser utilizada para gravar NFe\remitida em sistema anterior ou pelo Emissor da SEFAZ.\rContinuar?"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped), 1234) << todas(msgs).toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT serie FROM ctr WHERE nped = :n"), nped), QStringLiteral("1"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT tpnf FROM ctr WHERE nped = :n"), nped), QStringLiteral("NE"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), nped), 0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT xml FROM nfiscal WHERE nped = :n"), nped), QString::fromLatin1(fora::kChave) + QStringLiteral("-nfe.xml"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT dtemissao FROM nfiscal WHERE nped = :n"), nped).toDateTime().date(), QDate(2025, 3, 5));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT numero FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 1000);
 }
 
 // A paper-pad number reserved and then abandoned goes back to the series.
