@@ -559,7 +559,7 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     a.TPNF = QStringLiteral("NE");
     const QString xml = nfe.CriarXML(a, PedidoDoMotor(engine, pagamentos), quiet);
     if (xml.startsWith(QLatin1String("Erro"))) {
-        log(xml);
+        log(prefixo + QLatin1Char(' ') + xml);
         core::ReleaseFiscalNumber(ctx, quiet, QStringLiteral("NE"), serie, QString());
         return BatchOutcome::Refused;
     }
@@ -608,7 +608,7 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     }
     s.VendaOnLine = core::IsRemoteSale(nsite, op, vendedor);
     if (!nfe.EmitirNotaDoPedido(nped, QStringLiteral("NE"), xml, op)) {
-        log(QStringLiteral("NFe Recusada: ") + numero);
+        log(QStringLiteral("NFe Recusada: ") + numero + QStringLiteral("  ") + pedido);
         return BatchOutcome::Refused;
     }
     const QString email = cf.emailnfe.trimmed().isEmpty() ? cf.email.trimmed() : cf.emailnfe.trimmed();

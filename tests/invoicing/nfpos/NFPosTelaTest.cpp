@@ -323,6 +323,72 @@ TEST_P(NFPosTelaTest, CobrancaAlteradaReconstroiAsParcelasDaNota)
     EXPECT_EQ(parcelas, (QStringList{QStringLiteral("1 45.00 30 1"), QStringLiteral("2 45.00 60 1")}));
 }
 
+// The checks before an issue stop it with their message and write nothing; a departure 30 days after
+// the issue is still accepted.
+TEST_P(NFPosTelaTest, ConferenciasAntesDaEmissao)
+{
+    const int nped = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    const QDate hoje = ctx().clock().pegaData();
+    struct Caso {
+        const char* nome;
+        const char* peso;
+        int saida;          // days after the issue
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"peso sem transportadora", "1,500", 0, "Selecione a transportadora!"},
+        {"saída depois de 31 dias", "", 31, "Data de saída inválida"},
+        {"saída antes da emissão", "", -1, "Data de saída inválida"},
+        {"saída depois de 30 dias", "", 30, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString antes = SnapshotSaveTables(conn());
+        core::MessageCapture msgs;
+        bool abriu = false, ficouAberto = false;
+        naLista([&](TFrmNFPos& f) {
+            buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+                d.Peso->setText(QString::fromLatin1(c.peso));
+                d.DtSaida->setDate(hoje.addDays(c.saida));
+                QTest::mouseClick(d.BtnImp, Qt::LeftButton);
+                ficouAberto = d.isVisible();
+                if (d.isVisible()) d.close();
+            }, &abriu);
+        });
+        ASSERT_TRUE(abriu);
+        if (c.mensagem) {
+            EXPECT_TRUE(ficouAberto);
+            EXPECT_EQ(msgs.lastText(), QString::fromUtf8(c.mensagem));
+            EXPECT_EQ(SnapshotSaveTables(conn()), antes);
+        } else {
+            EXPECT_FALSE(ficouAberto) << todas(msgs).toStdString();
+            EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), nped), 0);
+        }
+    }
+}
+
+// A note the authority refuses keeps the order, its number and its fiscal record (status 9) for the
+// notes not authorised.
+TEST_P(NFPosTelaTest, NotaRecusadaFicaParaNaoAutorizadas)
+{
+    const int nped = vendaSemNota(QStringLiteral("BR"), {{30, 90}});
+    modos({{QStringLiteral("NfeAutorizacao"), QStringLiteral("recusa")}});
+    core::MessageCapture msgs;
+    bool abriu = false;
+    naLista([&](TFrmNFPos& f) {
+        buscarPedido(f, nped, [&](TFrmNFPos2& d) {
+            QTest::mouseClick(d.BtnImp, Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+            if (d.isVisible()) d.close();
+        }, &abriu);
+    });
+    ASSERT_TRUE(abriu);
+    EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("A NFe foi recusada/invalidada pelo motivo:\r"))) << todas(msgs).toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT nf FROM ctr WHERE nped = :n"), nped), 1001);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT statusnf FROM nfiscal WHERE nped = :n"), nped), 9);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT imp FROM ctrdfe WHERE tpnf = 'NE' AND serie = '1' AND filial = '001'")).toInt(), 0);
+}
+
 // Orders that cannot share one note are refused with the reason; nothing is prepared.
 TEST_P(NFPosTelaTest, PedidosQueNaoPodemSerAgrupados)
 {
