@@ -21,6 +21,7 @@
 #include "orders/TaxTables.h"
 #include "orders/forms/FiscalIssue.h"
 #include "orders/forms/StoredOrderQuery.h"
+#include "orders/OrderToSave.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
@@ -740,7 +741,37 @@ bool TFrmNFPos2::NotaFiscal(const QString& acao)
     a.nECFRef = ecfRef;
     a.cChaveEstorno = chaveEstorno;
     a.Rastreamento = Rastreamento->text();
-    XML = m_nfe.CriarXML(a, PedidoDoMotor(engine, pagamentos), ui);
+    // An import carries its import declarations, tied to the lines by their stored row.
+    QList<orders::ImportDeclaration> declaracoes;
+    if (importacao) {
+        db::Query q(db, QStringLiteral("SELECT * FROM di WHERE nped = :n ORDER BY nreg"));
+        q.bind(QStringLiteral(":n"), m_group.orders.first()).exec();
+        while (q.next()) {
+            orders::ImportDeclaration d;
+            d.nint = q.toInt(QStringLiteral("nint"));
+            const int nreg = q.toInt(QStringLiteral("nreg"));
+            for (const orders::AuxPed* l : engine.activeLines())
+                if (nreg > 0 && l->NREG == nreg) d.nint = l->NINT;
+            d.di = q.str(QStringLiteral("di")).trimmed();
+            d.uf = q.str(QStringLiteral("uf")).trimmed();
+            d.locdesemb = q.str(QStringLiteral("locdesemb")).trimmed();
+            d.codexp = q.str(QStringLiteral("codexp")).trimmed();
+            d.seqadicao = q.str(QStringLiteral("seqadicao")).trimmed();
+            d.codfab = q.str(QStringLiteral("codfab")).trimmed();
+            d.cnpj = q.str(QStringLiteral("cnpj")).trimmed();
+            d.ufterceiro = q.str(QStringLiteral("ufterceiro")).trimmed();
+            d.dtdi = q.date(QStringLiteral("dtdi"));
+            d.dtdesemb = q.date(QStringLiteral("dtdesemb"));
+            d.adicao = q.toInt(QStringLiteral("adicao"));
+            d.tpviatransp = q.toInt(QStringLiteral("tpviatransp"));
+            d.tpintermedio = q.toInt(QStringLiteral("tpintermedio"));
+            d.vldesc = q.money(QStringLiteral("vldesc"));
+            d.vafrmm = q.money(QStringLiteral("vafrmm"));
+            d.ndraw = q.value(QStringLiteral("ndraw")).toLongLong();
+            declaracoes << d;
+        }
+    }
+    XML = m_nfe.CriarXML(a, PedidoDoMotor(engine, pagamentos, importacao ? &declaracoes : nullptr), ui);
     if (!XML.startsWith(QLatin1String("Erro"))) {
         note.statusNF = 9;
         note.xml = XML;
