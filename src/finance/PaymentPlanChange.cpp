@@ -336,13 +336,8 @@ std::optional<PlanChange> OpenPlanChange(core::AppContext& ctx, PlanMode mode, i
     return p;
 }
 
-bool SavePlanChange(core::AppContext& ctx, PlanChange& p, const QString& motivo, core::Interaction& ui) {
+bool CheckPlanLines(core::AppContext& ctx, const PlanChange& p, core::Interaction& ui) {
     db::Connection& db = ctx.db();
-    const core::Session& s = ctx.session();
-    if (motivo.trimmed().size() < 15) {
-        ui.inform(kPcAttention, QStringLiteral("Digite o motivo da alteração (minímo 15 caracteres)"));
-        return false;
-    }
     if ((p.Realizado + p.shownTotal()).rounded(2) != p.Valor.rounded(2)) {
         ui.inform(kPcAttention, QStringLiteral("A soma dos valores difere do total faturado"));
         return false;
@@ -376,6 +371,17 @@ bool SavePlanChange(core::AppContext& ctx, PlanChange& p, const QString& motivo,
             }
         }
     }
+    return true;
+}
+
+bool SavePlanChange(core::AppContext& ctx, PlanChange& p, const QString& motivo, core::Interaction& ui) {
+    db::Connection& db = ctx.db();
+    const core::Session& s = ctx.session();
+    if (motivo.trimmed().size() < 15) {
+        ui.inform(kPcAttention, QStringLiteral("Digite o motivo da alteração (minímo 15 caracteres)"));
+        return false;
+    }
+    if (!CheckPlanLines(ctx, p, ui)) return false;
 
     // The new method: that of the first shown line, "OU" when the lines kept use more than one.
     QString newMethod;

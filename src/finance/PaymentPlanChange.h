@@ -88,6 +88,10 @@ struct PlanChange {
 // The checks of the opening, in order, each stopping with its message; the plan to edit otherwise.
 std::optional<PlanChange> OpenPlanChange(core::AppContext& ctx, PlanMode mode, int nped, core::Interaction& ui);
 
+// The checks of the new lines alone (sum, methods, credit), for a plan edited as a work list whose
+// instalments are written later by their caller (a later invoice). False after its message.
+bool CheckPlanLines(core::AppContext& ctx, const PlanChange& plan, core::Interaction& ui);
+
 // The checks of "OK" and the write. False after a refusal (nothing written); throws on a database
 // error (nothing written).
 bool SavePlanChange(core::AppContext& ctx, PlanChange& plan, const QString& motivo, core::Interaction& ui);

@@ -68,7 +68,9 @@ TFrmAltFpg2::TFrmAltFpg2(core::AppContext& ctx, PlanChange plan, QWidget* parent
     LblCredito = new QLabel(m_plan.vCredCliente > Money() ? QStringLiteral("Crédito: ") + m_plan.vCredCliente.toDisplay() : QString(), content());
     LblCredito->setObjectName(QStringLiteral("LblCredito"));
     lay->addWidget(LblCredito);
-    lay->addWidget(new QLabel(QStringLiteral("Motivo"), content()));
+    auto* lblMotivo = new QLabel(QStringLiteral("Motivo"), content());
+    lblMotivo->setObjectName(QStringLiteral("LblMotivo"));
+    lay->addWidget(lblMotivo);
     Motivo = new QPlainTextEdit(content());
     Motivo->setObjectName(QStringLiteral("Motivo"));
     Motivo->setToolTip(QStringLiteral("Digite o motivo da alteração"));
@@ -151,8 +153,18 @@ void TFrmAltFpg2::BtnExcluirClick() {
     if (m_plan.deleteLine(m_shown[row], ui)) fill();
 }
 
+void TFrmAltFpg2::setWorkListOnly(bool on) {
+    m_workListOnly = on;
+    Motivo->setVisible(!on);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("LblMotivo"))) l->setVisible(!on);
+}
+
 void TFrmAltFpg2::BtnOKClick() {
     core::WidgetInteraction ui(this);
+    if (m_workListOnly) {
+        if (CheckPlanLines(m_ctx, m_plan, ui)) accept();
+        return;
+    }
     try {
         if (SavePlanChange(m_ctx, m_plan, Motivo->toPlainText(), ui)) accept();
     } catch (const std::exception& e) {

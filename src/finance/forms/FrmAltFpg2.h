@@ -37,6 +37,8 @@ public:
     QLabel *LblNome, *LblValor, *LblCredito;
 
     const PlanChange& plan() const { return m_plan; }
+    // OK only checks the lines and closes: the caller writes them (the instalments of a later invoice).
+    void setWorkListOnly(bool on);
 
 private:
     void fill();
@@ -44,6 +46,7 @@ private:
     PlanChange m_plan;
     QList<int> m_shown;   // grid row -> index into the plan's lines
     bool m_filling = false;
+    bool m_workListOnly = false;
 };
 
 }  // namespace zc::finance

@@ -53,8 +53,11 @@ public:
     QString vNomeArq = QStringLiteral("movcli");
     QString vTipo = QStringLiteral("C");
 
+protected:
+    // The search of the screen; a screen built on this one may narrow it.
+    virtual OrderSearchCriteria criteria() const;
+
 private:
-    OrderSearchCriteria criteria() const;
     void BtnCFClick();
     void DBCFChange();
     core::AppContext& m_ctx;

@@ -10,6 +10,8 @@
 #include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmNFPos.h"
+#include "boletos/forms/FrmImpBolAv.h"
 #include "invoicing/forms/FrmNFSubstCF.h"
 #include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
@@ -138,6 +140,17 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
         form.exec();
     });
     main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
+    main.setHandler(QStringLiteral("aAdm_NFPos"), [&main] {
+        ServicoNaTela servico(main);
+        invoicing::TFrmNFPos form(main.context(), servico.nfe(), &main);
+        form.imprimirBoletos = [&main](QWidget* parent, int nped) {
+            boletos::TFrmImpBolAv bol(main.context(), parent);
+            bol.mailAccount = [&main] { return UserProfile(main.context()).mailAccount(); };
+            bol.openForOrder(nped);
+            bol.exec();
+        };
+        form.exec();
+    });
     main.setHandler(QStringLiteral("aDFe_ImpXMLSEFAZ"), [&main] {
         invoicing::TFrmImpXMLSEFAZ form(main.context(), &main);
         form.exec();
