@@ -10,6 +10,7 @@
 #include "invoicing/forms/FrmImpXMLSEFAZ.h"
 #include "invoicing/forms/FrmConsultaNFe.h"
 #include "invoicing/forms/FrmNFENAOAUT.h"
+#include "invoicing/forms/FrmNFEmitidas.h"
 #include "invoicing/forms/FrmNFSubstCF.h"
 #include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
@@ -140,6 +141,12 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     main.setHandler(QStringLiteral("aDFe_NaoAut"), [&main] { MnuNFeNaoAutClick(main); });
     main.setHandler(QStringLiteral("aDFe_ImpXMLSEFAZ"), [&main] {
         invoicing::TFrmImpXMLSEFAZ form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_ImpNFEmitidas"), [&main] {
+        core::AppContext& ctx = main.context();
+        invoicing::TFrmNFEmitidas form(ctx, &main);
+        form.wireCounter = [&ctx](orders::TFrmPed& f) { WireCounterForm(ctx, f); };
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
