@@ -1,0 +1,117 @@
+// The wait for the companion SAT service on a saved CF-e sale, against the local stand-in of the
+// service working on the same database: an answer after 12 seconds, no answer, a refusal, a reply
+// that names no file, and a CF-e printed after the month turned.
+#include "CounterE2EFixture.h"
+#include "SatLocal.h"
+
+#include "core/forms/FrmStatus.h"
+#include "invoicing/FrmNFE.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace zc;
+
+class EmitirSatTest : public zc::test::CounterE2ETest {
+protected:
+    void SetUp() override {
+        CounterE2ETest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        pasta = tempPath() + QStringLiteral("/NFE");
+        conn().execute("UPDATE empresa SET dirnfe = :d", {{":d", pasta}});
+        conn().execute("UPDATE cfg SET imprconsumidor = 'EXTRATOS'");
+        conn().execute("INSERT INTO ctr (nped, op, es, cliforn, tipo, tpnf, filial, vlped) VALUES (50, '2', 'S', '000001', 'C', 'CE', '001', 30)");
+        conn().execute("INSERT INTO nfiscal (nped, tpnf, serie, filial, nossanf, statusnf, es, cliforn, tipocf) "
+                       "VALUES (50, 'CE', '1', '001', :t, 5, 'S', '000001', 'CL')",
+                       {{":t", true}});
+        logIn();
+        main->context().session().vSerieSAT = QStringLiteral("1");
+    }
+    // Runs the wait of order 50 with the stand-in in mode modo answering from tick apos on.
+    bool emitir(const QString& modo, int apos, const QString& mes = QStringLiteral("202503"), QDateTime inicio = {}) {
+        SatLocal sat(params(), pasta, mes, modo, apos);
+        if (inicio.isValid()) sat.inicio = inicio;
+        invoicing::TFrmNFE& nfe = main->frmNFE();
+        core::WidgetInteraction ui(main.get());
+        nfe.interacao = &ui;
+        nfe.relogioSAT = [&sat] { return sat.agora(); };
+        nfe.aguardarSAT = [&sat] { sat.aguardar(); };
+        nfe.imprimirExtratoSAT = [this](const QString& xml, const QString& op, const QString&) {
+            impressos << QFileInfo(xml).dir().dirName() + "/" + QFileInfo(xml).fileName() + " " + op;
+            return true;
+        };
+        const bool r = nfe.EmitirSAT(QStringLiteral("50"));
+        segundos = sat.ticks;
+        nfe.interacao = nullptr;
+        return r;
+    }
+    QString registro() {
+        zc::db::Query q(conn(), "SELECT statusnf, retorno_sefaz FROM nfiscal WHERE nped = 50");
+        q.exec();
+        return q.next() ? (QString::number(q.toInt("statusnf")) + " " + q.str("retorno_sefaz")).trimmed() : QString("?");
+    }
+    QString pasta;
+    QStringList impressos;
+    int segundos = 0;
+};
+
+TEST_P(EmitirSatTest, AnAnswerAfterTwelveSecondsIsPrintedAndTheRecordDone) {
+    EXPECT_TRUE(emitir("ok", 12));
+    EXPECT_EQ(segundos, 12);
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(impressos.front().startsWith("202503/AD3525")) << impressos.front().toStdString();
+    EXPECT_TRUE(impressos.front().endsWith(".xml Venda"));
+    EXPECT_EQ(registro(), "0");
+    EXPECT_EQ(conn().scalar("SELECT atualizar FROM ctr WHERE nped = 50").toString(), "S");
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+TEST_P(EmitirSatTest, NoAnswerInTwentySecondsMarksTheRecordFailedAndKeepsTheOrder) {
+    EXPECT_FALSE(emitir("queda", 0));
+    EXPECT_EQ(segundos, 20);
+    EXPECT_EQ(registro(), "9 Erro de comunicação. Verificar se Irvak está aberto, se o equipamento SAT está ligado e se os cabos "
+                          "estão conectados.");
+    EXPECT_TRUE(messages.lastText().startsWith("Status 5 - Ocorreu um problema de comunicação com o SAT."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE nped = 50"), 1);
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_P(EmitirSatTest, ARefusalShowsTheServicesReasonAndStaysRefused) {
+    EXPECT_FALSE(emitir("recusa", 3));
+    EXPECT_EQ(registro(), "9 Rejeição 1999: CNPJ do emitente não credenciado");
+    EXPECT_EQ(messages.lastText(), "Status 9 - O cupom foi recusado/invalidado pelo motivo:\rRejeição 1999: CNPJ do emitente não "
+                                   "credenciado\rO pedido foi gravado e poderá ser impresso em Notas não Autorizadas.");
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_P(EmitirSatTest, AKeyThatIsNoKeyOpensNoFileAndAsksForALaterPrint) {
+    EXPECT_TRUE(emitir("malformado", 1));
+    EXPECT_TRUE(impressos.isEmpty()) << "the stored text never becomes a path";
+    EXPECT_EQ(messages.lastText(), "Ocorreu um erro na Impressão do Cupom\rEntre em Consulta > NF/Pedido e imprima posteriormente");
+    EXPECT_EQ(registro(), "0");
+}
+
+TEST_P(EmitirSatTest, ACFeIssuedBeforeMidnightIsFoundInItsMonthAfterIt) {
+    EXPECT_TRUE(emitir("ok", 0, "202503", QDateTime(QDate(2025, 4, 1), QTime(0, 0, 5))));
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(impressos.front().startsWith("202503/")) << impressos.front().toStdString();
+    EXPECT_EQ(registro(), "0");
+}
+
+TEST_P(EmitirSatTest, WithoutTheExtractPrintingTheIssueIsKeptAndTheUserTold) {
+    SatLocal sat(params(), pasta, "202503", "ok", 0);
+    invoicing::TFrmNFE& nfe = main->frmNFE();
+    core::WidgetInteraction ui(main.get());
+    nfe.interacao = &ui;
+    nfe.relogioSAT = [&sat] { return sat.agora(); };
+    nfe.aguardarSAT = [&sat] { sat.aguardar(); };
+    nfe.imprimirExtratoSAT = nullptr;
+    EXPECT_TRUE(nfe.EmitirSAT("50"));
+    nfe.interacao = nullptr;
+    EXPECT_EQ(messages.lastText(), "Ocorreu um erro na Impressão do Cupom\rEntre em Consulta > NF/Pedido e imprima posteriormente");
+    EXPECT_EQ(registro(), "0");
+    EXPECT_EQ(conn().scalar("SELECT xml FROM nfiscal WHERE nped = 50").toString().left(6), "352503");
+}
+
+ZC_DB_TEST_SUITE(EmitirSatTest);
