@@ -5,13 +5,17 @@
 #include "SatLocal.h"
 
 #include "core/forms/FrmStatus.h"
+#include "core/widgets/Lookups.h"
 #include "invoicing/FrmNFE.h"
+#include "orders/forms/FrmCPFCupom.h"
+#include "orders/forms/FrmFat.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace zc;
+using zc::test::whenModal;
 
 class EmitirSatTest : public zc::test::CounterE2ETest {
 protected:
@@ -19,6 +23,7 @@ protected:
         CounterE2ETest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         pasta = tempPath() + QStringLiteral("/NFE");
+        QDir().mkpath(pasta);
         conn().execute("UPDATE empresa SET dirnfe = :d", {{":d", pasta}});
         conn().execute("UPDATE cfg SET imprconsumidor = 'EXTRATOS'");
         conn().execute("INSERT INTO ctr (nped, op, es, cliforn, tipo, tpnf, filial, vlped) VALUES (50, '2', 'S', '000001', 'C', 'CE', '001', 30)");
@@ -112,6 +117,58 @@ TEST_P(EmitirSatTest, WithoutTheExtractPrintingTheIssueIsKeptAndTheUserTold) {
     EXPECT_EQ(messages.lastText(), "Ocorreu um erro na Impressão do Cupom\rEntre em Consulta > NF/Pedido e imprima posteriormente");
     EXPECT_EQ(registro(), "0");
     EXPECT_EQ(conn().scalar("SELECT xml FROM nfiscal WHERE nped = 50").toString().left(6), "352503");
+}
+
+// The counter sale of a machine that issues CF-e: "CF-e" saves the order with its record waiting for
+// the companion service, which issues it while the form waits; the extract prints and the order is
+// marked for the outside synchronisation.
+TEST_P(EmitirSatTest, ACounterSaleWithCFeIsSavedAndIssuedByTheCompanionService) {
+    conn().execute("UPDATE cfg SET tpnfconsumidor = 'CE'");
+    conn().execute("UPDATE empresa SET email = 'fiscal@exemplo.com.br', telcom = '2133335555', endereco = 'RUA A', num = '1', "
+                   "bairro = 'CENTRO', cep = '20000000', codmun = 3304557, inscr = '12345678'");
+    conn().execute("UPDATE fpg SET tipopg = codigo");
+    conn().execute("UPDATE tipo_produto SET nome = 'Livros', un = 'UN', origem = 0, cstnac = '40', csosn = '300', cstipie = '03', "
+                   "cstipis = '53', cstpis = '07', cstcofins = '07', cstpise = '70', cstcofinse = '70' WHERE codigo = 'L'");
+    SatLocal sat(params(), pasta, QDate::currentDate().toString("yyyyMM"), "ok", 2);
+    invoicing::TFrmNFE& nfe = main->frmNFE();
+    nfe.relogioSAT = [&sat] { return sat.agora(); };
+    nfe.aguardarSAT = [&sat] { sat.aguardar(); };
+    nfe.imprimirExtratoSAT = [this](const QString& xml, const QString& op, const QString&) {
+        impressos << QFileInfo(xml).fileName() + " " + op;
+        return true;
+    };
+    fromMenu("aVenda", [&](orders::TFrmPed* f) {
+        QTest::mouseClick(f->BtnCF, Qt::LeftButton);
+        addByCode(f, "000010", 1);
+        f->DBFpg->setCurrentIndex(f->DBFpg->findData(QStringLiteral("R$")));
+        EXPECT_TRUE(f->BtnCupom->isVisible());
+        ASSERT_TRUE(f->BtnCupom->isEnabled()) << f->BtnCupom->toolTip().toStdString();
+        whenModal<orders::TFrmFat>([this](orders::TFrmFat* d) {
+            d->EdtVendedor->setCode(QStringLiteral("V01"));
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "payment dialog stayed open: " << messages.lastText().toStdString();
+                d->reject();
+            }
+        });
+        whenModal<orders::TFrmCPFCupom>([](orders::TFrmCPFCupom* d) { d->reject(); }, 50);
+        QTest::mouseClick(f->BtnCupom, Qt::LeftButton);
+    });
+    const int nped = conn().scalar("SELECT MAX(nped) FROM nfiscal WHERE nped <> 50").toInt();
+    QStringList vistos;
+    for (const auto& m : messages.shown) vistos << m.text;
+    ASSERT_GT(nped, 0) << vistos.join(" | ").toStdString();
+    zc::db::Query q(conn(), "SELECT tpnf, statusnf, xml, nossanf FROM nfiscal WHERE nped = :n");
+    q.bind(":n", nped).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.str("tpnf"), "CE");
+    EXPECT_EQ(q.toInt("statusnf"), 0);
+    EXPECT_EQ(q.str("xml").size(), 44);
+    EXPECT_EQ(sat.ticks, 2);
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos.front(), "AD" + q.str("xml") + ".xml Venda");
+    EXPECT_EQ(conn().scalar("SELECT atualizar FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), "S");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movcli WHERE nped = :n AND nbook = '000010'", {{":n", nped}}), 1);
 }
 
 ZC_DB_TEST_SUITE(EmitirSatTest);
