@@ -7,6 +7,8 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Lookups.h"
 #include "invoicing/FrmNFE.h"
+#include "core/widgets/QueryGrid.h"
+#include "invoicing/forms/FrmNFENAOAUT.h"
 #include "orders/forms/FrmCPFCupom.h"
 #include "orders/forms/FrmFat.h"
 
@@ -169,6 +171,40 @@ TEST_P(EmitirSatTest, ACounterSaleWithCFeIsSavedAndIssuedByTheCompanionService) 
     EXPECT_EQ(impressos.front(), "AD" + q.str("xml") + ".xml Venda");
     EXPECT_EQ(conn().scalar("SELECT atualizar FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), "S");
     EXPECT_EQ(count("SELECT COUNT(*) FROM movcli WHERE nped = :n AND nbook = '000010'", {{":n", nped}}), 1);
+}
+
+// "Emitir" on a refused CF-e among the notes not authorised hands it back to the companion service.
+TEST_P(EmitirSatTest, ARefusedCFeIsIssuedAgainFromTheNotesNotAuthorised) {
+    conn().execute("UPDATE nfiscal SET statusnf = 9, retorno_sefaz = 'Erro de comunicação', dtemissao = '2025-03-10 10:00:00' "
+                   "WHERE nped = 50");
+    conn().execute("INSERT INTO movcli (nped, nbook, tpprod, qtde, prlista, vlvenda, cfop) VALUES (50, '000010', 'L', 1, 30, 30, '5102')");
+    conn().execute("UPDATE tipo_produto SET nome = 'Livros', un = 'UN', origem = 0, cstnac = '40', csosn = '300', cstipie = '03', "
+                   "cstipis = '53', cstpis = '07', cstcofins = '07', cstpise = '70', cstcofinse = '70' WHERE codigo = 'L'");
+    conn().execute("INSERT INTO movfin (nped, fpg, vlpgto, dtpgto, ndocto, filial) VALUES (50, 'R$', 30, '2025-03-10', '50', '001')");
+    SatLocal sat(params(), pasta, "202503", "ok", 1);
+    invoicing::TFrmNFE& nfe = main->frmNFE();
+    nfe.relogioSAT = [&sat] { return sat.agora(); };
+    nfe.aguardarSAT = [&sat] { sat.aguardar(); };
+    nfe.imprimirExtratoSAT = [this](const QString& xml, const QString& op, const QString&) {
+        impressos << QFileInfo(xml).fileName() + " " + op;
+        return true;
+    };
+    bool abriu = false;
+    whenModal<invoicing::TFrmNFENAOAUT>([&](invoicing::TFrmNFENAOAUT* f) {
+        abriu = true;
+        f->Grid->setCurrentRow(0);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        if (f->isVisible()) f->reject();
+    });
+    QAction* a = main->menus()->action(QStringLiteral("aDFe_NaoAut"));
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    EXPECT_TRUE(abriu);
+    QStringList vistos;
+    for (const auto& m : messages.shown) vistos << m.text;
+    EXPECT_EQ(registro().left(2), "0 ") << vistos.join(" | ").toStdString();
+    EXPECT_EQ(sat.ticks, 1);
+    EXPECT_EQ(impressos.size(), 1);
 }
 
 ZC_DB_TEST_SUITE(EmitirSatTest);
