@@ -288,4 +288,33 @@ TEST_P(NotasEmitidasTelaTest, AnEmptyMonthSaysSoAndPendingRowsComeBackWithTheirM
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), 0);
 }
 
+TEST_P(NotasEmitidasTelaTest, TheDetailsTabImportsOneNoteAndAStoredNameNeverLeavesTheFolder) {
+    const QString venda = Chave(55, 801) + QStringLiteral("-nfe.xml");
+    arquivo(venda, Escrever({801}));
+    naTela([&](TFrmNFEmitidas* f) {
+        carregar(f);
+        // A row whose stored name points elsewhere reads nothing.
+        conn().execute("INSERT INTO nfemitidas (arqxml, chavenfe, nf, op, es, cliforn, tipo) "
+                       "VALUES ('../../fora.xml', :k, 802, '2', 'S', '000100', 'C')",
+                       {{":k", Chave(55, 802)}});
+        f->NotasErro->setChecked(true);
+        f->NotasErro->setChecked(false);
+        ASSERT_EQ(f->Grid->rowCount(), 2);
+        f->Grid->selectRow(1);
+        QTest::mouseClick(f->BtnAnalisar1, Qt::LeftButton);
+        EXPECT_TRUE(f->Memo1->toPlainText().contains("Não foi possível ler o arquivo ../../fora.xml")) << f->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(f->GridItens->rowCount(), 0);
+
+        f->Grid->selectRow(0);
+        QTest::mouseClick(f->BtnAnalisar1, Qt::LeftButton);
+        EXPECT_EQ(f->LblNota->text(), QStringLiteral("Nota: 801  10/03/2025"));
+        ASSERT_TRUE(f->BtnImporta1->isEnabled());
+        QTest::mouseClick(f->BtnImporta1, Qt::LeftButton);
+        EXPECT_EQ(f->Abas->count(), 1) << "back to the list";
+    });
+    EXPECT_EQ(linha(venda, "prod_ok"), QStringLiteral("2"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr WHERE nf = 801 AND op = '2'"), 1);
+    EXPECT_EQ(linha("../../fora.xml", "prod_ok"), QStringLiteral("-"));
+}
+
 ZC_DB_TEST_SUITE(NotasEmitidasTelaTest);
