@@ -317,4 +317,40 @@ TEST_P(NotasEmitidasTelaTest, TheDetailsTabImportsOneNoteAndAStoredNameNeverLeav
     EXPECT_EQ(linha("../../fora.xml", "prod_ok"), QStringLiteral("-"));
 }
 
+// A reversal note (nature "999") of a note not cancelled in time cancels the order of the note it
+// names in its first item, and the cancellation document takes the reversal's number and record.
+TEST_P(NotasEmitidasTelaTest, AReversalNoteCancelsTheNoteItNames) {
+    const QString venda = Chave(55, 901) + QStringLiteral("-nfe.xml");
+    const QString estorno = Chave(55, 902) + QStringLiteral("-nfe.xml");
+    arquivo(venda, Escrever({901}));
+    Nota e{902};
+    e.natOp = QStringLiteral("999 - ESTORNO DE NF-E NAO CANCELADA NO PRAZO");
+    e.xProd = QStringLiteral("ESTORNO DA NF 901");
+    arquivo(estorno, Escrever(e));
+    naTela([&](TFrmNFEmitidas* f) {
+        carregar(f);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_EQ(linha(estorno, "op, prod_ok"), QStringLiteral("0 1")) << "a reversal waits for its own button";
+        for (int r = 0; r < f->linhas().size(); ++r)
+            if (f->linhas().at(r).arqxml == estorno) f->Grid->selectRow(r);
+        QTest::mouseClick(f->BtnAnalisar1, Qt::LeftButton);
+        QTest::mouseClick(f->BtnCancelar1, Qt::LeftButton);
+        EXPECT_TRUE(f->Memo1->toPlainText().isEmpty()) << f->Memo1->toPlainText().toStdString();
+    });
+    const int nped = conn().scalar("SELECT nped FROM nfiscal WHERE nf = 901").toInt();
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conn().scalar("SELECT bx FROM ctr WHERE nped = :n", {{":n", nped}}).toString(), QStringLiteral("0"));
+    const int doc = conn().scalar("SELECT nped FROM ctr WHERE op = '0'").toInt();
+    ASSERT_GT(doc, 0);
+    EXPECT_EQ(linha(estorno, "prod_ok, nped, cliforn"), QStringLiteral("2 %1 000100").arg(doc));
+    zc::db::Query q(conn(), "SELECT nf, tpnf, codfiscal, xml, statusnf, tipocf, nossanf FROM nfiscal WHERE nped = :n");
+    q.bind(":n", doc).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.toInt("nf"), 902);
+    EXPECT_EQ(q.str("codfiscal") + " " + q.str("tpnf") + " " + q.str("tipocf") + " " + QString::number(q.toInt("statusnf")),
+              QStringLiteral("1917 NE FF 0"));
+    EXPECT_EQ(q.str("xml"), Chave(55, 902));
+    EXPECT_EQ(conn().scalar("SELECT nf FROM ctr WHERE nped = :n", {{":n", doc}}).toInt(), 902);
+}
+
 ZC_DB_TEST_SUITE(NotasEmitidasTelaTest);
