@@ -347,6 +347,14 @@ void NotasEmitidas::AnalisarNota(NotaEmitida& n, QStringList& memo, LeituraNota*
         marcar(1);
         return;
     }
+    // A note whose nature names no operation cannot become an order: it waits for the operation to
+    // be registered.
+    if (n.op.isEmpty() && n.natop != kNatCartaCorrecao) {
+        memo << QStringLiteral("Erros da Nota Fiscal ") + QString::number(n.nf)
+             << QStringLiteral("Nenhuma operação cadastrada para a natureza: ") + n.natop << QString();
+        marcar(std::nullopt);
+        return;
+    }
     if (n.es.isEmpty() || n.es == QLatin1String("0")) {
         marcar(1);
         return;

@@ -178,6 +178,11 @@ TEST_P(NotasEmitidasTelaTest, LoadChecksEveryFileAndImportSavesTheReadyNotes) {
     n2.ean = QStringLiteral("9780000000002");
     arquivo(nfce, Escrever(n2));
     arquivo(canc, "<procEventoNFe/>");   // the cancellation of a note never recorded here
+    // A nature no operation begins with.
+    Nota n3{503};
+    n3.natOp = QStringLiteral("BRINDE DE FIM DE ANO");
+    const QString brinde = Chave(55, 503) + QStringLiteral("-nfe.xml");
+    arquivo(brinde, Escrever(n3));
     arquivo(QStringLiteral("lixo.xml"), "<isto nao e uma nota");
     arquivo(QStringLiteral("leiame.txt"), "fora do filtro");
 
@@ -185,15 +190,16 @@ TEST_P(NotasEmitidasTelaTest, LoadChecksEveryFileAndImportSavesTheReadyNotes) {
         EXPECT_TRUE(f->BtnCarregar->isEnabled());
         EXPECT_FALSE(f->OptSAT->isEnabled());
         carregar(f);
-        EXPECT_EQ(f->LblQtde->text(), QStringLiteral("Qtde: 3"));
+        EXPECT_EQ(f->LblQtde->text(), QStringLiteral("Qtde: 4"));
         const QString memo = f->Memo1->toPlainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("Nenhuma operação cadastrada para a natureza: BRINDE DE FIM DE ANO"))) << memo.toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("Erros da Nota Fiscal 502"))) << memo.toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("Não Cadastrados: 1   Duplicados: 0   Sem referência: 0"))) << memo.toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("Arquivo não reconhecido: lixo.xml"))) << memo.toStdString();
         EXPECT_FALSE(f->BtnCarregar->isEnabled());
         // "Notas com erro" shows the unmarked rows only.
         f->NotasErro->setChecked(true);
-        EXPECT_EQ(f->LblQtde->text(), QStringLiteral("Qtde: 1"));
+        EXPECT_EQ(f->LblQtde->text(), QStringLiteral("Qtde: 2"));
         f->NotasErro->setChecked(false);
 
         messages.answers = {true};
@@ -219,7 +225,8 @@ TEST_P(NotasEmitidasTelaTest, LoadChecksEveryFileAndImportSavesTheReadyNotes) {
               QStringLiteral("2 000100 501 NE"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM movcli WHERE nped = :n AND nbook = '000010' AND qtde = 2", {{":n", nped}}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM nfiscal WHERE nped = :n AND nf = 501 AND xml LIKE :k", {{":n", nped}, {":k", Chave(55, 501) + "%"}}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), 1) << "the note with errors is not imported";
+    EXPECT_EQ(linha(brinde, "op, prod_ok"), QStringLiteral("- -"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ctr"), 1) << "the notes with errors are not imported";
 }
 
 TEST_P(NotasEmitidasTelaTest, ANoteItsCancellationAndLetterAreImportedOnceAndTheMonthIsThenDone) {
