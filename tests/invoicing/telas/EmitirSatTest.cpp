@@ -11,12 +11,17 @@
 #include "invoicing/forms/FrmNFENAOAUT.h"
 #include "orders/forms/FrmCPFCupom.h"
 #include "orders/forms/FrmFat.h"
+#include "orders/forms/FrmPedCred.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace zc;
+using zc::test::typeInto;
 using zc::test::whenModal;
 
 class EmitirSatTest : public zc::test::CounterE2ETest {
@@ -205,6 +210,66 @@ TEST_P(EmitirSatTest, ARefusedCFeIsIssuedAgainFromTheNotesNotAuthorised) {
     EXPECT_EQ(registro().left(2), "0 ") << vistos.join(" | ").toStdString();
     EXPECT_EQ(sat.ticks, 1);
     EXPECT_EQ(impressos.size(), 1);
+}
+
+// The credit sale's "CF-e": the sale saved with its record waiting, issued by the companion service, and
+// the form cleared for the next sale.
+TEST_P(EmitirSatTest, ACreditSaleWithCFeIsIssuedByTheCompanionService) {
+    conn().execute("UPDATE cfg SET tpnfconsumidor = 'CE'");
+    conn().execute("UPDATE base SET obs = '6'");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, tipo_cli, vendedor) VALUES ('000900', 'C', 'ESCOLA ALFA', 'RJ', 'I', 'V01')");
+    conn().execute("UPDATE vendedor SET cod_cliente = 'CV01' WHERE codigo = 'V01'");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado) VALUES ('CV01', 'C', 'VERA EXAME', 'RJ')");
+    conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, vendedor) VALUES (900, '1', 'CV01', 'C', 'V01')");
+    conn().execute("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit) VALUES (900, '000010', 2, 0, 50, 50)");
+    // The credit menu follows the installation's settings read at the login.
+    main.reset();
+    logIn();
+    main->context().session().vSerieSAT = QStringLiteral("1");
+    SatLocal sat(params(), pasta, QDate::currentDate().toString("yyyyMM"), "ok", 1);
+    invoicing::TFrmNFE& nfe = main->frmNFE();
+    nfe.relogioSAT = [&sat] { return sat.agora(); };
+    nfe.aguardarSAT = [&sat] { sat.aguardar(); };
+    nfe.imprimirExtratoSAT = [this](const QString& xml, const QString& op, const QString&) {
+        impressos << QFileInfo(xml).fileName() + " " + op;
+        return true;
+    };
+    bool ran = false;
+    whenModal<orders::TFrmPedCred>([&](orders::TFrmPedCred* f) {
+        ran = true;
+        ASSERT_TRUE(f->BtnCupom->isEnabled()) << f->BtnCupom->toolTip().toStdString();
+        typeInto(f->MECPFCNPJ, QStringLiteral("52998224725"));
+        f->DBVendedor->setCurrentIndex(f->DBVendedor->findData(QStringLiteral("V01")));
+        f->DBInstituicao->setCurrentIndex(f->DBInstituicao->findData(QStringLiteral("000900")));
+        f->EdtCod->setFocus();
+        QTest::keyClicks(f->EdtCod, QStringLiteral("9788500000010"));
+        QTest::keyClick(f->EdtCod, Qt::Key_Return);
+        f->EdtQtde->setValue(1);
+        QTest::mouseClick(f->BtnIncluir, Qt::LeftButton);
+        f->DBFpg->setCurrentIndex(f->DBFpg->findData(QStringLiteral("R$")));
+        whenModal<orders::TFrmFat>([](orders::TFrmFat* d) {
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            if (d->isVisible()) QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        whenModal<orders::TFrmCPFCupom>([](orders::TFrmCPFCupom* d) { d->reject(); }, 50);
+        QTest::mouseClick(f->BtnCupom, Qt::LeftButton);
+        EXPECT_EQ(f->Grid->rowCount(), 0) << "cleared for the next sale";
+        if (f->isVisible()) f->BtnSair->click();
+    });
+    QAction* a = main->menus()->action(QStringLiteral("aVendaCred"));
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    EXPECT_TRUE(ran);
+    const int nped = conn().scalar("SELECT MAX(nped) FROM ctr WHERE op = 'N'").toInt();
+    QStringList vistos;
+    for (const auto& m : messages.shown) vistos << m.text;
+    ASSERT_GT(nped, 0) << vistos.join(" | ").toStdString();
+    zc::db::Query q(conn(), "SELECT tpnf, statusnf, xml FROM nfiscal WHERE nped = :n");
+    q.bind(":n", nped).exec();
+    ASSERT_TRUE(q.next()) << vistos.join(" | ").toStdString();
+    EXPECT_EQ(q.str("tpnf") + " " + QString::number(q.toInt("statusnf")), "CE 0");
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos.front(), "AD" + q.str("xml") + ".xml Venda");
 }
 
 ZC_DB_TEST_SUITE(EmitirSatTest);
