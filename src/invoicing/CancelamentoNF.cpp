@@ -94,6 +94,25 @@ bool CancelamentoNF::CarregaPedido(int nped)
     return true;
 }
 
+void CancelamentoNF::CarregaPedidosDaNota(const QString& cliforn, int nf, const QString& serie, const QString& tpnf)
+{
+    AxNF.clear();
+    if (nf <= 0) {
+        // Without a note number the selected order stands alone.
+        if (!Ctr) return;
+        db::Query q(m_ctx.db(), QStringLiteral("SELECT * FROM ctr WHERE nped = :n"));
+        q.bind(QStringLiteral(":n"), Ctr->nped).exec();
+        while (q.next()) AxNF << lerPedidoDaNota(q);
+        return;
+    }
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT * FROM ctr WHERE cliforn = :c AND nf = :nf AND COALESCE(serie, '') = :s "
+                                           "AND COALESCE(tpnf, '') = :t AND filial = :f ORDER BY nped"));
+    q.bind({{QStringLiteral(":c"), cliforn}, {QStringLiteral(":nf"), nf}, {QStringLiteral(":s"), serie}, {QStringLiteral(":t"), tpnf},
+            {QStringLiteral(":f"), m_ctx.session().vFilial}})
+        .exec();
+    while (q.next()) AxNF << lerPedidoDaNota(q);
+}
+
 bool CancelamentoNF::refusar(const QString& caption, const QString& texto)
 {
     m_ui.inform(caption, texto, core::Interaction::Icon::Error);

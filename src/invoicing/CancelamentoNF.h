@@ -62,6 +62,9 @@ public:
     // something depends on them, and asks the questions that set ExcluirOP and LimparNF.
     bool ChecaCancNF();
     QList<PedidoDaNota> AxNF;
+    // Fills AxNF with the branch's orders of a note (party, number, series and type) without the
+    // checks and questions of ChecaCancNF: the import of a cancellation found in the note folder.
+    void CarregaPedidosDaNota(const QString& cliforn, int nf, const QString& serie, const QString& tpnf);
     bool ExcluirOP = false;
     bool LimparNF = false;
     // Off when the caller has already checked the cash closing of the order (and asked about it).

@@ -209,6 +209,30 @@ public:
     bool EnviarNFCeOffLine();
     bool EnviarFSDA();
 
+    // ---- CF-e SAT issued through the companion SAT service (FrmNFESat.cpp) ----
+    // The order engine saves a CF-e sale with its fiscal record at status 5; the companion SAT service,
+    // a program outside this one, issues it on the SAT device, stores the CF-e key in nfiscal.xml,
+    // writes the file AD<key>.xml under SAT<series>/VENDAS/<yyyymm> of the note folder and sets the
+    // status to 8 (issued) or 9 (refused, the reason in retorno_sefaz). EmitirSAT waits up to 20
+    // seconds for that outcome, prints the extract and marks the record 0 (done).
+    bool EmitirSAT(const QString& vNPed);
+    // The record's status (-1 when the order has no fiscal record); satRetorno and satXML take its
+    // reason and key.
+    int StatusSAT(const QString& vNPed);
+    QString satRetorno, satXML;
+    // The extract of a CF-e (Operacao "Venda") or of its cancellation ("Canc", XMLCanc the
+    // cancellation's file); false when it could not be printed.
+    bool ImprimirSAT(const QString& XML, const QString& Operacao, const QString& XMLCanc);
+    // The file of an issued CF-e: the current month's folder of the machine's SAT series, else the
+    // month the key carries (a CF-e issued before midnight and printed after it). Empty for a key
+    // that is not 44 digits.
+    QString ArquivoCFeSAT(const QString& chave);
+    // The clock of the wait and its one-second pause (the interface keeps answering meanwhile).
+    std::function<QDateTime()> relogioSAT;
+    std::function<void()> aguardarSAT;
+    // The extract printing of the SAT component; without it no extract can be printed.
+    std::function<bool(const QString& xml, const QString& operacao, const QString& xmlCanc)> imprimirExtratoSAT;
+
     // Printing of an event: the screens show the PDF (preview or printer). Without it the PDF written
     // beside the event is the print.
     std::function<void(const QString& pdf)> imprimirPdf;

@@ -586,7 +586,7 @@ QList<MenuEntry> describe() {
     t.add("aUtil_AudTpProd", "MnuAudTpProd", "Auditoria Tipo Produto", L{"admin"});
     t.add("aUtil_RotinasVesquin", "", "Rotinas Extras Vesquin", L{"sql_", "admin"});
     t.add("aUtil_SQLDasker", "", "SQL", L{"sql_", "admin"});
-    t.add("", "MnuImpNFEmitidas", "Imp Notas Emitidas", L{"sql_", "admin"});
+    t.add("aUtil_ImpNFEmitidas", "MnuImpNFEmitidas", "Imp Notas Emitidas", L{"sql_", "admin"});
     t.add("", "MnuDevExVesquin", "Dev Exame Vesquin", L{"sql_", "admin"});
     t.at(kUtil, kOper);
     t.add("", "MnuSQL", "SQL", {}, installationNotOne);

@@ -133,7 +133,7 @@ TEST_P(CounterModesMenuTest, EveryCounterEntryOpensItsMode) {
             checkMode(c, f);
             // The branch column shows on purchases and supplier orders.
             EXPECT_EQ(f->Grid->isColumnHidden(3), !QStringLiteral("56P").contains(QLatin1String(c.vOp)));
-            // The CF-e SAT waits for the companion SAT service: shown, not pressable.
+            // This machine issues no CF-e SAT: shown, not pressable.
             EXPECT_FALSE(f->BtnCupom->isEnabled());
         });
     }

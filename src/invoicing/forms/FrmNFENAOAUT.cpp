@@ -296,11 +296,25 @@ void TFrmNFENAOAUT::BtnImpClick()
     const NotaNaoAutorizada* sel = atual();
     if (!sel || canceladaSemAutorizacao(*sel)) return;
     const NotaNaoAutorizada n = *sel;
+    const auto tela = comTela();
     if (n.tpnf == QLatin1String("CE")) {
-        core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, QStringLiteral("Emissão de CF-e SAT disponível com o serviço do SAT"));
+        // The CF-e goes back to the companion SAT service, which issues it again.
+        bool carregou = false;
+        {
+            CursorNaoAut cursor;
+            carregou = CarregaNFe(n);
+        }
+        if (!carregou) return;
+        try {
+            m_ctx.db().execute(QStringLiteral("UPDATE nfiscal SET statusnf = 5 WHERE nped = :n"), {{QStringLiteral(":n"), n.nped}});
+        } catch (const std::exception& e) {
+            core::showMessage(this, core::MsgIcon::Warning, kAtencaoNaoAut, QString::fromUtf8(e.what()));
+            return;
+        }
+        m_nfe.EmitirSAT(QString::number(n.nped));
+        fecharSeVazia();
         return;
     }
-    const auto tela = comTela();
     if (!m_nfe.ServicoNFeAtivo(n.tpnf)) return;
     const QString status = statusNaSefaz(n, QStringLiteral("Emitir"), QStringLiteral("Inexistente"));
     bool carregou = false;

@@ -313,6 +313,7 @@ void TFrmPed::buildLayout() {
     connect(BtnEmail, &QPushButton::clicked, this, [this] { guarded([this] { BtnEmailClick(); }); });
     for (QPushButton* b : {BtnNF, btnNFCe})
         connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { BtnNFClick(b); }); });
+    connect(BtnCupom, &QPushButton::clicked, this, [this] { guarded([this] { BtnCupomClick(); }); });
     for (QPushButton* b : {BtnCsg, BtnDev, BtnPed, BtnRes})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b); });
     connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });

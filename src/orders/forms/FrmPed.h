@@ -195,6 +195,11 @@ public:
     Money vDescNF, BaseICMSNF, ICMSNF, BaseICMSSTNF, ICMSSTNF, IPINF;
     void BtnNFClick(QPushButton* sender);
     bool EmiteNota(const QString& tipo);
+    // The CF-e SAT: the order is saved with its fiscal record waiting for the companion SAT service,
+    // which the invoicing service then waits for.
+    void BtnCupomClick();
+    bool SAT();
+    bool validaSAT();
     bool ValidaTotaisNF(bool nossaNF);
     bool FaltaDi();
     // The checks of ValidaPedido that concern the fiscal document, by the stage of the validation

@@ -244,6 +244,7 @@ void TFrmPedCred::buildLayout() {
     });
     connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
     for (QPushButton* b : {BtnNF, btnNFCe}) connect(b, &QPushButton::clicked, this, [this, b] { BtnNFClick(b); });
+    connect(BtnCupom, &QPushButton::clicked, this, [this] { BtnCupomClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 

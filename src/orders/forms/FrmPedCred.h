@@ -49,6 +49,9 @@ public:
     std::function<invoicing::TFrmNFE*()> invoicing;
     void BtnNFClick(QPushButton* sender);
     bool EmiteNotaCred(const QString& tipo);
+    // The CF-e SAT: the sale saved with its fiscal record waiting for the companion SAT service.
+    void BtnCupomClick();
+    bool EmiteSATCred();
 
     QString vOp = QStringLiteral("N"), vCF, vUF, vFJ, vFPG, vCFOP, vNatOP, vOBSNF;
     int vParc = 1;

@@ -27,6 +27,87 @@ void TFrmPedCred::showEvent(QShowEvent* e) {
         b->setEnabled(ligado);
         b->setToolTip(ligado ? QString() : QStringLiteral("Disponível com a emissão de documentos fiscais"));
     }
+    // The CF-e of a machine whose consumer document is the SAT's.
+    const core::Session& s = m_ctx.session();
+    const bool sat = m_ctx.db()
+                         .scalar(QStringLiteral("SELECT tpnfconsumidor FROM cfg WHERE nrohd = :h AND filial = :f"),
+                                 {{QStringLiteral(":h"), s.machineKey()}, {QStringLiteral(":f"), s.vFilial}})
+                         .toString()
+                         .trimmed() == QLatin1String("CE");
+    BtnCupom->setEnabled(ligado && sat);
+    BtnCupom->setToolTip(!ligado ? QStringLiteral("Disponível com a emissão de documentos fiscais")
+                         : !sat  ? QStringLiteral("Este computador não emite CF-e SAT")
+                                 : QString());
+}
+
+void TFrmPedCred::BtnCupomClick() {
+    if (m_engine->activeLines().empty()) return;
+    BtnCupom->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = EmiteSATCred();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QString::fromUtf8(e.what()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    BtnCupom->setEnabled(true);
+    if (ok) LimpaForm();
+}
+
+bool TFrmPedCred::EmiteSATCred() {
+    core::Session& s = m_ctx.session();
+    invoicing::TFrmNFE* nfe = invoicing ? invoicing() : nullptr;
+    if (!nfe) return false;
+    nfe->interacao = m_ui.get();
+    s.vTipoNF = QStringLiteral("CE");
+    vDtEmissao = m_ctx.clock().pegaData();
+    if (!m_engine->header().TRANSP.trimmed().isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
+        return false;
+    }
+    if (!ValidaPedCred(QString())) return false;
+    AskBuyerTaxId(m_ctx, vCF, QStringLiteral("SAT"), this);
+    // The companion SAT service numbers the CF-e.
+    m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QStringLiteral("CE"), s.vSerieSAT, s.CPFCupom);
+    int nped = 0;
+    bool gravou = false;
+    try {
+        gravou = GravarPedCred(nped);
+    } catch (const std::exception& e) {
+        qWarning("credit sale not saved: %s", e.what());
+    }
+    if (!gravou) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Atenção! O pedido da SAT não foi gravado. Verifique"));
+        m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
+        return false;
+    }
+    try {
+        s.vNPED = nped;
+        FiscalRecordArgs args;
+        args.op = vOp;
+        args.cfop = vCFOP;
+        args.natop = vNatOP;
+        args.status = 5;
+        args.emission = QDateTime(vDtEmissao, QTime(0, 0));
+        args.personType = vFJ;
+        args.uf = vUF;
+        args.ownNote = true;
+        const auto active = m_engine->activeLines();
+        PostOrderFiscalRecord(m_ctx, m_engine->header(), active.empty() ? QString() : active.front()->CFOP, args);
+    } catch (const std::exception& e) {
+        qWarning("CF-e record of order %d: %s", nped, e.what());
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Ocorreu um erro ao gravar: Tabela de Nota Fiscal\r Pedido: ") + QString::number(nped) +
+                              QStringLiteral("  Nota Fiscal: \r Entre em contato com a Orvandel e informe este erro"));
+        return false;
+    }
+    nfe->EmitirSAT(QString::number(nped));
+    return true;
 }
 
 void TFrmPedCred::BtnNFClick(QPushButton* sender) {

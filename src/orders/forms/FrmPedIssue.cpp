@@ -22,6 +22,7 @@
 #include "orders/TaxTables.h"
 #include "orders/forms/BuyerTaxId.h"
 #include "orders/forms/FiscalIssue.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,12 +176,9 @@ bool SendSavedNote(core::AppContext& ctx, QWidget* parent, invoicing::TFrmNFE& n
 }
 
 void TFrmPed::updateIssueButtons() {
-    // The CF-e SAT goes through the companion SAT service, not part of this program yet.
-    BtnCupom->setEnabled(false);
-    BtnCupom->setToolTip(QStringLiteral("Disponível com o serviço do SAT"));
     if (!dialogs.invoicing || !dialogs.invoicing()) {
         const QString notBuilt = QStringLiteral("Disponível com a emissão de documentos fiscais");
-        for (QPushButton* b : {BtnNF, btnNFCe}) {
+        for (QPushButton* b : {BtnNF, btnNFCe, BtnCupom}) {
             b->setEnabled(false);
             b->setToolTip(notBuilt);
         }
@@ -286,7 +284,8 @@ bool TFrmPed::ValidaDocumentoFiscal(const QString& acao, EtapaFiscal etapa) {
         core::showMessage(this, core::MsgIcon::Warning, kIssueCaption, QStringLiteral("Forma de Pagamento não configurada para NFCe"));
         return false;
     }
-    if (!emitir) return true;
+    // The CF-e is issued by the companion SAT service, not through the tax authority's web services.
+    if (!emitir || vTpNF == QLatin1String("CE")) return true;
     invoicing::TFrmNFE* nfe = dialogs.invoicing ? dialogs.invoicing() : nullptr;
     if (!nfe) return false;
     nfe->interacao = m_ui.get();
@@ -479,6 +478,131 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
         CloseFulfilledCustomerQuotes(m_ctx, h, nped);
     } catch (const std::exception& e) {
         qWarning("quotes of order %d not closed: %s", nped, e.what());
+    }
+    closeSaved();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The CF-e SAT road.
+
+void TFrmPed::BtnCupomClick() {
+    if (m_engine->activeLines().empty()) return;
+    BtnCupom->setEnabled(false);
+    struct Reenable {
+        QPushButton* b;
+        ~Reenable() { b->setEnabled(true); }
+    } reenable{BtnCupom};
+    SAT();
+}
+
+bool TFrmPed::validaSAT() {
+    db::Connection& db = m_ctx.db();
+    const core::Session& s = m_ctx.session();
+    AuxCtr& h = m_engine->header();
+    const auto recusa = [this](const QString& texto) {
+        core::showMessage(this, core::MsgIcon::Warning, kIssueCaption, texto);
+        return false;
+    };
+    if (!h.TRANSP.trimmed().isEmpty())
+        return recusa(QStringLiteral("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
+    if (vOp != QLatin1String("2")) return recusa(QStringLiteral("Apenas operação de venda ao consumidor permitida"));
+    const auto party = core::OpenPartyByCode(db, h.TIPO.isEmpty() ? QStringLiteral("C") : h.TIPO, vCF);
+    const QString companyCgc = core::DigitsOnly(
+        db.scalar(QStringLiteral("SELECT cgc FROM empresa WHERE filial = :f"), {{QStringLiteral(":f"), s.vFilial}}).toString());
+    if (party && !companyCgc.isEmpty() && core::DigitsOnly(party->cgc) == companyCgc)
+        return recusa(QStringLiteral("Não é possível fazer essa operação para si mesmo!"));
+    for (const AuxPed* l : m_engine->activeLines())
+        if (l->QTDE <= 0) return false;
+    const QString fpg = DBFpg->currentData().toString().trimmed().isEmpty() ? vFPG : DBFpg->currentData().toString().trimmed();
+    if (fpg.isEmpty()) return recusa(QStringLiteral("Selecione a forma de pagamento antes de continuar"));
+    // Only payments the consumer makes at the counter.
+    const auto aceita = [&db](const QString& codigo, QString& nome) {
+        db::Query q(db, QStringLiteral("SELECT nome, tipopg FROM fpg WHERE codigo = :c"));
+        q.bind(QStringLiteral(":c"), codigo).exec();
+        if (!q.next()) {
+            nome = codigo;
+            return false;
+        }
+        nome = q.str(QStringLiteral("nome")).trimmed();
+        return QStringList{QStringLiteral("R$"), QStringLiteral("CC"), QStringLiteral("CH"), QStringLiteral("OU")}.contains(
+            q.str(QStringLiteral("tipopg")).trimmed());
+    };
+    QString nome;
+    if (!aceita(fpg, nome))
+        return recusa(QStringLiteral("Não é possível efetuar venda ao consumidor com a forma de pagamento: ") + nome);
+    // The checks every issue runs: customer, taxes, totals and the payment lines.
+    if (!ValidaPedido(QStringLiteral("EmitirNF"))) return false;
+    for (const core::AxPgtoRow& p : AxPgto)
+        if (!aceita(p.TIPO, nome)) return recusa(QStringLiteral("Forma de Pagamento não configurada para SAT"));
+    return true;
+}
+
+bool TFrmPed::SAT() {
+    core::Session& s = m_ctx.session();
+    invoicing::TFrmNFE* nfe = dialogs.invoicing ? dialogs.invoicing() : nullptr;
+    if (!nfe) return false;
+    nfe->interacao = m_ui.get();
+    vTpNF = QStringLiteral("CE");
+    s.vTipoNF = vTpNF;
+    if (core::CheckCompanyEmailData(m_ctx, *m_ui)) return false;
+    s.CPFCupom.clear();
+    if (!validaSAT()) return false;
+    AskBuyerTaxId(m_ctx, vCF, QStringLiteral("SAT"), this);
+
+    AuxCtr& h = m_engine->header();
+    // The companion SAT service numbers the CF-e.
+    vSerie = s.vSerieSAT;
+    vNF.clear();
+    m_engine->SetOrderFiscalNumber(QStringLiteral("0"), vTpNF, vSerie, s.CPFCupom);
+    BtnGravar->setEnabled(false);
+    bool saved = false;
+    int nped = 0;
+    {
+        IssueWaitCursor wait;
+        OrderSaver saver(m_ctx, *m_ui);
+        saved = saver.SaveOrder(*m_engine, AxPgto, saveArgs(true), importDeclarations);
+        nped = saver.vNPED;
+    }
+    if (!saved || nped < 1) {
+        core::showMessage(this, core::MsgIcon::Warning, kIssueCaption, QStringLiteral("Atenção! O pedido não foi gravado. Verifique"));
+        m_engine->SetOrderFiscalNumber(QStringLiteral("0"), QString(), QString(), QString());
+        BtnGravar->setEnabled(true);
+        return false;
+    }
+    LblNPed->setText(QString::number(nped));
+    try {
+        FiscalRecordArgs args;
+        args.op = vOp;
+        args.cfop = vCFOP;
+        args.natop = vNatOP;
+        args.status = 5;
+        args.emission = QDateTime(vDtEmissao.isValid() ? vDtEmissao : m_ctx.clock().pegaData(), QTime(0, 0));
+        args.personType = vFJ;
+        args.uf = vUF;
+        args.satPath = XML;
+        args.ownNote = true;
+        const auto active = m_engine->activeLines();
+        PostOrderFiscalRecord(m_ctx, h, active.empty() ? QString() : active.front()->CFOP, args);
+        CloseFulfilledCustomerQuotes(m_ctx, h, nped);
+        nfe->EmitirSAT(QString::number(nped));
+        // The cash line kept the amount tendered for the CF-e; the order keeps what stays.
+        if (vlTroco > Money()) {
+            db::Connection& db = m_ctx.db();
+            db::Transaction tx(db);
+            db.execute(QStringLiteral("UPDATE movfin SET vlpgto = vlpgto - :t WHERE nped = :n AND fpg = 'R$'"),
+                       {{QStringLiteral(":t"), QVariant::fromValue(vlTroco)}, {QStringLiteral(":n"), nped}});
+            db.execute(QStringLiteral("UPDATE caixa SET valor = valor - :t WHERE nped = :n AND fpg = 'R$' AND dc = 'C'"),
+                       {{QStringLiteral(":t"), QVariant::fromValue(vlTroco)}, {QStringLiteral(":n"), nped}});
+            tx.commit();
+            vlTroco = Money();
+        }
+    } catch (const std::exception& e) {
+        qWarning("CF-e of order %d: %s", nped, e.what());
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Ocorreu um erro ao gravar: Tabela de Nota Fiscal\r Pedido: ") + QString::number(nped) +
+                              QStringLiteral("  Nota Fiscal: ") + vNF + QStringLiteral("\r") +
+                              QStringLiteral(" Entre em contato com a Orvandel e informe este erro"));
     }
     closeSaved();
     return true;

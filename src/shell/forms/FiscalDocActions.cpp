@@ -12,6 +12,7 @@
 #include "invoicing/forms/FrmNFENAOAUT.h"
 #include "invoicing/forms/FrmNFPos.h"
 #include "boletos/forms/FrmImpBolAv.h"
+#include "invoicing/forms/FrmNFEmitidas.h"
 #include "invoicing/forms/FrmNFSubstCF.h"
 #include "invoicing/forms/FrmRecalcNF.h"
 #include "invoicing/forms/FrmTabICMS.h"
@@ -153,6 +154,12 @@ void RegisterFiscalDocActions(TFrmPrincipal& main)
     });
     main.setHandler(QStringLiteral("aDFe_ImpXMLSEFAZ"), [&main] {
         invoicing::TFrmImpXMLSEFAZ form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aUtil_ImpNFEmitidas"), [&main] {
+        core::AppContext& ctx = main.context();
+        invoicing::TFrmNFEmitidas form(ctx, &main);
+        form.wireCounter = [&ctx](orders::TFrmPed& f) { WireCounterForm(ctx, f); };
         form.exec();
     });
     main.setHandler(QStringLiteral("aUtil_TravaFiscal"), [&main] {
