@@ -1,6 +1,12 @@
 #pragma once
 // Synchronisation with outside platforms (products, stock, prices, orders). One instance lives for the
-// whole run, created at start-up.
+// whole run, created at start-up; other code uses it as a library of outside-API calls.
+
+#include "platform/net/HttpClient.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
 
 namespace zc::core { class AppContext; }
 
@@ -8,11 +14,60 @@ namespace zc::integration {
 
 class TFrmSincAPI {
 public:
-    explicit TFrmSincAPI(core::AppContext& ctx);
+    explicit TFrmSincAPI(core::AppContext& ctx, std::shared_ptr<net::HttpClient> http = nullptr);
     core::AppContext& context() { return m_ctx; }
 
+    // Body of the last successful reply of CmdHTTP; callers read it after a true result.
+    QString Memo1;
+    // ",<portal>=null" for every synchronised portal of the branch (stock updates append it).
+    QString Portais_Nulo;
+    // The last cover address tried by IncluiImagem.
+    QString LinkImg;
+    // Rows read by the portal product readers in the current run.
+    int QtReg = 0;
+    // Total of products the portal reports, and the address of the next B2W page.
+    int vTotal = 0;
+    QString ProximaPagina;
+
+    // The generic JSON command of the EDI platform calls: Op is "Get", "Post", "Put" or "Patch";
+    // Senha is the whole Authorization value. True on 200 or 201 (the reply then in Memo1); a failure
+    // of the exchange gives false and leaves Memo1 as it was.
+    bool CmdHTTP(const QString& Op, const QString& Url, const QString& Senha, const QString& Corpo);
+    // Sends an issued NF-e's XML (file name of an access-key file) from the month folder of the NF-e
+    // folder to the book-trade EDI platform for its order id. True only when the platform answered 201.
+    bool Up_NFBookInfo(const QString& Id, const QString& ArqXML);
+    // Fills Portais_Nulo for the session's branch.
+    void Config_Portais();
+    // Whether a supplier's product code is a book ISBN.
+    static bool IsbnLivro(const QString& vISBN);
+
+    // Cover address on the image server: "/img/<last three>/<isbn>.jpg", or for used books (status "U"
+    // or "S") "/usados/<installation code>/<product code>.jpg".
+    QString Acha_LinkImg(const QString& vISBN, const QString& vST, const QString& nbook = {});
+    // True when the address delivers a picture that decodes within the cover size limits.
+    bool ChecaImg(const QString& vLinkImg);
+    // Finds the cover of the product's marketplace record when it has none and stores its address.
+    void IncluiImagem(const QString& nbook);
+    // Whether an import-buffer row carries every field the marketplaces need.
+    static bool AuxPlan_CadOK(const QVariantMap& row);
+
+    // Portal product and attribute readers (PortalProductReaders.cpp).
+    int JSONToProdutosWPress(const QString& reply);
+    int JSONToAtributosTray(const QString& reply, bool Visivel);
+    int JSONToAtributosWPress(const QString& reply, bool Visivel);
+    void IncluiAtributo(const QString& Portal, const QString& vCod, bool Visivel, const QString& vNome);
+    bool XMLToProdutosF1(const QString& reply, int page);
+    static QString XMLF1_Inativo(const QString& CodMkt);
+    bool JSONToProdutosB2W(const QString& reply, int page);
+
+    // Seconds an outside call may take before it counts as failed.
+    int timeoutSeconds = 60;
+
 private:
+    bool debugOn() const;
+    void saveDebug(const QString& name, const QByteArray& data) const;
     core::AppContext& m_ctx;
+    std::shared_ptr<net::HttpClient> m_http;
 };
 
 }  // namespace zc::integration
