@@ -51,6 +51,26 @@ public:
     // Whether an import-buffer row carries every field the marketplaces need.
     static bool AuxPlan_CadOK(const QVariantMap& row);
 
+    // Bibliographic metadata by ISBN (MetadataLookups.cpp). The record is the one being completed:
+    // `product` holds the product register (targets "Cadastro" and "Catálogo") or the import-buffer row
+    // ("AuxPlan"), `marketplace` the product's marketplace record ("Catálogo"); keys are column names
+    // in lower case. Readers fill only empty fields (0 for numbers), except the status and, on the
+    // buffer row, the cover address.
+    struct LookupRecord {
+        QVariantMap product;
+        QVariantMap marketplace;
+    };
+    enum class LookupTarget { AuxPlan, Cadastro, Catalogo };
+    static LookupTarget TargetOf(const QString& Tabela);
+    // The last outside publisher name read.
+    QString vNomeEdExt;
+    // False on any failure; what a reader wrote before an error stays in the record.
+    bool AchaMVB(const QString& vISBN, const QString& Tabela, LookupRecord& rec);
+    bool ReadMvb(const QString& reply, LookupTarget target, LookupRecord& rec);
+    // Throws core::UserMessageError when a reply's launch date does not convert.
+    bool AchaBookInfo(const QString& vISBN, const QString& Tabela, LookupRecord& rec);
+    bool ReadBookInfo(const QString& reply, LookupTarget target, LookupRecord& rec);
+
     // Portal product and attribute readers (PortalProductReaders.cpp).
     int JSONToProdutosWPress(const QString& reply);
     int JSONToAtributosTray(const QString& reply, bool Visivel);
