@@ -71,6 +71,18 @@ public:
     bool AchaBookInfo(const QString& vISBN, const QString& Tabela, LookupRecord& rec);
     bool ReadBookInfo(const QString& reply, LookupTarget target, LookupRecord& rec);
 
+    // The maker's hosted catalogue (HostedCatalogue.cpp). BaixaDadosHEXOL copies into the record the
+    // hosted values of the fields still empty: register data always, and for "Catálogo" also the
+    // measures, synopsis and launch date of the marketplace record (identified by its nbook and isbn).
+    bool BaixaDadosHEXOL(const QString& Tipo, LookupRecord& rec);
+    // The same for an import-buffer row.
+    bool BaixaDADOS_AuxPlan(const QString& vNbook, const QString& vISBN, QVariantMap& row);
+    // Tidies the marketplace record's synopsis, or fetches it from the hosted catalogue when empty.
+    void IncluiSinopse(const QString& nbook);
+    // Asks the sources in turn for an import-buffer row until one fills it; records the subject and
+    // publisher mappings it met. False when no source found the ISBN.
+    bool ChecaAuxPlan_OnLine(const QString& vISBN, QVariantMap& row);
+
     // Portal product and attribute readers (PortalProductReaders.cpp).
     int JSONToProdutosWPress(const QString& reply);
     int JSONToAtributosTray(const QString& reply, bool Visivel);

@@ -557,8 +557,8 @@ void TFrmCadLv::BtnISBNClick() {
     if (!code.isEmpty()) DBISBN->setText(code);
 }
 
-// Completes the record being edited from the bibliographic metadata services, stopping as soon as the
-// product is complete. The record on the screen changes only when the lookups went through.
+// Completes the record being edited from the maker's hosted catalogue and the bibliographic metadata
+// services, stopping as soon as the product is complete. The record on the screen changes only when the lookups went through.
 void TFrmCadLv::BtnPesqOnLineClick() {
     if (!isEditing()) {
         core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),
@@ -590,6 +590,8 @@ void TFrmCadLv::BtnPesqOnLineClick() {
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        rec.product.insert(QStringLiteral("isbn1"), isbn);
+        sinc.BaixaDadosHEXOL(QStringLiteral("Cadastro"), rec);
         if (!complete()) sinc.AchaMVB(isbn, QStringLiteral("Cadastro"), rec);
         if (!complete()) sinc.AchaBookInfo(isbn, QStringLiteral("Cadastro"), rec);
     } catch (const core::UserMessageError& e) {
