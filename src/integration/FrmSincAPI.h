@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace zc::core { class AppContext; }
@@ -82,6 +83,12 @@ public:
     // Asks the sources in turn for an import-buffer row until one fills it; records the subject and
     // publisher mappings it met. False when no source found the ISBN.
     bool ChecaAuxPlan_OnLine(const QString& vISBN, QVariantMap& row);
+
+    // The complete review of one product for the marketplaces: hosted data, measures from the format,
+    // cover, synopsis, the metadata services while incomplete; stores the completeness, makes sure
+    // of the branch stock row and moves the product's portal statuses from 1 to 7. Returns the
+    // completeness; `step` is called once at the end (progress gauge).
+    bool RevisaCatalogo(const QString& vNbook, const std::function<void()>& step = {});
 
     // Portal product and attribute readers (PortalProductReaders.cpp).
     int JSONToProdutosWPress(const QString& reply);

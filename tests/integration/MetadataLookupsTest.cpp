@@ -197,6 +197,43 @@ TEST_P(MetadataLookupsTest, OnlineSearchButtonCompletesTheRecordBeingIncluded) {
     EXPECT_EQ(text("SELECT codigo FROM ed_ext WHERE editora = 'Editora Globo'"), "800001");
 }
 
+TEST_P(MetadataLookupsTest, ReviewCompletesTheProductForTheMarketplacesAndMovesItsPortalStatuses) {
+    QImage img(10, 14, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QByteArray jpg;
+    QBuffer b(&jpg);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPG");
+    FakeHttpServer srv([&](const FakeHttpServer::Request& r) {
+        if (r.path == "/img/778/9788535902778.jpg") return FakeHttpServer::Reply{200, jpg, "image/jpeg"};
+        if (r.path == "/bi/api/v1.2/book?isbn=9788535902778")
+            return FakeHttpServer::Reply{200, bookInfo(R"({"isbn":"9788535902778","sinopse":"Um livro. Bom.","data_publicacao":"10/03/2015"})").toUtf8()};
+        return FakeHttpServer::Reply{404, "no"};
+    });
+    account("BOOKINFO", srv.url("/bi"), "t");
+    conn().execute("INSERT INTO cfgweb (imghost) VALUES (:h)", {{":h", srv.url("/")}});
+    conn().execute("INSERT INTO tab_mp (cod_mp, filial, sinc) VALUES ('RAWE', '001', 1)");
+    addProduct("000001", "9788535902778", "O LIVRO", "800001");
+    addProduct("000002", "1234", "SEM ISBN", "800001");
+    conn().execute("UPDATE livros SET peso = 300, subj1 = '001', ano = '2015', edition = '1', qtpag = 180, formato = '14x21', binding = 'P'");
+    conn().execute("INSERT INTO st_mp (nbook, filial, rawe) VALUES ('000001', '001', 1), ('000002', '001', 1)");
+
+    Api api(*ctx);
+    int steps = 0;
+    EXPECT_TRUE(api.RevisaCatalogo("000001", [&] { ++steps; }));
+    EXPECT_FALSE(api.RevisaCatalogo("000002", [&] { ++steps; }));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(count("SELECT cad_ok FROM lv_mp WHERE nbook = '000001'"), 1);
+    EXPECT_EQ(count("SELECT cad_ok FROM lv_mp WHERE nbook = '000002'"), 0);
+    EXPECT_EQ(text("SELECT sinopse FROM lv_mp WHERE nbook = '000001'"), "Um livro. Bom.");
+    EXPECT_EQ(text("SELECT link_img FROM lv_mp WHERE nbook = '000001'"), srv.url("/img/778/9788535902778.jpg"));
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT altura FROM lv_mp WHERE nbook = '000001'").toDouble(), 21);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT largura FROM lv_mp WHERE nbook = '000001'").toDouble(), 14);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT lombada FROM lv_mp WHERE nbook = '000001'").toDouble(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM st_mp WHERE rawe = 7"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM estoque WHERE filial = '001' AND nbook IN ('000001', '000002')"), 2);
+}
+
 ZC_DB_TEST_SUITE(MetadataLookupsTest);
 
 }  // namespace
