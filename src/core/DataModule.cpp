@@ -1,5 +1,4 @@
 #include "core/DataModule.h"
-#include "core/MarketplaceRows.h"
 
 #include "core/AppContext.h"
 #include "platform/db/Query.h"
@@ -92,11 +91,7 @@ bool TDM::ChecaTessaru() {
 void TDM::Config_Portais() {
     db::Query q(m_ctx.db(), QStringLiteral("SELECT cod_mp FROM tab_mp WHERE sinc = 1 AND filial = :f"));
     q.bind(QStringLiteral(":f"), m_ctx.session().vFilial).exec();
-    // The codes become column names of the stock updates: only real portal columns of the stock table.
-    while (q.next()) {
-        const QString column = PortalColumn(m_ctx.db(), QStringLiteral("estoque"), q.value(0).toString());
-        if (!column.isEmpty()) Portais_Nulo += QLatin1Char(',') + column + QStringLiteral("=null");
-    }
+    while (q.next()) Portais_Nulo += QLatin1Char(',') + q.value(0).toString().trimmed() + QStringLiteral("=null");
 }
 
 }  // namespace zc::core

@@ -3,6 +3,7 @@
 #include "catalog/CoverImage.h"
 #include "core/AppContext.h"
 #include "core/DataModule.h"
+#include "core/MarketplaceRows.h"
 #include "core/ProductDataRoutines.h"
 #include "platform/crypto/SecretBox.h"
 #include "platform/db/Query.h"
@@ -100,7 +101,12 @@ bool TFrmSincAPI::Up_NFBookInfo(const QString& Id, const QString& ArqXML) {
 void TFrmSincAPI::Config_Portais() {
     core::TDM dm(m_ctx);
     dm.Config_Portais();
-    Portais_Nulo = dm.Portais_Nulo;
+    // The codes become column names of stock updates: only real portal columns of the stock table stay.
+    Portais_Nulo.clear();
+    for (const QString& part : dm.Portais_Nulo.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString column = core::PortalColumn(m_ctx.db(), QStringLiteral("estoque"), part.section(QLatin1Char('='), 0, 0));
+        if (!column.isEmpty()) Portais_Nulo += QLatin1Char(',') + column + QStringLiteral("=null");
+    }
 }
 
 bool TFrmSincAPI::IsbnLivro(const QString& vISBN) {
