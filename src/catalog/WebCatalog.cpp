@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace zc::catalog {
@@ -47,11 +48,12 @@ void SaveWebCatalogSettings(core::AppContext& ctx, const WebCatalogSettings& s) 
     tx.commit();
 }
 
-Synopsis PesqSinHexol(const WebCatalogSettings& s, const QString& nbook, const QString& isbn) {
-    Synopsis out;
-    if (!s.databaseConfigured()) return out;
-    out.status = Synopsis::Status::NotFound;
-    if (nbook.trimmed().isEmpty() && isbn.trimmed().isEmpty()) return out;
+namespace {
+
+// Opens a connection of its own to the hosted catalogue, hands it to `use` (false when it could not
+// be opened) and removes it afterwards.
+template <class F>
+void withHostedCatalogue(const WebCatalogSettings& s, F use) {
     const QString name = QStringLiteral("zc_web_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase web = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
@@ -61,26 +63,61 @@ Synopsis PesqSinHexol(const WebCatalogSettings& s, const QString& nbook, const Q
         web.setPassword(s.dbPassword);
         web.setDatabaseName(s.dbName);
         web.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10"));
-        if (!web.open()) {
-            out.status = Synopsis::Status::Unreachable;
-        } else {
-            QSqlQuery q(web);
-            const bool byCode = !nbook.trimmed().isEmpty();
-            q.prepare(byCode ? QStringLiteral("SELECT SINOPSE FROM SINOPSE WHERE NBOOK IN "
-                                              "(SELECT NBOOK FROM LIVROS WHERE NBOOK = ? OR ISBN1 = ?)")
-                             : QStringLiteral("SELECT SINOPSE FROM SINOPSE WHERE NBOOK IN (SELECT NBOOK FROM LIVROS WHERE ISBN1 = ?)"));
-            if (byCode) q.addBindValue(nbook.trimmed());
-            q.addBindValue(isbn.trimmed());
-            if (!q.exec()) {
-                out.status = Synopsis::Status::Unreachable;
-            } else if (q.next()) {
-                out.status = Synopsis::Status::Found;
-                out.text = q.value(0).toString();
-            }
-            web.close();
-        }
+        const bool open = web.open();
+        use(web, open);
+        if (open) web.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+Synopsis PesqSinHexol(const WebCatalogSettings& s, const QString& nbook, const QString& isbn) {
+    Synopsis out;
+    if (!s.databaseConfigured()) return out;
+    out.status = Synopsis::Status::NotFound;
+    if (nbook.trimmed().isEmpty() && isbn.trimmed().isEmpty()) return out;
+    withHostedCatalogue(s, [&](QSqlDatabase& web, bool open) {
+        if (!open) {
+            out.status = Synopsis::Status::Unreachable;
+            return;
+        }
+        QSqlQuery q(web);
+        const bool byCode = !nbook.trimmed().isEmpty();
+        q.prepare(byCode ? QStringLiteral("SELECT SINOPSE FROM SINOPSE WHERE NBOOK IN "
+                                          "(SELECT NBOOK FROM LIVROS WHERE NBOOK = ? OR ISBN1 = ?)")
+                         : QStringLiteral("SELECT SINOPSE FROM SINOPSE WHERE NBOOK IN (SELECT NBOOK FROM LIVROS WHERE ISBN1 = ?)"));
+        if (byCode) q.addBindValue(nbook.trimmed());
+        q.addBindValue(isbn.trimmed());
+        if (!q.exec()) {
+            out.status = Synopsis::Status::Unreachable;
+        } else if (q.next()) {
+            out.status = Synopsis::Status::Found;
+            out.text = q.value(0).toString();
+        }
+    });
+    return out;
+}
+
+std::optional<QVariantMap> PesqLvHexol(const WebCatalogSettings& s, const QString& nbook, const QString& isbn) {
+    std::optional<QVariantMap> out;
+    if (!s.databaseConfigured() || (nbook.trimmed().isEmpty() && isbn.trimmed().isEmpty())) return out;
+    withHostedCatalogue(s, [&](QSqlDatabase& web, bool open) {
+        if (!open) return;
+        QSqlQuery q(web);
+        const bool byCode = !nbook.trimmed().isEmpty();
+        q.prepare(QStringLiteral("SELECT L.TITLE, L.AUTHOR, L.AUTOR, L.PUBLISHER, L.SUBJ1, L.PESO, L.ANO, L.EDITION, L.QTPAG, L.BINDING, "
+                                 "L.ALTURA, L.LARGURA, L.LOMBADA, S.SINOPSE, L.DTLCTO FROM LIVROS L LEFT JOIN SINOPSE S ON S.NBOOK = L.NBOOK "
+                                 "WHERE ") +
+                  (byCode ? QStringLiteral("L.NBOOK = ? OR L.ISBN1 = ?") : QStringLiteral("L.ISBN1 = ?")) + QStringLiteral(" LIMIT 1"));
+        if (byCode) q.addBindValue(nbook.trimmed());
+        q.addBindValue(isbn.trimmed());
+        if (!q.exec() || !q.next()) return;
+        QVariantMap row;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
+        out = row;
+    });
     return out;
 }
 

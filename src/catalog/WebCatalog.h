@@ -3,6 +3,8 @@
 // hosted web-catalogue database, a MariaDB/MySQL server reached through the Qt MySQL driver.
 
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 namespace zc::core { class AppContext; }
 
@@ -29,6 +31,10 @@ struct Synopsis {
 // The synopsis of the products whose code is nbook or whose ISBN is isbn (without a code, by ISBN
 // alone); both blank finds nothing.
 Synopsis PesqSinHexol(const WebCatalogSettings& s, const QString& nbook, const QString& isbn);
+
+// The hosted product row (LIVROS with its SINOPSE; column names in lower case) of the code, or of the
+// ISBN when the code is blank; nothing when not configured, not reachable or not found.
+std::optional<QVariantMap> PesqLvHexol(const WebCatalogSettings& s, const QString& nbook, const QString& isbn);
 
 // What the card says when there is no synopsis to show.
 QString SynopsisStatusText(Synopsis::Status status);

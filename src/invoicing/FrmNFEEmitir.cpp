@@ -11,6 +11,7 @@
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RIRiNFe.h"
+#include "integration/FrmSincAPI.h"
 #include "orders/FiscalLink.h"
 #include "orders/SystemRow.h"
 
@@ -229,7 +230,9 @@ bool TFrmNFE::EmitirNotaDoPedido(int nped, const QString& TpNF, const QString& X
             MsgRetorno = QStringLiteral("Verifique a conexão de rede e/ou a internet.");
         }
     }
-    orders::UpdateIssuedOrderStatus(m_ctx, nped, XML, MsgRetorno, MsgMotivo);
+    integration::TFrmSincAPI sinc(m_ctx);
+    orders::UpdateIssuedOrderStatus(m_ctx, nped, XML, MsgRetorno, MsgMotivo,
+                                    [&sinc](const QString& id, const QString& xml) { return sinc.Up_NFBookInfo(id, xml); });
     if (!ok || MsgMotivo != QLatin1String("Autorizada") || MsgRetorno == QLatin1String("Nota emitida em contingência"))
         return ok;
     // A DANFE that cannot be written does not undo the authorisation; the reason is shown.

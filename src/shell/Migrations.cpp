@@ -217,6 +217,15 @@ void Migrations::alteracoesBancoDados() {
         addColumn("edi", "vendedor", "BIT");
     }
     if (!probe(QStringLiteral("SELECT npedcli FROM ctrped LIMIT 1"))) addColumn("ctrped", "npedcli", "VARCHAR(20)");
+    if (!probe(QStringLiteral("SELECT url_api FROM edi LIMIT 1"))) addColumn("edi", "url_api", "VARCHAR(100)");
+    if (!probe(QStringLiteral("SELECT url_mp FROM tab_mp LIMIT 1"))) addColumn("tab_mp", "url_mp", "VARCHAR(255)");
+    const QString money = m_ctx.db().isPostgres() ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("NUMERIC");
+    if (!probe(QStringLiteral("SELECT * FROM axmkt LIMIT 1")))
+        run(QStringLiteral("CREATE TABLE axmkt (cod_mkt VARCHAR(40) NOT NULL, sku VARCHAR(40), isbn VARCHAR(13), titulo VARCHAR(100), "
+                           "preco %1, pr_mkt %1, qtde INTEGER, ativo SMALLINT, PRIMARY KEY (cod_mkt))").arg(money));
+    if (!probe(QStringLiteral("SELECT * FROM atrib_mp LIMIT 1")))
+        run(QStringLiteral("CREATE TABLE atrib_mp (filial VARCHAR(3) NOT NULL, portal VARCHAR(10) NOT NULL, codigo INTEGER NOT NULL, "
+                           "nome VARCHAR(100), visivel SMALLINT, PRIMARY KEY (filial, portal, codigo))"));
 }
 
 void Migrations::GravaVersao(const QString& version) {

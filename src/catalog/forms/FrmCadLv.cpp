@@ -4,7 +4,10 @@
 #include "catalog/forms/FormHelpers.h"
 #include "catalog/ProductRegister.h"
 #include "catalog/ProductRules.h"
+#include "catalog/ImportMappings.h"
 #include "core/AppContext.h"
+#include "core/UserMessageError.h"
+#include "integration/FrmSincAPI.h"
 #include "core/ProductDataRoutines.h"
 #include "platform/db/Query.h"
 #include "core/CodeGenerators.h"
@@ -198,7 +201,6 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     ChkFlagDados->setObjectName(QStringLiteral("ChkFlagDados"));
     BtnPesqOnLine = new QPushButton(QStringLiteral("&Pesq On-line"), p);
     BtnPesqOnLine->setToolTip(QStringLiteral("Pesquisa o produto on-line para completar os dados"));
-    BtnPesqOnLine->setEnabled(false);  // the outside catalogue sources are not connected in this build
     LblDtCad = new QLabel(p);
     LblDtAtual = new QLabel(p);
 
@@ -273,6 +275,7 @@ TFrmCadLv::TFrmCadLv(core::AppContext& ctx, QWidget* parent)
     DBCod->installEventFilter(this);
     connect(BtnISBN, &QPushButton::clicked, this, [this] { BtnISBNClick(); });
     connect(BtnCalcPrVenda, &QPushButton::clicked, this, [this] { BtnCalcPrVendaClick(); });
+    connect(BtnPesqOnLine, &QPushButton::clicked, this, [this] { BtnPesqOnLineClick(); });
     connect(RbNovo, &QRadioButton::clicked, this, [this] { RGTipoClick(); });
     connect(RbUsado, &QRadioButton::clicked, this, [this] { RGTipoClick(); });
     connect(BtnConservacao, &QPushButton::clicked, this, [this] { BtnConservacaoClick(); });
@@ -552,6 +555,54 @@ void TFrmCadLv::BtnISBNClick() {
     const QString code = core::NewIsbn979(m_ctx, ui);
     // Declining keeps what was typed.
     if (!code.isEmpty()) DBISBN->setText(code);
+}
+
+// Completes the record being edited from the maker's hosted catalogue and the bibliographic metadata
+// services, stopping as soon as the product is complete. The record on the screen changes only when the lookups went through.
+void TFrmCadLv::BtnPesqOnLineClick() {
+    if (!isEditing()) {
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"),
+                          QStringLiteral("Clique em Incluir ou Alterar antes de pesquisar on-line."));
+        return;
+    }
+    const QString isbn = DBISBN->text().trimmed();
+    if (!core::IsPlausibleIsbn(isbn)) {
+        core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("ISBN não preenchido ou inválido"));
+        DBISBN->setFocus();
+        return;
+    }
+    integration::TFrmSincAPI sinc(m_ctx);
+    integration::TFrmSincAPI::LookupRecord rec;
+    const QVariantMap values = collectValues();
+    for (auto it = values.begin(); it != values.end(); ++it) rec.product.insert(it.key().toLower(), it.value());
+    auto complete = [&rec] {
+        const QVariantMap& v = rec.product;
+        core::ProductRegister lv;
+        lv.TITLE = v.value(QStringLiteral("title")).toString().trimmed();
+        lv.SUBJ1 = v.value(QStringLiteral("subj1")).toString().trimmed();
+        lv.ANO = v.value(QStringLiteral("ano")).toString().trimmed();
+        lv.EDITION = v.value(QStringLiteral("edition")).toString().trimmed();
+        lv.AUTHOR = v.value(QStringLiteral("author")).toString().trimmed();
+        lv.PUBLISHER = v.value(QStringLiteral("publisher")).toString().trimmed();
+        lv.PESO = v.value(QStringLiteral("peso")).toDouble();
+        lv.QTPAG = v.value(QStringLiteral("qtpag")).toInt();
+        return core::IsProductComplete(lv);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rec.product.insert(QStringLiteral("isbn1"), isbn);
+        sinc.BaixaDadosHEXOL(QStringLiteral("Cadastro"), rec);
+        if (!complete()) sinc.AchaMVB(isbn, QStringLiteral("Cadastro"), rec);
+        if (!complete()) sinc.AchaBookInfo(isbn, QStringLiteral("Cadastro"), rec);
+    } catch (const core::UserMessageError& e) {
+        QApplication::restoreOverrideCursor();
+        core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Atenção!"), e.message());
+        return;
+    }
+    loadEditors(rec.product);
+    const QString publisher = rec.product.value(QStringLiteral("publisher")).toString().trimmed();
+    if (!publisher.isEmpty() && !sinc.vNomeEdExt.trimmed().isEmpty()) IncluiEd_Ext(m_ctx.db(), publisher, sinc.vNomeEdExt.trimmed());
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmCadLv::BtnCalcPrVendaClick() {

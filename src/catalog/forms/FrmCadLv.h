@@ -52,6 +52,7 @@ public:
     void BtnUsadoClick();
     void BtnISBNClick();
     void BtnCalcPrVendaClick();
+    void BtnPesqOnLineClick();
     void DBISBNExit();
     void DBCodExit();
     void RGTipoClick();

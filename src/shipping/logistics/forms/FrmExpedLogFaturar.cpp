@@ -10,6 +10,7 @@
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Messages.h"
 #include "invoicing/FrmNFE.h"
+#include "integration/FrmSincAPI.h"
 #include "orders/FiscalLink.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderItemTaxes.h"
@@ -207,7 +208,9 @@ void TFrmExpedLog::BtnImpClick() {
         QApplication::restoreOverrideCursor();
         const bool autorizada = orders::SendSavedNote(m_ctx, this, *nfe, nota);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        orders::UpdateIssuedOrderStatus(m_ctx, pedido.nped, xml, nfe->MsgRetorno, nfe->MsgMotivo);
+        integration::TFrmSincAPI sinc(m_ctx);
+        orders::UpdateIssuedOrderStatus(m_ctx, pedido.nped, xml, nfe->MsgRetorno, nfe->MsgMotivo,
+                                        [&sinc](const QString& id, const QString& x) { return sinc.Up_NFBookInfo(id, x); });
         if (!autorizada) return;   // the refusal was shown with its reason
         const int st = UploadNFeXmlAndPdf(m_ctx, m_ftp, xml) ? 6 : 5;
         db.execute(QStringLiteral("UPDATE ctr SET st_log = :st WHERE nped = :n"), {{QStringLiteral(":st"), st}, {QStringLiteral(":n"), pedido.nped}});
