@@ -194,8 +194,8 @@ int SplitMovementLine(db::Connection& db, const QString& table, int nreg, const 
     ins.bind(insertParams).exec();
     const int newNreg = ins.next() ? ins.value(0).toInt() : 0;
     // SQLite will not commit while a statement is still open.
-    ins.raw().finish();
-    q.raw().finish();
+    ins.finish();
+    q.finish();
 
     oldSets << QStringLiteral("baixa = :baixa") << QStringLiteral("qtde = :qtde");
     updateParams.emplace_back(":baixa", oldMark);

@@ -39,6 +39,20 @@ QDateTime ServerClock::take(db::Query* q) {
 }
 
 QDateTime ServerClock::read() {
+    if (m_conn.isSQLite()) {
+        // The reading is kept prepared on the connection: it is taken for every order saved.
+        if (db::Query* kept = m_conn.takeKeptStatement(readingSql(m_conn))) {
+            QDateTime dt;
+            try {
+                kept->exec();
+                dt = take(kept);
+            } catch (const std::exception&) {
+                dt = take(nullptr);
+            }
+            m_conn.giveBackKeptStatement(kept);
+            return dt;
+        }
+    }
     std::optional<db::Query> q;
     try {
         q.emplace(m_conn, readingSql(m_conn));
@@ -50,19 +64,18 @@ QDateTime ServerClock::read() {
 }
 
 QDateTime ServerClock::pegaDataHora(const std::function<void()>& alongside) {
+    // SQLite runs it at once: its reading is taken before anything else writes.
+    if (m_conn.isSQLite()) {
+        const QDateTime dt = read();
+        alongside();
+        return dt;
+    }
     std::optional<db::Query> q;
     try {
         q.emplace(m_conn, readingSql(m_conn));
         q->send(QString());
     } catch (const std::exception&) {
         q.reset();
-    }
-    // SQLite ran it already: its reading is taken before anything else writes.
-    if (m_conn.isSQLite()) {
-        const QDateTime dt = take(q ? &*q : nullptr);
-        q.reset();
-        alongside();
-        return dt;
     }
     alongside();
     return take(q ? &*q : nullptr);

@@ -90,7 +90,7 @@ int SettleEventAudit(core::AppContext& ctx, const QString& event, const QString&
         db.execute(QStringLiteral("UPDATE movcli SET baixa = :b, qtbaixa = qtde WHERE nreg = :r"),
                    {{QStringLiteral(":b"), sale ? QStringLiteral("2") : QStringLiteral("H")}, {QStringLiteral(":r"), l.nreg}});
     }
-    ins.raw().finish();
+    ins.finish();
     if (sale) {
         const QString doc = QString::number(nped);
         const auto cash = [&](const char* dc, const char* fpg, const QString& desc, bool withEvent) {

@@ -79,7 +79,7 @@ int PostCashMove(core::AppContext& ctx, CashMoveKind kind, const QString& fpg, c
             {QStringLiteral(":f"), s.vFilial}})
         .exec();
     const int nreg = q.next() ? q.value(0).toInt() : 0;
-    q.raw().finish();
+    q.finish();
     tx.commit();
     return nreg;
 }
@@ -157,7 +157,7 @@ void RefundCredit(core::AppContext& ctx, const CreditDocument& doc, const QStrin
                 {QStringLiteral(":nd"), ndocto}, {QStringLiteral(":ds"), desc.left(70)}})
             .exec();
         const int n = q.next() ? q.value(0).toInt() : 0;
-        q.raw().finish();
+        q.finish();
         return n;
     };
     const int nregCx = cashRow("C", QStringLiteral("CL"), descCredit);
@@ -176,7 +176,7 @@ void RefundCredit(core::AppContext& ctx, const CreditDocument& doc, const QStrin
             {QStringLiteral(":cx"), s.vNCaixa}})
         .exec();
     const int nregFin = m.next() ? m.value(0).toInt() : 0;
-    m.raw().finish();
+    m.finish();
     // The one-cent tolerance of the checks may leave the value above the credit: only what the credit
     // holds is consumed, so the consumption never fails over a rounding remainder.
     const Money consumed = value > doc.credito ? doc.credito : value;

@@ -48,7 +48,7 @@ int PostManualReceivable(core::AppContext& ctx, const ManualReceivable& in) {
             {QStringLiteral(":cx"), s.vNCaixa}})
         .exec();
     const int nreg = q.next() ? q.value(0).toInt() : 0;
-    q.raw().finish();
+    q.finish();
     tx.commit();
     return nreg;
 }

@@ -114,7 +114,7 @@ int WriteBranchStockDocument(core::AppContext& ctx, const QString& op, const QSt
                   {QStringLiteral(":f"), s.vFilial}})
             .exec();
     }
-    ins.raw().finish();
+    ins.finish();
     return nped;
 }
 

@@ -42,7 +42,7 @@ void SupplierReturnChange::SettleReturnedLine(const QString& operation, int line
     if (!q.next()) throw OrderError(QStringLiteral("Item de origem %1 não encontrado").arg(lineNumber));
     const int qtde = q.toInt(QStringLiteral("qtde"));
     const int settled = q.toInt(QStringLiteral("qtbaixa")) + quantity;
-    q.raw().finish();
+    q.finish();
     // More returned than the source line holds would leave its counters beyond its quantity.
     if (settled > qtde)
         throw OrderError(QStringLiteral("Quantidade devolvida maior que a do item de origem %1").arg(lineNumber));

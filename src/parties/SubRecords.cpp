@@ -93,7 +93,7 @@ int SubRecordStore::insert(const QString& customer, QVariantMap values) {
                 db::Query q(db, sql + QStringLiteral(" RETURNING nreg"));
                 q.bind(params).exec();
                 nreg = q.next() ? q.value(0).toInt() : 0;
-                q.raw().finish();
+                q.finish();
             } else {
                 db.execute(sql, params);
                 if (m_def.numbered) nreg = values.value(QStringLiteral("nreg")).toInt();

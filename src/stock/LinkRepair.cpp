@@ -337,7 +337,6 @@ int relinkTable(core::AppContext& ctx, const QString& table, const QString& fili
                                    "c.nped, c.dtped, c.op, c.cliforn, c.obs, c.vendedor, c.cgr FROM %1 m JOIN ctr c ON "
                                    "c.nped = m.nped WHERE %2 ORDER BY m.nbook, %3")
                         .arg(table, where, order));
-    q.raw().setForwardOnly(true);
     q.bind(QStringLiteral(":f"), filial);
     if (upTo.isValid()) q.bind(QStringLiteral(":l"), upTo);
     if (!nbook.isEmpty()) q.bind(QStringLiteral(":b"), nbook);
@@ -384,7 +383,7 @@ int relinkTable(core::AppContext& ctx, const QString& table, const QString& fili
         group.push_back(std::move(l));
     }
     flush();
-    q.raw().finish();
+    q.finish();
 
     db::Query up(db, QStringLiteral("UPDATE %1 SET baixa = :b, qtbaixa = :q, nregant = :n WHERE nreg = :r").arg(table));
     for (const auto& [nreg, m] : changes) {

@@ -54,7 +54,7 @@ int StockAdjustment::AjustaEstoque(const QString& nbook, bool entrada, int qtde,
     l.prcusto = p.money(QStringLiteral("prcusto"));
     const QString moeda = p.str(QStringLiteral("moeda"));
     const QString publisher = p.str(QStringLiteral("publisher"));
-    p.raw().finish();
+    p.finish();
     if (!moeda.isEmpty() && moeda != QLatin1String("R$")) {
         const double rate = core::CurrencyRate(db, moeda);
         l.prlista = l.prlista * rate;

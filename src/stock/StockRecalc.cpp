@@ -166,7 +166,7 @@ StockCounterValues StockRecalc::ComputeCounters(const QString& nbook, const QStr
         v.ev += s.value(7).toInt();
         v.qtsep += s.value(8).toInt();
     }
-    s.raw().finish();
+    s.finish();
     dropWork(db);
     tx.commit();
     return v;
@@ -414,7 +414,7 @@ int StockRecalc::RunMode(RecalcMode mode, const QString& filial, const QDate& up
             QStringList missing;
             while (q.next())
                 if (!q.value(0).isNull()) missing << q.value(0).toString();
-            q.raw().finish();
+            q.finish();
             // Rows first, so the set-based pass over the whole branch reaches every such product.
             db::Query ins(db, QStringLiteral("INSERT INTO estoque (nbook, filial, disp, dp, reserva, qtped, consig, exame, ev, qtsep) "
                                              "VALUES (:b, :f, 0, 0, 0, 0, 0, 0, 0, 0) ON CONFLICT (nbook, filial) DO NOTHING"));

@@ -94,6 +94,8 @@ TEST_P(EventsMenuTest, EventSaleOpensTheCounterOnTheAnonymousConsumerOfTheEvent)
         code->setFocus();
         QTest::keyClicks(code, QStringLiteral("EV0001"));
         QTest::keyClick(code, Qt::Key_Tab);
+        // The event is looked up once the field is left; on a busy machine that may take a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return h->DBCF->code() == QLatin1String("EV0001"); }, 5000));
         QTest::mouseClick(h->BtnOK, Qt::LeftButton);
         EXPECT_TRUE(h->isVisible());   // the hub stays for the next sale
         h->close();

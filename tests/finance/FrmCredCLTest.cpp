@@ -76,7 +76,7 @@ TEST_P(FrmCredCLTest, OpeningTidiesAndACreditIsCommittedInPartWithItsRemainder) 
     ASSERT_TRUE(m.next());
     EXPECT_EQ(m.money("vldesc"), Mn("20"));
     EXPECT_EQ(m.money("vlpgto"), Mn("80"));
-    m.raw().finish();  // an open read would keep this connection on an old snapshot
+    m.finish();  // an open read would keep this connection on an old snapshot
     EXPECT_EQ(Money::fromVariant(db.scalar("SELECT credito FROM credcl WHERE nreg = 3")), Mn("20"));
     EXPECT_EQ(Money::fromVariant(db.scalar("SELECT vlbaixa FROM credcl WHERE nreg = 3")), Mn("20"));
     db::Query rest(db, "SELECT nreg, credito, descricao, nped FROM credcl WHERE baixa = 'N' AND vlbaixa = 0");
@@ -87,7 +87,7 @@ TEST_P(FrmCredCLTest, OpeningTidiesAndACreditIsCommittedInPartWithItsRemainder) 
     EXPECT_EQ(rest.toInt("nped"), 900);
     // Part of the remainder: its own remainder keeps a single prefix.
     const int restNreg = rest.toInt("nreg");
-    rest.raw().finish();
+    rest.finish();
     const int second = addInstalment(501, 0, "RR", "40", today);
     const int again = CommitCredit(*ctx, restNreg, second, Mn("10"));
     ASSERT_GT(again, 0) << restNreg;

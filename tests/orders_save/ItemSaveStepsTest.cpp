@@ -60,7 +60,7 @@ protected:
             q.bind({{":n", nped}, {":b", QString::fromLatin1(l.baixa)}}).exec();
             ASSERT_TRUE(q.next());
             const int nreg = q.value(0).toInt();
-            q.raw().finish();
+            q.finish();
             if (l.served)
                 conn().execute(QStringLiteral("INSERT INTO movcli (nped, nbook, qtde, opant, nregant) VALUES (700, '000011', 1, 'O', :r)"),
                                {{":r", nreg}});

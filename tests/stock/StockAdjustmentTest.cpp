@@ -40,8 +40,8 @@ TEST_P(StockAdjustmentTest, ExitWritesHeaderLineAndLowersTheCounterWhichTheRecal
     EXPECT_EQ(l.money("prcusto"), Money::fromUnits(50));
     EXPECT_EQ(l.money("vlvenda"), Money::fromUnits(1000));
     // Open statements would keep this connection on an old snapshot.
-    h.raw().finish();
-    l.raw().finish();
+    h.finish();
+    l.finish();
     // The new stock row takes the product's own origin flag.
     EXPECT_EQ(disp("000012"), -5);
     EXPECT_EQ(value("SELECT di FROM estoque WHERE nbook = '000012'").toString(), "I");

@@ -2,6 +2,7 @@
 
 #include "platform/db/PgNative.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/types/Money.h"
 
 #include <QAtomicInt>
@@ -111,6 +112,7 @@ struct Connection::KeptStatements {
 Connection::Connection(const ConnectionParams& params) : m_params(params) {
     m_name = QStringLiteral("zc_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
     if (params.dialect == Dialect::SQLite) {
+        m_sqliteLive = std::make_shared<sqlite::Live>();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(params.sqlitePath);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(params.lockTimeoutMs);
@@ -160,6 +162,7 @@ Connection::Connection(const ConnectionParams& params) : m_params(params) {
 Connection::~Connection() {
     if (m_pgSession) m_pgSession->closing = true;  // its statements end with the session
     m_kept.reset();  // the kept statements go before the database they were prepared on
+    if (m_sqliteLive) sqlite::releaseAll(*m_sqliteLive);  // SQLite closes under no statement
     if (m_db.isValid()) {
         if (m_txDepth > 0) m_db.rollback();
         m_db.close();
@@ -198,6 +201,18 @@ int Connection::execute(const QString& sql, const Params& params) {
     Query q(*this, sql);
     q.bind(params).exec();
     return q.numRowsAffected();
+}
+
+int Connection::executeKept(const QString& sql) {
+    Query* q = isSQLite() ? takeKeptStatement(sql) : nullptr;
+    if (!q) return execute(sql);
+    struct GiveBack {
+        Connection& c;
+        Query* q;
+        ~GiveBack() { c.giveBackKeptStatement(q); }
+    } giveBack{*this, q};
+    q->exec();
+    return q->numRowsAffected();
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) {

@@ -18,6 +18,10 @@ namespace pg {
 struct Session;
 class Statement;
 }  // namespace pg
+namespace sqlite {
+struct Live;
+class Statement;
+}  // namespace sqlite
 
 // Named parameters for one statement: {{":codigo", codigo}, {":nome", nome}}.
 using Params = std::vector<std::pair<QString, QVariant>>;
@@ -59,6 +63,9 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {});
     // True when the statement returns at least one row.
     bool exists(const QString& sql, const Params& params = {});
+    // As execute, for a statement without parameters run again and again (transaction control): on
+    // SQLite it stays prepared for the life of the connection.
+    int executeKept(const QString& sql);
     // Runs a statement and reports failure by its result; every failure is logged.
     bool runSql(const QString& sql, const Params& params = {}) noexcept;
 
@@ -101,6 +108,7 @@ private:
     friend class Transaction;
     friend class Query;
     friend class pg::Statement;
+    friend class sqlite::Statement;
     struct KeptStatements;
     ConnectionParams m_params;
     QString m_name;
@@ -109,6 +117,7 @@ private:
     std::unique_ptr<ReadRestriction> m_restriction;
     std::unique_ptr<KeptStatements> m_kept;
     std::shared_ptr<pg::Session> m_pgSession;  // PostgreSQL: statements run through libpq
+    std::shared_ptr<sqlite::Live> m_sqliteLive;  // SQLite: statements run on the native handle
     quint64 m_statementsRun = 0;
     quint64 m_statementsPrepared = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/IsoText.h"
 #include "platform/db/PgNative.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -10,12 +11,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace zc::db {
 
-Query::Query(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql), m_q(conn.qdb()) {
-    // PostgreSQL streams forward-only results row by row, which allows only one open result per
-    // connection: a lookup inside a loop over another query would silently end the outer one. There
-    // the result is fetched whole instead; SQLite steps its statements independently.
-    m_q.setForwardOnly(conn.isSQLite());
+Query::Query(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql) {
+    // PostgreSQL results are fetched whole (a lookup inside a loop over another query must not end
+    // the outer one); SQLite steps its statements independently, forward only.
     if (conn.isPostgres()) m_pg = std::make_unique<pg::Statement>(conn, sql);
+    else m_lite = std::make_unique<sqlite::Statement>(conn, sql);
 }
 
 Query::~Query() = default;
@@ -25,9 +25,9 @@ void Query::prepareOnce() {
     if (m_prepared) return;
     m_prepared = true;
     if (m_pg) return;  // parsed by the server when it first runs
-    if (!m_q.prepare(m_sql)) {
+    if (!m_lite->prepare(m_keep)) {
         m_prepared = false;
-        throw m_conn.errorFrom(m_q.lastError(), m_sql);
+        throw m_conn.errorFrom(m_lite->lastError(), m_sql);
     }
     ++m_conn.m_statementsPrepared;
 }
@@ -37,32 +37,33 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     // PostgreSQL take utility statements (SET, BEGIN, CREATE) and several statements in one text.
     prepareOnce();
     if (m_pg) m_pg->bind(name, m_conn.toDb(value));
-    else m_q.bindValue(name, m_conn.toDb(value));
+    else m_lite->bind(name, m_conn.toDb(value));
     return *this;
 }
 
 bool Query::run() {
     m_columnsRead = false;
     if (m_pg) return m_pg->exec(m_prepared);
-    return m_prepared ? m_q.exec() : m_q.exec(m_sql);
+    return m_lite->exec();
 }
 
-QSqlError Query::lastError() const { return m_pg ? m_pg->lastError() : m_q.lastError(); }
+QSqlError Query::lastError() const { return m_pg ? m_pg->lastError() : m_lite->lastError(); }
 
-bool Query::next() { return m_pg ? m_pg->next() : m_q.next(); }
-bool Query::first() { return m_pg ? m_pg->first() : m_q.first(); }
-int Query::numRowsAffected() const { return m_pg ? m_pg->numRowsAffected() : m_q.numRowsAffected(); }
-QVariant Query::lastInsertId() const { return m_pg ? m_pg->lastInsertId() : m_q.lastInsertId(); }
-QSqlRecord Query::record() const { return m_pg ? m_pg->record() : m_q.record(); }
-QVariant Query::value(int index) const { return m_pg ? m_pg->value(index) : m_q.value(index); }
-QVariant Query::boundValue(const QString& name) const { return m_pg ? m_pg->boundValue(name) : m_q.boundValue(name); }
+bool Query::next() { return m_pg ? m_pg->next() : m_lite->next(); }
+bool Query::first() { return m_pg ? m_pg->first() : m_lite->first(); }
+int Query::numRowsAffected() const { return m_pg ? m_pg->numRowsAffected() : m_lite->numRowsAffected(); }
+QVariant Query::lastInsertId() const { return m_pg ? m_pg->lastInsertId() : m_lite->lastInsertId(); }
+QSqlRecord Query::record() const { return m_pg ? m_pg->record() : m_lite->record(); }
+QVariant Query::value(int index) const { return m_pg ? m_pg->value(index) : m_lite->value(index); }
+QVariant Query::boundValue(const QString& name) const { return m_pg ? m_pg->boundValue(name) : m_lite->boundValue(name); }
 
 void Query::finish() {
     if (m_pg) m_pg->finish();
-    else m_q.finish();
+    else m_lite->finish();
 }
 
 void Query::keepOnServer() {
+    m_keep = true;
     if (m_pg) m_pg->keep();
 }
 
@@ -106,8 +107,7 @@ int Query::indexOf(const QString& column) const {
         if (m_pg) {
             for (int i = 0, n = m_pg->columnCount(); i < n; ++i) m_columns.push_back({m_pg->columnName(i), i});
         } else {
-            const QSqlRecord r = m_q.record();
-            for (int i = 0, n = r.count(); i < n; ++i) m_columns.push_back({r.fieldName(i), i});
+            for (int i = 0, n = m_lite->columnCount(); i < n; ++i) m_columns.push_back({m_lite->columnName(i), i});
         }
         m_columnsRead = !m_columns.empty();  // no result yet: read again once there is one
     }

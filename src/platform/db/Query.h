@@ -18,13 +18,16 @@ namespace zc::db {
 namespace pg {
 class Statement;
 }
+namespace sqlite {
+class Statement;
+}
 
 // A prepared statement with named, bound parameters and typed readers.
 //   Query q(conn, "SELECT nome FROM cliforn WHERE codigo = :codigo");
 //   q.bind(":codigo", codigo).exec();
 //   while (q.next()) use(q.str("nome"));
-// On SQLite it runs through Qt's driver; on PostgreSQL through libpq directly (PgNative.h), with the
-// same results.
+// It runs on the handle Qt's driver opened: on SQLite through SQLite's own API (SqliteStatement.h), on
+// PostgreSQL through libpq (PgNative.h), with the results Qt's driver would give.
 class Query {
 public:
     Query(Connection& conn, const QString& sql);
@@ -55,8 +58,6 @@ public:
     void finish();
     // The value bound to a name, as the database receives it.
     QVariant boundValue(const QString& name) const;
-    // Qt's own query over the connection. On PostgreSQL statements do not run through it.
-    QSqlQuery& raw() { return m_q; }
     const QString& sql() const { return m_sql; }
 
     // Reads a column by name (case-insensitive). The names are resolved once per execution, not per
@@ -89,9 +90,10 @@ private:
     int indexOf(const QString& column) const;
     Connection& m_conn;
     QString m_sql;
-    QSqlQuery m_q;
-    std::unique_ptr<pg::Statement> m_pg;  // PostgreSQL
+    std::unique_ptr<pg::Statement> m_pg;          // PostgreSQL
+    std::unique_ptr<sqlite::Statement> m_lite;    // SQLite
     bool m_prepared = false;
+    bool m_keep = false;  // kept for the life of the connection
     mutable std::vector<std::pair<QString, int>> m_columns;  // name -> index, for the current execution
     mutable bool m_columnsRead = false;
 };

@@ -13,7 +13,7 @@ Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_txDept
         // IMMEDIATE takes SQLite's write lock at once, so two writers queue instead of failing
         // half-way when both try to upgrade a read lock.
         // On PostgreSQL the BEGIN goes with the first statement of the transaction, in one round trip.
-        if (conn.isSQLite()) conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (conn.isSQLite()) conn.executeKept(QStringLiteral("BEGIN IMMEDIATE"));
         else Query(conn, QStringLiteral("BEGIN")).send(QString());
     } else {
         conn.execute(QStringLiteral("SAVEPOINT zc_sp%1").arg(m_level));
@@ -35,13 +35,13 @@ void Transaction::commit() {
     m_active = false;
     --m_conn.m_txDepth;
     try {
-        if (m_level == 0) m_conn.execute(QStringLiteral("COMMIT"));
+        if (m_level == 0) m_conn.executeKept(QStringLiteral("COMMIT"));
         else m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
     } catch (...) {
         // A refused commit leaves the transaction open (SQLite keeps its write lock): end it here so
         // the failure does not block every other writer.
         try {
-            if (m_level == 0) m_conn.execute(QStringLiteral("ROLLBACK"));
+            if (m_level == 0) m_conn.executeKept(QStringLiteral("ROLLBACK"));
             else m_conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zc_sp%1").arg(m_level));
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "rollback after a failed commit failed:" << e.what();
@@ -55,7 +55,7 @@ void Transaction::rollback() {
     m_active = false;
     --m_conn.m_txDepth;
     if (m_level == 0) {
-        m_conn.execute(QStringLiteral("ROLLBACK"));
+        m_conn.executeKept(QStringLiteral("ROLLBACK"));
     } else {
         m_conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zc_sp%1").arg(m_level));
         m_conn.execute(QStringLiteral("RELEASE SAVEPOINT zc_sp%1").arg(m_level));
