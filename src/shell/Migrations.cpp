@@ -216,6 +216,7 @@ void Migrations::alteracoesBancoDados() {
         addColumn("edi", "comprador", "BIT");
         addColumn("edi", "vendedor", "BIT");
     }
+    if (!probe(QStringLiteral("SELECT url_ws FROM configbol LIMIT 1"))) addColumn("configbol", "url_ws", "VARCHAR(120)");
     if (!probe(QStringLiteral("SELECT npedcli FROM ctrped LIMIT 1"))) addColumn("ctrped", "npedcli", "VARCHAR(20)");
 }
 
