@@ -6,6 +6,7 @@
 #include "common/BancoLocal.h"
 
 #include "boletos/component/webservices/BoletoWS.h"
+#include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
 
 #include <QDir>
@@ -81,6 +82,7 @@ TEST_F(BoletoWSTest, DispatcherChoosesTheClientByBankAndServiceVersion) {
     const Caso casos[] = {
         {cobSantander, "V1", "TBoletoW_Santander_API"}, {cobSantander, "v1", "TBoletoW_Santander_API"},
         {cobSantander, "1", "TBoletoW_Santander_API"},  {cobSantander, "1.2", "TBoletoWSClass"},
+        {cobItau, "1.2", "TBoletoW_Itau"},              {cobItau, "V1", "TBoletoW_Itau"},
         {cobBradesco, "V1", "TBoletoWSClass"},          {cobBancoDoBrasil, "V1", "TBoletoWSClass"},
     };
     for (const Caso& c : casos) {
@@ -311,6 +313,57 @@ TEST_F(BoletoWSTest, BodyRulesRefuseWhatTheBankCannotTake) {
     t.setTipoDesconto(tdPercentualAteDataInformada);
     EXPECT_EQ(enviarErro(), "Erro: Modalidade de desconto não permitida");
     EXPECT_TRUE(banco.pedidos("POST /collection").isEmpty());
+}
+
+TEST_F(BoletoWSTest, ItauRegistrationWithBasicTokenCompanyKeyAndItsReplyRead) {
+    test::BancoLocal banco;
+    boleto.Banco().setTipoCobranca(cobItau);
+    preencherCedente(boleto);
+    boleto.Cedente().setTipoInscricao(pJuridica);
+    boleto.Cedente().setCNPJCPF(QStringLiteral("11222333000181"));
+    TRIRiCedenteWS& cws = boleto.Cedente().CedenteWS();
+    cws.setClientID(QStringLiteral("app-itau"));
+    cws.setClientSecret(QStringLiteral("segredo-itau"));
+    cws.setKeyUser(QStringLiteral("chave-itau"));
+    boleto.Configuracoes().WebService().setServidor(banco.host());
+    TRIRiTitulo& t = titulo(QStringLiteral("12345678"));
+    t.setCarteira(QStringLiteral("109"));
+    t.setDataDocumento(QDate(2030, 1, 2));
+    EXPECT_EQ(enviarErro(), "Erro: Scope não Informado");
+    cws.setScope(QStringLiteral("readonly"));
+
+    TBoletoWS ws(boleto);
+    ASSERT_TRUE(ws.Enviar());
+    const QStringList pedidos = banco.pedidos("POST /router-gateway-app/public/codigo_barras/registro bearer:tk-1 app:11222333000181 ");
+    ASSERT_EQ(pedidos.size(), 1);
+    const QJsonObject corpo = QJsonDocument::fromJson(pedidos[0].section(' ', 4).toUtf8()).object();
+    EXPECT_EQ(corpo.value("tipo_ambiente").toInt(), 1);
+    EXPECT_EQ(corpo.value("valor_cobrado").toString(), "00000000000015050");
+    EXPECT_EQ(corpo.value("especie").toString(), "01");
+    EXPECT_EQ(corpo.value("tipo_carteira_titulo").toInt(), 109);
+    EXPECT_EQ(corpo.value("beneficiario").toObject().value("conta_beneficiario").toString(), "0056789");
+    EXPECT_EQ(corpo.value("pagador").toObject().value("cep_pagador").toString(), "01234567");
+    EXPECT_EQ(corpo.value("grupo_desconto").toArray(), (QJsonArray{QJsonObject{{"tipo_desconto", 0}}}));
+    EXPECT_EQ(corpo.value("recebimento_divergente").toObject(), (QJsonObject{{"tipo_autorizacao_recebimento", "1"}}));
+
+    TRetornoEnvioClass& leitor = *ws.RetornoBanco();
+    ASSERT_TRUE(leitor.RetornoEnvio(0));
+    const TRIRiBoletoTituloRet& r = t.RetornoWeb().DadosRet.TituloRet;
+    EXPECT_EQ(r.NossoNumero, "12345678");
+    EXPECT_EQ(t.RetornoWeb().DadosRet.IDBoleto.NossoNum, "12345678");
+    EXPECT_EQ(r.ValorDocumento, Money::fromDouble(150.5));
+    EXPECT_EQ(r.Mensagem, QStringList{"ATÉ O VENCIMENTO PAGUE EM QUALQUER BANCO"});
+
+    // The bank's refusal read into the return: code, message and one rejection per detail.
+    t.Sacado().setCNPJCPF(QString());
+    EXPECT_FALSE(ws.Enviar());
+    TRIRiBoletoRetornoWS recusa;
+    ASSERT_TRUE(leitor.LerRetorno(recusa));
+    EXPECT_EQ(recusa.CodRetorno, "400");
+    EXPECT_EQ(recusa.OriRetorno, "Erro de validação");
+    ASSERT_EQ(recusa.ListaRejeicao.size(), 1u);
+    EXPECT_EQ(recusa.ListaRejeicao[0].Campo, "cpf_cnpj_pagador");
+    EXPECT_EQ(banco.pedidos("POST /identity/").size(), 1);   // the token served both titles
 }
 
 TEST(RetornoWSTest, AssignAppendsRejectionsAndKeepsTheFee) {

@@ -3,6 +3,7 @@
 // form-encoded in the body), then, with that bearer token and the application key header, the
 // registration (POST), change and write-off (PATCH) of slips of workspace "ws-01" and the detail
 // query (GET /bills). Registered slips are kept, so a write-off of a registered slip says "BAIXADO".
+// It also answers as Itaú's registration service does (see responderItau).
 //
 // Words in the path before the API path tell the server how to misbehave: lento=MS (answer after MS
 // ms), queda (read the request, then drop the connection), malformado (a cut JSON body with the
@@ -51,6 +52,7 @@ const QByteArray kWorkspace = "ws-01";
 
 struct Pedido {
     QByteArray metodo, caminho, auth, app, corpo;
+    QByteArray basico, chave;   // Basic credentials and "itau-chave" (Itaú)
 };
 
 struct Resposta {
@@ -89,8 +91,46 @@ Resposta erro(int status, const QString& campo, const QString& mensagem) {
                           {"_errors", QJsonArray{QJsonObject{{"_code", "ERR-" + campo}, {"_field", campo}, {"_message", mensagem}}}}})};
 }
 
+// Itaú: a token for "app-itau:segredo-itau" (Basic) with scope "readonly", then the registration with
+// the token in "access_token", the company key "chave-itau" and the beneficiary's CNPJ.
+Resposta responderItau(const Pedido& p, bool expirado) {
+    const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho == "/identity/connect/token") {
+        const QUrlQuery q(QString::fromLatin1(p.corpo));
+        if (p.basico != "app-itau:segredo-itau" || q.queryItemValue("scope") != "readonly")
+            return {401, json({{"error_title", "Credenciais inválidas"}})};
+        const QByteArray token = "tk-" + QByteArray::number(g_proximo++);
+        g_tokens.insert(token);
+        return {200, json({{"access_token", QString::fromLatin1(token)}, {"expires_in", expirado ? 0 : 900}})};
+    }
+    if (!p.auth.startsWith("bearer:") || !g_tokens.contains(p.auth.mid(7))) return {401, QByteArray()};
+    if (p.chave != "chave-itau") return {403, QByteArray()};
+    const QJsonObject b = QJsonDocument::fromJson(p.corpo).object();
+    const QJsonObject pagador = b.value("pagador").toObject();
+    if (pagador.value("cpf_cnpj_pagador").toString().isEmpty())
+        return {400, json({{"codigo", "400"},
+                           {"mensagem", "Erro de validação"},
+                           {"detalhes", QJsonArray{QJsonObject{{"mensagem", QJsonObject{{"campo", "cpf_cnpj_pagador"},
+                                                                                         {"mensagem", "obrigatório"},
+                                                                                         {"valor", ""}}}}}}})};
+    const QString nn = b.value("nosso_numero").toString();
+    return {200, json({{"pagador", QJsonObject{{"cpf_cnpj_pagador", pagador.value("cpf_cnpj_pagador")},
+                                                {"nome_razao_social_pagador", pagador.value("nome_pagador")}}},
+                       {"sacador_avalista", QJsonObject{}},
+                       {"codigo_barras", "34191" + nn.rightJustified(39, '0')},
+                       {"numero_linha_digitavel", "34191." + nn.rightJustified(42, '0')},
+                       {"nosso_numero", nn},
+                       {"vencimento_titulo", b.value("data_vencimento")},
+                       {"tipo_carteira_titulo", QString::number(b.value("tipo_carteira_titulo").toInt())},
+                       {"valor_titulo", QString::number(b.value("valor_cobrado").toString().toLongLong() / 100.0, 'f', 2).replace('.', ',')},
+                       {"local_pagamento", "ATÉ O VENCIMENTO PAGUE EM QUALQUER BANCO"},
+                       {"codigo_mensagem_erro", ""}})};
+}
+
 Resposta responder(const Pedido& p, bool expirado) {
     const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho == "/identity/connect/token" || caminho == "/router-gateway-app/public/codigo_barras/registro")
+        return responderItau(p, expirado);
     if (p.metodo == "POST" && caminho == "/auth/oauth/v2/token") {
         const QUrlQuery q(QString::fromLatin1(p.corpo));
         const QByteArray id = QUrl::fromPercentEncoding(q.queryItemValue("client_id", QUrl::FullyEncoded).toLatin1()).toUtf8();
@@ -176,6 +216,10 @@ private:
             if (nome == "content-length") tamanho = valor.toInt();
             if (nome == "x-application-key") p.app = valor;
             if (nome == "authorization" && valor.startsWith("Bearer ")) p.auth = "bearer:" + valor.mid(7);
+            if (nome == "authorization" && valor.startsWith("Basic ")) p.basico = QByteArray::fromBase64(valor.mid(6));
+            if (nome == "access_token") p.auth = "bearer:" + valor;
+            if (nome == "itau-chave") p.chave = valor;
+            if (nome == "identificador") p.app = valor;
         }
         if (m_buf.size() < fim + 4 + tamanho) return;
         p.corpo = m_buf.mid(fim + 4, tamanho);
@@ -191,7 +235,7 @@ private:
             caminho = caminho.mid(seg.size() + 1);
         }
         // Misbehaviour hits the collection API; a word prefixed "token-" hits the token request instead.
-        const bool token = antes(caminho, '?') == "/auth/oauth/v2/token";
+        const bool token = antes(caminho, '?') == "/auth/oauth/v2/token" || antes(caminho, '?') == "/identity/connect/token";
         int atraso = 0, forcado = 0;
         bool queda = false, malformado = false, recusa = false, expirado = false, comprimido = false, vazio = false;
         for (QByteArray seg : palavras) {

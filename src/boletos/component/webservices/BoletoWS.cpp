@@ -3,6 +3,7 @@
 #include "boletos/component/Boleto.h"
 #include "boletos/component/Windows1252.h"
 #include "boletos/component/webservices/BoletoWSREST.h"
+#include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
 #include "platform/net/HttpClient.h"
 
@@ -103,7 +104,11 @@ void TBoletoWS::SelecionarClassesBanco(TRIRiTipoCobranca ABanco) {
     bool ok = false;
     int N = versao.toInt(&ok);
     if (!ok) N = 0;
-    if (ABanco == cobSantander && (V == QLatin1String("V1") || N == 1)) {
+    if (ABanco == cobItau) {
+        // Also for "V2": the other Itaú service is not offered, so its settings use this one.
+        FBoletoWSClass = std::make_unique<TBoletoW_Itau>(*this);
+        FRetornoBanco = std::make_unique<TRetornoEnvio_Itau>(FBoleto);
+    } else if (ABanco == cobSantander && (V == QLatin1String("V1") || N == 1)) {
         FBoletoWSClass = std::make_unique<TBoletoW_Santander_API>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Santander_API>(FBoleto);
     } else {
