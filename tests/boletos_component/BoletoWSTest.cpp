@@ -8,6 +8,7 @@
 #include "boletos/component/webservices/BoletoWS.h"
 #include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
+#include "boletos/component/webservices/SicoobAPI.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ TEST_F(BoletoWSTest, DispatcherChoosesTheClientByBankAndServiceVersion) {
         {cobSantander, "V1", "TBoletoW_Santander_API"}, {cobSantander, "v1", "TBoletoW_Santander_API"},
         {cobSantander, "1", "TBoletoW_Santander_API"},  {cobSantander, "1.2", "TBoletoWSClass"},
         {cobItau, "1.2", "TBoletoW_Itau"},              {cobItau, "V1", "TBoletoW_Itau"},
+        {cobBancoSicoob, "1.2", "TBoletoW_Sicoob"},     {cobBancoob, "V1", "TBoletoW_Sicoob"},
         {cobBradesco, "V1", "TBoletoWSClass"},          {cobBancoDoBrasil, "V1", "TBoletoWSClass"},
     };
     for (const Caso& c : casos) {
@@ -364,6 +366,57 @@ TEST_F(BoletoWSTest, ItauRegistrationWithBasicTokenCompanyKeyAndItsReplyRead) {
     ASSERT_EQ(recusa.ListaRejeicao.size(), 1u);
     EXPECT_EQ(recusa.ListaRejeicao[0].Campo, "cpf_cnpj_pagador");
     EXPECT_EQ(banco.pedidos("POST /identity/").size(), 1);   // the token served both titles
+}
+
+TEST_F(BoletoWSTest, SicoobRegistrationInSandboxAndProductionAndItsReplyRead) {
+    test::BancoLocal banco;
+    boleto.Banco().setTipoCobranca(cobBancoSicoob);
+    preencherCedente(boleto);
+    boleto.Cedente().setCodigoCedente(QStringLiteral("123456"));
+    boleto.Cedente().setModalidade(QStringLiteral("1"));
+    TRIRiCedenteWS& cws = boleto.Cedente().CedenteWS();
+    cws.setClientID(QStringLiteral("coop-1"));
+    cws.setClientSecret(QString());
+    cws.setScope(QStringLiteral("cobranca_boletos_incluir"));
+    TRIRiWebService& ws = boleto.Configuracoes().WebService();
+    ws.setServidor(banco.host());
+    TRIRiTitulo& t = titulo(QStringLiteral("1234"));
+
+    // The sandbox takes the bank's fixed token: no token request.
+    {
+        TBoletoWS d(boleto);
+        ASSERT_TRUE(d.Enviar());
+        EXPECT_TRUE(banco.pedidos("POST /auth/").isEmpty());
+        const QStringList pedidos = banco.pedidos("POST /sicoob/sandbox/cobranca-bancaria/v2/boletos bearer:7d2e5a90");
+        ASSERT_EQ(pedidos.size(), 1);
+        const QJsonArray corpo = QJsonDocument::fromJson(pedidos[0].section(' ', 4).toUtf8()).array();
+        ASSERT_EQ(corpo.size(), 1);
+        const QJsonObject b = corpo.first().toObject();
+        EXPECT_EQ(b.value("numeroContrato").toInt(), 123456);
+        EXPECT_EQ(b.value("numeroContaCorrente").toInteger(), 567890);
+        EXPECT_EQ(b.value("valor").toDouble(), 150.5);
+        EXPECT_TRUE(b.value("dataVencimento").toString().startsWith("2030-02-01T00:00:00"));
+        EXPECT_EQ(b.value("tipoJurosMora").toInt(), 1);
+        ASSERT_TRUE(d.RetornoBanco()->RetornoEnvio(0));
+        EXPECT_EQ(t.RetornoWeb().DadosRet.TituloRet.EMV.left(14), "00020101021226");
+        EXPECT_EQ(t.RetornoWeb().DadosRet.TituloRet.ValorDocumento, Money::fromDouble(150.5));
+        EXPECT_TRUE(t.RetornoWeb().ListaRejeicao.empty());
+    }
+    // Production asks for a token with the client id (and the id as secret).
+    ws.setAmbiente(taProducao);
+    t.Sacado().setCNPJCPF(QString());
+    TBoletoWS d(boleto);
+    EXPECT_FALSE(d.Enviar());
+    ASSERT_EQ(banco.pedidos("POST /auth/realms/cooperado/protocol/openid-connect/token").size(), 1);
+    EXPECT_EQ(banco.pedidos("POST /cobranca-bancaria/v2/boletos bearer:tk-1 app:coop-1").size(), 1);
+    EXPECT_EQ(cws.ClientSecret(), "coop-1");
+    TRIRiBoletoRetornoWS recusa;
+    d.RetornoBanco()->LerRetorno(recusa);
+    ASSERT_EQ(recusa.ListaRejeicao.size(), 1u);
+    EXPECT_EQ(recusa.ListaRejeicao[0].Codigo, "5001");
+    // A query of the whole list is not offered by this client.
+    ws.setOperacao(tpConsulta);
+    EXPECT_EQ(enviarErro(), "Erro: TBoletoW_SicoobOperação CONSULTA_BOLETO nao Implementado para este Banco");
 }
 
 TEST(RetornoWSTest, AssignAppendsRejectionsAndKeepsTheFee) {

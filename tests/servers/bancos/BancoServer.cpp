@@ -3,7 +3,8 @@
 // form-encoded in the body), then, with that bearer token and the application key header, the
 // registration (POST), change and write-off (PATCH) of slips of workspace "ws-01" and the detail
 // query (GET /bills). Registered slips are kept, so a write-off of a registered slip says "BAIXADO".
-// It also answers as Itaú's registration service does (see responderItau).
+// It also answers as Itaú's registration service and Sicoob's collection API do (responderItau,
+// responderSicoob).
 //
 // Words in the path before the API path tell the server how to misbehave: lento=MS (answer after MS
 // ms), queda (read the request, then drop the connection), malformado (a cut JSON body with the
@@ -127,8 +128,45 @@ Resposta responderItau(const Pedido& p, bool expirado) {
                        {"codigo_mensagem_erro", ""}})};
 }
 
+// Sicoob: in production a token for client "coop-1" (form body, scope "cobranca_boletos_incluir"),
+// in the sandbox the bank's fixed token; then the registration of a JSON list of one slip, with the
+// client id header.
+Resposta responderSicoob(const Pedido& p, bool expirado) {
+    const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho == "/auth/realms/cooperado/protocol/openid-connect/token") {
+        const QUrlQuery q(QString::fromLatin1(p.corpo));
+        if (q.queryItemValue("client_id") != "coop-1" || q.queryItemValue("grant_type") != "client_credentials")
+            return {401, json({{"error", "unauthorized_client"}, {"error_description", "Cliente inválido"}})};
+        const QByteArray token = "tk-" + QByteArray::number(g_proximo++);
+        g_tokens.insert(token);
+        return {200, json({{"access_token", QString::fromLatin1(token)}, {"expires_in", expirado ? 0 : 300}})};
+    }
+    const bool sandbox = caminho.startsWith("/sicoob/sandbox/");
+    const QByteArray token = p.auth.mid(7);
+    if (!(sandbox ? token == "7d2e5a90-b4c1-4f8e-a3d6-0e92b7c4f1a8" : g_tokens.contains(token)))
+        return {401, json({{"httpCode", "401"}, {"httpMessage", "Unauthorized"}, {"moreInformation", "Token inválido"}})};
+    if (p.app != "coop-1") return {403, QByteArray()};
+    if (p.metodo == "POST" && caminho.endsWith("/cobranca-bancaria/v2/boletos")) {
+        const QJsonArray lista = QJsonDocument::fromJson(p.corpo).array();
+        if (lista.size() != 1) return {400, json({{"mensagens", QJsonArray{QJsonObject{{"codigo", "1"}, {"mensagem", "Lista inválida"}}}}})};
+        const QJsonObject b = lista.first().toObject();
+        if (b.value("pagador").toObject().value("numeroCpfCnpj").toString().isEmpty())
+            return {400, json({{"mensagens", QJsonArray{QJsonObject{{"codigo", "5001"}, {"mensagem", "CPF/CNPJ do pagador obrigatório"}}}}})};
+        const QString nn = QString::number(b.value("nossoNumero").toInteger());
+        QJsonObject boleto = b;
+        boleto.insert("codigoBarras", "75691" + nn.rightJustified(39, '0'));
+        boleto.insert("linhaDigitavel", "75691." + nn.rightJustified(42, '0'));
+        boleto.insert("qrCode", "00020101021226" + nn);
+        return {200, json({{"resultado", QJsonArray{QJsonObject{{"status", QJsonObject{{"codigo", 200}, {"mensagem", "OK"}}},
+                                                                  {"boleto", boleto}}}}})};
+    }
+    return {404, QByteArray()};
+}
+
 Resposta responder(const Pedido& p, bool expirado) {
     const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho.startsWith("/auth/realms/") || caminho.startsWith("/sicoob/") || caminho.startsWith("/cobranca-bancaria/"))
+        return responderSicoob(p, expirado);
     if (caminho == "/identity/connect/token" || caminho == "/router-gateway-app/public/codigo_barras/registro")
         return responderItau(p, expirado);
     if (p.metodo == "POST" && caminho == "/auth/oauth/v2/token") {
@@ -219,7 +257,7 @@ private:
             if (nome == "authorization" && valor.startsWith("Basic ")) p.basico = QByteArray::fromBase64(valor.mid(6));
             if (nome == "access_token") p.auth = "bearer:" + valor;
             if (nome == "itau-chave") p.chave = valor;
-            if (nome == "identificador") p.app = valor;
+            if (nome == "identificador" || nome == "client_id") p.app = valor;
         }
         if (m_buf.size() < fim + 4 + tamanho) return;
         p.corpo = m_buf.mid(fim + 4, tamanho);
@@ -235,7 +273,7 @@ private:
             caminho = caminho.mid(seg.size() + 1);
         }
         // Misbehaviour hits the collection API; a word prefixed "token-" hits the token request instead.
-        const bool token = antes(caminho, '?') == "/auth/oauth/v2/token" || antes(caminho, '?') == "/identity/connect/token";
+        const bool token = antes(caminho, '?').endsWith("/token");
         int atraso = 0, forcado = 0;
         bool queda = false, malformado = false, recusa = false, expirado = false, comprimido = false, vazio = false;
         for (QByteArray seg : palavras) {

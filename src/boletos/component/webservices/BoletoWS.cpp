@@ -5,6 +5,7 @@
 #include "boletos/component/webservices/BoletoWSREST.h"
 #include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
+#include "boletos/component/webservices/SicoobAPI.h"
 #include "platform/net/HttpClient.h"
 
 #include <QDateTime>
@@ -108,6 +109,10 @@ void TBoletoWS::SelecionarClassesBanco(TRIRiTipoCobranca ABanco) {
         // Also for "V2": the other Itaú service is not offered, so its settings use this one.
         FBoletoWSClass = std::make_unique<TBoletoW_Itau>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Itau>(FBoleto);
+    } else if (ABanco == cobBancoSicoob || ABanco == cobBancoob) {
+        // Also for "V3": the other Sicoob service is not offered, so its settings use this one.
+        FBoletoWSClass = std::make_unique<TBoletoW_Sicoob>(*this);
+        FRetornoBanco = std::make_unique<TRetornoEnvio_Sicoob>(FBoleto);
     } else if (ABanco == cobSantander && (V == QLatin1String("V1") || N == 1)) {
         FBoletoWSClass = std::make_unique<TBoletoW_Santander_API>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Santander_API>(FBoleto);

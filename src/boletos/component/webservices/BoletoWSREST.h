@@ -34,6 +34,7 @@ public:
     TfscTipoAmbiente Ambiente() const { return FAmbiente; }
     QString ClientID() const;
     QString ClientSecret() const;
+    void setClientSecret(const QString& v) { FClientSecret = v; }
     const QString& Token() const { return FToken; }
     const QDateTime& Expire() const { return FExpire; }
     const QString& ErroComunicacao() const { return FErroComunicacao; }
