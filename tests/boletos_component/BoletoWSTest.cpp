@@ -82,7 +82,7 @@ TEST_F(BoletoWSTest, DispatcherChoosesTheClientByBankAndServiceVersion) {
     };
     const Caso casos[] = {
         {cobSantander, "V1", "TBoletoW_Santander_API"}, {cobSantander, "v1", "TBoletoW_Santander_API"},
-        {cobSantander, "1", "TBoletoW_Santander_API"},  {cobSantander, "1.2", "TBoletoWSClass"},
+        {cobSantander, "1", "TBoletoW_Santander_API"},  {cobSantander, "1.2", "TBoletoW_Santander"},
         {cobItau, "1.2", "TBoletoW_Itau"},              {cobItau, "V1", "TBoletoW_Itau"},
         {cobBancoSicoob, "1.2", "TBoletoW_Sicoob"},     {cobBancoob, "V1", "TBoletoW_Sicoob"},
         {cobBradesco, "V1", "TBoletoWSClass"},          {cobBancoDoBrasil, "V1", "TBoletoWSClass"},
@@ -417,6 +417,37 @@ TEST_F(BoletoWSTest, SicoobRegistrationInSandboxAndProductionAndItsReplyRead) {
     // A query of the whole list is not offered by this client.
     ws.setOperacao(tpConsulta);
     EXPECT_EQ(enviarErro(), "Erro: TBoletoW_SicoobOperação CONSULTA_BOLETO nao Implementado para este Banco");
+}
+
+TEST_F(BoletoWSTest, SantanderSoapRegistrationPostsTheEnvelopeAndReadsTheAnswer) {
+    test::BancoLocal banco;
+    boleto.Configuracoes().WebService().setVersaoDF(QStringLiteral("1.2"));
+    boleto.Configuracoes().WebService().setServidor(banco.host());
+    TRIRiTitulo& t = titulo(QStringLiteral("1"));
+    t.setNumeroDocumento(QStringLiteral("NF<1>&"));
+    t.setParcela(2);
+    t.setDataDocumento(QDate(2030, 1, 2));
+    t.Mensagem() << QStringLiteral("TICKET-123");
+    TBoletoWS ws(boleto);
+    ASSERT_TRUE(ws.Enviar());
+    const QStringList pedidos = banco.pedidos("POST /ymbsrv/CobrancaV3EndpointService");
+    ASSERT_EQ(pedidos.size(), 1);
+    // The data escaped inside the envelope; the sandbox environment.
+    EXPECT_TRUE(pedidos[0].contains("<soapenv:Header/><soapenv:Body><impl:registraTitulo><dto><dtNsu>02012030</dtNsu>"
+                                    "<estacao>app-santander</estacao><nsu>NF&lt;1&gt;&amp;2</nsu><ticket>TICKET-123</ticket>"
+                                    "<tpAmbiente>T</tpAmbiente></dto></impl:registraTitulo></soapenv:Body>"))
+        << pedidos[0].toStdString();
+    ASSERT_TRUE(ws.RetornoBanco()->RetornoEnvio(0));
+    const TRIRiBoletoRetornoWS& r = t.RetornoWeb();
+    EXPECT_EQ(r.DadosRet.ControleNegocial.NSU, "NF<1>&2");
+    EXPECT_EQ(r.DadosRet.IDBoleto.LinhaDig, "03399.12345");
+    EXPECT_EQ(r.DadosRet.Excecao, "00000 - Título registrado & aceito");
+
+    // A fault of the service is an error with the bank's status kept for the message.
+    t.Mensagem().clear();
+    const QString erro = enviarErro();
+    EXPECT_TRUE(erro.startsWith("Erro: 0\r\nHTTP_Code=500 <soapenv:Envelope")) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith("\r\nErro HTTP 500 do serviço do banco.")) << erro.toStdString();
 }
 
 TEST(RetornoWSTest, AssignAppendsRejectionsAndKeepsTheFee) {

@@ -163,8 +163,30 @@ Resposta responderSicoob(const Pedido& p, bool expirado) {
     return {404, QByteArray()};
 }
 
+// Santander's SOAP registration: the ticket of the title in the "dto" group; a registration without
+// a ticket is a SOAP fault with status 500.
+QByteArray entre(const QByteArray& xml, const QByteArray& tag) {
+    const int a = xml.indexOf("<" + tag + ">");
+    const int b = xml.indexOf("</" + tag + ">");
+    return a < 0 || b < a ? QByteArray() : xml.mid(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+Resposta responderSoap(const Pedido& p) {
+    const QByteArray env = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>";
+    const QByteArray fim = "</soapenv:Body></soapenv:Envelope>";
+    if (entre(p.corpo, "ticket").isEmpty())
+        return {500, env + "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>Ticket inválido</faultstring>"
+                           "</soapenv:Fault>" + fim};
+    const QByteArray nsu = entre(p.corpo, "nsu");
+    return {200, env + "<ns2:registraTituloResponse xmlns:ns2=\"http://impl.webservice.ymb.app.bsbr.altec.com/\"><return>"
+                       "<NSU>" + nsu + "</NSU><nossoNumero>" + nsu.right(7) + "</nossoNumero><linDig>03399.12345</linDig>"
+                       "<cdBarra>0339912345</cdBarra><descricaoErro>00000 - Título registrado &amp; aceito</descricaoErro>"
+                       "</return></ns2:registraTituloResponse>" + fim};
+}
+
 Resposta responder(const Pedido& p, bool expirado) {
     const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho == "/ymbsrv/CobrancaV3EndpointService") return responderSoap(p);
     if (caminho.startsWith("/auth/realms/") || caminho.startsWith("/sicoob/") || caminho.startsWith("/cobranca-bancaria/"))
         return responderSicoob(p, expirado);
     if (caminho == "/identity/connect/token" || caminho == "/router-gateway-app/public/codigo_barras/registro")

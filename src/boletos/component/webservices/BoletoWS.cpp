@@ -5,6 +5,7 @@
 #include "boletos/component/webservices/BoletoWSREST.h"
 #include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
+#include "boletos/component/webservices/SantanderSOAP.h"
 #include "boletos/component/webservices/SicoobAPI.h"
 #include "platform/net/HttpClient.h"
 
@@ -116,8 +117,11 @@ void TBoletoWS::SelecionarClassesBanco(TRIRiTipoCobranca ABanco) {
     } else if (ABanco == cobSantander && (V == QLatin1String("V1") || N == 1)) {
         FBoletoWSClass = std::make_unique<TBoletoW_Santander_API>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Santander_API>(FBoleto);
+    } else if (ABanco == cobSantander) {
+        FBoletoWSClass = std::make_unique<TBoletoW_Santander>(*this);
+        FRetornoBanco = std::make_unique<TRetornoEnvio_Santander>(FBoleto);
     } else {
-        // Banks (or service versions) without an online client here: the first send says so.
+        // Banks without an online client here: the first send says so.
         FBoletoWSClass = std::make_unique<TBoletoWSClass>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvioClass>(FBoleto);
     }
