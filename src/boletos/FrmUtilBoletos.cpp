@@ -1,6 +1,8 @@
 #include "boletos/FrmUtilBoletos.h"
 
 #include "boletos/PixPayload.h"
+#include "boletos/component/BoletoException.h"
+#include "boletos/component/webservices/BoletoWS.h"
 #include "boletos/SlipNumbers.h"
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
@@ -243,7 +245,8 @@ QString TFrmUtilBoletos::FinalizaBoletos(const QString& Operacao, const QString&
     }
     if (Operacao == QLatin1String("Registrar")) {
         if (!Registra_BoletoWS(QDir::currentPath()))
-            throw core::UserMessageError(QStringLiteral("Ocorreu um erro ao registrar os boletos on-line"));
+            throw core::UserMessageError(QStringLiteral("Ocorreu um erro ao registrar os boletos on-line\r") +
+                                         m_registrationErrors.join(QLatin1Char('\r')));
         return {};
     }
     m_layout.setMostrarPreview(Operacao == QLatin1String("Visualizar"));
@@ -285,6 +288,24 @@ void GravaBoleto(core::AppContext& ctx, const QString& NroBanco, const QString& 
         throw core::UserMessageError(QStringLiteral("O título %1 não existe mais; o boleto não foi gravado.").arg(NReg));
 }
 
+bool EnviarAoBanco(TRIRiBoleto& boleto, const SlipWebServiceSettings& s, QStringList& replies) {
+    TRIRiWebService& ws = boleto.Configuracoes().WebService();
+    ws.setAmbiente(s.homologacao ? taHomologacao : taProducao);
+    ws.setOperacao(tpInclui);
+    ws.setVersaoDF(s.versao);
+    ws.setArquivoCRT(s.arquivoCRT);
+    ws.setArquivoKEY(s.arquivoKEY);
+    ws.setServidor(s.servidor);
+    if (s.timeOutMs > 0) ws.setTimeOut(s.timeOutMs);
+    const bool sent = boleto.Enviar();
+    for (int i = 0; i < boleto.TotalListaRetornoWeb(); ++i) replies << boleto.GetListaRetornoWeb(i).JSON;
+    return sent;
+}
+
+bool TFrmUtilBoletos::RegistroOnline(const SlipAccount& a) {
+    return TBoletoWS::TemCliente(collectionType(a.bank(), cobNenhum), QStringLiteral("V1"));
+}
+
 bool TFrmUtilBoletos::Config_BoletoWs(const SlipAccount& a) {
     TRIRiCedenteWS& ws = m_boleto.Cedente().CedenteWS();
     ws.setClientID(a.cli_id);
@@ -302,6 +323,7 @@ bool TFrmUtilBoletos::Config_BoletoWs(const SlipAccount& a) {
     m_ws.homologacao = a.ambiente != 0;
     m_ws.arquivoCRT = a.arq_crt;
     m_ws.arquivoKEY = a.arq_key;
+    m_ws.servidor = a.url_ws;
     m_ws.versao = QStringLiteral("V1");
     m_ws.timeOutMs = 20000;
     m_boleto.setHomologacao(m_ws.homologacao);
@@ -310,14 +332,16 @@ bool TFrmUtilBoletos::Config_BoletoWs(const SlipAccount& a) {
 
 bool TFrmUtilBoletos::Registra_BoletoWS(const QString& replyFolder) {
     m_registrationErrors.clear();
-    if (!m_send) {
-        m_registrationErrors << QStringLiteral("Registro on-line de boletos não disponível.");
-        return false;
-    }
     // The account's own settings always apply, so test titles never reach a production service.
     Config_BoletoWs(m_account);
     QStringList replies;
-    const bool sent = m_send(m_boleto, m_ws, replies);
+    bool sent = false;
+    try {
+        sent = m_send ? m_send(m_boleto, m_ws, replies) : EnviarAoBanco(m_boleto, m_ws, replies);
+    } catch (const ERIRiBoletoException& e) {
+        m_registrationErrors << e.mensagem();
+        return false;
+    }
     bool allTitles = true;
     for (int i = 0; i < m_boleto.ListadeBoletos().Count(); ++i) {
         TRIRiTitulo& t = m_boleto.ListadeBoletos()[i];

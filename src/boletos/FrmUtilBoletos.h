@@ -35,8 +35,13 @@ struct SlipTitle {
 struct SlipWebServiceSettings {
     bool homologacao = true;
     QString arquivoCRT, arquivoKEY, versao = QStringLiteral("1.2");
+    QString servidor;   // the account's own service address (empty: the bank's)
     int timeOutMs = 0;
 };
+
+// Registers the component's titles at the bank with the account's settings (the slip component's
+// Enviar); the raw reply of each title comes back in replies. Errors propagate as ERIRiBoletoException.
+bool EnviarAoBanco(TRIRiBoleto& boleto, const SlipWebServiceSettings& settings, QStringList& replies);
 
 // Writes the slip columns of one receivable; throws db::DbError when the write fails and
 // core::UserMessageError when the receivable is gone. An invalid DtDocto means today.
@@ -87,14 +92,18 @@ public:
     // The receivable lines of a single or grouped slip, appended to lines.
     void ObsAvulso(QStringList& lines, const QString& NF, const QString& NPed, const QString& Compl, int Grupo);
 
-    // Registration at the bank's web service. The bank clients come with the web-service layer; until
-    // then a caller supplies the send: it returns the send's result and the raw JSON reply of each title.
+    // Registration at the bank's web service: by default the slip component's own send (see
+    // EnviarAoBanco); a caller may supply another. It returns the send's result and the raw JSON reply
+    // of each title.
     using WebServiceSend = std::function<bool(TRIRiBoleto&, const SlipWebServiceSettings&, QStringList& replies)>;
     void setWebServiceSend(WebServiceSend send) { m_send = std::move(send); }
     // Copies the account's credentials, PIX key and environment into the component.
     bool Config_BoletoWs(const SlipAccount& account);
+    // Whether the account's bank registers slips online here.
+    static bool RegistroOnline(const SlipAccount& account);
     // Sends the title list; each reply's "qrCodePix" becomes the title's third instruction and the reply
-    // is kept as "RetBolPix_" + index + ".txt" in replyFolder. False when the send or any title failed.
+    // is kept as "RetBolPix_" + index + ".txt" in replyFolder. False when the send or any title failed;
+    // registrationErrors() then says why (the bank's refusal included).
     bool Registra_BoletoWS(const QString& replyFolder);
     QStringList registrationErrors() const { return m_registrationErrors; }
 

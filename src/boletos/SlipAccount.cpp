@@ -29,6 +29,7 @@ SlipAccount readAccount(const db::Query& q) {
     a.key_user = q.str(QStringLiteral("key_user"));
     a.arq_crt = q.str(QStringLiteral("arq_crt"));
     a.arq_key = q.str(QStringLiteral("arq_key"));
+    a.url_ws = q.str(QStringLiteral("url_ws")).trimmed();
     a.multa = q.toDouble(QStringLiteral("multa"));
     a.juros = q.toDouble(QStringLiteral("juros"));
     a.seq = q.toDouble(QStringLiteral("seq"));

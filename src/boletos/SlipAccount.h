@@ -12,7 +12,7 @@ namespace zc::boletos {
 
 struct SlipAccount {
     QString filial, codigo, nome, agencia, conta, convenio, carteira, variacao, localpg, tdias, tipoimp, impbol,
-        benef, chave_pix, cli_id, cli_secret, key_user, arq_crt, arq_key;
+        benef, chave_pix, cli_id, cli_secret, key_user, arq_crt, arq_key, url_ws;
     double multa = 0, juros = 0, seq = 0;
     bool cob_reg = false, protestar = false, pix = false;
     int diasprot = 0, tipo_pix = 0, ambiente = 1;

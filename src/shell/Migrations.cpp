@@ -216,6 +216,7 @@ void Migrations::alteracoesBancoDados() {
         addColumn("edi", "comprador", "BIT");
         addColumn("edi", "vendedor", "BIT");
     }
+    if (!probe(QStringLiteral("SELECT url_ws FROM configbol LIMIT 1"))) addColumn("configbol", "url_ws", "VARCHAR(120)");
     if (!probe(QStringLiteral("SELECT npedcli FROM ctrped LIMIT 1"))) addColumn("ctrped", "npedcli", "VARCHAR(20)");
     if (!probe(QStringLiteral("SELECT url_api FROM edi LIMIT 1"))) addColumn("edi", "url_api", "VARCHAR(100)");
     if (!probe(QStringLiteral("SELECT url_mp FROM tab_mp LIMIT 1"))) addColumn("tab_mp", "url_mp", "VARCHAR(255)");

@@ -1,6 +1,7 @@
 #include "boletos/component/Boleto.h"
 
 #include "boletos/component/BoletoException.h"
+#include "boletos/component/webservices/BoletoWS.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -422,6 +423,34 @@ TRIRiTipoCobranca TRIRiBoleto::GetTipoCobranca(int NumeroBanco, const QString& C
     default:
         throw ERIRiBoletoException(
             QStringLiteral("Erro ao configurar o tipo de cobrança.\r\nNúmero do Banco inválido: %1").arg(NumeroBanco));
+    }
+}
+
+}  // namespace zc::boletos
+
+namespace zc::boletos {
+
+TRIRiBoletoRetornoWS& TRIRiBoleto::CriarRetornoWebNaLista() {
+    m_listaConsulta.push_back(std::make_unique<TRIRiBoletoRetornoWS>());
+    return *m_listaConsulta.back();
+}
+
+bool TRIRiBoleto::Enviar() {
+    if (m_configuracoes.WebService().Operacao() != tpConsulta && m_titulos.isEmpty())
+        throw ERIRiBoletoException(QStringLiteral("Lista de Boletos está vazia"));
+    ChecarDadosObrigatorios();
+    std::unique_ptr<TBoletoWS> ws;
+    try {
+        ws = std::make_unique<TBoletoWS>(*this);
+        m_listaConsulta.clear();
+        return ws->Enviar();
+    } catch (const std::exception& e) {
+        const QString mensagem = QString::fromStdString(e.what());
+        const TRetornoEnvioClass* r = ws ? ws->RetornoBanco() : nullptr;
+        if (!r || (r->CodRetorno == 0 && r->Msg.trimmed().isEmpty()))
+            throw ERIRiBoletoException(QStringLiteral("Erro: ") + mensagem);
+        // The bank's status of the latest exchange, and what stopped the send.
+        throw ERIRiBoletoException(QStringLiteral("Erro: %1\r\n%2\r\n").arg(r->CodRetorno).arg(r->Msg) + mensagem);
     }
 }
 

@@ -102,6 +102,26 @@ public:
 
     TRIRiTitulo& CriarTituloNaLista();
 
+    // Online registration (and the other operations of Configuracoes().WebService().Operacao()) at
+    // the bank's web service, title by title; each title's RetornoWeb receives the bank's answer.
+    // Errors come as ERIRiBoletoException whose text begins with "Erro: ".
+    bool Enviar();
+    bool EnviarBoleto() { return Enviar(); }
+    // The answers of a list query, one per title the bank listed; emptied at every send.
+    TListaRIRiBoletoRetornoWS& ListaConsultaRetornoWeb() { return m_listaConsulta; }
+    TRIRiBoletoRetornoWS& CriarRetornoWebNaLista();
+    int TotalListaRetornoWeb() const { return m_titulos.Count(); }
+    TRIRiBoletoRetornoWS& GetListaRetornoWeb(int Indice) { return m_titulos[Indice].RetornoWeb(); }
+
+    // Token events of the bank clients: before a token is requested a handler may hand one it kept
+    // (with its validity); afterwards it learns the token in use.
+    using AntesAutenticar = std::function<void(QString& aToken, QDateTime& aValidadeToken)>;
+    using DepoisAutenticar = std::function<void(const QString& aToken, const QDateTime& aValidadeToken)>;
+    const AntesAutenticar& OnAntesAutenticar() const { return m_antesAutenticar; }
+    void setOnAntesAutenticar(AntesAutenticar f) { m_antesAutenticar = std::move(f); }
+    const DepoisAutenticar& OnDepoisAutenticar() const { return m_depoisAutenticar; }
+    void setOnDepoisAutenticar(DepoisAutenticar f) { m_depoisAutenticar = std::move(f); }
+
     // Remittance of the title list in LayoutRemessa, built by the bank layout: written under the
     // returned full path only once the whole content was built (nothing is left on a failure).
     QString GerarRemessa(int NumeroRemessa);
@@ -169,6 +189,9 @@ private:
     int m_numeroArquivo = 0;
     QDate m_dataArquivo, m_dataCreditoLanc;
     std::function<QDateTime()> m_relogio;
+    TListaRIRiBoletoRetornoWS m_listaConsulta;
+    AntesAutenticar m_antesAutenticar;
+    DepoisAutenticar m_depoisAutenticar;
 };
 
 }  // namespace zc::boletos

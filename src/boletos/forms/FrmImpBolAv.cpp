@@ -112,9 +112,10 @@ TFrmImpBolAv::TFrmImpBolAv(core::AppContext& ctx, QWidget* parent) : core::TFrmM
     BtnEmail = button("BtnEmail", QStringLiteral("&Email"));
     BtnPdf = button("BtnPdf", QStringLiteral("&PDF"));
     BtnRegistrar = button("BtnRegistrar", QStringLiteral("&Registrar"));
-    // Online registration comes with the bank web services; mail needs the user's account.
+    // Mail needs the user's account; online registration a bank with a web-service client.
     BtnEmail->setEnabled(false);
     BtnRegistrar->setEnabled(false);
+    connect(BtnRegistrar, &QPushButton::clicked, this, [this] { BtnRegistrarClick(); });
     connect(BtnEmail, &QPushButton::clicked, this, [this] { BtnEmailClick(); });
     auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
     int at = 1;
@@ -193,6 +194,7 @@ void TFrmImpBolAv::CbBancoChange() {
     const std::optional<SlipAccount> a = chosenAccount();
     LblBanco->setText(a ? a->nome : QString());
     LblConta->setText(a ? QStringLiteral("Conta: ") + a->conta : QString());
+    BtnRegistrar->setEnabled(a && TFrmUtilBoletos::RegistroOnline(*a));
     if (!a) return;
     Memo->clear();
     if (a->diasprot > 0)
@@ -340,6 +342,7 @@ void TFrmImpBolAv::EnviarEmail(const net::MailAccount& account, const QString& A
 void TFrmImpBolAv::BtnVisClick() { issue(QStringLiteral("Visualizar")); }
 void TFrmImpBolAv::BtnImpClick() { issue(QStringLiteral("Imprimir")); }
 void TFrmImpBolAv::BtnPdfClick() { issue(QStringLiteral("PDF")); }
+void TFrmImpBolAv::BtnRegistrarClick() { issue(QStringLiteral("Registrar")); }
 
 void TFrmImpBolAv::BtnAgruparClick() {
     const std::optional<SlipAccount> account = chosenAccount();

@@ -42,6 +42,8 @@ public:
     void BtnVisClick() override;
     void BtnImpClick() override;
     void BtnPdfClick();
+    // Registers the marked slips at the bank's web service (banks with an online client only).
+    void BtnRegistrarClick();
     void BtnTodosClick();
     void BtnAgruparClick();
     void BtnDesagruparClick();

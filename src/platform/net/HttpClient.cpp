@@ -79,6 +79,13 @@ HttpResponse HttpClient::send(const HttpRequest& req) {
         curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, req.clientCertType.isEmpty() ? "P12" : req.clientCertType.constData());
         if (!req.clientKeyPassword.isEmpty()) curl_easy_setopt(curl, CURLOPT_KEYPASSWD, req.clientKeyPassword.constData());
     }
+    if (!req.clientKeyBlob.isEmpty()) {
+        curl_blob blob{const_cast<char*>(req.clientKeyBlob.constData()), size_t(req.clientKeyBlob.size()),
+                       CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_SSLKEY_BLOB, &blob);
+        curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE, "PEM");
+        if (!req.clientKeyPassword.isEmpty()) curl_easy_setopt(curl, CURLOPT_KEYPASSWD, req.clientKeyPassword.constData());
+    }
     if (!req.user.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resp.body);

@@ -33,6 +33,7 @@ struct HttpRequest {
     QString clientKeyFile;
     QByteArray clientCertBlob;   // the client certificate in memory (type clientCertType), never on disk
     QByteArray clientKeyPassword;
+    QByteArray clientKeyBlob;    // the client's private key in memory (PEM), never on disk
     QString user, password;      // basic authentication when user is not empty
 };
 
