@@ -107,6 +107,7 @@ void QuoteFollowUp::load() {
         it.desconto = q.toDouble(QStringLiteral("desconto"));
         it.author = q.str(QStringLiteral("author"));
         it.title = q.str(QStringLiteral("title"));
+        it.edition = q.str(QStringLiteral("edition")).trimmed();
         it.isbn1 = q.str(QStringLiteral("isbn1"));
         it.tpprod = q.str(QStringLiteral("tpprod"));
         it.prcusto = q.money(QStringLiteral("prcusto"));

@@ -36,7 +36,7 @@ inline const QString SoldOut = QStringLiteral("E");
 
 struct FollowUpItem {
     int nreg = 0;
-    QString nbook, shortn, di, filial, baixa, tpprod, isbn1, descricao, author, title;
+    QString nbook, shortn, di, filial, baixa, tpprod, isbn1, descricao, author, title, edition;
     Money prlista, prunit, prcusto;
     double desconto = 0;
     bool env = false;      // accepted by the customer (marked)

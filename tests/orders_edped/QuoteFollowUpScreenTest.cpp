@@ -14,6 +14,10 @@
 #include "orders/forms/FrmNaoAtend.h"
 #include "orders/forms/FrmSinal.h"
 #include "shell/forms/PendingActions.h"
+#include "core/forms/FrmPreview.h"
+#include "orders/TextReceipt.h"
+#include "orders_print/PrintCapture.h"
+#include "common/ModalWindow.h"
 
 #include <QButtonGroup>
 #include <QSpinBox>
@@ -400,6 +404,69 @@ TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
     EXPECT_TRUE(html.contains(QStringLiteral("DOM CASMURRO"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("O NOME DA ROSA")));
     EXPECT_TRUE(html.contains(QStringLiteral("F - Faturado/Entregue")));
+}
+
+TEST_P(QuoteFollowUpScreenTest, PrintingTheInvoicedViewListsOnlyInvoicedItemsWithTheBalanceStillToReceive) {
+    quote(655, "P");
+    conn().execute("UPDATE ctrped SET fpg = 'R$', parc = 1, ndocto = NULL, obs = 'Entregar pela manhã' WHERE nped = 655");
+    item(655, "000010", 2, 50, "R");
+    item(655, "000020", 1, 30, "F", 1);
+    conn().execute("UPDATE base SET obs = '5'");
+    conn().execute("UPDATE cliforn SET email = 'ana@leitora.com.br' WHERE codigo = '000100'");
+    logIn();
+    QStringList page;
+    follow(655, [&page](TFrmAtOrc* f) {
+        ASSERT_TRUE(f->BtnImp->isEnabled());
+        f->VisAtOrc->setCurrentIndex(3);   // "Faturado"
+        auto preview = zc::test::OnModal("zc::core::TFrmPreview", [&page](QWidget* w) {
+            page = static_cast<core::TFrmPreview*>(w)->document().pageTexts(0);
+            w->close();
+        });
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_TRUE(preview.ran());
+    });
+    const QString all = page.join(QLatin1Char('|'));
+    EXPECT_TRUE(page.contains(QStringLiteral("Pedido de Cliente: Itens Faturados/Entregues"))) << all.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Nº: 655")));
+    EXPECT_TRUE(all.contains(QStringLiteral("ASSIS - DOM CASMURRO"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("NOME DA ROSA")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Saldo a receber: 130,00"))) << all.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Atenção: A nota fiscal será enviada para: ana@leitora.com.br")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Entregar pela manhã")));
+    // Printing writes nothing.
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 655"), QStringLiteral("P"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, ReceiptPrinterGetsThePositionWithListPriceAndDiscount) {
+    quote(656, "P");
+    conn().execute("UPDATE ctrped SET vendedor = 'V01', vloutros = 5 WHERE nped = 656");
+    conn().execute("INSERT INTO orc (nped, nbook, qtde, qtbaixa, prlista, prunit, vlvenda, baixa, env, filial, di) "
+                   "VALUES (656, '000010', 2, 0, 50, 40, 80, 'R', 1, '001', 'D')");
+    logIn();
+    main->context().session().vModImp = QStringLiteral("Mini Impressora");
+    main->context().session().vImpPed = QStringLiteral("LPT1");
+    auto jobs = std::make_shared<zc::orders::test::CapturedJobs>();
+    QStringList lines;
+    follow(656, [&](TFrmAtOrc* f) {
+        f->makeReceipt = [&]() {
+            auto r = std::make_unique<TextReceipt>(main->context(), zc::orders::test::captureFactory(jobs));
+            r->MiniImpressora().portAvailable = zc::orders::test::anyPortButAbsent;
+            return r;
+        };
+        lines = f->receiptLines(48);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        // A printer that cannot be activated prints nothing.
+        main->context().session().vImpPed = QStringLiteral("ausente");
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+    });
+    ASSERT_EQ(jobs->docs.size(), 1u);
+    EXPECT_EQ(lines.value(8), QStringLiteral("Cod/Descricao      Qtde   PrUnit Desc%     Valor"));
+    EXPECT_TRUE(lines.value(11).endsWith(QStringLiteral("     2 x      50,00 20,00%      80,00"))) << lines.value(11).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Qtde:    2             Total Produtos:     80,00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Frete/Outros:     5,00         Total:     85,00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Operador: MARIA - Vendedor: V01")));
+    EXPECT_EQ(lines.last(), QStringLiteral("********** DOCUMENTO SEM VALOR FISCAL **********"));
+    EXPECT_TRUE(QString::fromLatin1(jobs->docs.front()).contains(QStringLiteral("DOCUMENTO SEM VALOR FISCAL")));
 }
 
 // The state and web status an order takes on closing, from what was accepted (T), not served (N)

@@ -168,8 +168,8 @@ void TFrmAtOrc::buildLayout() {
     BtnSair = atOrcButton(this, "BtnSair", QStringLiteral("&Sair"), QString());
     for (QPushButton* b : {BtnMTodos, BtnGravar, BtnNat, BtnFrete, BtnFuraFila, BtnFat, BtnImp, BtnEmail, BtnCF, BtnFichaLv, BtnSair})
         bar->addWidget(b);
-    // Printing, e-mail, the customer register and the product history are other screens'.
-    for (QPushButton* b : {BtnImp, BtnCF, BtnFichaLv}) {
+    // The customer register and the product history are other screens'.
+    for (QPushButton* b : {BtnCF, BtnFichaLv}) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QStringLiteral(" (") + kAtOrcUnbuilt + QLatin1Char(')'));
     }
@@ -189,6 +189,7 @@ void TFrmAtOrc::buildLayout() {
     connect(BtnFuraFila, &QPushButton::clicked, this, &TFrmAtOrc::BtnFuraFilaClick);
     connect(BtnFat, &QPushButton::clicked, this, &TFrmAtOrc::BtnFatClick);
     connect(BtnEmail, &QPushButton::clicked, this, &TFrmAtOrc::BtnEmailClick);
+    connect(BtnImp, &QPushButton::clicked, this, &TFrmAtOrc::BtnImpClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -266,6 +267,7 @@ void TFrmAtOrc::FormShow() {
         BtnFuraFila->hide();
         BtnFat->setEnabled(false);
         BtnNat->setEnabled(false);
+        BtnImp->setEnabled(false);
         VisAtOrc->setEnabled(false);
         Lblvis->setEnabled(false);
     }
@@ -283,6 +285,7 @@ void TFrmAtOrc::enterFollowUp() {
     BtnFuraFila->setEnabled(hasRight(QStringLiteral("admin")));
     BtnGravar->hide();
     BtnNat->setEnabled(true);
+    BtnImp->setEnabled(true);
     VisAtOrc->setEnabled(true);
     Lblvis->setEnabled(true);
 }
@@ -622,14 +625,7 @@ void TFrmAtOrc::BtnEmailClick() {
                              .trimmed());
     QString memo = Memo1->toPlainText();
     if (h.aluno > 0 && !LblEndEntrega->text().isEmpty()) memo = QStringLiteral("Aluno: ") + LblEndEntrega->text() + QLatin1Char('\n') + memo;
-    if (!m_f->vFPG.isEmpty()) {
-        QString line = QStringLiteral("Sinal: ") + m_f->vSinal.toDisplay() + QStringLiteral("  Forma Pgto: ") + QString::number(m_f->vParc) +
-                       QLatin1Char(' ') + m_f->vFPG;
-        if (h.ndocto.trimmed().isEmpty())
-            line += QStringLiteral("   Saldo a receber: ") +
-                    (m_f->totals().MarkedValue - m_f->vSinal - m_f->totals().NotServedValue).toDisplay();
-        memo += QLatin1Char('\n') + line;
-    }
+    if (!m_f->vFPG.isEmpty()) memo += QLatin1Char('\n') + downPaymentLine(h.ndocto.trimmed().isEmpty());
     dlg.MemoEmail->setPlainText(memo);
     dlg.Corpo_AtPedido(m_f->summary(FollowUpView(view)));
     dlg.exec();
