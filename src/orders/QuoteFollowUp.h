@@ -52,8 +52,8 @@ struct FollowUpItem {
 };
 
 struct FollowUpTotals {
-    int MarkedQty = 0, ReservedQty = 0, ToInvoiceQty = 0, InvoicedQty = 0, NotServedQty = 0;
-    Money MarkedValue, ReservedValue, ToInvoiceValue, InvoicedValue, NotServedValue;
+    int MarkedQty = 0, ReservedQty = 0, ToInvoiceQty = 0, InvoicedQty = 0, NotServedQty = 0, ToSeparateQty = 0;
+    Money MarkedValue, ReservedValue, ToInvoiceValue, InvoicedValue, NotServedValue, ToSeparateValue;
     bool InvoicedNow = false;
     QString NotServedReason;   // "C", "E" or "A" (both)
     int LastInvoiceNumber = 0;
@@ -73,6 +73,8 @@ struct FollowUpHeader {
 
 // The views of the item list.
 enum class FollowUpView { All = 0, Reserved = 1, ToInvoice = 2, Invoiced = 3, NotServed = 4 };
+// The views where orders are served by picking: what was separated is what can be invoiced.
+enum class SeparationView { All = 0, Reserved = 1, ToSeparate = 2, ToInvoice = 3, Invoiced = 4, NotServed = 5 };
 
 // What the result of a quote records besides the marked items.
 struct QuoteResult {
@@ -90,6 +92,7 @@ struct QuoteResult {
 struct FollowUpSummaryRow {
     QString nbook, titulo, shortn, isbn, st;
     int qtde = 0, qtbaixa = 0;
+    int qtsep = 0;   // separation: what is still to separate
     Money prlista, prunit;
 };
 
@@ -109,6 +112,10 @@ public:
     std::vector<FollowUpItem>& items() { return m_items; }
     FollowUpTotals& totals() { return m_t; }
     const FollowUpTotals& totals() const { return m_t; }
+
+    // Orders served by picking: availability always after the queue, counters and views by the
+    // separated quantity, not-served only for what is neither invoiced nor separated. Set before load().
+    bool separation = false;
 
     // Result state: empty (quote), "P", "F" or "C".
     QString vTipoEnv;
@@ -140,6 +147,13 @@ public:
     // The listed items (in view), one row per run of consecutive items of one product, ordered by
     // publisher and title. In the view of items to invoice a reserved item counts what can be served.
     std::vector<FollowUpSummaryRow> summary(FollowUpView view) const;
+    // Separation: the in-view flags for a view, and the e-mail and print summary of the view (in
+    // "Separar" the marked items by product with what is still to separate).
+    void applySeparationView(SeparationView view);
+    std::vector<FollowUpSummaryRow> separationSummary(SeparationView view);
+    // Separation: the refusal of a not-served action on an item wholly invoiced or separated, empty
+    // when it may go on.
+    QString separatedRefusal(int index) const;
 
     // Records the result: marked items accepted with their quantities, header authorised, items
     // reserved and uncovered demand queued for the supplier, the down payment or web payment posted.

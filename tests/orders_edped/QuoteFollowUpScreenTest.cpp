@@ -53,10 +53,10 @@ protected:
                         {":v", prunit * qtde}, {":bx", accepted ? QVariant(QString::fromLatin1(baixa)) : QVariant()},
                         {":env", accepted}});
     }
-    void logIn() {
+    void logIn(const QString& edition = QStringLiteral("Zelcora")) {
         ctx = std::make_unique<core::AppContext>(openAnother());
         auto& s = ctx->session();
-        s.vSfw = QStringLiteral("Zelcora");
+        s.vSfw = edition;
         s.Dirdados = tempPath() + QLatin1Char('/');
         s.vFilial = QStringLiteral("001");
         s.NrHDLocal = 4242;
@@ -467,6 +467,51 @@ TEST_P(QuoteFollowUpScreenTest, ReceiptPrinterGetsThePositionWithListPriceAndDis
     EXPECT_TRUE(lines.contains(QStringLiteral("Operador: MARIA - Vendedor: V01")));
     EXPECT_EQ(lines.last(), QStringLiteral("********** DOCUMENTO SEM VALOR FISCAL **********"));
     EXPECT_TRUE(QString::fromLatin1(jobs->docs.front()).contains(QStringLiteral("DOCUMENTO SEM VALOR FISCAL")));
+}
+
+// Orders served by picking (distribution edition): separated quantities on the items.
+TEST_P(QuoteFollowUpScreenTest, SeparationVariantKeepsWhatWasSeparatedWhenTheRestIsNotServed) {
+    quote(670, "P");
+    item(670, "000010", 10, 50, "R");
+    item(670, "000020", 10, 30, "R", 6);
+    item(670, "000030", 10, 40, "R");
+    conn().execute("UPDATE orc SET qtsep = 4 WHERE nped = 670 AND nbook IN ('000010', '000020')");
+    conn().execute("UPDATE orc SET qtsep = 2 WHERE nped = 670 AND nbook = '000030'");
+    conn().execute("UPDATE estoque SET reserva = 10 WHERE nbook = '000010'");
+    conn().execute("UPDATE estoque SET disp = 5 WHERE nbook = '000030'");
+    logIn(QStringLiteral("Tamblor"));
+    follow(670, [this](TFrmAtOrc* f) {
+        EXPECT_EQ(f->objectName(), QStringLiteral("FrmAtOrc2"));
+        EXPECT_TRUE(f->BtnFuraFila->isHidden());
+        ASSERT_EQ(f->VisAtOrc->count(), 6);
+        // "Separar": 10 ordered, 2 separated, 5 available; "A faturar": what is separated.
+        f->VisAtOrc->setCurrentIndex(2);
+        ASSERT_EQ(f->DBGrid1->rows().rowCount(), 2);
+        const QStringList listed{f->DBGrid1->rows().value(0, "nbook").toString(), f->DBGrid1->rows().value(1, "nbook").toString()};
+        EXPECT_TRUE(listed.contains(QStringLiteral("000030")) && listed.contains(QStringLiteral("000010")));
+        f->VisAtOrc->setCurrentIndex(3);
+        EXPECT_EQ(f->DBGrid1->rows().rowCount(), 3);
+        EXPECT_EQ(f->Faturar->text(), QStringLiteral("10    400,00"));
+        // Nothing to print in an empty view.
+        f->VisAtOrc->setCurrentIndex(5);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Não existem Itens não Atendidos para imprimir"));
+        f->VisAtOrc->setCurrentIndex(0);
+        // Invoiced and separated together make the whole item: refused before anything is asked.
+        select(f, "000020");
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar"));
+        // Partly separated: the rest, 6, is declared not served after the question.
+        select(f, "000010");
+        messages.answers.push_back(true);
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+    });
+    EXPECT_EQ(text("SELECT baixa || '/' || qtde || '/' || qtsep FROM orc WHERE nped = 670 AND nbook = '000010' AND baixa = 'R'"),
+              QStringLiteral("R/4/4"));
+    EXPECT_EQ(text("SELECT qtde || '/' || qtsep FROM orc WHERE nped = 670 AND nbook = '000010' AND baixa = 'C'"), QStringLiteral("6/0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("4"));
+    EXPECT_EQ(text("SELECT qtde || '/' || qtbaixa || '/' || baixa FROM orc WHERE nped = 670 AND nbook = '000020'"), QStringLiteral("10/6/R"));
 }
 
 // The state and web status an order takes on closing, from what was accepted (T), not served (N)

@@ -36,7 +36,8 @@ class TextReceipt;
 class TFrmAtOrc : public QDialog {
     Q_OBJECT
 public:
-    TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent = nullptr);
+    // separation: the variant for orders served by picking, where only what was separated is invoiced.
+    TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent = nullptr, bool separation = false);
     ~TFrmAtOrc() override;
 
     std::function<void(TFrmPed&)> wireCounter;
@@ -61,6 +62,7 @@ public:
     // Prints the order's position as the chosen view lists it: the A4 layout in a preview, or the
     // receipt on a receipt-printer workstation.
     void BtnImpClick();
+    void BtnImpSeparationClick();
     void ImpMini_Orc();
     // The receipt text for a printer of width L.
     QStringList receiptLines(int L) const;
@@ -69,7 +71,7 @@ public:
 
     QLabel *NomeCliente, *EndCliente, *Contato, *NOrc, *LblDtAutoriza, *TitEntrega, *LblEndEntrega, *nKebrun, *TitSinal,
         *LblSinal, *TitFpg, *LblFpg, *Lblvis;
-    QLabel *Qtde, *Total, *Res, *Faturar, *Vendido, *Nat, *Frete;
+    QLabel *Qtde, *Total, *Res, *Faturar, *Vendido, *Nat, *Frete, *Separar;
     QPlainTextEdit* Memo1;
     core::QueryGrid* DBGrid1;
     QComboBox* VisAtOrc;

@@ -8,7 +8,10 @@
 #include "core/ServerClock.h"
 #include "core/TextRoutines.h"
 #include "core/widgets/QueryGrid.h"
+#include "orders/OrderPrinting.h"
 #include "orders/SystemRow.h"
+#include "orders/reports/FrmRItSep.h"
+#include "core/widgets/Messages.h"
 #include "orders/TextReceipt.h"
 #include "orders/forms/FrmVisCupom.h"
 #include "orders/reports/FrmRAtOrc.h"
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTime>
 
 namespace zc::orders {
 
@@ -138,6 +142,121 @@ void TFrmAtOrc::BtnImpClick() {
     report.setData(d);
     report.setRows(std::move(rows));
     QApplication::restoreOverrideCursor();
+    guarded([&] { report.preview(this); });
+    if (!m_shown.empty()) DBGrid1->setCurrentRow(0);
+}
+
+void TFrmAtOrc::BtnImpSeparationClick() {
+    const FollowUpHeader& h = m_f->header();
+    const FollowUpTotals& t = m_f->totals();
+    const int view = std::max(0, VisAtOrc->currentIndex());
+    static const QStringList texts{QString(), QStringLiteral("Itens Reservados/Pedidos"), QStringLiteral("Itens a Separar"),
+                                   QStringLiteral("Itens a Faturar"), QStringLiteral("Itens Faturados"), QStringLiteral("Itens não Atendidos")};
+    const QString viewText = texts.value(view);
+    if (m_shown.empty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção"),
+                          QStringLiteral("Não existem ") + viewText + QStringLiteral(" para imprimir"));
+        return;
+    }
+    QStringList memo = Memo1->toPlainText().split(QLatin1Char('\n'));
+    if (memo == QStringList{QString()}) memo.clear();
+    core::Session& s = m_ctx.session();
+    if (s.vModImp == QLatin1String("Matricial (Texto)")) {
+        std::vector<AuxPedFF> lines;
+        for (const FollowUpSummaryRow& r : m_f->separationSummary(SeparationView(view))) {
+            AuxPedFF l;
+            l.NBOOK = r.nbook;
+            l.ISBN = r.isbn;
+            l.SHORTN = r.shortn;
+            l.TITULO = r.titulo;
+            l.QTDE = r.qtde;
+            l.QTSEP = r.qtsep;
+            l.PRLISTA = r.prlista;
+            lines.push_back(l);
+        }
+        OrderPrintJob job;
+        job.titulo = QStringLiteral("Pedido");
+        job.subtitulo = viewText;
+        job.tipoCF = QStringLiteral("CL");
+        job.cliforn = h.cliforn;
+        job.memo = memo;
+        job.nped = h.nped;
+        job.dtped = h.dtped;
+        job.hora = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        std::unique_ptr<TextReceipt> receipt = makeReceipt ? makeReceipt() : std::make_unique<TextReceipt>(m_ctx);
+        OrderPrinting printing(m_ctx, *receipt, m_ui.get());
+        printing.PrintSupplierOrderMatrix(job, lines);
+        return;
+    }
+    const auto party = core::OpenPartyByCode(m_ctx.db(), QStringLiteral("C"), h.cliforn);
+    const QString endereco = party ? aoJoin({party->endereco, party->num, party->complemento, party->cidade, party->estado}) : QString();
+    QString transp;
+    if (!h.transp.isEmpty()) {
+        db::Query c(m_ctx.db(), QStringLiteral("SELECT nome FROM transp WHERE codigo = :c"));
+        c.bind(QStringLiteral(":c"), h.transp).exec();
+        if (c.next()) transp = QStringLiteral("Transportadora: ") + h.transp + QStringLiteral(" - ") + c.str(QStringLiteral("nome")).trimmed();
+    }
+    if (SeparationView(view) == SeparationView::ToSeparate) {
+        m_f->separationSummary(SeparationView::ToSeparate);
+        auto data = OrderReportService(m_ctx).loadPickingList(h.nped);
+        if (!data) return;
+        data->titulo = QStringLiteral("Nº: ") + QString::number(h.nped);
+        data->dtEmissao = h.dtped;
+        data->vendedor = h.vendedor;
+        data->endereco = endereco;
+        data->entrega = LblEndEntrega->text();
+        data->transp = transp;
+        data->memo = memo;
+        TFrmRItSep report(m_ctx);
+        report.setOrder(*data);
+        report.QR().title = windowTitle();
+        guarded([&] { report.preview(this); });
+        return;
+    }
+    FollowUpReportData d;
+    d.tit = viewText;
+    d.titulo = QStringLiteral("Nº: ") + QString::number(h.nped);
+    d.dtEmissao = QStringLiteral("Data: ") + h.dtped.toString(QStringLiteral("dd/MM/yy"));
+    d.vendedor = h.vendedor;
+    if (party) {
+        d.codigo = party->codigo;
+        d.nome = party->nome;
+        d.cgc = party->cgc;
+        d.contato = party->contato;
+        d.tel = party->tel;
+        d.fax = party->fax;
+    }
+    d.endereco = endereco;
+    d.titEntrega = TitEntrega->text().isEmpty() ? QStringLiteral("Entrega") : TitEntrega->text();
+    d.lblEndEntrega = LblEndEntrega->text();
+    d.memo = memo;
+    d.memoCaption = QStringLiteral("Observações:");
+    d.transp = transp;
+    if (!m_f->vFPG.isEmpty()) d.stSite = downPaymentLine(true);
+    auto qv = [](int q, Money v) { return QString::number(q) + QStringLiteral("    ") + v.toDisplay(); };
+    d.counters = {{QStringLiteral("Res/Ped:"), QString::number(t.ReservedQty)},
+                  {QStringLiteral("Faturar:"), qv(t.ToInvoiceQty, t.ToInvoiceValue)},
+                  {QStringLiteral("Faturado:"), qv(t.InvoicedQty, t.InvoicedValue)},
+                  {QStringLiteral("Não Atendido:"), qv(t.NotServedQty, t.NotServedValue)},
+                  {QStringLiteral("Frete:"), m_f->vFrete.toDisplay()},
+                  {QStringLiteral("Outros:"), m_f->vAcess.toDisplay()}};
+    d.qtde = aoQty(t.MarkedQty);
+    d.vltotal = t.MarkedValue.toDisplay();
+    const bool titleFirst = aoCompany(m_ctx).ordemped == QLatin1String("T");
+    report::RowSet rows(TFrmRAtOrc::rowColumns());
+    for (const FollowUpItem& it : m_f->items()) {
+        if (!it.inView) continue;
+        const QString ed = it.edition.isEmpty() ? QString() : it.edition + QStringLiteral(" ED");
+        const QString descr = titleFirst ? it.title.trimmed() + QStringLiteral(" - ") + it.author.trimmed() + QLatin1Char(' ') + ed
+                                         : it.author.trimmed() + QStringLiteral(" - ") + it.title.trimmed() + QLatin1Char(' ') + ed;
+        // The stock's available counter, as the picking staff sees it.
+        rows.addRow(QVector<QVariant>{it.nbook, it.isbn1, it.shortn, descr, it.filial, it.prunit.toDouble(), it.qtde, it.qtbaixa, it.disp,
+                                      it.baixa});
+    }
+    TFrmRAtOrc report(m_ctx, TFrmRAtOrc::Layout::Separation);
+    report.QR().title = windowTitle();
+    report.setData(d);
+    report.setRows(std::move(rows));
     guarded([&] { report.preview(this); });
     if (!m_shown.empty()) DBGrid1->setCurrentRow(0);
 }

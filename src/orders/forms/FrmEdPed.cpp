@@ -927,7 +927,8 @@ void TFrmEdPed::PedVenda() {
     m_ctx.session().vNPED = row->nped;
     Money refund;
     guarded([&] {
-        TFrmAtOrc form(m_ctx, row->nped, this);
+        // The distribution edition serves orders by picking: its follow-up invoices what was separated.
+        TFrmAtOrc form(m_ctx, row->nped, this, core::Edition(m_ctx.session().vSfw).is(core::EditionId::Tamblor));
         form.wireCounter = wireCounter;
         form.mailAccount = mailAccount;
         form.exec();
