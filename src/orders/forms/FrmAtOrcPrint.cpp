@@ -4,6 +4,7 @@
 
 #include "core/AppContext.h"
 #include "core/Interaction.h"
+#include "core/forms/FrmStatus.h"
 #include "core/PartyLookups.h"
 #include "core/ServerClock.h"
 #include "core/TextRoutines.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTime>
 

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Edition.h"
 #include "core/Interaction.h"
+#include "core/forms/FrmStatus.h"
 #include "core/PartyLookups.h"
 #include "core/TextRoutines.h"
 #include "core/widgets/Messages.h"
@@ -22,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
