@@ -58,6 +58,7 @@ void QuoteFollowUp::readHeader() {
     m_h.transp = q.str(QStringLiteral("transp")).trimmed();
     m_h.usuario = q.str(QStringLiteral("usuario")).trimmed();
     m_h.vendedor = q.str(QStringLiteral("vendedor")).trimmed();
+    m_h.conf = q.str(QStringLiteral("conf")).trimmed();
     m_h.ndocto = q.str(QStringLiteral("ndocto"));
     m_h.autoriza = q.str(QStringLiteral("autoriza")).trimmed();
     m_h.instituicao = q.str(QStringLiteral("instituicao")).trimmed();
@@ -337,6 +338,11 @@ QString QuoteFollowUp::separatedRefusal(int index) const {
     if (it.qtsep > 0 && it.qtsep + it.qtbaixa == it.qtde)
         return QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar");
     return {};
+}
+
+bool QuoteFollowUp::conferredForInvoice() const {
+    if (!separation || !followUpCompanyFlag(m_ctx, "fatconf")) return true;
+    return m_h.conf == QLatin1String("S");
 }
 
 QString QuoteFollowUp::cutNdocto() const {

@@ -63,7 +63,7 @@ struct FollowUpTotals {
 // The order header as the follow-up uses it.
 struct FollowUpHeader {
     int nped = 0;
-    QString cliforn, nome, env, fpg, transp, usuario, vendedor, ndocto, autoriza, instituicao, obs, complemento, validade;
+    QString cliforn, nome, env, fpg, transp, usuario, vendedor, ndocto, autoriza, instituicao, obs, complemento, validade, conf;
     int parc = 0, nsite = 0, stsite = 0, narq = 0, entrega = 0, aluno = 0;
     Money vlped, vloutros, vlacess;
     QDate dtped;
@@ -154,6 +154,8 @@ public:
     // Separation: the refusal of a not-served action on an item wholly invoiced or separated, empty
     // when it may go on.
     QString separatedRefusal(int index) const;
+    // Separation: where the company invoices only conferred orders, whether this one was conferred.
+    bool conferredForInvoice() const;
 
     // Records the result: marked items accepted with their quantities, header authorised, items
     // reserved and uncovered demand queued for the supplier, the down payment or web payment posted.

@@ -479,9 +479,12 @@ TEST_P(QuoteFollowUpScreenTest, SeparationVariantKeepsWhatWasSeparatedWhenTheRes
     conn().execute("UPDATE orc SET qtsep = 2 WHERE nped = 670 AND nbook = '000030'");
     conn().execute("UPDATE estoque SET reserva = 10 WHERE nbook = '000010'");
     conn().execute("UPDATE estoque SET disp = 5 WHERE nbook = '000030'");
+    // Where only conferred orders are invoiced, this one is not yet.
+    conn().execute("UPDATE empresa SET fatconf = 1");
     logIn(QStringLiteral("Tamblor"));
     follow(670, [this](TFrmAtOrc* f) {
         EXPECT_EQ(f->objectName(), QStringLiteral("FrmAtOrc2"));
+        EXPECT_FALSE(f->BtnFat->isEnabled());
         EXPECT_TRUE(f->BtnFuraFila->isHidden());
         ASSERT_EQ(f->VisAtOrc->count(), 6);
         // "Separar": 10 ordered, 2 separated, 5 available; "A faturar": what is separated.

@@ -323,7 +323,7 @@ void TFrmAtOrc::ConfiguraTelaPedido() {
         });
     DBGrid1->view()->setColumnHidden(5, false);
     DBGrid1->view()->setColumnHidden(8, true);
-    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")));
+    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")) && m_f->conferredForInvoice());
 }
 
 void TFrmAtOrc::MostraTotais() {
@@ -514,7 +514,7 @@ void TFrmAtOrc::BtnFuraFilaClick() {
         return;
     }
     MostraTotais();
-    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")));
+    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")) && m_f->conferredForInvoice());
     VisAtOrcClick();
 }
 
