@@ -407,13 +407,14 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         if (!it.env) continue;
         db.execute(QStringLiteral("UPDATE orc SET env = :t, qtde = :q WHERE nreg = :r"),
                    {{QStringLiteral(":t"), true}, {QStringLiteral(":q"), it.qtde}, {QStringLiteral(":r"), it.nreg}});
-        if (it.baixa.isEmpty()) it.baixa = ItemState::Reserved;
+        if (it.baixa.isEmpty() && r.reserve) it.baixa = ItemState::Reserved;
     }
     const QString oldAutoriza = vAutoriza;
     vAutoriza = autoriza;
-    QString sql = QStringLiteral("UPDATE ctrped SET env = 'P', autoriza = :a, ndocto = :nd, dtautoriza = :dt, atualizar = 'S', "
+    const QString env = r.reserve ? QStringLiteral("P") : QStringLiteral("E");
+    QString sql = QStringLiteral("UPDATE ctrped SET env = :env, autoriza = :a, ndocto = :nd, dtautoriza = :dt, atualizar = 'S', "
                                  "usautoriza = :u");
-    db::Params p{{QStringLiteral(":a"), followUpNullIfEmpty(autoriza)}, {QStringLiteral(":nd"), followUpNullIfEmpty(cutNdocto())},
+    db::Params p{{QStringLiteral(":env"), env}, {QStringLiteral(":a"), followUpNullIfEmpty(autoriza)}, {QStringLiteral(":nd"), followUpNullIfEmpty(cutNdocto())},
                  {QStringLiteral(":dt"), now}, {QStringLiteral(":u"), s.vUsuario}, {kFollowUpN, m_h.nped}};
     if (status != 0) {
         sql += QStringLiteral(", stsite = :st");
@@ -434,14 +435,14 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         // Reservation of the accepted items and the supplier demand stock cannot cover.
         std::map<QString, int> wanted;
         for (const FollowUpItem& it : items) {
-            if (!it.env) continue;
+            if (!it.env || !r.reserve) continue;
             if (it.baixa == ItemState::Reserved) {
                 db.execute(QStringLiteral("UPDATE orc SET baixa = 'R' WHERE nreg = :r"), {{QStringLiteral(":r"), it.nreg}});
                 core::OpenStockRow(m_ctx, it.nbook, s.vFilial, it.di, it.qtde, QStringLiteral("reserva"));
             }
             wanted[it.nbook] += it.qtde;
         }
-        if (!followUpCompanyFlag(m_ctx, "gravar_sair_atorc"))
+        if (r.reserve && (separation || !followUpCompanyFlag(m_ctx, "gravar_sair_atorc")))
             for (const auto& [nbook, qtde] : wanted)
                 QueueSupplierShortfall(m_ctx, ui, QStringLiteral("O"), s.vFilial, s.vFilial, m_h.nped, qtde, QStringLiteral("R$"), nbook);
         tx.commit();
@@ -450,7 +451,7 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         throw;
     }
     m_items = items;
-    vTipoEnv = QStringLiteral("P");
+    vTipoEnv = env;
     vDtAutoriza = now;
     m_h.dtautoriza = now;
     m_h.env = vTipoEnv;

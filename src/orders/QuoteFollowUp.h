@@ -86,6 +86,9 @@ struct QuoteResult {
     core::AxPgto payments;   // posted when sinal is above 0
     // Web-shop order: the payment authorisation or slip number typed (only with confirmation on).
     QString autoriza;
+    // False (picking follow-up answered No): items and header are recorded as sent ("E"), nothing is
+    // reserved nor asked of the supplier, and the quote stays in result entry.
+    bool reserve = true;
 };
 
 // One product run of the listed items, as the e-mail of the follow-up sends it.

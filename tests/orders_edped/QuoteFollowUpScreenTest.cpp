@@ -517,6 +517,27 @@ TEST_P(QuoteFollowUpScreenTest, SeparationVariantKeepsWhatWasSeparatedWhenTheRes
     EXPECT_EQ(text("SELECT qtde || '/' || qtbaixa || '/' || baixa FROM orc WHERE nped = 670 AND nbook = '000020'"), QStringLiteral("10/6/R"));
 }
 
+TEST_P(QuoteFollowUpScreenTest, SeparationVariantAnsweredNoRecordsTheQuoteAsSentWithoutReserving) {
+    quote(671, "");
+    item(671, "000010", 4, 50);
+    item(671, "000020", 15, 30);
+    logIn(QStringLiteral("Tamblor"));
+    follow(671, [this](TFrmAtOrc* f) {
+        markWithEnter(f, "000020");
+        ASSERT_TRUE(f->BtnGravar->isEnabled());
+        messages.answers.push_back(false);
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        // Still a quote in result entry.
+        EXPECT_FALSE(f->BtnGravar->isHidden());
+        EXPECT_FALSE(f->BtnNat->isEnabled());
+    });
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 671"), QStringLiteral("E"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 671 AND env = 1 AND baixa IS NULL"), QStringLiteral("1"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 671 AND baixa = 'R'"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM pedfor"), QStringLiteral("0"));
+}
+
 // The state and web status an order takes on closing, from what was accepted (T), not served (N)
 // and invoiced (V), whether a sale was made now and why items were not served.
 TEST(QuoteFollowUpClosing, StateAndWebStatusFollowWhatWasServed) {

@@ -407,7 +407,10 @@ void TFrmAtOrc::BtnMTodosClick() {
 void TFrmAtOrc::BtnGravarClick() {
     QuoteFollowUp& f = *m_f;
     if (f.totals().MarkedQty == 0) return;
-    if (!core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Considerar este orçamento pedido e fazer reserva/pedido ao fornecedor?"))) return;
+    // The picking follow-up records a No too, as a quote sent to the customer, without reserving.
+    const bool reserve =
+        core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Considerar este orçamento pedido e fazer reserva/pedido ao fornecedor?"));
+    if (!reserve && !f.separation) return;
     const FollowUpHeader& h = f.header();
     db::Connection& db = m_ctx.db();
     auto flag = [&](const char* col) {
@@ -415,6 +418,7 @@ void TFrmAtOrc::BtnGravarClick() {
                                            {{QStringLiteral(":f"), m_ctx.session().vFilial}}));
     };
     QuoteResult r;
+    r.reserve = reserve;
     if (!h.webShop()) {
         if (flag("pedirsinal")) {
             const auto paid = SinalOrc(m_ctx, this, h.cliforn, h.vendedor, h.nome, QString::number(h.nped),
@@ -434,8 +438,12 @@ void TFrmAtOrc::BtnGravarClick() {
         r.autoriza = typed.left(16);
     }
     if (!guarded([&] { f.record(r, *m_ui); })) return;
+    if (!reserve) {
+        VisAtOrcClick();
+        return;
+    }
     BtnGravar->setEnabled(false);
-    if (flag("gravar_sair_atorc")) {
+    if (!f.separation && flag("gravar_sair_atorc")) {
         close();
         return;
     }
