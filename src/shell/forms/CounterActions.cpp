@@ -1,6 +1,5 @@
 #include "shell/forms/CounterActions.h"
 #include "orders/forms/FrmTroca.h"
-#include "parties/forms/CustomerPicker.h"
 
 #include "catalog/forms/CounterHooks.h"
 #include "catalog/forms/ProductRegisterHook.h"
