@@ -58,6 +58,7 @@ void QuoteFollowUp::readHeader() {
     m_h.transp = q.str(QStringLiteral("transp")).trimmed();
     m_h.usuario = q.str(QStringLiteral("usuario")).trimmed();
     m_h.vendedor = q.str(QStringLiteral("vendedor")).trimmed();
+    m_h.conf = q.str(QStringLiteral("conf")).trimmed();
     m_h.ndocto = q.str(QStringLiteral("ndocto"));
     m_h.autoriza = q.str(QStringLiteral("autoriza")).trimmed();
     m_h.instituicao = q.str(QStringLiteral("instituicao")).trimmed();
@@ -107,6 +108,7 @@ void QuoteFollowUp::load() {
         it.desconto = q.toDouble(QStringLiteral("desconto"));
         it.author = q.str(QStringLiteral("author"));
         it.title = q.str(QStringLiteral("title"));
+        it.edition = q.str(QStringLiteral("edition")).trimmed();
         it.isbn1 = q.str(QStringLiteral("isbn1"));
         it.tpprod = q.str(QStringLiteral("tpprod"));
         it.prcusto = q.money(QStringLiteral("prcusto"));
@@ -116,7 +118,7 @@ void QuoteFollowUp::load() {
         m_items.push_back(it);
     }
     if (!followUp()) {
-        const bool stopAtOrder = followUpCompanyFlag(m_ctx, "gravar_sair_atorc");
+        const bool stopAtOrder = !separation && followUpCompanyFlag(m_ctx, "gravar_sair_atorc");
         for (FollowUpItem& it : m_items) {
             if (!stopAtOrder) computeAvailability(it, true);
             if (it.env) {
@@ -154,8 +156,38 @@ void QuoteFollowUp::computeAvailability(FollowUpItem& it, bool queue) {
 }
 
 void QuoteFollowUp::calculate(bool queue) {
-    m_t.MarkedQty = m_t.ReservedQty = m_t.ToInvoiceQty = m_t.InvoicedQty = m_t.NotServedQty = 0;
-    m_t.MarkedValue = m_t.ReservedValue = m_t.ToInvoiceValue = m_t.InvoicedValue = m_t.NotServedValue = Money();
+    m_t.MarkedQty = m_t.ReservedQty = m_t.ToInvoiceQty = m_t.InvoicedQty = m_t.NotServedQty = m_t.ToSeparateQty = 0;
+    m_t.MarkedValue = m_t.ReservedValue = m_t.ToInvoiceValue = m_t.InvoicedValue = m_t.NotServedValue = m_t.ToSeparateValue = Money();
+    if (separation) {
+        for (FollowUpItem& it : m_items) {
+            computeAvailability(it, true);
+            if (!it.env) continue;
+            const int out = it.out();
+            m_t.InvoicedQty += it.qtbaixa;
+            m_t.InvoicedValue += it.value(it.qtbaixa);
+            if (it.baixa != ItemState::Invoiced) {
+                if (it.qtsep > 0) {
+                    m_t.ToInvoiceQty += it.qtsep;
+                    m_t.ToInvoiceValue += it.value(it.qtsep);
+                }
+                if (it.qtsep < it.qtde && it.qtsep < it.qtdisp && !it.notServed()) {
+                    const int sep = out < it.qtdisp - it.qtsep ? it.qtde - it.qtbaixa - it.qtsep : it.qtdisp - it.qtsep;
+                    m_t.ToSeparateQty += sep;
+                    m_t.ToSeparateValue += it.value(sep);
+                }
+                if (!it.notServed() && it.baixa != QLatin1String("N")) {
+                    m_t.ReservedQty += out;
+                    m_t.ReservedValue += it.value(out);
+                } else {
+                    m_t.NotServedQty += out;
+                    m_t.NotServedValue += it.value(out);
+                }
+            }
+            m_t.MarkedQty += it.qtde;
+            m_t.MarkedValue += it.value(it.qtde);
+        }
+        return;
+    }
     for (FollowUpItem& it : m_items) {
         computeAvailability(it, queue);
         if (!it.env) continue;
@@ -249,6 +281,70 @@ std::vector<FollowUpSummaryRow> QuoteFollowUp::summary(FollowUpView view) const 
     return rows;
 }
 
+void QuoteFollowUp::applySeparationView(SeparationView view) {
+    for (FollowUpItem& it : m_items) {
+        bool in = it.env;
+        switch (view) {
+        case SeparationView::All: break;
+        case SeparationView::Reserved: in = in && it.baixa == ItemState::Reserved; break;
+        case SeparationView::ToSeparate:
+            in = in && it.qtbaixa + it.qtsep < it.qtde && it.qtsep < it.qtdisp && !it.notServed();
+            break;
+        case SeparationView::ToInvoice: in = in && it.qtsep > 0; break;
+        case SeparationView::Invoiced: in = in && it.qtbaixa > 0; break;
+        case SeparationView::NotServed: in = in && it.notServed(); break;
+        }
+        it.inView = in;
+    }
+}
+
+std::vector<FollowUpSummaryRow> QuoteFollowUp::separationSummary(SeparationView view) {
+    std::vector<const FollowUpItem*> listed;
+    for (const FollowUpItem& it : m_items)
+        if (view == SeparationView::ToSeparate ? it.env : it.inView) listed.push_back(&it);
+    if (view == SeparationView::ToSeparate)
+        std::stable_sort(listed.begin(), listed.end(), [](const FollowUpItem* a, const FollowUpItem* b) { return a->nbook < b->nbook; });
+    std::vector<FollowUpSummaryRow> rows;
+    QString last;
+    for (const FollowUpItem* it : listed) {
+        if (rows.empty() || it->nbook != last) {
+            FollowUpSummaryRow r;
+            r.nbook = it->nbook;
+            r.titulo = it->descricao;
+            r.shortn = it->shortn;
+            r.isbn = it->isbn1;
+            r.st = it->baixa;
+            r.prlista = it->prlista;
+            r.prunit = it->prunit;
+            rows.push_back(r);
+            last = it->nbook;
+        }
+        rows.back().qtde += it->qtde;
+        rows.back().qtbaixa += it->qtbaixa;
+        if (view == SeparationView::ToSeparate && it->baixa == ItemState::Reserved) {
+            const int free = it->qtdisp - it->qtsep, rest = it->qtde - it->qtbaixa - it->qtsep;
+            rows.back().qtsep += free < rest ? free : rest;
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const FollowUpSummaryRow& a, const FollowUpSummaryRow& b) {
+        return a.shortn != b.shortn ? a.shortn < b.shortn : a.titulo < b.titulo;
+    });
+    applySeparationView(view);
+    return rows;
+}
+
+QString QuoteFollowUp::separatedRefusal(int index) const {
+    const FollowUpItem& it = m_items.at(size_t(index));
+    if (it.qtsep > 0 && it.qtsep + it.qtbaixa == it.qtde)
+        return QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar");
+    return {};
+}
+
+bool QuoteFollowUp::conferredForInvoice() const {
+    if (!separation || !followUpCompanyFlag(m_ctx, "fatconf")) return true;
+    return m_h.conf == QLatin1String("S");
+}
+
 QString QuoteFollowUp::cutNdocto() const {
     const QString t = m_h.ndocto.trimmed();
     return t.size() == 16 && !vAutoriza.isEmpty() ? t.mid(12, 4) : m_h.ndocto;
@@ -311,13 +407,14 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         if (!it.env) continue;
         db.execute(QStringLiteral("UPDATE orc SET env = :t, qtde = :q WHERE nreg = :r"),
                    {{QStringLiteral(":t"), true}, {QStringLiteral(":q"), it.qtde}, {QStringLiteral(":r"), it.nreg}});
-        if (it.baixa.isEmpty()) it.baixa = ItemState::Reserved;
+        if (it.baixa.isEmpty() && r.reserve) it.baixa = ItemState::Reserved;
     }
     const QString oldAutoriza = vAutoriza;
     vAutoriza = autoriza;
-    QString sql = QStringLiteral("UPDATE ctrped SET env = 'P', autoriza = :a, ndocto = :nd, dtautoriza = :dt, atualizar = 'S', "
+    const QString env = r.reserve ? QStringLiteral("P") : QStringLiteral("E");
+    QString sql = QStringLiteral("UPDATE ctrped SET env = :env, autoriza = :a, ndocto = :nd, dtautoriza = :dt, atualizar = 'S', "
                                  "usautoriza = :u");
-    db::Params p{{QStringLiteral(":a"), followUpNullIfEmpty(autoriza)}, {QStringLiteral(":nd"), followUpNullIfEmpty(cutNdocto())},
+    db::Params p{{QStringLiteral(":env"), env}, {QStringLiteral(":a"), followUpNullIfEmpty(autoriza)}, {QStringLiteral(":nd"), followUpNullIfEmpty(cutNdocto())},
                  {QStringLiteral(":dt"), now}, {QStringLiteral(":u"), s.vUsuario}, {kFollowUpN, m_h.nped}};
     if (status != 0) {
         sql += QStringLiteral(", stsite = :st");
@@ -338,14 +435,14 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         // Reservation of the accepted items and the supplier demand stock cannot cover.
         std::map<QString, int> wanted;
         for (const FollowUpItem& it : items) {
-            if (!it.env) continue;
+            if (!it.env || !r.reserve) continue;
             if (it.baixa == ItemState::Reserved) {
                 db.execute(QStringLiteral("UPDATE orc SET baixa = 'R' WHERE nreg = :r"), {{QStringLiteral(":r"), it.nreg}});
                 core::OpenStockRow(m_ctx, it.nbook, s.vFilial, it.di, it.qtde, QStringLiteral("reserva"));
             }
             wanted[it.nbook] += it.qtde;
         }
-        if (!followUpCompanyFlag(m_ctx, "gravar_sair_atorc"))
+        if (r.reserve && (separation || !followUpCompanyFlag(m_ctx, "gravar_sair_atorc")))
             for (const auto& [nbook, qtde] : wanted)
                 QueueSupplierShortfall(m_ctx, ui, QStringLiteral("O"), s.vFilial, s.vFilial, m_h.nped, qtde, QStringLiteral("R$"), nbook);
         tx.commit();
@@ -354,7 +451,7 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
         throw;
     }
     m_items = items;
-    vTipoEnv = QStringLiteral("P");
+    vTipoEnv = env;
     vDtAutoriza = now;
     m_h.dtautoriza = now;
     m_h.env = vTipoEnv;
@@ -365,29 +462,38 @@ void QuoteFollowUp::record(const QuoteResult& r, core::Interaction& ui) {
 bool QuoteFollowUp::notServed(int index, const NotServedChoice& choice) {
     FollowUpItem it = m_items.at(size_t(index));
     if (it.baixa == ItemState::Invoiced || it.notServed()) return false;
+    if (separation && (it.baixa == QLatin1String("N") || !separatedRefusal(index).isEmpty())) return false;
     QString reason = choice.reason;
     if (ediChannel()) {
         const QString text = choice.ediStatusText.trimmed();
         reason = !text.isEmpty() && QStringLiteral("ESGOTADO FORA_CATALOGO").contains(text) ? ItemState::SoldOut : ItemState::Cancelled;
     }
-    const int q = it.out();
+    // With separation what was separated stays on the item: only the rest is not served.
+    const int q = separation ? it.out() - it.qtsep : it.out();
+    const int kept = it.qtbaixa + (separation ? it.qtsep : 0);
     db::Connection& db = m_ctx.db();
     const QString& filial = m_ctx.session().vFilial;
     const QVariant nregext = ediChannel() ? QVariant(choice.ediStatus) : QVariant(QMetaType(QMetaType::Int));
     {
         db::Transaction tx(db);
-        if (it.qtbaixa != 0) {
+        if (kept != 0) {
             const double desconto = it.prlista.isZero() ? 0.0 : (it.prlista - it.prunit).ratio(it.prlista) * 100.0;
             db.execute(QStringLiteral("INSERT INTO orc (nped, nbook, prlista, prunit, di, baixa, env, qtde, qtbaixa, filial, shortn, "
-                                      "vlvenda, desconto, nregext) VALUES (:n, :b, :pl, :pu, :di, :bx, :env, :q, 0, :fil, :sh, :vv, "
-                                      ":ds, :ext)"),
+                                      "vlvenda, desconto, nregext, qtsep) VALUES (:n, :b, :pl, :pu, :di, :bx, :env, :q, 0, :fil, :sh, :vv, "
+                                      ":ds, :ext, 0)"),
                        {{kFollowUpN, m_h.nped}, {QStringLiteral(":b"), it.nbook}, {QStringLiteral(":pl"), it.prlista.toSqlText()},
                         {QStringLiteral(":pu"), it.prunit.toSqlText()}, {QStringLiteral(":di"), it.di}, {QStringLiteral(":bx"), reason},
                         {QStringLiteral(":env"), true}, {QStringLiteral(":q"), q}, {QStringLiteral(":fil"), followUpNullIfEmpty(it.filial)},
                         {QStringLiteral(":sh"), it.shortn}, {QStringLiteral(":vv"), it.value(q).toSqlText()},
                         {QStringLiteral(":ds"), desconto}, {QStringLiteral(":ext"), nregext}});
-            db.execute(QStringLiteral("UPDATE orc SET baixa = 'F', qtde = :q, qtbaixa = :q WHERE nreg = :r"),
-                       {{QStringLiteral(":q"), it.qtbaixa}, {QStringLiteral(":r"), it.nreg}});
+            if (!separation)
+                db.execute(QStringLiteral("UPDATE orc SET baixa = 'F', qtde = :q, qtbaixa = :q WHERE nreg = :r"),
+                           {{QStringLiteral(":q"), it.qtbaixa}, {QStringLiteral(":r"), it.nreg}});
+            else if (kept == it.qtbaixa)
+                db.execute(QStringLiteral("UPDATE orc SET baixa = 'F', qtde = :q WHERE nreg = :r"),
+                           {{QStringLiteral(":q"), kept}, {QStringLiteral(":r"), it.nreg}});
+            else
+                db.execute(QStringLiteral("UPDATE orc SET qtde = :q WHERE nreg = :r"), {{QStringLiteral(":q"), kept}, {QStringLiteral(":r"), it.nreg}});
         } else {
             db.execute(QStringLiteral("UPDATE orc SET baixa = :bx, qtbaixa = 0, nregext = :ext WHERE nreg = :r"),
                        {{QStringLiteral(":bx"), reason}, {QStringLiteral(":ext"), nregext}, {QStringLiteral(":r"), it.nreg}});

@@ -36,7 +36,7 @@ inline const QString SoldOut = QStringLiteral("E");
 
 struct FollowUpItem {
     int nreg = 0;
-    QString nbook, shortn, di, filial, baixa, tpprod, isbn1, descricao, author, title;
+    QString nbook, shortn, di, filial, baixa, tpprod, isbn1, descricao, author, title, edition;
     Money prlista, prunit, prcusto;
     double desconto = 0;
     bool env = false;      // accepted by the customer (marked)
@@ -52,8 +52,8 @@ struct FollowUpItem {
 };
 
 struct FollowUpTotals {
-    int MarkedQty = 0, ReservedQty = 0, ToInvoiceQty = 0, InvoicedQty = 0, NotServedQty = 0;
-    Money MarkedValue, ReservedValue, ToInvoiceValue, InvoicedValue, NotServedValue;
+    int MarkedQty = 0, ReservedQty = 0, ToInvoiceQty = 0, InvoicedQty = 0, NotServedQty = 0, ToSeparateQty = 0;
+    Money MarkedValue, ReservedValue, ToInvoiceValue, InvoicedValue, NotServedValue, ToSeparateValue;
     bool InvoicedNow = false;
     QString NotServedReason;   // "C", "E" or "A" (both)
     int LastInvoiceNumber = 0;
@@ -63,7 +63,7 @@ struct FollowUpTotals {
 // The order header as the follow-up uses it.
 struct FollowUpHeader {
     int nped = 0;
-    QString cliforn, nome, env, fpg, transp, usuario, vendedor, ndocto, autoriza, instituicao, obs, complemento, validade;
+    QString cliforn, nome, env, fpg, transp, usuario, vendedor, ndocto, autoriza, instituicao, obs, complemento, validade, conf;
     int parc = 0, nsite = 0, stsite = 0, narq = 0, entrega = 0, aluno = 0;
     Money vlped, vloutros, vlacess;
     QDate dtped;
@@ -73,6 +73,8 @@ struct FollowUpHeader {
 
 // The views of the item list.
 enum class FollowUpView { All = 0, Reserved = 1, ToInvoice = 2, Invoiced = 3, NotServed = 4 };
+// The views where orders are served by picking: what was separated is what can be invoiced.
+enum class SeparationView { All = 0, Reserved = 1, ToSeparate = 2, ToInvoice = 3, Invoiced = 4, NotServed = 5 };
 
 // What the result of a quote records besides the marked items.
 struct QuoteResult {
@@ -84,12 +86,16 @@ struct QuoteResult {
     core::AxPgto payments;   // posted when sinal is above 0
     // Web-shop order: the payment authorisation or slip number typed (only with confirmation on).
     QString autoriza;
+    // False (picking follow-up answered No): items and header are recorded as sent ("E"), nothing is
+    // reserved nor asked of the supplier, and the quote stays in result entry.
+    bool reserve = true;
 };
 
 // One product run of the listed items, as the e-mail of the follow-up sends it.
 struct FollowUpSummaryRow {
     QString nbook, titulo, shortn, isbn, st;
     int qtde = 0, qtbaixa = 0;
+    int qtsep = 0;   // separation: what is still to separate
     Money prlista, prunit;
 };
 
@@ -109,6 +115,10 @@ public:
     std::vector<FollowUpItem>& items() { return m_items; }
     FollowUpTotals& totals() { return m_t; }
     const FollowUpTotals& totals() const { return m_t; }
+
+    // Orders served by picking: availability always after the queue, counters and views by the
+    // separated quantity, not-served only for what is neither invoiced nor separated. Set before load().
+    bool separation = false;
 
     // Result state: empty (quote), "P", "F" or "C".
     QString vTipoEnv;
@@ -140,6 +150,15 @@ public:
     // The listed items (in view), one row per run of consecutive items of one product, ordered by
     // publisher and title. In the view of items to invoice a reserved item counts what can be served.
     std::vector<FollowUpSummaryRow> summary(FollowUpView view) const;
+    // Separation: the in-view flags for a view, and the e-mail and print summary of the view (in
+    // "Separar" the marked items by product with what is still to separate).
+    void applySeparationView(SeparationView view);
+    std::vector<FollowUpSummaryRow> separationSummary(SeparationView view);
+    // Separation: the refusal of a not-served action on an item wholly invoiced or separated, empty
+    // when it may go on.
+    QString separatedRefusal(int index) const;
+    // Separation: where the company invoices only conferred orders, whether this one was conferred.
+    bool conferredForInvoice() const;
 
     // Records the result: marked items accepted with their quantities, header authorised, items
     // reserved and uncovered demand queued for the supplier, the down payment or web payment posted.

@@ -9,6 +9,9 @@
 #include "orders/forms/FrmFat.h"
 #include "orders/forms/FrmNaoAtend.h"
 #include "orders/forms/FrmSinal.h"
+#include "orders/forms/FrmVisResPed.h"
+#include "core/forms/FrmPreview.h"
+#include "common/ModalWindow.h"
 #include "shell/forms/PendingActions.h"
 
 #include "core/widgets/Lookups.h"
@@ -441,6 +444,91 @@ TEST_P(EdPedScreenTest, SupplierOrdersShowTheirOwnButtonsAndNoSeller) {
         const QList<QAbstractButton*> status = b->RGMostrarGrupo->buttons();
         EXPECT_EQ(status.size(), 5);
     });
+}
+
+TEST_P(EdPedScreenTest, ReservationViewCountsItsLinesAndPrintsWithoutTheBranchColumn) {
+    conn().execute("INSERT INTO ctrped (nped, op, cliforn, filial, dtped, vlped, vloutros, vlacess, obs) "
+                   "VALUES (530, 'R', '000100', '001', :d, 210, 0, 0, 'Retirar na loja')",
+                   {{":d", today}});
+    line("reserva", 530, "000010", 2, 50, "R");
+    line("reserva", 530, "000020", 1, 30, "F");
+    line("reserva", 530, "000030", 4, 40, "R");
+    logIn(QStringLiteral("Tamblor"));
+    QStringList page;
+    browse("aReserva", [&page](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 530);
+        ASSERT_TRUE(b->BtnVisualizar->isEnabled());
+        bool opened = false;
+        whenModal<TFrmVisResPed>([&](TFrmVisResPed* v) {
+            opened = true;
+            EXPECT_EQ(v->windowTitle(), QStringLiteral("Visualização de Reserva"));
+            EXPECT_EQ(v->lblOP->text(), QStringLiteral("Reserva"));
+            EXPECT_EQ(v->LblCliente->text(), QStringLiteral("000100 - ANA D'ÁVILA"));
+            EXPECT_EQ(v->TQtde->text(), QStringLiteral("7"));
+            EXPECT_EQ(v->TFat->text(), QStringLiteral("1"));
+            EXPECT_EQ(v->TRes->text(), QStringLiteral("6"));
+            EXPECT_EQ(v->TNat->text(), QStringLiteral("0"));
+            EXPECT_EQ(v->Total->text(), QStringLiteral("290,00"));
+            EXPECT_TRUE(v->Memo->toPlainText().contains(QStringLiteral("Retirar na loja")));
+            auto preview = zc::test::OnModal("zc::core::TFrmPreview", [&page](QWidget* w) {
+                page = static_cast<core::TFrmPreview*>(w)->document().pageTexts(0);
+                w->close();
+            });
+            QTest::mouseClick(v->BtnImp, Qt::LeftButton);
+            EXPECT_TRUE(preview.ran());
+            QTest::mouseClick(v->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->BtnVisualizar, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+    });
+    EXPECT_TRUE(page.contains(QStringLiteral("Visualização de Pedido"))) << page.join('|').toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Nº: 530")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Fil")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Status: C - Cancelado   E - Esgotado   F - Faturado/Entregue")));
+    // Viewing and printing write nothing.
+    EXPECT_TRUE(conn().scalar("SELECT env FROM ctrped WHERE nped = 530").isNull());
+}
+
+TEST_P(EdPedScreenTest, SupplierOrderViewShowsEachStoredStateAndPrintsTheBranchColumn) {
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, estado, fj) VALUES ('F001', 'F', 'EDITORA UM', 'SP', 'J')");
+    conn().execute("INSERT INTO ctrped (nped, op, cliforn, filial, dtped, vlped, vloutros, vlacess) "
+                   "VALUES (561, 'P', 'F001', '001', :d, 50, 0, 0)",
+                   {{":d", today}});
+    // Stored state, quantity and written-off quantity; then the state and written-off quantity shown.
+    struct Case { const char* nbook; const char* baixa; int qtde, qtbaixa; const char* st; int shown; };
+    const Case cases[] = {{"000010", "C", 3, 1, "C", 3}, {"000020", "0", 3, 1, "C", 1}, {"000030", "E", 2, 0, "E", 2},
+                          {"000040", "6", 2, 2, "F", 2}, {"000050", "5", 1, 1, "F", 1}};
+    for (const Case& c : cases) {
+        line("pedfor", 561, c.nbook, c.qtde, 10, c.baixa);
+        conn().execute("UPDATE pedfor SET qtbaixa = :q WHERE nped = 561 AND nbook = :b",
+                       {{":q", c.qtbaixa}, {":b", QString::fromLatin1(c.nbook)}});
+    }
+    logIn(QStringLiteral("Tamblor"));
+    QStringList page;
+    browse("aPedFF", [&](TFrmEdPed* b) {
+        QTest::mouseClick(b->BtnFiltrar, Qt::LeftButton);
+        selectDocument(b, 561);
+        whenModal<TFrmVisResPed>([&](TFrmVisResPed* v) {
+            EXPECT_EQ(v->lblOP->text(), QStringLiteral("Ped Fornec"));
+            const report::RowSet& rows = v->DBGrid1->rows();
+            ASSERT_EQ(rows.rowCount(), 5);
+            for (int r = 0; r < 5; ++r) {
+                EXPECT_EQ(rows.value(r, "ST").toString(), QLatin1String(cases[r].st)) << cases[r].nbook;
+                EXPECT_EQ(rows.value(r, "QTBAIXA").toInt(), cases[r].shown) << cases[r].nbook;
+            }
+            EXPECT_EQ(v->TNat->text(), QStringLiteral("8"));
+            EXPECT_EQ(v->TFat->text(), QStringLiteral("3"));
+            auto preview = zc::test::OnModal("zc::core::TFrmPreview", [&page](QWidget* w) {
+                page = static_cast<core::TFrmPreview*>(w)->document().pageTexts(0);
+                w->close();
+            });
+            QTest::mouseClick(v->BtnImp, Qt::LeftButton);
+            QTest::mouseClick(v->BtnSair, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->BtnVisualizar, Qt::LeftButton);
+    });
+    EXPECT_TRUE(page.contains(QStringLiteral("Fil"))) << page.join('|').toStdString();
 }
 
 ZC_DB_TEST_SUITE(EdPedScreenTest);

@@ -14,6 +14,10 @@
 #include "orders/forms/FrmNaoAtend.h"
 #include "orders/forms/FrmSinal.h"
 #include "shell/forms/PendingActions.h"
+#include "core/forms/FrmPreview.h"
+#include "orders/TextReceipt.h"
+#include "orders_print/PrintCapture.h"
+#include "common/ModalWindow.h"
 
 #include <QButtonGroup>
 #include <QSpinBox>
@@ -49,10 +53,10 @@ protected:
                         {":v", prunit * qtde}, {":bx", accepted ? QVariant(QString::fromLatin1(baixa)) : QVariant()},
                         {":env", accepted}});
     }
-    void logIn() {
+    void logIn(const QString& edition = QStringLiteral("Zelcora")) {
         ctx = std::make_unique<core::AppContext>(openAnother());
         auto& s = ctx->session();
-        s.vSfw = QStringLiteral("Zelcora");
+        s.vSfw = edition;
         s.Dirdados = tempPath() + QLatin1Char('/');
         s.vFilial = QStringLiteral("001");
         s.NrHDLocal = 4242;
@@ -400,6 +404,138 @@ TEST_P(QuoteFollowUpScreenTest, EmailSendsTheItemsOfTheChosenView) {
     EXPECT_TRUE(html.contains(QStringLiteral("DOM CASMURRO"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("O NOME DA ROSA")));
     EXPECT_TRUE(html.contains(QStringLiteral("F - Faturado/Entregue")));
+}
+
+TEST_P(QuoteFollowUpScreenTest, PrintingTheInvoicedViewListsOnlyInvoicedItemsWithTheBalanceStillToReceive) {
+    quote(655, "P");
+    conn().execute("UPDATE ctrped SET fpg = 'R$', parc = 1, ndocto = NULL, obs = 'Entregar pela manhã' WHERE nped = 655");
+    item(655, "000010", 2, 50, "R");
+    item(655, "000020", 1, 30, "F", 1);
+    conn().execute("UPDATE base SET obs = '5'");
+    conn().execute("UPDATE cliforn SET email = 'ana@leitora.com.br' WHERE codigo = '000100'");
+    logIn();
+    QStringList page;
+    follow(655, [&page](TFrmAtOrc* f) {
+        ASSERT_TRUE(f->BtnImp->isEnabled());
+        f->VisAtOrc->setCurrentIndex(3);   // "Faturado"
+        auto preview = zc::test::OnModal("zc::core::TFrmPreview", [&page](QWidget* w) {
+            page = static_cast<core::TFrmPreview*>(w)->document().pageTexts(0);
+            w->close();
+        });
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_TRUE(preview.ran());
+    });
+    const QString all = page.join(QLatin1Char('|'));
+    EXPECT_TRUE(page.contains(QStringLiteral("Pedido de Cliente: Itens Faturados/Entregues"))) << all.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Nº: 655")));
+    EXPECT_TRUE(all.contains(QStringLiteral("ASSIS - DOM CASMURRO"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("NOME DA ROSA")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Saldo a receber: 130,00"))) << all.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Atenção: A nota fiscal será enviada para: ana@leitora.com.br")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Entregar pela manhã")));
+    // Printing writes nothing.
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 655"), QStringLiteral("P"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, ReceiptPrinterGetsThePositionWithListPriceAndDiscount) {
+    quote(656, "P");
+    conn().execute("UPDATE ctrped SET vendedor = 'V01', vloutros = 5 WHERE nped = 656");
+    conn().execute("INSERT INTO orc (nped, nbook, qtde, qtbaixa, prlista, prunit, vlvenda, baixa, env, filial, di) "
+                   "VALUES (656, '000010', 2, 0, 50, 40, 80, 'R', 1, '001', 'D')");
+    logIn();
+    main->context().session().vModImp = QStringLiteral("Mini Impressora");
+    main->context().session().vImpPed = QStringLiteral("LPT1");
+    auto jobs = std::make_shared<zc::orders::test::CapturedJobs>();
+    QStringList lines;
+    follow(656, [&](TFrmAtOrc* f) {
+        f->makeReceipt = [&]() {
+            auto r = std::make_unique<TextReceipt>(main->context(), zc::orders::test::captureFactory(jobs));
+            r->MiniImpressora().portAvailable = zc::orders::test::anyPortButAbsent;
+            return r;
+        };
+        lines = f->receiptLines(48);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        // A printer that cannot be activated prints nothing.
+        main->context().session().vImpPed = QStringLiteral("ausente");
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+    });
+    ASSERT_EQ(jobs->docs.size(), 1u);
+    EXPECT_EQ(lines.value(8), QStringLiteral("Cod/Descricao      Qtde   PrUnit Desc%     Valor"));
+    EXPECT_TRUE(lines.value(11).endsWith(QStringLiteral("     2 x      50,00 20,00%      80,00"))) << lines.value(11).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Qtde:    2             Total Produtos:     80,00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Frete/Outros:     5,00         Total:     85,00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Operador: MARIA - Vendedor: V01")));
+    EXPECT_EQ(lines.last(), QStringLiteral("********** DOCUMENTO SEM VALOR FISCAL **********"));
+    EXPECT_TRUE(QString::fromLatin1(jobs->docs.front()).contains(QStringLiteral("DOCUMENTO SEM VALOR FISCAL")));
+}
+
+// Orders served by picking (distribution edition): separated quantities on the items.
+TEST_P(QuoteFollowUpScreenTest, SeparationVariantKeepsWhatWasSeparatedWhenTheRestIsNotServed) {
+    quote(670, "P");
+    item(670, "000010", 10, 50, "R");
+    item(670, "000020", 10, 30, "R", 6);
+    item(670, "000030", 10, 40, "R");
+    conn().execute("UPDATE orc SET qtsep = 4 WHERE nped = 670 AND nbook IN ('000010', '000020')");
+    conn().execute("UPDATE orc SET qtsep = 2 WHERE nped = 670 AND nbook = '000030'");
+    conn().execute("UPDATE estoque SET reserva = 10 WHERE nbook = '000010'");
+    conn().execute("UPDATE estoque SET disp = 5 WHERE nbook = '000030'");
+    // Where only conferred orders are invoiced, this one is not yet.
+    conn().execute("UPDATE empresa SET fatconf = 1");
+    logIn(QStringLiteral("Tamblor"));
+    follow(670, [this](TFrmAtOrc* f) {
+        EXPECT_EQ(f->objectName(), QStringLiteral("FrmAtOrc2"));
+        EXPECT_FALSE(f->BtnFat->isEnabled());
+        EXPECT_TRUE(f->BtnFuraFila->isHidden());
+        ASSERT_EQ(f->VisAtOrc->count(), 6);
+        // "Separar": 10 ordered, 2 separated, 5 available; "A faturar": what is separated.
+        f->VisAtOrc->setCurrentIndex(2);
+        ASSERT_EQ(f->DBGrid1->rows().rowCount(), 2);
+        const QStringList listed{f->DBGrid1->rows().value(0, "nbook").toString(), f->DBGrid1->rows().value(1, "nbook").toString()};
+        EXPECT_TRUE(listed.contains(QStringLiteral("000030")) && listed.contains(QStringLiteral("000010")));
+        f->VisAtOrc->setCurrentIndex(3);
+        EXPECT_EQ(f->DBGrid1->rows().rowCount(), 3);
+        EXPECT_EQ(f->Faturar->text(), QStringLiteral("10    400,00"));
+        // Nothing to print in an empty view.
+        f->VisAtOrc->setCurrentIndex(5);
+        QTest::mouseClick(f->BtnImp, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Não existem Itens não Atendidos para imprimir"));
+        f->VisAtOrc->setCurrentIndex(0);
+        // Invoiced and separated together make the whole item: refused before anything is asked.
+        select(f, "000020");
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar"));
+        // Partly separated: the rest, 6, is declared not served after the question.
+        select(f, "000010");
+        messages.answers.push_back(true);
+        whenModal<TFrmNaoAtend>([](TFrmNaoAtend* d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+        QTest::mouseClick(f->BtnNat, Qt::LeftButton);
+    });
+    EXPECT_EQ(text("SELECT baixa || '/' || qtde || '/' || qtsep FROM orc WHERE nped = 670 AND nbook = '000010' AND baixa = 'R'"),
+              QStringLiteral("R/4/4"));
+    EXPECT_EQ(text("SELECT qtde || '/' || qtsep FROM orc WHERE nped = 670 AND nbook = '000010' AND baixa = 'C'"), QStringLiteral("6/0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000010'"), QStringLiteral("4"));
+    EXPECT_EQ(text("SELECT qtde || '/' || qtbaixa || '/' || baixa FROM orc WHERE nped = 670 AND nbook = '000020'"), QStringLiteral("10/6/R"));
+}
+
+TEST_P(QuoteFollowUpScreenTest, SeparationVariantAnsweredNoRecordsTheQuoteAsSentWithoutReserving) {
+    quote(671, "");
+    item(671, "000010", 4, 50);
+    item(671, "000020", 15, 30);
+    logIn(QStringLiteral("Tamblor"));
+    follow(671, [this](TFrmAtOrc* f) {
+        markWithEnter(f, "000020");
+        ASSERT_TRUE(f->BtnGravar->isEnabled());
+        messages.answers.push_back(false);
+        QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+        // Still a quote in result entry.
+        EXPECT_FALSE(f->BtnGravar->isHidden());
+        EXPECT_FALSE(f->BtnNat->isEnabled());
+    });
+    EXPECT_EQ(text("SELECT env FROM ctrped WHERE nped = 671"), QStringLiteral("E"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 671 AND env = 1 AND baixa IS NULL"), QStringLiteral("1"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM orc WHERE nped = 671 AND baixa = 'R'"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT reserva FROM estoque WHERE nbook = '000020'"), QStringLiteral("0"));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM pedfor"), QStringLiteral("0"));
 }
 
 // The state and web status an order takes on closing, from what was accepted (T), not served (N)

@@ -9,6 +9,7 @@
 #include "core/widgets/QueryGrid.h"
 #include "orders/OrderEngine.h"
 #include "orders/StoredOrderLoader.h"
+#include "orders/SystemRow.h"
 #include "orders/forms/FrmEmail.h"
 #include "orders/forms/FrmFreteOrc.h"
 #include "orders/forms/FrmNaoAtend.h"
@@ -61,10 +62,11 @@ QPushButton* atOrcButton(QWidget* parent, const char* name, const QString& text,
 
 }  // namespace
 
-TFrmAtOrc::TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent)
+TFrmAtOrc::TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent, bool separation)
     : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<core::WidgetInteraction>(this)),
       m_f(std::make_unique<QuoteFollowUp>(ctx, nped)) {
-    setObjectName(QStringLiteral("FrmAtOrc"));
+    m_f->separation = separation;
+    setObjectName(separation ? QStringLiteral("FrmAtOrc2") : QStringLiteral("FrmAtOrc"));
     setWindowTitle(QStringLiteral("Resultado de Orçamento/Licitação"));
     setToolTip(QStringLiteral("Acompanhamento de Orçamento/Pedido"));
     buildLayout();
@@ -119,11 +121,11 @@ void TFrmAtOrc::buildLayout() {
     DBGrid1->setSearchVisible(false);
     std::vector<report::ReportColumn> cols{atOrcColumn("nbook", "#Livro", 55),    atOrcColumn("shortn", "Editora", 60),
                                            atOrcColumn("descricao", "Título", 0), atOrcColumn("prunit", "Pr Unit", 70),
-                                           atOrcColumn("qtde", "Qtde", 40),      atOrcColumn("qtbaixa", "Fat", 32),
+                                           atOrcColumn("qtde", "Qtde", 40),      atOrcColumn("qtbaixa", m_f->separation ? "Vend" : "Fat", 32),
                                            atOrcColumn("qtdisp", "Disp", 40),    atOrcColumn("bx", "St", 25),
-                                           atOrcColumn("marca", "Marca", 40)};
+                                           atOrcColumn("marca", "Marca", 40),    atOrcColumn("qtsep", "Sep", 32)};
     cols[3].money();
-    for (int i : {4, 5, 6}) cols[size_t(i)].integer();
+    for (int i : {4, 5, 6, 9}) cols[size_t(i)].integer();
     cols[7].center();
     cols[8].center();
     DBGrid1->setColumns(cols);
@@ -137,20 +139,29 @@ void TFrmAtOrc::buildLayout() {
         return l;
     };
     Res = pair("Res/Ped", "Res", 0);
-    Faturar = pair("A faturar", "Faturar", 1);
-    Vendido = pair("Faturado", "Vendido", 2);
-    Nat = pair("Não Atend", "Nat", 3);
-    Frete = pair("Frete", "Frete", 4);
-    Qtde = pair("Qtde", "Qtde", 5);
-    Total = pair("Total", "Total", 6);
+    Separar = pair("Separar:", "Separar", 1);
+    Faturar = pair("A faturar", "Faturar", 2);
+    Vendido = pair("Faturado", "Vendido", 3);
+    Nat = pair("Não Atend", "Nat", 4);
+    Frete = pair("Frete", "Frete", 5);
+    Qtde = pair("Qtde", "Qtde", 6);
+    Total = pair("Total", "Total", 7);
     Lblvis = new QLabel(QStringLiteral("Visualizar:"), this);
     Lblvis->setObjectName(QStringLiteral("Lblvis"));
     VisAtOrc = new QComboBox(this);
     VisAtOrc->setObjectName(QStringLiteral("VisAtOrc"));
     VisAtOrc->addItems({QStringLiteral("Todos"), QStringLiteral("Res/Pedido"), QStringLiteral("A faturar"), QStringLiteral("Faturado"),
                         QStringLiteral("Não Atendido")});
-    totals->addWidget(Lblvis, 0, 7);
-    totals->addWidget(VisAtOrc, 1, 7);
+    if (m_f->separation) {
+        const QSignalBlocker block(VisAtOrc);
+        VisAtOrc->clear();
+        VisAtOrc->addItems({QStringLiteral("Todos"), QStringLiteral("Res/Ped"), QStringLiteral("Separar"), QStringLiteral("A faturar"),
+                            QStringLiteral("Faturado"), QStringLiteral("Não Atend")});
+    } else {
+        Separar->hide();
+    }
+    totals->addWidget(Lblvis, 0, 8);
+    totals->addWidget(VisAtOrc, 1, 8);
     connect(VisAtOrc, &QComboBox::currentIndexChanged, this, [this](int) { VisAtOrcClick(); });
 
     auto* bar = new QHBoxLayout;
@@ -168,8 +179,8 @@ void TFrmAtOrc::buildLayout() {
     BtnSair = atOrcButton(this, "BtnSair", QStringLiteral("&Sair"), QString());
     for (QPushButton* b : {BtnMTodos, BtnGravar, BtnNat, BtnFrete, BtnFuraFila, BtnFat, BtnImp, BtnEmail, BtnCF, BtnFichaLv, BtnSair})
         bar->addWidget(b);
-    // Printing, e-mail, the customer register and the product history are other screens'.
-    for (QPushButton* b : {BtnImp, BtnCF, BtnFichaLv}) {
+    // The customer register and the product history are other screens'.
+    for (QPushButton* b : {BtnCF, BtnFichaLv}) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QStringLiteral(" (") + kAtOrcUnbuilt + QLatin1Char(')'));
     }
@@ -189,6 +200,8 @@ void TFrmAtOrc::buildLayout() {
     connect(BtnFuraFila, &QPushButton::clicked, this, &TFrmAtOrc::BtnFuraFilaClick);
     connect(BtnFat, &QPushButton::clicked, this, &TFrmAtOrc::BtnFatClick);
     connect(BtnEmail, &QPushButton::clicked, this, &TFrmAtOrc::BtnEmailClick);
+    if (m_f->separation) connect(BtnImp, &QPushButton::clicked, this, &TFrmAtOrc::BtnImpSeparationClick);
+    else connect(BtnImp, &QPushButton::clicked, this, &TFrmAtOrc::BtnImpClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -266,6 +279,7 @@ void TFrmAtOrc::FormShow() {
         BtnFuraFila->hide();
         BtnFat->setEnabled(false);
         BtnNat->setEnabled(false);
+        BtnImp->setEnabled(false);
         VisAtOrc->setEnabled(false);
         Lblvis->setEnabled(false);
     }
@@ -279,10 +293,11 @@ void TFrmAtOrc::FormShow() {
 void TFrmAtOrc::enterFollowUp() {
     BtnMTodos->setEnabled(false);
     BtnMTodos->hide();
-    BtnFuraFila->show();
+    BtnFuraFila->setVisible(!m_f->separation);
     BtnFuraFila->setEnabled(hasRight(QStringLiteral("admin")));
     BtnGravar->hide();
     BtnNat->setEnabled(true);
+    BtnImp->setEnabled(true);
     VisAtOrc->setEnabled(true);
     Lblvis->setEnabled(true);
 }
@@ -308,7 +323,7 @@ void TFrmAtOrc::ConfiguraTelaPedido() {
         });
     DBGrid1->view()->setColumnHidden(5, false);
     DBGrid1->view()->setColumnHidden(8, true);
-    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")));
+    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")) && m_f->conferredForInvoice());
 }
 
 void TFrmAtOrc::MostraTotais() {
@@ -317,6 +332,7 @@ void TFrmAtOrc::MostraTotais() {
     Qtde->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(t.MarkedQty));
     Total->setText(t.MarkedValue.toDisplay());
     Res->setText(qv(t.ReservedQty, t.ReservedValue));
+    Separar->setText(qv(t.ToSeparateQty, t.ToSeparateValue));
     Faturar->setText(qv(t.ToInvoiceQty, t.ToInvoiceValue));
     Vendido->setText(qv(t.InvoicedQty, t.InvoicedValue));
     Nat->setText(qv(t.NotServedQty, t.NotServedValue));
@@ -328,7 +344,7 @@ void TFrmAtOrc::refreshGrid() {
     const int keep = currentIndex();
     report::RowSet rows({QStringLiteral("nbook"), QStringLiteral("shortn"), QStringLiteral("descricao"), QStringLiteral("prunit"),
                          QStringLiteral("qtde"), QStringLiteral("qtbaixa"), QStringLiteral("qtdisp"), QStringLiteral("bx"),
-                         QStringLiteral("marca")});
+                         QStringLiteral("marca"), QStringLiteral("qtsep")});
     m_shown.clear();
     const auto& items = m_f->items();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -336,11 +352,12 @@ void TFrmAtOrc::refreshGrid() {
         if (!it.inView) continue;
         m_shown.push_back(int(i));
         rows.addRow(QVector<QVariant>{it.nbook, it.shortn, it.descricao, it.prunit.toDouble(), it.qtde, it.qtbaixa, it.qtdisp, it.baixa,
-                                      it.env ? QStringLiteral("✓") : QString()});
+                                      it.env ? QStringLiteral("✓") : QString(), it.qtsep});
     }
     DBGrid1->setRows(std::move(rows));
     DBGrid1->view()->setColumnHidden(5, !m_f->followUp());
     DBGrid1->view()->setColumnHidden(8, m_f->followUp());
+    DBGrid1->view()->setColumnHidden(9, !m_f->separation);
     int pos = 0;
     for (size_t r = 0; r < m_shown.size(); ++r)
         if (m_shown[r] == keep) pos = int(r);
@@ -356,6 +373,8 @@ void TFrmAtOrc::VisAtOrcClick() {
     // In result entry every item shows; once an order, the accepted ones, by view.
     if (!m_f->followUp()) {
         for (FollowUpItem& it : m_f->items()) it.inView = true;
+    } else if (m_f->separation) {
+        m_f->applySeparationView(SeparationView(std::max(0, VisAtOrc->currentIndex())));
     } else {
         m_f->applyView(FollowUpView(std::max(0, VisAtOrc->currentIndex())));
     }
@@ -388,7 +407,10 @@ void TFrmAtOrc::BtnMTodosClick() {
 void TFrmAtOrc::BtnGravarClick() {
     QuoteFollowUp& f = *m_f;
     if (f.totals().MarkedQty == 0) return;
-    if (!core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Considerar este orçamento pedido e fazer reserva/pedido ao fornecedor?"))) return;
+    // The picking follow-up records a No too, as a quote sent to the customer, without reserving.
+    const bool reserve =
+        core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Considerar este orçamento pedido e fazer reserva/pedido ao fornecedor?"));
+    if (!reserve && !f.separation) return;
     const FollowUpHeader& h = f.header();
     db::Connection& db = m_ctx.db();
     auto flag = [&](const char* col) {
@@ -396,6 +418,7 @@ void TFrmAtOrc::BtnGravarClick() {
                                            {{QStringLiteral(":f"), m_ctx.session().vFilial}}));
     };
     QuoteResult r;
+    r.reserve = reserve;
     if (!h.webShop()) {
         if (flag("pedirsinal")) {
             const auto paid = SinalOrc(m_ctx, this, h.cliforn, h.vendedor, h.nome, QString::number(h.nped),
@@ -415,8 +438,12 @@ void TFrmAtOrc::BtnGravarClick() {
         r.autoriza = typed.left(16);
     }
     if (!guarded([&] { f.record(r, *m_ui); })) return;
+    if (!reserve) {
+        VisAtOrcClick();
+        return;
+    }
     BtnGravar->setEnabled(false);
-    if (flag("gravar_sair_atorc")) {
+    if (!f.separation && flag("gravar_sair_atorc")) {
         close();
         return;
     }
@@ -449,6 +476,16 @@ void TFrmAtOrc::BtnNatClick() {
         if (!core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Fazer nova reserva deste ítem?"))) return;
         guarded([&] { f.newReservation(i); });
     } else {
+        if (f.separation) {
+            const QString refusal = f.separatedRefusal(i);
+            if (!refusal.isEmpty()) {
+                core::showMessage(this, core::MsgIcon::Critical, kAtOrcAtencao, refusal);
+                return;
+            }
+            if (it.qtsep > 0 &&
+                !core::askYesNo(this, kAtOrcAtencao, QStringLiteral("Item com separação parcial. Deseja cancelar a qtde não separada?")))
+                return;
+        }
         TFrmNaoAtend d(m_ctx, this);
         if (f.ediChannel()) d.UsarStatusEdi();
         if (d.exec() != QDialog::Accepted) return;
@@ -485,7 +522,7 @@ void TFrmAtOrc::BtnFuraFilaClick() {
         return;
     }
     MostraTotais();
-    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")));
+    BtnFat->setEnabled(m_f->totals().ToInvoiceQty >= 1 && hasRight(QStringLiteral("vcli")) && m_f->conferredForInvoice());
     VisAtOrcClick();
 }
 
@@ -524,8 +561,25 @@ void TFrmAtOrc::BtnFatClick() {
         OrderEngine& engine = form.engine();
         if (!CopyOrderHeader(engine, QStringLiteral("2"), QStringLiteral("CTRPED"), h.nped, QStringLiteral("AtOrc"), m_ui.get())) return;
         if (!form.SelecionaCli(QStringLiteral("CHECAR"))) return;
+        // Separation: a product whose sale price rose since the quote is invoiced at the new price,
+        // keeping the item's discount, unless the installation or the order keeps the quoted prices.
+        QString repriced;
+        const bool keepPrices = BaseObs(m_ctx.db()).left(1) == QLatin1String("5") || h.webShop() || !h.instituicao.trimmed().isEmpty() ||
+                                engine.header().TRAVAPR;
+        auto separationReprice = [&](const FollowUpItem& it, AuxPed& l) {
+            if (keepPrices) return false;
+            const Money sellpr = Money::fromVariant(m_ctx.db().scalar(QStringLiteral("SELECT sellpr FROM livros WHERE nbook = :b"),
+                                                                      {{QStringLiteral(":b"), it.nbook}}));
+            if (!(sellpr - it.prlista > Money::fromDouble(0.01)) || it.prlista.isZero()) return false;
+            l.PRUNIT = Money::fromDouble(sellpr.toDouble() * (it.prunit.toDouble() / it.prlista.toDouble()));
+            l.PRLISTA = sellpr;
+            l.DESCONTO = (l.PRLISTA - l.PRUNIT).ratio(l.PRLISTA) * 100.0;
+            return true;
+        };
         for (const FollowUpItem& it : f.items()) {
-            if (!it.env || it.baixa == ItemState::Invoiced || it.notServed() || it.qtdisp <= 0) continue;
+            if (f.separation ? (!it.env || it.qtsep <= 0)
+                             : (!it.env || it.baixa == ItemState::Invoiced || it.notServed() || it.qtdisp <= 0))
+                continue;
             AuxPed l;
             l.NBOOK = it.nbook;
             l.OPANT = QStringLiteral("O");
@@ -534,7 +588,8 @@ void TFrmAtOrc::BtnFatClick() {
             l.PRLISTA = it.prlista;
             l.PRUNIT = it.prunit;
             l.DESCONTO = it.desconto;
-            l.QTDE = std::min(it.qtdisp, it.out());
+            l.QTDE = f.separation ? it.qtsep : std::min(it.qtdisp, it.out());
+            if (f.separation && separationReprice(it, l)) repriced += it.nbook + QStringLiteral("  ");
             l.VALOR = OrderEngine::lineValue(l.PRUNIT, l.QTDE);
             l.FILIAL = it.filial.isEmpty() ? s.vFilial : it.filial;
             l.DI = it.di;
@@ -545,6 +600,8 @@ void TFrmAtOrc::BtnFatClick() {
             l.SHORTN = it.shortn;
             engine.AddItem(l);
         }
+        if (!repriced.isEmpty())
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Produtos com alteração de preço:\r") + repriced);
         if (!(t.InvoicedQty != 0 && !h.webShop() && f.vSinal <= Money())) {
             if (!f.vFPG.isEmpty()) form.vFPG = f.vFPG;
             if (f.vParc > 0) form.vParc = f.vParc;
@@ -602,8 +659,12 @@ void TFrmAtOrc::BtnEmailClick() {
     if (!guarded([&] { account = mailAccount(); })) return;
     const FollowUpHeader& h = m_f->header();
     const int view = std::max(0, VisAtOrc->currentIndex());
-    static const QStringList suffixes{QString(), QStringLiteral(" - Itens Reservados/Pedidos"), QStringLiteral(" - Itens a Faturar"),
-                                      QStringLiteral(" - Itens Faturados/Entregues"), QStringLiteral(" - Itens Não Atendidos")};
+    static const QStringList plain{QString(), QStringLiteral(" - Itens Reservados/Pedidos"), QStringLiteral(" - Itens a Faturar"),
+                                   QStringLiteral(" - Itens Faturados/Entregues"), QStringLiteral(" - Itens Não Atendidos")};
+    static const QStringList separated{QString(), QStringLiteral(" - Itens Reservados/Pedidos"), QStringLiteral(" - Itens a Separar"),
+                                       QStringLiteral(" - Itens a Faturar"), QStringLiteral(" - Itens Faturados/Entregues"),
+                                       QStringLiteral(" - Itens Não Atendidos")};
+    const QStringList& suffixes = m_f->separation ? separated : plain;
     TFrmEmail dlg(account, this);
     dlg.vNPed = h.nped;
     dlg.LblOp->setText(h.webShop() ? QStringLiteral("Ped Site: ") : QStringLiteral("Pedido: "));
@@ -622,16 +683,9 @@ void TFrmAtOrc::BtnEmailClick() {
                              .trimmed());
     QString memo = Memo1->toPlainText();
     if (h.aluno > 0 && !LblEndEntrega->text().isEmpty()) memo = QStringLiteral("Aluno: ") + LblEndEntrega->text() + QLatin1Char('\n') + memo;
-    if (!m_f->vFPG.isEmpty()) {
-        QString line = QStringLiteral("Sinal: ") + m_f->vSinal.toDisplay() + QStringLiteral("  Forma Pgto: ") + QString::number(m_f->vParc) +
-                       QLatin1Char(' ') + m_f->vFPG;
-        if (h.ndocto.trimmed().isEmpty())
-            line += QStringLiteral("   Saldo a receber: ") +
-                    (m_f->totals().MarkedValue - m_f->vSinal - m_f->totals().NotServedValue).toDisplay();
-        memo += QLatin1Char('\n') + line;
-    }
+    if (!m_f->vFPG.isEmpty()) memo += QLatin1Char('\n') + downPaymentLine(h.ndocto.trimmed().isEmpty());
     dlg.MemoEmail->setPlainText(memo);
-    dlg.Corpo_AtPedido(m_f->summary(FollowUpView(view)));
+    dlg.Corpo_AtPedido(m_f->separation ? m_f->separationSummary(SeparationView(view)) : m_f->summary(FollowUpView(view)));
     dlg.exec();
 }
 

@@ -31,11 +31,13 @@ class WidgetInteraction;
 namespace zc::orders {
 
 class TFrmPed;
+class TextReceipt;
 
 class TFrmAtOrc : public QDialog {
     Q_OBJECT
 public:
-    TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent = nullptr);
+    // separation: the variant for orders served by picking, where only what was separated is invoiced.
+    TFrmAtOrc(core::AppContext& ctx, int nped, QWidget* parent = nullptr, bool separation = false);
     ~TFrmAtOrc() override;
 
     std::function<void(TFrmPed&)> wireCounter;
@@ -57,10 +59,19 @@ public:
     void BtnFatClick();
     void Memo1Exit();
     void BtnEmailClick();
+    // Prints the order's position as the chosen view lists it: the A4 layout in a preview, or the
+    // receipt on a receipt-printer workstation.
+    void BtnImpClick();
+    void BtnImpSeparationClick();
+    void ImpMini_Orc();
+    // The receipt text for a printer of width L.
+    QStringList receiptLines(int L) const;
+    // The receipt printer the position goes to (default: the workstation's).
+    std::function<std::unique_ptr<TextReceipt>()> makeReceipt;
 
     QLabel *NomeCliente, *EndCliente, *Contato, *NOrc, *LblDtAutoriza, *TitEntrega, *LblEndEntrega, *nKebrun, *TitSinal,
         *LblSinal, *TitFpg, *LblFpg, *Lblvis;
-    QLabel *Qtde, *Total, *Res, *Faturar, *Vendido, *Nat, *Frete;
+    QLabel *Qtde, *Total, *Res, *Faturar, *Vendido, *Nat, *Frete, *Separar;
     QPlainTextEdit* Memo1;
     core::QueryGrid* DBGrid1;
     QComboBox* VisAtOrc;
@@ -80,6 +91,7 @@ private:
     bool hasRight(const QString& column) const;
     int currentIndex() const;
     bool guarded(const std::function<void()>& action);
+    QString downPaymentLine(bool withBalance) const;
 
     core::AppContext& m_ctx;
     std::unique_ptr<core::WidgetInteraction> m_ui;

@@ -22,6 +22,7 @@
 #include "orders/TaxTables.h"
 #include "orders/forms/FrmAlunos.h"
 #include "orders/forms/FrmAtOrc.h"
+#include "orders/forms/FrmVisResPed.h"
 #include "orders/forms/FrmPed.h"
 #include "orders/forms/FrmSinal.h"
 #include "platform/db/Query.h"
@@ -367,11 +368,6 @@ void TFrmEdPed::FormShow() {
         }
         BtnImportar->show();
     }
-    // Views of reservations and orders of suppliers and branches are another screen's.
-    if (!m_mode.quote()) {
-        BtnVisualizar->setEnabled(false);
-        BtnVisualizar->setToolTip(kUnbuilt);
-    }
     auto* view = GrdManutencao->view();
     view->setColumnHidden(CSite, !site);
     view->setColumnHidden(CUf, !site);
@@ -645,7 +641,33 @@ void TFrmEdPed::BtnImportarClick() {
 
 void TFrmEdPed::Visualizar() {
     const auto row = currentRow();
-    if (!row || !m_mode.quote()) return;
+    if (!row) return;
+    if (!m_mode.quote()) {
+        guarded([&] {
+            m_ctx.session().vNPED = row->nped;
+            TFrmVisResPed form(m_ctx, this);
+            form.setWindowTitle(m_mode.reservation()     ? QStringLiteral("Visualização de Reserva")
+                                : m_mode.supplierOrder() ? QStringLiteral("Visualização de Pedido ao Fornecedor")
+                                                         : QStringLiteral("Visualização de Pedido de Filial"));
+            form.vNped = row->nped;
+            form.vTipoCF = m_mode.partyType;
+            form.vCF = row->cliforn;
+            form.vOP = m_mode.op;
+            form.vNomeArq = m_mode.lineTable.toUpper();
+            form.vVendedor = row->vendedor;
+            form.vTransp = row->transp;
+            form.vAluno = row->aluno;
+            form.vEntrega = m_ctx.db()
+                                .scalar(QStringLiteral("SELECT entrega FROM ctrped WHERE nped = :n"), {{QStringLiteral(":n"), row->nped}})
+                                .toInt();
+            form.LblNPed->setText(QString::number(row->nped));
+            form.lblData->setText(row->dtped.toString(QStringLiteral("dd/MM/yy")));
+            form.mailAccount = mailAccount;
+            form.exec();
+        });
+        m_ctx.session().vNPED = 0;
+        return;
+    }
     guarded([&] { openStored(*row, true); });
     m_ctx.session().vNPED = 0;
 }
@@ -919,7 +941,8 @@ void TFrmEdPed::PedVenda() {
     m_ctx.session().vNPED = row->nped;
     Money refund;
     guarded([&] {
-        TFrmAtOrc form(m_ctx, row->nped, this);
+        // The distribution edition serves orders by picking: its follow-up invoices what was separated.
+        TFrmAtOrc form(m_ctx, row->nped, this, core::Edition(m_ctx.session().vSfw).is(core::EditionId::Tamblor));
         form.wireCounter = wireCounter;
         form.mailAccount = mailAccount;
         form.exec();

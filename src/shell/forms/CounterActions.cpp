@@ -1,4 +1,5 @@
 #include "shell/forms/CounterActions.h"
+#include "orders/forms/FrmTroca.h"
 
 #include "catalog/forms/CounterHooks.h"
 #include "catalog/forms/ProductRegisterHook.h"
@@ -314,6 +315,12 @@ void RegisterCounterActions(TFrmPrincipal& main, std::function<void(orders::TFrm
         main.setHandler(id, [&main, id, wire] { OpenIncomingNote(main.context(), id, &main, wire); });
     }
     main.setHandler(QStringLiteral("aDevCp_AltDev"), [&main, wire] { OpenReturnChanges(main.context(), &main, wire); });
+    main.setHandler(QStringLiteral("aDev_Consumidor"), [&main] {
+        core::AppContext& ctx = main.context();
+        orders::TFrmTroca form(ctx, &main);
+        form.pickCustomer = [&ctx, &form] { return parties::PickCustomer(ctx, &form, false, form.vcf); };
+        form.exec();
+    });
     // The logistics monitor reopens an order the operator reported with problems in the counter form.
     main.setHandler(QStringLiteral("aExped_Log"), [&main, wire] {
         shipping::OpenLogisticsMonitor(main.context(), &main, [&main, wire](const shipping::TFrmExpedLog::Prepare& prepare) {
