@@ -4,15 +4,19 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace zc::core {
 
 namespace {
+// A lower-case SQL name: a letter or "_", then letters, digits or "_".
 void checkIdentifier(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]*$"));
-    if (!re.match(name).hasMatch()) throw std::invalid_argument("bad identifier for a number counter");
+    bool ok = !name.isEmpty();
+    for (qsizetype i = 0; ok && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ok = (c >= u'a' && c <= u'z') || c == u'_' || (i > 0 && c >= u'0' && c <= u'9');
+    }
+    if (!ok) throw std::invalid_argument("bad identifier for a number counter");
 }
 }  // namespace
 

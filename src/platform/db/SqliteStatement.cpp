@@ -151,12 +151,18 @@ int Statement::slotOf(const QString& name) const {
     const bool prefixed = !name.isEmpty() && (name[0] == u':' || name[0] == u'@' || name[0] == u'$');
     for (int k = 0; k < n; ++k) {
         const int i = (m_nextSlot + k) % n;
-        const QString& have = m_names[size_t(i)];
+        QString& have = m_names[size_t(i)];
+        // The same literal name from the same call site is the same text: found without comparing.
+        if (prefixed && have.constData() == name.constData() && have.size() == name.size()) {
+            m_nextSlot = (i + 1) % n;
+            return i;
+        }
         // Names are a few characters: compared as bytes, without the general string comparison.
         const qsizetype skip = prefixed ? 0 : 1;
         const bool same = have.size() == name.size() + skip &&
                           std::memcmp(have.constData() + skip, name.constData(), size_t(name.size()) * sizeof(QChar)) == 0;
         if (same) {
+            if (prefixed) have = name;  // shares the caller's text, so its next use is found at once
             m_nextSlot = (i + 1) % n;
             return i;
         }

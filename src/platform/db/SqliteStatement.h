@@ -81,7 +81,7 @@ private:
     QString m_sql;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
-    std::vector<QString> m_names;  // parameter names in SQLite's order, with their prefix
+    mutable std::vector<QString> m_names;  // parameter names in SQLite's order, with their prefix
     std::vector<Bound> m_values;
     bool m_anyDirty = false;
     mutable int m_nextSlot = 0;    // where the search for the next bound name begins
