@@ -1,5 +1,6 @@
 #include "shell/forms/WebCatalogActions.h"
 
+#include "catalog/forms/FrmImpXLSlv.h"
 #include "shell/forms/FrmPrincipal.h"
 #include "web/forms/FrmCatalogo.h"
 
@@ -8,6 +9,14 @@ namespace zc::shell {
 void RegisterWebCatalogActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aSite_Catalogo"), [&main] {
         web::TFrmCatalogo form(main.context(), &main);
+        form.exec();
+    });
+    // The spreadsheet import registers its products through the online catalogue screen.
+    main.setHandler(QStringLiteral("aSite_ImpXLSlv"), [&main] {
+        catalog::TFrmImpXLSlv form(main.context(), &main);
+        form.makeProductForm = [&main](QWidget* parent) -> std::unique_ptr<catalog::TFrmCadLv> {
+            return std::make_unique<web::TFrmCatalogo>(main.context(), parent);
+        };
         form.exec();
     });
 }
