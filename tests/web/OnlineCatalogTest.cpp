@@ -1,9 +1,13 @@
 #include "CatalogFixture.h"
+#include "catalog/WebCatalog.h"
+#include "common/FakeHttpServer.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryGrid.h"
 #include "web/forms/FrmCatalogo.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -184,6 +188,58 @@ TEST_P(OnlineCatalogTest, UsedCopyStockAdjustmentOnConfirm) {
     ASSERT_FALSE(form.onRecordPage()) << messages.lastText().toStdString();
     EXPECT_EQ(count("SELECT disp FROM estoque WHERE nbook = 'AAA001' AND filial = '001'"), 2);
     EXPECT_EQ(text("SELECT locest FROM estoque WHERE nbook = 'AAA001' AND filial = '001'"), "A1");
+}
+
+// The stored link does not answer; the cover is found under the ISBN's 10-character form, stored
+// shrunk to 800 pixels high in the local copy, and its link saved with the product.
+TEST_P(OnlineCatalogTest, CoverFoundThroughTheOtherIsbnFormAndItsLinkSaved) {
+    const auto jpeg = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB888);
+        img.fill(QColor(200, 40, 40));
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPEG");
+        return out;
+    };
+    test::FakeHttpServer srv([&](const test::FakeHttpServer::Request& r) {
+        if (r.path == "/img/775/8535902775.jpg") return test::FakeHttpServer::Reply{200, jpeg(1000, 1200), "image/jpeg"};
+        if (r.path == "/broken.jpg") return test::FakeHttpServer::Reply{200, QByteArray(300, 'x'), "image/jpeg"};
+        return test::FakeHttpServer::Reply{404, "not found", "text/plain"};
+    });
+    catalog::WebCatalogSettings settings;
+    settings.imgHost = srv.url(QString());
+    catalog::SaveWebCatalogSettings(*ctx, settings);
+    addOffered("AAA001", "ALFA", true, 1);
+    conn().execute("UPDATE livros SET isbn1 = '9788535902778', sellpr = 50 WHERE nbook = 'AAA001'");
+    conn().execute("UPDATE lv_mp SET link_img = :l WHERE nbook = 'AAA001'", {{":l", srv.url("/broken.jpg")}});
+
+    TFrmCatalogo form(*ctx);
+    form.show();
+    form.SitEstoque->setCurrentIndex(4);
+    type(form.EdtPesquisa, "AAA001");
+    QTest::keyClick(form.EdtPesquisa, Qt::Key_Return);
+    QTest::mouseClick(form.BtnAlterar, Qt::LeftButton);
+    ASSERT_TRUE(form.onRecordPage());
+    EXPECT_EQ(form.LinkImg, srv.url("/img/775/8535902775.jpg"));
+    EXPECT_EQ(form.LblTam->text(), "Tam: 667 x 800 px");
+    ASSERT_FALSE(form.Capa->pixmap().isNull());
+    EXPECT_EQ(form.Capa->pixmap().size(), QSize(300, 359));  // 334 x 400 first (333.5 to the even pixel), then 300 wide
+    const QString local = tempPath() + "/9788535902778.jpg";
+    EXPECT_EQ(QImage(local).size(), QSize(667, 800));
+
+    QTest::mouseClick(form.BtnConfirmar, Qt::LeftButton);
+    ASSERT_FALSE(form.onRecordPage()) << messages.lastText().toStdString();
+    EXPECT_EQ(text("SELECT link_img FROM lv_mp WHERE nbook = 'AAA001'"), srv.url("/img/775/8535902775.jpg"));
+    EXPECT_FALSE(QFile::exists(local)) << "the local copy goes once the product is saved";
+
+    // A product whose cover is found nowhere shows no picture and keeps no link.
+    conn().execute("UPDATE livros SET isbn1 = '9781234567897' WHERE nbook = 'AAA001'");
+    conn().execute("UPDATE lv_mp SET link_img = NULL WHERE nbook = 'AAA001'");
+    QTest::mouseClick(form.BtnAlterar, Qt::LeftButton);
+    EXPECT_EQ(form.LblTam->text(), "Imagem:");
+    EXPECT_TRUE(form.LinkImg.isEmpty());
+    QTest::mouseClick(form.BtnCancelar, Qt::LeftButton);
 }
 
 ZC_DB_TEST_SUITE(OnlineCatalogTest);

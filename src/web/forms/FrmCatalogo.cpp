@@ -1,6 +1,8 @@
 #include "web/forms/FrmCatalogo.h"
 
 #include "catalog/CatalogLookups.h"
+#include "catalog/WebCatalog.h"
+#include "platform/net/HttpClient.h"
 #include "catalog/ProductRules.h"
 #include "catalog/forms/FormHelpers.h"
 #include "core/AppContext.h"
@@ -19,7 +21,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QPixmap>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -170,6 +176,49 @@ TFrmCatalogo::TFrmCatalogo(core::AppContext& ctx, QWidget* parent) : catalog::TF
                                     new QLabel(QStringLiteral("Lombada:"), p), EdtLombada});
     add(QStringLiteral("Sinopse:"), {LblTamanho, new QLabel(QStringLiteral("Máximo: 1.000 caracteres"), p)});
     g->addWidget(MemoSinopse, row, 0, 1, -1);
+    ++row;
+    LblTam = new QLabel(QStringLiteral("Imagem:"), p);
+    LblTam->setObjectName(QStringLiteral("LblTam"));
+    Capa = new QLabel(p);
+    Capa->setObjectName(QStringLiteral("Capa"));
+    Capa->setFixedSize(300, 400);
+    Capa->setAlignment(Qt::AlignCenter);
+    BtnColar = catalog::forms::fieldButton(p, "BtnColar", QStringLiteral("&Colar"));
+    BtnColar->setToolTip(QStringLiteral("Cola imagem da área de transferência (Ctrl+V)"));
+    BtnArquivo = catalog::forms::fieldButton(p, "BtnArquivo", QStringLiteral("&Arquivo"));
+    BtnArquivo->setToolTip(QStringLiteral("Inclui imagem a partir de um arquivo"));
+    BtnAtual = catalog::forms::fieldButton(p, "BtnAtual", QStringLiteral("A&tual"));
+    BtnAtual->setToolTip(QStringLiteral("Mostra imagem atual da web"));
+    BtnGravar = catalog::forms::fieldButton(p, "BtnGravar", QStringLiteral("&Gravar"));
+    BtnGravar->setToolTip(QStringLiteral("Substitui imagem Atual pela nova na web"));
+    BtnGravar->setEnabled(false);  // the upload to the image host is not part of this build
+    g->addWidget(LblTam, row++, 0, 1, -1);
+    g->addWidget(Capa, row++, 0, 1, -1);
+    auto* coverButtons = new QHBoxLayout;
+    for (QPushButton* b : {BtnColar, BtnArquivo, BtnAtual, BtnGravar}) coverButtons->addWidget(b);
+    coverButtons->addStretch();
+    g->addLayout(coverButtons, row++, 0, 1, -1);
+    askImageFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Imagens (*.jpg *.jpeg *.gif *.png *.bmp)"));
+    };
+    connect(BtnAtual, &QPushButton::clicked, this, [this] { MostraImg(); });
+    connect(BtnColar, &QPushButton::clicked, this, [this] {
+        const QImage img = QGuiApplication::clipboard()->image();
+        if (img.isNull()) return;
+        m_cover = img;
+        AjustaImg();
+    });
+    connect(BtnArquivo, &QPushButton::clicked, this, [this] {
+        const QString file = askImageFile ? askImageFile() : QString();
+        if (file.isEmpty()) return;
+        QImage img;
+        if (!img.load(file)) {
+            core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), QStringLiteral("Arquivo de imagem inválido: ") + file);
+            return;
+        }
+        m_cover = img;
+        AjustaImg();
+    });
     PgFicha->insertTab(1, TabComplementar, QStringLiteral("Dados Complementares"));
     connect(BtnCopiaIsbn, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(DBISBN->text().trimmed()); });
 
@@ -297,7 +346,7 @@ CatalogRow TFrmCatalogo::catalogRow() const {
     r.lombada = EdtLombada->value();
     r.sinopse = MemoSinopse->toPlainText();
     r.ativo = !RbInativo->isChecked();
-    r.linkImg = ReadCatalogRow(m_ctx, DBCod->text().trimmed()).linkImg;
+    r.linkImg = LinkImg;
     return r;
 }
 
@@ -337,6 +386,11 @@ bool TFrmCatalogo::Incluir() {
     MostraEstoque(QString());
     refreshUsedView();
     if (core::IsPlausibleIsbn(EdtPesquisa->text())) DBISBN->setText(EdtPesquisa->text().trimmed());
+    LinkImg.clear();
+    m_cover = QImage();
+    Capa->clear();
+    LblTam->setText(QStringLiteral("Imagem:"));
+    if (core::IsPlausibleIsbn(DBISBN->text())) findCover(QString());
     DBISBN->setFocus();
     return true;
 }
@@ -351,14 +405,18 @@ void TFrmCatalogo::BtnUsadoClick() {
     showCatalogRow(r);
     MostraEstoque(QString());
     refreshUsedView();
+    LinkImg.clear();
+    if (core::IsPlausibleIsbn(DBISBN->text())) findCover(QString());
 }
 
 bool TFrmCatalogo::Alterar() {
     if (!catalog::TFrmCadLv::Alterar()) return false;
     const QString nbook = DBCod->text().trimmed();
-    showCatalogRow(ReadCatalogRow(m_ctx, nbook));
+    const CatalogRow cat = ReadCatalogRow(m_ctx, nbook);
+    showCatalogRow(cat);
     MostraEstoque(nbook);
     refreshUsedView();
+    findCover(cat.linkImg);
     return true;
 }
 
@@ -398,11 +456,11 @@ bool TFrmCatalogo::Confirmar() {
     db::Transaction tx(m_ctx.db());
     if (!catalog::TFrmCadLv::Confirmar()) return false;
     const QString nbook = vNbook;
-    if (row.linkImg.isEmpty()) row.linkImg = ReadCatalogRow(m_ctx, nbook).linkImg;
     WriteCatalogRow(m_ctx, nbook, row);
     core::TDM dm(m_ctx);
     core::UpdateMarketplaceStock(m_ctx, nbook, DBEdit->text().trimmed(), 7, dm.ChecaSincRawe());
     tx.commit();
+    ApagaArqImg();
     if (quantity != 0 || !local.isEmpty()) {
         try {
             stock::StockAdjustment(m_ctx).AdjustFromQuantity(nbook, quantity, local);
@@ -412,6 +470,79 @@ bool TFrmCatalogo::Confirmar() {
         }
     }
     return true;
+}
+
+}  // namespace zc::web
+
+namespace zc::web {
+
+CoverKey TFrmCatalogo::coverKey() const {
+    CoverKey k;
+    k.host = catalog::ReadWebCatalogSettings(m_ctx).imgHost;
+    k.installation = m_ctx.db().scalar(QStringLiteral("SELECT codigo FROM base")).toString().trimmed();
+    k.isbn = DBISBN->text().trimmed();
+    k.statcd = DBStatCd->text().trimmed();
+    k.nbook = DBCod->text().trimmed() == catalog::kGerar ? QString() : DBCod->text().trimmed();
+    return k;
+}
+
+void TFrmCatalogo::findCover(const QString& given) {
+    LinkImg = CoverLink(coverKey(), given);
+    MostraImg();
+}
+
+void TFrmCatalogo::MostraImg() {
+    LblTam->setStyleSheet(QString());
+    Capa->clear();
+    m_cover = QImage();
+    const CoverKey k = coverKey();
+    if (LinkImg.isEmpty()) LinkImg = CoverLink(k);
+    net::HttpClient http;
+    QString found;
+    if (std::optional<QImage> img = FetchCatalogCover(http, k, LinkImg, &found)) {
+        LinkImg = found;
+        m_cover = *img;
+        AjustaImg();
+        return;
+    }
+    LblTam->setText(QStringLiteral("Imagem:"));
+    LinkImg.clear();
+}
+
+void TFrmCatalogo::AjustaImg() {
+    if (m_cover.isNull()) return;
+    const auto sizeText = [](QSize s) { return QStringLiteral("Tam: %1 x %2 px").arg(s.width()).arg(s.height()); };
+    LblTam->setText(sizeText(m_cover.size()));
+    LblTam->setStyleSheet(QString());
+    const QString file = QDir(m_ctx.session().Dirdados).filePath(CoverFileName(coverKey()));
+    const QSize s = m_cover.size();
+    bool store = false;
+    if (s.width() > 800 || s.height() > 800) {
+        const QSize stored = StoredCoverSize(s);
+        m_cover = m_cover.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        store = true;
+    } else if (s.width() > 300 || s.height() > 400) {
+        store = true;
+    }
+    if (!store) {
+        Capa->setPixmap(QPixmap::fromImage(m_cover));
+        return;
+    }
+    LblTam->setText(sizeText(m_cover.size()));
+    LblTam->setStyleSheet(QStringLiteral("color: red"));
+    m_cover.save(file, "JPG");
+    const QSize shown = ShownCoverSize(m_cover.size());
+    Capa->setPixmap(QPixmap::fromImage(m_cover.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TFrmCatalogo::ApagaArqImg() {
+    const QString file = QDir(m_ctx.session().Dirdados).filePath(CoverFileName(coverKey()));
+    if (QFile::exists(file)) QFile::remove(file);
+}
+
+void TFrmCatalogo::Cancelar() {
+    ApagaArqImg();
+    catalog::TFrmCadLv::Cancelar();
 }
 
 }  // namespace zc::web

@@ -7,7 +7,10 @@
 // (SoIncluir, SoAlterar with vNbook) and read vNbook after Selecionado.
 
 #include "catalog/forms/FrmCadLv.h"
+#include "web/CatalogCover.h"
 #include "web/OnlineCatalog.h"
+
+#include <functional>
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -46,6 +49,16 @@ public:
     QCheckBox* ChkIncluirEst;
     QSpinBox* EdtQtdeEst;
     QLineEdit* EdtLocalEst;
+    // Cover of the product shown.
+    QLabel *Capa, *LblTam;
+    QPushButton *BtnColar, *BtnArquivo, *BtnAtual, *BtnGravar;
+    QString LinkImg;
+    std::function<QString()> askImageFile;  // "&Arquivo"'s file choice; tests replace it
+
+    void MostraImg();
+    void AjustaImg();
+    void ApagaArqImg();
+    void Cancelar() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -57,6 +70,9 @@ private:
     void MostraEstoque(const QString& nbook);
     void refreshUsedView();
     void refreshSynopsisSize();
+    CoverKey coverKey() const;
+    void findCover(const QString& given);
+    QImage m_cover;
     bool m_opened = false;
 };
 
