@@ -148,6 +148,13 @@ TEST_P(OnlineCatalogTest, IncludingNeedsAnEmptyListAndASalePrice) {
     EXPECT_EQ(messages.lastText(), QString::fromUtf8("Produto já cadastrado"));
 
     QTest::mouseClick(form.BtnLimpar, Qt::LeftButton);
+    // A barcode typed in the code box that a product already has, in its other ISBN form.
+    conn().execute("UPDATE livros SET isbn1 = '9788535902778' WHERE nbook = 'AAA001'");
+    form.EdtPesquisa->setText("8535902775");
+    QTest::mouseClick(form.BtnIncluir, Qt::LeftButton);
+    EXPECT_FALSE(form.onRecordPage());
+    EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8("Produto já cadastrado:\rCódigo: AAA001"))) << messages.lastText().toStdString();
+    form.EdtPesquisa->clear();
     QTest::mouseClick(form.BtnIncluir, Qt::LeftButton);
     ASSERT_TRUE(form.onRecordPage());
     type(form.DBAuthor, "DE ASSIS, MACHADO");

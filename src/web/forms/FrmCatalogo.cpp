@@ -381,6 +381,13 @@ bool TFrmCatalogo::Incluir() {
         core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Produto já cadastrado"));
         return false;
     }
+    // A code box text that is already some product's barcode (in either ISBN form) is not included again.
+    if (!EdtPesquisa->text().trimmed().isEmpty()) {
+        if (const auto m = catalog::ExisteProd(m_ctx.db(), QStringLiteral("isbn1"), EdtPesquisa->text().trimmed())) {
+            core::showMessage(this, core::MsgIcon::Warning, catalog::forms::kAtencao, catalog::DuplicateMessage(*m));
+            return false;
+        }
+    }
     if (!catalog::TFrmCadLv::Incluir()) return false;
     showCatalogRow(CatalogRow());
     MostraEstoque(QString());
