@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QProcess>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -247,6 +250,38 @@ TEST_P(OnlineCatalogTest, CoverFoundThroughTheOtherIsbnFormAndItsLinkSaved) {
     EXPECT_EQ(form.LblTam->text(), "Imagem:");
     EXPECT_TRUE(form.LinkImg.isEmpty());
     QTest::mouseClick(form.BtnCancelar, Qt::LeftButton);
+}
+
+// "&Planilha": the listed products in the list's order, text columns as texts, the synopsis with CR LF.
+TEST_P(OnlineCatalogTest, SpreadsheetOfTheListedProducts) {
+    addOffered("AAA001", "ALFA", true, 3);
+    addOffered("AAA002", "BETA", true, 4);
+    conn().execute("UPDATE lv_mp SET sinopse = :s WHERE nbook = 'AAA002'", {{":s", "linha 1\nlinha 2"}});
+    TFrmCatalogo form(*ctx);
+    form.show();
+    const QString path = tempPath() + "/catalogo.xlsx";
+    form.askSheetFile = [&] { return path; };
+    QTest::mouseClick(form.BtnPlanilha, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path)) << "an empty list writes nothing";
+
+    QTest::mouseClick(form.BtnFiltrar, Qt::LeftButton);
+    // Two clicks on the title heading: descending.
+    QHeaderView* header = form.GrdManutencao->view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(3) + 5, 5);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(form.BtnPlanilha, Qt::LeftButton);
+    EXPECT_EQ(messages.lastText(), "Planilha gerada com sucesso.");
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
+    unzip.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* h : {"NBOOK", "AUTOR_COMPLETO", "NOME_SUBJ1", "DT_LCTO", "LINK_IMG", "SINOPSE", "EDITORA GLOBO"})
+        EXPECT_TRUE(xml.contains(h)) << h;
+    EXPECT_FALSE(xml.contains("COD_FF"));
+    EXPECT_TRUE(xml.contains("linha 1&#13;\nlinha 2") || xml.contains("linha 1\r\nlinha 2") || xml.contains("linha 1_x000D_\nlinha 2"))
+        << "CR LF line breaks";
+    EXPECT_LT(xml.indexOf("BETA"), xml.indexOf("ALFA")) << "the list's order";
 }
 
 ZC_DB_TEST_SUITE(OnlineCatalogTest);

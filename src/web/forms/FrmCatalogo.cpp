@@ -1,5 +1,7 @@
 #include "web/forms/FrmCatalogo.h"
 
+#include "web/CatalogSheet.h"
+
 #include "catalog/CatalogLookups.h"
 #include "catalog/WebCatalog.h"
 #include "platform/net/HttpClient.h"
@@ -130,8 +132,15 @@ TFrmCatalogo::TFrmCatalogo(core::AppContext& ctx, QWidget* parent) : catalog::TF
     BtnAtualizar->setToolTip(QStringLiteral("Atualiza Catálogo com novos itens em estoque"));
     BtnRevisar = criteriaButton("BtnRevisar", QStringLiteral("&Revisar"));
     BtnRevisar->setToolTip(QStringLiteral("Revisa o catálogo, incluindo dados complementares"));
-    // The portal synchronisation, the catalogue revision and the spreadsheet are not part of this build.
-    for (QToolButton* b : {BtnSincronizar, BtnAtualizar, BtnRevisar, BtnPlanilha}) b->setEnabled(false);
+    // The portal synchronisation and the catalogue revision are not part of this build.
+    for (QToolButton* b : {BtnSincronizar, BtnAtualizar, BtnRevisar}) b->setEnabled(false);
+    BtnPlanilha->setToolTip(QStringLiteral("Exporta planilha com os registros filtrados"));
+    askSheetFile = [this] {
+        QString f = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("excel 2007-2010 (*.xlsx)"));
+        if (!f.isEmpty() && !f.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) f += QStringLiteral(".xlsx");
+        return f;
+    };
+    connect(BtnPlanilha, &QToolButton::clicked, this, [this] { BtnPlanilhaClick(); });
     arrangeButtons({BtnIncluir, BtnAlterar, BtnExcluir, BtnVisualizar, BtnUsado, BtnSair, BtnSincronizar, BtnAtualizar, BtnRevisar,
                     BtnSelecionar, BtnCancelar2});
     EdtEspec->installEventFilter(this);
@@ -550,6 +559,31 @@ void TFrmCatalogo::ApagaArqImg() {
 void TFrmCatalogo::Cancelar() {
     ApagaArqImg();
     catalog::TFrmCadLv::Cancelar();
+}
+
+}  // namespace zc::web
+
+namespace zc::web {
+
+void TFrmCatalogo::BtnPlanilhaClick() {
+    if (table()->isEmpty()) return;
+    const QString path = askSheetFile ? askSheetFile() : QString();
+    if (path.isEmpty()) return;
+    // The rows in the order the list shows them (a clicked column title sorts it).
+    QList<int> order;
+    for (int v = 0; v < GrdManutencao->visibleRowCount(); ++v) order << GrdManutencao->sourceRowAt(v);
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = WriteCatalogSheet(m_ctx, GrdManutencao->rows(), order, false, path, &error);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (ok) core::showMessage(this, core::MsgIcon::Information, QStringLiteral("Atenção!"), QStringLiteral("Planilha gerada com sucesso."));
+    else core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo.\r") + error);
 }
 
 }  // namespace zc::web

@@ -54,6 +54,8 @@ public:
     QPushButton *BtnColar, *BtnArquivo, *BtnAtual, *BtnGravar;
     QString LinkImg;
     std::function<QString()> askImageFile;  // "&Arquivo"'s file choice; tests replace it
+    std::function<QString()> askSheetFile;  // "&Planilha"'s file name; tests replace it
+    void BtnPlanilhaClick();
 
     void MostraImg();
     void AjustaImg();
