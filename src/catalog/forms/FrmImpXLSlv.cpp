@@ -335,7 +335,8 @@ void TFrmImpXLSlv::GridDblClick() {
             core::showMessage(this, core::MsgIcon::Warning, kAtencaoImp, QStringLiteral("Usuário sem permissão para cadastrar produtos."));
             return;
         }
-        TFrmCadLv form(m_ctx, this);
+        std::unique_ptr<TFrmCadLv> made = makeProductForm ? makeProductForm(this) : std::make_unique<TFrmCadLv>(m_ctx, this);
+        TFrmCadLv& form = *made;
         if (!nbook.isEmpty()) {
             form.SoAlterar = true;
             form.vNbook = nbook;

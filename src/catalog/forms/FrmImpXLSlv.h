@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +26,8 @@ class QueryGrid;
 
 namespace zc::catalog {
 
+class TFrmCadLv;
+
 class TFrmImpXLSlv : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,8 @@ public:
     // replace them.
     std::function<QString()> askSheetFile;
     std::function<QString()> askModelFile;
+    // The product screen that "Cadastro" opens (the product register unless the shell gives another).
+    std::function<std::unique_ptr<TFrmCadLv>(QWidget* parent)> makeProductForm;
 
     void AbreAuxPlan();
     void BtnSelArqClick();

@@ -3,7 +3,6 @@
 #include "catalog/forms/FrmCadLv.h"
 #include "catalog/forms/FrmCadProd.h"
 #include "catalog/forms/FrmCadTipoProd.h"
-#include "catalog/forms/FrmImpXLSlv.h"
 #include "catalog/forms/FrmLocLv.h"
 #include "parties/forms/FrmForn.h"
 #include "shell/forms/FrmPrincipal.h"
@@ -29,7 +28,6 @@ void RegisterCatalogRegisterActions(TFrmPrincipal& main) {
     addForm<catalog::TFrmLocLv>(main, "aLocalPeso");
     addForm<catalog::TFrmDePor>(main, "a_DePor");
     addForm<parties::TFrmForn>(main, "aCadFF");
-    addForm<catalog::TFrmImpXLSlv>(main, "aSite_ImpXLSlv");
 }
 
 }  // namespace zc::shell

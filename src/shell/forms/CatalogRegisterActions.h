@@ -1,6 +1,6 @@
 #pragma once
 // The menu entries of the catalogue registers: books and other products, product types, shelf
-// location and weight, promotional price, suppliers, and the catalogue import from spreadsheets.
+// location and weight, promotional price and suppliers.
 
 namespace zc::shell {
 

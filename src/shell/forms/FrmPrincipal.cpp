@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/WebCatalogActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
@@ -109,6 +110,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSellerActions(*this);
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
+    RegisterWebCatalogActions(*this);
     RegisterCatalogMergeActions(*this);
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
