@@ -16,6 +16,8 @@
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/PurchasingActions.h"
 #include "shell/forms/EventActions.h"
+#include "shell/forms/IntegrationFilesActions.h"
+#include "integration/forms/FrmEsphera.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -122,6 +124,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSchoolActions(*this);
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
+    RegisterIntegrationFilesActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
@@ -155,6 +158,7 @@ void TFrmPrincipal::startAfterShow() {
     s.vES = QStringLiteral("S");
     s.RotImpNFe = false;
     ChecaNFCeOffLine(*this);
+    integration::ArqEsphera(*m_ctx, this);
     qCInfo(lcMain) << "main window ready for" << s.vUsuario << "with" << (m_menus ? m_menus->actions().size() : 0) << "menu entries";
 }
 

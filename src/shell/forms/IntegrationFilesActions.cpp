@@ -1,0 +1,17 @@
+#include "shell/forms/IntegrationFilesActions.h"
+
+#include "core/AppContext.h"
+#include "integration/forms/FrmEsphera.h"
+#include "shell/forms/FrmPrincipal.h"
+
+namespace zc::shell {
+
+QStringList IntegrationFilesActionIds() {
+    return {QStringLiteral("aUtil_Esphera")};
+}
+
+void RegisterIntegrationFilesActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("aUtil_Esphera"), [&main] { integration::OpenSalesPanelFile(main.context(), &main); });
+}
+
+}  // namespace zc::shell
