@@ -17,6 +17,7 @@
 #include "shell/forms/PurchasingActions.h"
 #include "shell/forms/EventActions.h"
 #include "shell/forms/IntegrationFilesActions.h"
+#include "integration/forms/FrmBookInfo.h"
 #include "integration/forms/FrmEsphera.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
@@ -158,6 +159,7 @@ void TFrmPrincipal::startAfterShow() {
     s.vES = QStringLiteral("S");
     s.RotImpNFe = false;
     ChecaNFCeOffLine(*this);
+    integration::ArqBookInfo(*m_ctx, this);
     integration::ArqEsphera(*m_ctx, this);
     qCInfo(lcMain) << "main window ready for" << s.vUsuario << "with" << (m_menus ? m_menus->actions().size() : 0) << "menu entries";
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The menu entries of the integration files (sales panel file).
+// The menu entries of the integration files (sales panel files).
 
 #include <QStringList>
 
