@@ -1,5 +1,5 @@
 #pragma once
-// The menu entries of the integration files (sales panel files).
+// The menu entries of the integration files (sales panel files, product spreadsheet).
 
 #include <QStringList>
 
