@@ -46,6 +46,10 @@ public:
     // the order files). At sending, HTML builds the body of Corpo_FornFil; a file layout writes the
     // order file and attaches it.
     void OfferSupplierLayouts(core::AppContext& ctx, const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // The plain-text body of a correction letter (CC-e) and of a cancellation of the note NF/SERIE of
+    // access key `chave`; the caller's attachments stay.
+    void AnexoCarta(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& Correcao, const QString& chave);
+    void AnexoCanc(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& chave);
     // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }
