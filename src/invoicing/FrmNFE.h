@@ -166,6 +166,9 @@ public:
         QString LblOp, LblDescricao, Emailto, CopiaTo, EdAssunto;
         QStringList Anexos;
         bool MostraMsg = true;
+        // An event's text: "Carta" (correction letter, with Correcao) or "Canc" (cancellation), for the
+        // note NF/Serie of access key Chave.
+        QString Evento, Chave, Correcao;
     };
     std::function<bool(const EmailDocumentoFiscal&)> FormularioEmail;
     // The DANFE chosen by AtivarImpressora.

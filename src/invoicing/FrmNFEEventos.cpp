@@ -95,11 +95,11 @@ TInfEventoCollectionItem novoEvento(TRIRiNFe& nfe, const QString& chave, zc::fis
 // Fills the e-mail form of the screens with an event's documents; the subject ends with the company.
 bool mostrarEmailDoEvento(TFrmNFE& nfe, const std::function<bool(const QString&)>& erro, const QString& lblOp,
                           const QString& descricao, const QString& email, const QString& assunto, const QStringList& anexos,
-                          const QString& nomeEmpresa)
+                          const QString& nomeEmpresa, const TFrmNFE::EmailDocumentoFiscal& evento = {})
 {
     if (!nfe.FormularioEmail) return erro(QStringLiteral("E-mail não disponível nesta estação."));
     nfe.context().session().Op = QStringLiteral("Outras");
-    TFrmNFE::EmailDocumentoFiscal d;
+    TFrmNFE::EmailDocumentoFiscal d = evento;
     d.LblOp = lblOp;
     d.LblDescricao = descricao;
     d.Emailto = email;
@@ -278,11 +278,15 @@ bool TFrmNFE::EmailCanc(const QString& XML, const QString& email, const QString&
         !ImprimeEvento(QStringLiteral("GravarPDF"), QStringLiteral("Cancelamento"), chave + QStringLiteral("-Canc"), DtEmissao))
         return erro(QStringLiteral("Arquivo PDF não gerado."));
     // The note itself, the cancellation event and its print.
-    Q_UNUSED(Serie);
+    EmailDocumentoFiscal ev;
+    ev.Evento = QStringLiteral("Canc");
+    ev.NF = NF;
+    ev.Serie = Serie;
+    ev.Chave = chave;
     return mostrarEmailDoEvento(*this, erro,
                                 QStringLiteral("Canc NFe: "), NF + QStringLiteral(" - ") + Nome, email,
                                 QStringLiteral("Cancelamento de NF Eletrônica: ") + NF, {pasta + XML, xmlEvento, pdfEvento},
-                                m_empr.NOME);
+                                m_empr.NOME, ev);
 }
 
 bool TFrmNFE::EmailCarta(const QString& XML, const QString& Arq, const QString& email, const QString& NF, const QString& Serie,
@@ -292,16 +296,20 @@ bool TFrmNFE::EmailCarta(const QString& XML, const QString& Arq, const QString& 
         if (interacao) interacao->inform(QStringLiteral("Carta de Correção Eletrônica"), texto, core::Interaction::Icon::Error);
         return false;
     };
-    Q_UNUSED(Serie);
-    Q_UNUSED(Correcao);
     if (!QFileInfo::exists(Arq + QStringLiteral(".XML"))) return erro(QStringLiteral("Arquivo XML não encontrado."));
     if (!QFileInfo::exists(Arq + QStringLiteral(".PDF")) && !ImprimeEvento(QStringLiteral("GravarPDF"), QStringLiteral("Carta"), XML, DtEmissao))
         return erro(QStringLiteral("Arquivo PDF não foi gerado."));
     m_empr = ReadEmprNFe(m_ctx.db(), m_ctx.session().vFilial);
+    EmailDocumentoFiscal ev;
+    ev.Evento = QStringLiteral("Carta");
+    ev.NF = NF;
+    ev.Serie = Serie;
+    ev.Chave = XML.left(44);
+    ev.Correcao = Correcao;
     return mostrarEmailDoEvento(*this, erro,
                                 QStringLiteral("Carta: "), NF + QStringLiteral(" - ") + Nome, email,
                                 QStringLiteral("Carta de Correção Eletrônica: ") + NF, {Arq + QStringLiteral(".XML"), Arq + QStringLiteral(".PDF")},
-                                m_empr.NOME);
+                                m_empr.NOME, ev);
 }
 
 QStringList TFrmNFE::CupomCancNFCe(int Serie, int Numero, const QDateTime& DhRegEvento, const QString& NPed, const QString& Chave,

@@ -171,9 +171,17 @@ LoginSession Login::concluir(const QString& filial) {
     out.usuario = m_user;
     out.filial = chosen;
     out.empresaNome = empresaNome;
-    db::Query c(db, QStringLiteral("SELECT tipo_menu, estilo_menu, textobtn FROM cfg WHERE nrohd = :hd AND filial = :f"));
+    db::Query c(db, QStringLiteral("SELECT tipo_menu, estilo_menu, textobtn, esphera, dtesphera, superpremium, dtspremium FROM cfg WHERE nrohd = :hd AND filial = :f"));
     c.bind(QStringLiteral(":hd"), s.machineKey()).bind(QStringLiteral(":f"), chosen).exec();
+    s.vEsphera = false;
+    s.vDtEsphera = QDate();
+    s.vBookInfo = false;
+    s.vDtBookInfo = QDate();
     if (c.next()) {
+        s.vEsphera = c.flag(QStringLiteral("esphera"));
+        s.vDtEsphera = c.date(QStringLiteral("dtesphera"));
+        s.vBookInfo = c.flag(QStringLiteral("superpremium"));
+        s.vDtBookInfo = c.date(QStringLiteral("dtspremium"));
         out.hasCfgRow = true;
         out.tipoMenu = c.toInt(QStringLiteral("tipo_menu"));
         out.estiloMenu = c.toInt(QStringLiteral("estilo_menu"));

@@ -1,8 +1,11 @@
 #include "orders/forms/FrmEmail.h"
 
+#include "core/AppContext.h"
 #include "core/widgets/Messages.h"
+#include "integration/SupplierOrderFiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -48,6 +51,12 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     Emailto = edit("Emailto", 500);
     CopiaTo = edit("CopiaTo", 500);
     EdAssunto = edit("EdAssunto", 200);
+    TitLayout = new QLabel(QStringLiteral("Layout:"), this);
+    Layout = new QComboBox(this);
+    Layout->setObjectName(QStringLiteral("Layout"));
+    Layout->addItems(integration::SupplierOrderLayoutNames());
+    TitLayout->hide();
+    Layout->hide();
     MemoEmail = new QPlainTextEdit(this);
     MemoEmail->setObjectName(QStringLiteral("MemoEmail"));
     BtnEnviar = new QPushButton(QStringLiteral("&Enviar"), this);
@@ -63,6 +72,7 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Para:"), Emailto);
     form->addRow(QStringLiteral("Cópia:"), CopiaTo);
     form->addRow(QStringLiteral("Assunto:"), EdAssunto);
+    form->addRow(TitLayout, Layout);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnEnviar);
@@ -149,9 +159,46 @@ net::MailMessage TFrmEmail::message() const {
     return m;
 }
 
+void TFrmEmail::OfferSupplierLayouts(core::AppContext& ctx, const std::vector<AuxPed>& lines, const AuxCtr& header) {
+    m_layoutCtx = &ctx;
+    m_layoutLines = lines;
+    m_layoutHeader = header;
+    Layout->setCurrentIndex(0);
+    TitLayout->show();
+    Layout->show();
+}
+
+bool TFrmEmail::buildSupplierLayout() {
+    const auto layout = integration::SupplierOrderLayout(Layout->currentIndex());
+    if (layout == integration::SupplierOrderLayout::Html) {
+        Corpo_FornFil(m_layoutLines, m_layoutHeader);
+        return true;
+    }
+    integration::SupplierOrderHeader h = integration::ReadSupplierOrderHeader(*m_layoutCtx);
+    h.remarks = MemoEmail->toPlainText().split(QLatin1Char('\n'));
+    if (h.remarks.size() == 1 && h.remarks.first().isEmpty()) h.remarks.clear();
+    h.vNPed = vNPed;
+    QList<integration::SupplierOrderItem> items;
+    for (const AuxPed& l : m_layoutLines) items.append({l.NPED > 0 ? l.NPED : vNPed, l.ISBN, l.TITULO, l.QTDE});
+    try {
+        const QString path = integration::WriteSupplierOrderFile(*m_layoutCtx, layout, h, items);
+        m_body.clear();
+        Anexos.removeAll(path);
+        Anexos.append(path);
+    } catch (const std::exception& e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
 bool TFrmEmail::EnviaEmail() {
     Enviou = false;
     m_error.clear();
+    if (!Layout->isHidden() && m_layoutCtx && !buildSupplierLayout()) {
+        if (MostraMsg) core::showMessage(this, core::MsgIcon::Warning, kEmailCaption, QStringLiteral("O e-mail não foi enviado.\r") + m_error);
+        return false;
+    }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         net::SmtpClient(m_account.smtp).send(message());

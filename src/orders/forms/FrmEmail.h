@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,6 +42,14 @@ public:
     // The plain-text body and the attachments (PDF, then XML) of an issued fiscal document.
     void AnexoNFE(core::AppContext& ctx, const QString& DocFiscal, const QString& NF, const QString& SERIE,
                   const QString& XML, const QString& PDF, const QString& Acerto, const QString& FJ);
+    // A purchase order or pending-items list to a supplier: shows the layout choice ("HTML" or one of
+    // the order files). At sending, HTML builds the body of Corpo_FornFil; a file layout writes the
+    // order file and attaches it.
+    void OfferSupplierLayouts(core::AppContext& ctx, const std::vector<AuxPed>& lines, const AuxCtr& header);
+    // The plain-text body of a correction letter (CC-e) and of a cancellation of the note NF/SERIE of
+    // access key `chave`; the caller's attachments stay.
+    void AnexoCarta(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& Correcao, const QString& chave);
+    void AnexoCanc(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& chave);
     // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }
@@ -55,13 +64,20 @@ public:
     QLabel *LblOp, *LblDescricao;
     QLineEdit *Emailto, *CopiaTo, *EdAssunto;
     QPlainTextEdit* MemoEmail;
+    QLabel* TitLayout;
+    QComboBox* Layout;
     QPushButton *BtnEnviar, *BtnCancelar;
 
 private:
     void BtnEnviarClick();
     net::MailMessage message() const;
 
+    bool buildSupplierLayout();
+
     net::MailAccount m_account;
+    core::AppContext* m_layoutCtx = nullptr;
+    std::vector<AuxPed> m_layoutLines;
+    AuxCtr m_layoutHeader;
     QString m_body;   // HTML built by a Corpo_ routine
     QString m_error;
 };

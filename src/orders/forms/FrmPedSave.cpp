@@ -782,7 +782,8 @@ void TFrmPed::BtnEmailClick() {
     std::vector<AuxPed> items;
     for (const AuxPed* l : m_engine->activeLines()) items.push_back(*l);
     if (m_mode.word == core::CounterModeWord::PedFilial) dlg.Corpo_FornFil(items, h);
-    else if (m_mode.word != core::CounterModeWord::Pedido) dlg.Corpo_Pedido(items, h);
+    else if (m_mode.word == core::CounterModeWord::Pedido) dlg.OfferSupplierLayouts(m_ctx, items, h);
+    else dlg.Corpo_Pedido(items, h);
     dlg.exec();
     if (!dlg.Enviou) return;
     if (IsPendingOperation(vOp) && !alreadySent && ConsideraEnviado()) closeSaved();

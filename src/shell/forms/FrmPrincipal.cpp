@@ -18,6 +18,9 @@
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/EventActions.h"
 #include "shell/forms/SupplierOrderActions.h"
+#include "shell/forms/IntegrationFilesActions.h"
+#include "integration/forms/FrmBookInfo.h"
+#include "integration/forms/FrmEsphera.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -126,6 +129,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
     RegisterSupplierOrderActions(*this);
+    RegisterIntegrationFilesActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
@@ -159,6 +163,8 @@ void TFrmPrincipal::startAfterShow() {
     s.vES = QStringLiteral("S");
     s.RotImpNFe = false;
     ChecaNFCeOffLine(*this);
+    integration::ArqBookInfo(*m_ctx, this);
+    integration::ArqEsphera(*m_ctx, this);
     qCInfo(lcMain) << "main window ready for" << s.vUsuario << "with" << (m_menus ? m_menus->actions().size() : 0) << "menu entries";
 }
 
