@@ -8,6 +8,7 @@
 #include "shell/ParameterHooks.h"
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
+#include "shell/forms/CommercialActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
@@ -120,6 +121,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterCommercialActions(*this);
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
 }
