@@ -368,6 +368,7 @@ QList<MenuEntry> describe() {
     t.add("aFil_Entrada", "MnuTransfE", "Entrada", L{"transfe"}, branches);
     t.add("aFil_Saida", "MnuTransfS", "Saída", L{"transfs"}, branches);
     t.add("aFil_ImpPed", "MnuImpFil", "Importação Ped/Produtos", L{"impfil"}, branches);
+    t.add("aFil_ImpEst", "MnuImpest", "Importação de Posição de Estoque", L{"impfil"}, branches);
     t.add("aRemDep", "MnuRemDep", "Remessa para Depósito", L{"transfs"}, branches);
     t.add("aRetSimbDep", "MnuRetSimbDep", "Retorno Simbólico", L{"transfe"}, branches);
     t.add("aRetDep", "MnuRetDep", "Retorno do Depósito", L{"transfe"}, branches);

@@ -134,6 +134,9 @@ public:
     QString UFEmb, LocEmb, vChaveNFe, XML;
     core::AxPgto AxPgto;                          // payment lines of the sale
     QList<ImportDeclaration> importDeclarations;  // typed in the line dialog, saved with the order
+    // Runs inside the save's transaction once the order has its number: a caller's own writes that
+    // must stand or fall with the order (an exception rolls the whole order back).
+    std::function<void(int nped)> onOrderNumbered;
     int EdtQtde = 1;
     Money EdtPrunit;
     double EdtDesc = 0;

@@ -425,6 +425,7 @@ bool TFrmPed::EmiteNota(const QString& tipo) {
             erroNota = XML;
             throw std::runtime_error("fiscal document not built");
         }
+        if (onOrderNumbered) onOrderNumbered(nped);
     };
     const SaveOrderArgs args = saveArgs(true);
     bool saved = false;

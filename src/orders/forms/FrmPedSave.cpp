@@ -350,6 +350,7 @@ TFrmPed::SaveResult TFrmPed::saveFirm(bool lateLink, const QString& validation) 
     {
         SaveWaitCursor wait;
         OrderSaver saver(m_ctx, *m_ui);
+        saver.onNumbered = onOrderNumbered;
         saved = saver.SaveOrder(*m_engine, AxPgto, args, importDeclarations);
         nped = saver.vNPED;
     }

@@ -9,6 +9,7 @@
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/WebCatalogActions.h"
+#include "shell/forms/CommercialActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
 #include "shell/forms/LabelActions.h"
@@ -126,6 +127,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterHeldGoodsActions(*this);
     RegisterPickingActions(*this);
     RegisterSchoolActions(*this);
+    RegisterCommercialActions(*this);
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
     RegisterSupplierOrderActions(*this);

@@ -4,6 +4,7 @@
 #include "shell/forms/FrmPrincipal.h"
 #include "stock/forms/FrmAjest.h"
 #include "stock/forms/FrmBal.h"
+#include "stock/forms/FrmBxFil.h"
 #include "stock/forms/FrmCEst.h"
 #include "stock/forms/FrmCLpEst.h"
 #include "stock/forms/FrmCMovEst.h"
@@ -13,6 +14,8 @@
 #include "stock/forms/FrmFichaLv.h"
 #include "stock/forms/FrmInventario.h"
 #include "stock/forms/FrmRecLocal.h"
+#include "stock/forms/FrmImpEst.h"
+#include "stock/forms/FrmImpTrf.h"
 #include "stock/forms/FrmRSdLv.h"
 
 namespace zc::shell {
@@ -23,7 +26,9 @@ QStringList StockActionIds() {
             QStringLiteral("aRel_Est_Ajustes"), QStringLiteral("aUtil_Balanco"), QStringLiteral("aUtil_ImpCtg"),
             QStringLiteral("aRel_Est_ListaPr"), QStringLiteral("aRel_Est_Minimo"), QStringLiteral("aRel_Est_Promocao"),
             QStringLiteral("aRel_Est_Disponivel"), QStringLiteral("aRel_Est_MovEst"), QStringLiteral("aRel_Est_Inventario"), QStringLiteral("aRel_Est_Envelhecimento"),
-            QStringLiteral("aExped_RecLocal"), QStringLiteral("aPedFil_Pendencias")};
+            QStringLiteral("aExped_RecLocal"), QStringLiteral("aPedFil_Pendencias"),
+            QStringLiteral("aPedFil_BxPend"), QStringLiteral("aFil_ImpEst"),
+            QStringLiteral("aFil_ImpPed"), QStringLiteral("aImpCgr_Estoque")};
 }
 
 void RegisterStockActions(TFrmPrincipal& main) {
@@ -46,6 +51,24 @@ void RegisterStockActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aRel_Est_Envelhecimento"), [&main] { stock::OpenStockAgeing(main.context(), &main); });
     main.setHandler(QStringLiteral("aExped_RecLocal"), [&main] { stock::OpenReceiptsByLocation(main.context(), &main); });
     main.setHandler(QStringLiteral("aPedFil_Pendencias"), [&main] { stock::OpenBranchPendencies(main.context(), &main); });
+    main.setHandler(QStringLiteral("aPedFil_BxPend"), [&main] {
+        stock::TFrmBxFil form(main.context(), &main);
+        form.exec();
+    });
+    for (const auto& [id, events] : {std::pair<const char*, bool>{"aFil_ImpPed", false}, {"aImpCgr_Estoque", true}})
+        main.setHandler(QString::fromLatin1(id), [&main, events = events] {
+            // The counter screen of the incoming transfer reads these.
+            core::Session& s = main.context().session();
+            s.Op = QStringLiteral("Trf Entrada");
+            s.vTipoCF = QStringLiteral("FI");
+            s.vES = QStringLiteral("E");
+            stock::TFrmImpTrf form(main.context(), events, &main);
+            form.exec();
+        });
+    main.setHandler(QStringLiteral("aFil_ImpEst"), [&main] {
+        stock::TFrmImpEst form(main.context(), &main);
+        form.exec();
+    });
     main.setHandler(QStringLiteral("aUtil_Sup_AjNeg"), [&main] { stock::OpenNegativeStockAdjustment(main.context(), &main); });
 }
 
