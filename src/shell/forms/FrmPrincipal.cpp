@@ -10,6 +10,7 @@
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
+#include "shell/forms/WebShopActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
@@ -124,6 +125,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
     RegisterSupplierOrderActions(*this);
+    RegisterWebShopActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {

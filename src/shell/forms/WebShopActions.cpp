@@ -1,0 +1,22 @@
+#include "shell/forms/WebShopActions.h"
+
+#include "shell/forms/FrmPrincipal.h"
+#include "web/FrmAutSite.h"
+#include "web/FrmIntSite.h"
+
+namespace zc::shell {
+
+QStringList WebShopActionIds() { return {QStringLiteral("aSite_integracao"), QStringLiteral("aSite_Rec")}; }
+
+void RegisterWebShopActions(TFrmPrincipal& main) {
+    main.setHandler(QStringLiteral("aSite_integracao"), [&main] {
+        web::TFrmIntSite form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aSite_Rec"), [&main] {
+        web::TFrmAutSite form(main.context(), &main);
+        form.exec();
+    });
+}
+
+}  // namespace zc::shell

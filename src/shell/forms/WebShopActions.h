@@ -1,0 +1,14 @@
+#pragma once
+// The menu entries of the web-shop orders: the integration of the shop's order files and the authorisation of the orders.
+
+#include <QStringList>
+
+namespace zc::shell {
+
+class TFrmPrincipal;
+
+// The action ids these handlers answer.
+QStringList WebShopActionIds();
+void RegisterWebShopActions(TFrmPrincipal& main);
+
+}  // namespace zc::shell
