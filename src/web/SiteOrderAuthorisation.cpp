@@ -39,6 +39,27 @@ bool IsSlipMethod(const QString& fpg) { return fpg == QLatin1String("BR") || fpg
 
 SiteOrderAuthoriser::SiteOrderAuthoriser(core::AppContext& ctx, core::Interaction& ui) : m_ctx(ctx), m_ui(ui) {}
 
+bool SiteOrderAuthoriser::TrocarPagamento(int nped, const QString& fpg, int parc, const QString& ndocto, const QString& complement,
+                                          const QString& validade) {
+    message.clear();
+    auto& db = m_ctx.db();
+    db::Transaction tx(db);
+    const auto o = readOrder(db, nped);
+    const QString autoriza = db.scalar(QStringLiteral("SELECT autoriza FROM ctrped WHERE nped = :n"), {{QStringLiteral(":n"), nped}}).toString();
+    if (!o || !autoriza.trimmed().isEmpty()) {
+        message = QStringLiteral("Este pedido já foi autorizado/recebido e não pode ser alterado");
+        return false;
+    }
+    core::WriteUserLog(m_ctx, QStringLiteral("TrocaFPG"), o->cliforn, {}, {}, nped);
+    core::WriteSiteStatusLog(m_ctx, 11, o->nsite, nped, o->usuario, o->vendedor, {}, {}, 0);
+    db.execute(QStringLiteral("UPDATE ctrped SET fpg = :fpg, parc = :parc, ndocto = :doc, compl = :compl, validade = :val, stsite = 11 "
+                              "WHERE nped = :n"),
+               {{QStringLiteral(":fpg"), fpg}, {QStringLiteral(":parc"), parc}, {QStringLiteral(":doc"), ndocto.left(16)},
+                {QStringLiteral(":compl"), complement.left(4)}, {QStringLiteral(":val"), validade.left(4)}, {QStringLiteral(":n"), nped}});
+    tx.commit();
+    return true;
+}
+
 Money SiteOrderAuthoriser::SlipFee() {
     return Money::fromVariant(m_ctx.db().scalar(QStringLiteral("SELECT vlbolsite FROM empresa WHERE filial = :f"),
                                                 {{QStringLiteral(":f"), m_ctx.session().vFilial}}));

@@ -32,6 +32,11 @@ public:
     // byCustomer: status 10 with the reversal flag; otherwise status 5.
     bool Cancelar(int nped, bool byCustomer);
 
+    // The customer pays another way before authorisation: new method, instalments, document,
+    // complement and validity of the order, status 11. Refused for an order already authorised.
+    bool TrocarPagamento(int nped, const QString& fpg, int parc, const QString& ndocto, const QString& complement,
+                         const QString& validade);
+
     // The slip fee of the branch's site orders (empresa.vlbolsite).
     Money SlipFee();
 

@@ -4,6 +4,10 @@
 
 #include "core/widgets/Messages.h"
 #include "web/FrmAutSite.h"
+#include "web/FrmTrocaFPG.h"
+
+#include <QComboBox>
+#include <QSpinBox>
 
 #include <QApplication>
 #include <QLabel>
@@ -132,6 +136,39 @@ TEST_P(SiteOrderAuthorisationTest, AuthoriseRefuseAndCancel) {
     form.GrdManutencao->selectRow(0);
     QTest::mouseClick(form.BtnExcluir, Qt::LeftButton);
     EXPECT_EQ(messages.shown.back().text, QStringLiteral("Pedidos com status não podem ser cancelados."));
+}
+
+TEST_P(SiteOrderAuthorisationTest, PaymentChangeBeforeAuthorisation) {
+    conn().execute("UPDATE ctrped SET autoriza = 'AUT1' WHERE nped = 10");
+    TFrmTrocaFPG form(*ctx);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Troca forma de Pagto"));
+    // An authorised order cannot change.
+    QTest::keyClicks(form.Pedido, "501");
+    QTest::keyClick(form.Pedido, Qt::Key_Return);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Este pedido já foi autorizado/recebido e não pode ser alterado"));
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Preencha os campos antes de continuar"));
+
+    form.Pedido->clear();
+    QTest::keyClicks(form.Pedido, "503");
+    QTest::keyClick(form.Pedido, Qt::Key_Return);
+    EXPECT_EQ(form.LblCliente->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(form.LblValor->text(), QStringLiteral("100,00"));
+    form.DBFPG->setCurrentIndex(form.DBFPG->findData(QStringLiteral("BR")));
+    EXPECT_EQ(form.LblNomeFpg->text(), QStringLiteral("BOLETO"));
+    QTest::keyClicks(form.DBNDocto, "BOL77");
+    // The number typed after the search does not redirect the change.
+    form.Pedido->setText("501");
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(one("SELECT fpg FROM ctrped WHERE nped = 12"), QStringLiteral("BR"));
+    EXPECT_EQ(count("SELECT parc FROM ctrped WHERE nped = 12"), 1);
+    EXPECT_EQ(one("SELECT ndocto FROM ctrped WHERE nped = 12"), QStringLiteral("BOL77"));
+    EXPECT_EQ(count("SELECT stsite FROM ctrped WHERE nped = 12"), 11);
+    EXPECT_EQ(one("SELECT fpg FROM ctrped WHERE nped = 10"), QStringLiteral("CC"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 12 AND stsite = 11"), 1);
+    EXPECT_TRUE(form.Pedido->text().isEmpty());
 }
 
 ZC_DB_TEST_SUITE(SiteOrderAuthorisationTest);

@@ -209,25 +209,31 @@ TEST_P(SiteOrderImportTest, ScreenImportsThePickedFile) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped"), 3);
 }
 
-TEST_P(SiteOrderImportTest, MenuEntryOpensTheScreen) {
-    addUser("ANA", "pw", {"intsite"});
+TEST_P(SiteOrderImportTest, MenuEntriesOpenTheirScreens) {
+    addUser("ANA", "pw", {"intsite", "bxrecsite", "trocafpg"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     shell::TFrmPrincipal main(context());
     shell::Login login(main.context());
     ASSERT_EQ(login.verificar("ANA", "pw").outcome, shell::Login::Outcome::Ok);
     main.AtivaMenu(login.concluir());
-    QAction* a = main.menus()->action(QStringLiteral("aSite_integracao"));
-    ASSERT_TRUE(a);
-    ASSERT_TRUE(a->isEnabled());
-    QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            opened = w->windowTitle();
-            w->close();
-        }
-    });
-    a->trigger();
-    EXPECT_EQ(opened, QStringLiteral("Integração com site"));
+    const std::pair<const char*, const char*> entries[] = {{"aSite_integracao", "Integração com site"},
+                                                           {"aSite_Rec", "Site - Autorização/Confirmação de Recebimentos"},
+                                                           {"aSite_TrocaFpg", "Troca forma de Pagto"}};
+    for (const auto& [id, caption] : entries) {
+        SCOPED_TRACE(id);
+        QAction* a = main.menus()->action(QString::fromLatin1(id));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = w->windowTitle();
+                w->close();
+            }
+        });
+        a->trigger();
+        EXPECT_EQ(opened, QString::fromUtf8(caption));
+    }
 }
 
 ZC_DB_TEST_SUITE(SiteOrderImportTest);

@@ -3,10 +3,11 @@
 #include "shell/forms/FrmPrincipal.h"
 #include "web/FrmAutSite.h"
 #include "web/FrmIntSite.h"
+#include "web/FrmTrocaFPG.h"
 
 namespace zc::shell {
 
-QStringList WebShopActionIds() { return {QStringLiteral("aSite_integracao"), QStringLiteral("aSite_Rec")}; }
+QStringList WebShopActionIds() { return {QStringLiteral("aSite_integracao"), QStringLiteral("aSite_Rec"), QStringLiteral("aSite_TrocaFpg")}; }
 
 void RegisterWebShopActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aSite_integracao"), [&main] {
@@ -15,6 +16,10 @@ void RegisterWebShopActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aSite_Rec"), [&main] {
         web::TFrmAutSite form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aSite_TrocaFpg"), [&main] {
+        web::TFrmTrocaFPG form(main.context(), &main);
         form.exec();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The menu entries of the web-shop orders: the integration of the shop's order files and the authorisation of the orders.
+// The menu entries of the web-shop orders: the integration of the shop's order files the authorisation of the orders
+// and the change of their payment.
 
 #include <QStringList>
 
