@@ -3,10 +3,12 @@
 #include "core/AppContext.h"
 #include "core/CodeGenerators.h"
 #include "core/CurrencyRates.h"
+#include "core/Interaction.h"
 #include "core/PartyLookups.h"
 #include "core/ServerClock.h"
 #include "core/StockRows.h"
 #include "core/TextRoutines.h"
+#include "orders/PaymentInstalments.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -301,10 +303,58 @@ void SiteOrderImporter::writeOrder(const SiteOrderFile& f, const SiteOrder& o, i
         total += it.price * int64_t(it.quantity);
     }
     if (authorised) reserve(nped);
+    postPayment(o, customer, seller, authorised);
     db.execute(QStringLiteral("UPDATE ctrped SET vlped = :v WHERE nped = :n"),
                {{QStringLiteral(":v"), QVariant::fromValue(total)}, {QStringLiteral(":n"), nped}});
     tx.commit();
     ++ordersWritten;
+}
+
+void SiteOrderImporter::postPayment(const SiteOrder& o, const QString& customer, const QString& seller, bool authorised) {
+    auto& db = m_ctx.db();
+    const QDate running = o.paymentDate.isValid() ? o.paymentDate : o.date;
+    const Money total = o.companion ? Money() : o.goods + o.other;
+    const QString fpg = o.payment.fpg;
+    if (total > Money() && authorised && fpg != QLatin1String("DO")) {
+        // Long order numbers of the shop itself carry no payment here.
+        if (o.nsite > 999999 && seller == QLatin1String("SITE")) return;
+        core::AxPgto payments = orders::BuildPaymentInstalments(m_ctx, customer, fpg, o.payment.autoriza, running, total - o.credit,
+                                                               o.payment.parc);
+        if (o.credit > Money()) {
+            core::AxPgtoRow cl;
+            cl.TIPO = QStringLiteral("CL");
+            cl.NDOCTO = o.payment.autoriza;
+            cl.COMPL = QString::number(o.payment.parc + 1);
+            cl.DATA = running;
+            cl.VALOR = o.credit;
+            payments << cl;
+        }
+        orders::OrderFinance f;
+        f.nsite = int(o.nsite);
+        f.party = customer;
+        f.total = total;
+        f.partyKind = QStringLiteral("C");
+        f.op = QStringLiteral("2");
+        f.orderFpg = fpg;
+        f.settled = QStringLiteral("N");
+        f.seller = seller;
+        f.postingDate = running;
+        core::ScriptedInteraction ui;
+        if (!orders::PostOrderCashEntry(m_ctx, f) || !orders::PostOrderFinance(m_ctx, ui, f, payments))
+            throw std::runtime_error(ui.messages.join(QLatin1Char(' ')).toStdString());
+        return;
+    }
+    if (o.credit > Money())
+        db.execute(QStringLiteral("INSERT INTO caixa (nped, dc, data, dtvencto, fpg, ndocto, valor, cliforn, descricao, caixa, filial, nsite) "
+                                  "VALUES (0, 'C', :d, :d, 'CL', :doc, :v, :cli, :desc, :cx, :fil, :nsite)"),
+                   {{QStringLiteral(":d"), running},
+                    {QStringLiteral(":doc"), QString::number(o.nsite)},
+                    {QStringLiteral(":v"), QVariant::fromValue(o.credit)},
+                    {QStringLiteral(":cli"), customer},
+                    {QStringLiteral(":desc"), QStringLiteral("Crédito Cartão Fidelidade - PedSite %1").arg(o.nsite)},
+                    {QStringLiteral(":cx"), m_ctx.session().vNCaixa},
+                    {QStringLiteral(":fil"), m_ctx.session().vFilial},
+                    {QStringLiteral(":nsite"), o.nsite}});
 }
 
 void SiteOrderImporter::reserve(int nped) {

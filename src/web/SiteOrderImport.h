@@ -3,7 +3,7 @@
 // anything is written (every field readable, the announced orders present, every product registered).
 // Then each order block is written in ONE transaction: the customer (created or refreshed), its
 // delivery address and student, the pending order (operation "O") with its lines and, for an order
-// whose payment is authorised, the stock reservations. Status lines at the end of the file change
+// whose payment is authorised, the stock reservations and the payment entries. Status lines at the end of the file change
 // orders imported earlier. The branch's file counter (empresa.swz) advances after each complete file;
 // orders already imported (same site number and seller) are passed over, so a file may be run again.
 
@@ -46,6 +46,8 @@ private:
     QString writeCustomer(const SiteCustomer& c);
     int writeDelivery(const QString& customer, const SiteCustomer& c);
     void reserve(int nped);
+    // The instalments, cash entry and receivables of an authorised order, or the loyalty-card credit.
+    void postPayment(const SiteOrder& o, const QString& customer, const QString& seller, bool authorised);
 
     core::AppContext& m_ctx;
 };

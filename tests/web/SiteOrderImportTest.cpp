@@ -63,7 +63,7 @@ protected:
                 zc::test::swzOrder(502, "00000,00", "00000,00", "XX", 1),
                 zc::test::swzItem("000012", "00015,00", 1),
                 zc::test::swzCustomer("000078", "Bia", "12.345.678/0001-99", "Bia Souza", "V1"),
-                zc::test::swzOrder(503, "00030,00", "00005,00", "BB", 1),
+                SwzLine().at(1, zc::test::swzOrder(503, "00030,00", "00005,00", "BB", 1)).at(84, "00004,00"),
                 zc::test::swzItem("000012", "00015,00", 2)};
     }
 
@@ -87,7 +87,7 @@ TEST_P(SiteOrderImportTest, WritesOrdersAndAdvancesTheCounter) {
     EXPECT_EQ(one("SELECT obs FROM cliforn WHERE cgc = '123.456.789-01'"), QStringLiteral("Código do Cliente no site: 000077"));
 
     struct Row { int nsite; int stsite; const char* env; const char* vendedor; const char* fpg; double vlped; int items; };
-    for (const Row& r : {Row{501, 2, "P", "SITE", "CC", 50, 1}, Row{502, 2, "P", "SITE", "CC", 15, 1}, Row{503, 1, "", "V1", "BB", 35, 1}}) {
+    for (const Row& r : {Row{501, 2, "P", "SITE", "CC", 50, 1}, Row{502, 2, "P", "SITE", "CC", 15, 1}, Row{503, 1, "", "V1", "OU", 35, 1}}) {
         SCOPED_TRACE(r.nsite);
         db::Query q(conn(), "SELECT nped, stsite, env, vendedor, fpg, vlped, narq, op, usuario, entrega FROM ctrped WHERE nsite = :n");
         q.bind(":n", r.nsite).exec();
@@ -110,6 +110,12 @@ TEST_P(SiteOrderImportTest, WritesOrdersAndAdvancesTheCounter) {
     EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000011' AND filial = '01'"), 2);
     EXPECT_EQ(count("SELECT reserva FROM estoque WHERE nbook = '000012' AND filial = '01'"), 1);
     EXPECT_EQ(one("SELECT contatoe FROM entrega"), QStringLiteral("BIA SOUZA"));
+    // The authorised order's payment is booked; the companion and the order awaiting authorisation
+    // book nothing yet, but the loyalty-card credit of the latter is a cash entry.
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT SUM(vlvencto) FROM movfin WHERE nsite = 501").toDouble(), 50.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM movfin WHERE nsite IN (502, 503)"), 0);
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT valor FROM caixa WHERE nsite = 503 AND fpg = 'CL'").toDouble(), 4.0);
+    EXPECT_EQ(one("SELECT fpg FROM ctrped WHERE nsite = 503"), QStringLiteral("OU"));
 
     // The same file again (the counter put back): nothing is written twice, and the file completes.
     conn().execute("UPDATE empresa SET swz = 0");
