@@ -5,6 +5,8 @@
 #include "core/widgets/Messages.h"
 #include "web/FrmAutSite.h"
 #include "web/FrmTrocaFPG.h"
+#include "web/FrmFinSite.h"
+#include "core/widgets/DateEdit.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -169,6 +171,60 @@ TEST_P(SiteOrderAuthorisationTest, PaymentChangeBeforeAuthorisation) {
     EXPECT_EQ(one("SELECT fpg FROM ctrped WHERE nped = 10"), QStringLiteral("CC"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 12 AND stsite = 11"), 1);
     EXPECT_TRUE(form.Pedido->text().isEmpty());
+}
+
+TEST_P(SiteOrderAuthorisationTest, ShippingAndDelivery) {
+    // 20: invoiced (97), its sale without a tracking code; 21: status 99, the sale's code known.
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 2; ++i) {
+        const int nped = 20 + i, nsite = 600 + i, nf = 300 + i, sale = 900 + i, st = i == 0 ? 97 : 99;
+        conn().execute("INSERT INTO ctrped (nped, op, filial, cliforn, dtped, vlped, fpg, stsite, nsite, vendedor, usuario, env) "
+                       "VALUES (:n, 'O', '01', '100001', :d, 80, 'CC', :st, :s, 'SITE', 'SITE', 'F')",
+                       {{":n", nped}, {":d", today}, {":st", st}, {":s", nsite}});
+        conn().execute("INSERT INTO logsite (nsite, stsite, nped, nf, serie, tpnf, vendedor, portal, arq) "
+                       "VALUES (:s, :st, :n, :nf, '1', 'NE', 'SITE', 'SITE', 'LOG5.TXT')",
+                       {{":s", nsite}, {":st", st}, {":n", nped}, {":nf", nf}});
+        conn().execute("INSERT INTO nfiscal (nped, nf, serie, tpnf) VALUES (:sale, :nf, '1', 'NE')", {{":sale", sale}, {":nf", nf}});
+        conn().execute("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, rastreamento, transp) "
+                       "VALUES (:sale, '2', '100001', 'C', '01', :d, :r, '00001')",
+                       {{":sale", sale}, {":d", today}, {":r", i == 0 ? QVariant() : QVariant("BR111")}});
+    }
+    TFrmFinSite form(*ctx);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Alteração de Status - Envio/Entrega"));
+    ASSERT_EQ(form.GrdManutencao->rowCount(), 2);
+
+    // A delivery date without a tracking code is refused.
+    form.GrdManutencao->selectRow(0);
+    QTest::mouseClick(form.BtnAlterar, Qt::LeftButton);
+    EXPECT_FALSE(form.DBRastreamento->isReadOnly());
+    form.DBDtEntrega->setDate(today);
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("O campo Rastreamento é obrigatório"));
+    EXPECT_EQ(count("SELECT stsite FROM ctrped WHERE nped = 20"), 97);
+    // The code typed: sent, written into the sale.
+    form.DBDtEntrega->clear();
+    QTest::keyClicks(form.DBRastreamento, "OB123456789BR");
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT stsite FROM ctrped WHERE nped = 20"), 198);
+    EXPECT_EQ(one("SELECT rastreamento FROM ctr WHERE nped = 900"), QStringLiteral("OB123456789BR"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 20 AND stsite = 198"), 1);
+
+    // Known code and status 99: sent then delivered in one OK; the latest row is marked to be sent again.
+    form.EdtSite->setText("601");
+    QTest::mouseClick(form.BtnFiltrar, Qt::LeftButton);
+    ASSERT_EQ(form.GrdManutencao->rowCount(), 1);
+    form.GrdManutencao->selectRow(0);
+    QTest::mouseClick(form.BtnAlterar, Qt::LeftButton);
+    EXPECT_TRUE(form.DBRastreamento->isReadOnly());
+    EXPECT_EQ(form.DBRastreamento->text(), QStringLiteral("BR111"));
+    form.DBDtEntrega->setDate(today);
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT stsite FROM ctrped WHERE nped = 21"), 199);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 21 AND stsite IN (198, 199)"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 21 AND stsite = 199 AND arq IS NULL"), 1);
+    EXPECT_EQ(form.GrdManutencao->rowCount(), 0);  // delivered orders leave the list
 }
 
 ZC_DB_TEST_SUITE(SiteOrderAuthorisationTest);

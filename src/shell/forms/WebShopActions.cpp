@@ -2,12 +2,14 @@
 
 #include "shell/forms/FrmPrincipal.h"
 #include "web/FrmAutSite.h"
+#include "web/FrmFinSite.h"
 #include "web/FrmIntSite.h"
 #include "web/FrmTrocaFPG.h"
 
 namespace zc::shell {
 
-QStringList WebShopActionIds() { return {QStringLiteral("aSite_integracao"), QStringLiteral("aSite_Rec"), QStringLiteral("aSite_TrocaFpg")}; }
+QStringList WebShopActionIds() { return {QStringLiteral("aSite_integracao"), QStringLiteral("aSite_Rec"), QStringLiteral("aSite_TrocaFpg"),
+            QStringLiteral("aSite_FinSite")}; }
 
 void RegisterWebShopActions(TFrmPrincipal& main) {
     main.setHandler(QStringLiteral("aSite_integracao"), [&main] {
@@ -20,6 +22,10 @@ void RegisterWebShopActions(TFrmPrincipal& main) {
     });
     main.setHandler(QStringLiteral("aSite_TrocaFpg"), [&main] {
         web::TFrmTrocaFPG form(main.context(), &main);
+        form.exec();
+    });
+    main.setHandler(QStringLiteral("aSite_FinSite"), [&main] {
+        web::TFrmFinSite form(main.context(), &main);
         form.exec();
     });
 }

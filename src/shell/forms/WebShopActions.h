@@ -1,6 +1,6 @@
 #pragma once
 // The menu entries of the web-shop orders: the integration of the shop's order files the authorisation of the orders
-// and the change of their payment.
+// and the change of their payment, their shipping and delivery status.
 
 #include <QStringList>
 
