@@ -6,6 +6,10 @@
 #include "web/FrmAutSite.h"
 #include "web/FrmTrocaFPG.h"
 #include "web/FrmFinSite.h"
+#include "web/FrmPendSite.h"
+#include "core/forms/FrmPreview.h"
+
+#include <QComboBox>
 #include "core/widgets/DateEdit.h"
 
 #include <QComboBox>
@@ -225,6 +229,33 @@ TEST_P(SiteOrderAuthorisationTest, ShippingAndDelivery) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 21 AND stsite IN (198, 199)"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM logsite WHERE nped = 21 AND stsite = 199 AND arq IS NULL"), 1);
     EXPECT_EQ(form.GrdManutencao->rowCount(), 0);  // delivered orders leave the list
+}
+
+TEST_P(SiteOrderAuthorisationTest, PendingReportListsEveryBranch) {
+    conn().execute("INSERT INTO stsite (codigo, nome) VALUES (5, 'CANCELADO')");
+    TFrmPendSite form(*ctx);
+    form.show();
+    // No rows for the status: a message, no report.
+    form.StSite->setCurrentIndex(form.StSite->findData(5));
+    QTest::mouseClick(form.BtnVis, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Não existem pedidos com estes critérios"));
+
+    form.StSite->setCurrentIndex(form.StSite->findData(1));
+    EXPECT_EQ(form.LblStSite->text(), QStringLiteral("AGUARDANDO"));
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto* pv = qobject_cast<core::TFrmPreview*>(QApplication::activeModalWidget())) {
+            for (int p = 0; p < pv->document().pageCount(); ++p) texts << pv->document().pageTexts(p);
+            pv->close();
+        }
+    });
+    QTest::mouseClick(form.BtnVis, Qt::LeftButton);
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Pendências do Site"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Status: 1 - AGUARDANDO")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Qtde Pedidos: 4")));  // the other branch's order too
+    EXPECT_TRUE(all.contains(QStringLiteral("400,00"))) << all.toStdString();
 }
 
 ZC_DB_TEST_SUITE(SiteOrderAuthorisationTest);

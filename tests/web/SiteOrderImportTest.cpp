@@ -216,7 +216,7 @@ TEST_P(SiteOrderImportTest, ScreenImportsThePickedFile) {
 }
 
 TEST_P(SiteOrderImportTest, MenuEntriesOpenTheirScreens) {
-    addUser("ANA", "pw", {"intsite", "bxrecsite", "trocafpg", "finsite"});
+    addUser("ANA", "pw", {"intsite", "bxrecsite", "trocafpg", "finsite", "pendsite"});
     conn().execute("INSERT INTO cfg (nrohd, filial, ncaixa, tipo_menu) VALUES ('4242', '01', '1', 0)");
     shell::TFrmPrincipal main(context());
     shell::Login login(main.context());
@@ -225,7 +225,8 @@ TEST_P(SiteOrderImportTest, MenuEntriesOpenTheirScreens) {
     const std::pair<const char*, const char*> entries[] = {{"aSite_integracao", "Integração com site"},
                                                            {"aSite_Rec", "Site - Autorização/Confirmação de Recebimentos"},
                                                            {"aSite_TrocaFpg", "Troca forma de Pagto"},
-                                                           {"aSite_FinSite", "Alteração de Status - Envio/Entrega"}};
+                                                           {"aSite_FinSite", "Alteração de Status - Envio/Entrega"},
+                                                           {"aSite_Pendencias", "Site"}};
     for (const auto& [id, caption] : entries) {
         SCOPED_TRACE(id);
         QAction* a = main.menus()->action(QString::fromLatin1(id));
