@@ -1,11 +1,16 @@
 #include "web/FrmIntSite.h"
 
 #include "core/AppContext.h"
+#include "core/forms/FrmModRel.h"
 #include "core/widgets/Messages.h"
+#include "platform/db/Query.h"
+#include "platform/report/RowSet.h"
 #include "platform/db/Connection.h"
 #include "web/SiteOrderImport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +27,52 @@ namespace zc::web {
 
 namespace {
 const QString kIntSiteCaption = QStringLiteral("Integração com site");
+
+class TFrmListaPedSite : public core::TFrmModRel {
+public:
+    TFrmListaPedSite(core::AppContext& ctx, const QString& heading, bool schools, report::RowSet rows, int count) : TFrmModRel(ctx) {
+        using report::col;
+        QR().title = kIntSiteCaption;
+        report::Band b;
+        b.height = 24;
+        b.draw = [heading](report::BandPainter& p) {
+            const report::FontSpec f = p.font(12, true);
+            p.text(0, 0, p.width(), 20, heading, Qt::AlignHCenter | Qt::AlignVCenter, &f);
+        };
+        QR().pageHeader = b;
+        QR().columns = {col(QStringLiteral("dtped"), QStringLiteral("Dt Pedido"), 60), col(QStringLiteral("nped"), QStringLiteral("Pedido"), 50),
+                        col(QStringLiteral("nsite"), QStringLiteral("#Site"), 55), col(QStringLiteral("nome"), QStringLiteral("Nome do Cliente")),
+                        col(QStringLiteral("fpg"), QStringLiteral("Fpg"), 25), col(QStringLiteral("transp"), QStringLiteral("Transp"), 40),
+                        col(QStringLiteral("vloutros"), QStringLiteral("Frete"), 55).money(),
+                        col(QStringLiteral("vlped"), QStringLiteral("Vl Pedido"), 65).money(), col(QStringLiteral("env"), QStringLiteral("St"), 20)};
+        // Installations serving schools show the school and the student of each order.
+        if (schools) QR().columns.push_back(col(QStringLiteral("escola"), QStringLiteral("Escola / Aluno")));
+        QR().summary = QStringLiteral("Qtde Pedidos: %1").arg(count);
+        setRows(std::move(rows));
+    }
+};
+}  // namespace
+
+TFrmNArqSite::TFrmNArqSite(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx, parent) {
+    setObjectName(QStringLiteral("FrmNArqSite"));
+    setWindowTitle(QStringLiteral("Lista de Pedidos do Site"));
+    auto* form = new QFormLayout(content());
+    nArq = new QLineEdit(content());
+    nArq->setObjectName(QStringLiteral("nArq"));
+    RGMostrar = new QComboBox(content());
+    RGMostrar->addItems({QStringLiteral("Todos"), QStringLiteral("Abertos"), QStringLiteral("Enviados"), QStringLiteral("Pedidos"),
+                         QStringLiteral("Finalizados")});
+    form->addRow(QStringLiteral("Nr Arquivo SWZ:"), nArq);
+    form->addRow(QStringLiteral("Mostrar:"), RGMostrar);
+    connect(BtnOK, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        nArq->text().trimmed().toInt(&ok);
+        if (!ok) {
+            core::showMessage(this, core::MsgIcon::Warning, windowTitle(), QStringLiteral("Número inválido"));
+            return;
+        }
+        accept();
+    });
 }
 
 TFrmIntSite::TFrmIntSite(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx, parent) {
@@ -81,13 +132,13 @@ TFrmIntSite::TFrmIntSite(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx,
     BtnListaPed = new QPushButton(QStringLiteral("&Lista Ped"), Panel1);
     BtnListaPed->setObjectName(QStringLiteral("BtnListaPed"));
     BtnListaPed->setToolTip(QStringLiteral("Lista com todos os pedidos integrados em um arquivo SWZ"));
-    BtnListaPed->setEnabled(false);  // the order list report is not available in this version
     if (auto* l = Panel1->layout()) l->addWidget(BtnListaPed);
 
     connect(RBArq, &QRadioButton::toggled, this, [this](bool on) { if (on) RBArqClick(); });
     connect(RBFtp, &QRadioButton::toggled, this, [this](bool on) { if (on) RBFtpClick(); });
     connect(BtnSelArq, &QToolButton::clicked, this, &TFrmIntSite::BtnSelArqClick);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(BtnListaPed, &QPushButton::clicked, this, &TFrmIntSite::BtnListaPedClick);
 
     QDir().mkpath(IntegrationFolder());
     showCurrentFiles();
@@ -95,11 +146,10 @@ TFrmIntSite::TFrmIntSite(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx,
 }
 
 QString TFrmIntSite::IntegrationFolder() const {
-    QString base = m_ctx.session().DirBase;
-    if (base.isEmpty()) base = QDir::currentPath();
-    QDir dir(base);
-    // On the server the shared folder is one level below the integration folder's parent.
-    if (m_ctx.db().isPostgres()) dir.cdUp();
+    const QString shared = m_ctx.session().DirBase;
+    QDir dir(shared.isEmpty() ? m_ctx.session().Dirdados : shared);
+    // On the server the integration folder lies beside the shared folder.
+    if (m_ctx.db().isPostgres() && !shared.isEmpty()) dir.cdUp();
     return dir.filePath(QStringLiteral("INTSITE"));
 }
 
@@ -160,6 +210,47 @@ bool TFrmIntSite::BtnOKClick() {
     LblOK->show();
     RBArqClick();
     return true;
+}
+
+void TFrmIntSite::BtnListaPedClick() {
+    TFrmNArqSite ask(m_ctx, this);
+    if (ask.exec() != QDialog::Accepted) return;
+    const int narq = ask.nArq->text().trimmed().toInt();
+    const QString choice = ask.RGMostrar->currentText();
+    QString sql = QStringLiteral("SELECT ctr.nsite, ctr.nped, ctr.dtped, cf.nome, ctr.vloutros, ctr.vlped, ctr.fpg, ctr.env, ctr.transp, "
+                                 "al.nome AS nomealuno, al.serie, cl.nome AS nomeescola "
+                                 "FROM ctrped ctr JOIN cliforn cf ON (ctr.cliforn = cf.codigo AND cf.tipo = 'C') "
+                                 "LEFT JOIN alunos al ON (ctr.cliforn = al.codigo AND ctr.aluno = al.nreg) "
+                                 "LEFT JOIN cliforn cl ON (ctr.instituicao = cl.codigo AND cl.tipo = 'C') "
+                                 "WHERE ctr.nsite > 0 AND ctr.narq = :narq");
+    if (choice == QLatin1String("Abertos")) sql += QStringLiteral(" AND (ctr.env IS NULL OR ctr.env = '')");
+    else if (choice == QLatin1String("Enviados")) sql += QStringLiteral(" AND ctr.env = 'E'");
+    else if (choice == QLatin1String("Pedidos")) sql += QStringLiteral(" AND ctr.env = 'P'");
+    else if (choice == QLatin1String("Finalizados")) sql += QStringLiteral(" AND ctr.env IN ('F', 'C')");
+    sql += QStringLiteral(" ORDER BY ctr.nped");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    report::RowSet rows(QStringList{QStringLiteral("dtped"), QStringLiteral("nped"), QStringLiteral("nsite"), QStringLiteral("nome"),
+                                    QStringLiteral("fpg"), QStringLiteral("transp"), QStringLiteral("vloutros"), QStringLiteral("vlped"),
+                                    QStringLiteral("env"), QStringLiteral("escola")});
+    int count = 0;
+    db::Query q(m_ctx.db(), sql);
+    q.bind(QStringLiteral(":narq"), narq).exec();
+    while (q.next()) {
+        rows.addRow(QVector<QVariant>{q.date("dtped"), q.toInt("nped"), q.toLong("nsite"), q.str("nome"), q.str("fpg"), q.str("transp"),
+                                      q.money("vloutros").toDouble(), q.money("vlped").toDouble(), q.str("env"),
+                                      q.str("nomeescola") + QStringLiteral(" / ") + q.str("nomealuno") + QStringLiteral(" ") + q.str("serie")});
+        ++count;
+    }
+    q.finish();
+    const bool schools = m_ctx.db().scalar(QStringLiteral("SELECT obs FROM base")).toString().startsWith(QLatin1Char('5'));
+    QApplication::restoreOverrideCursor();
+    if (count == 0) {
+        core::showMessage(this, core::MsgIcon::Information, kIntSiteCaption,
+                          QStringLiteral("Não foram encontrados pedidos do site com estes critérios"));
+        return;
+    }
+    TFrmListaPedSite rel(m_ctx, QStringLiteral("Lista de Pedidos - Arquivo SWZ%1.TXT - %2").arg(narq).arg(choice), schools, std::move(rows), count);
+    rel.preview(this);
 }
 
 }  // namespace zc::web

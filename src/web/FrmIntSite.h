@@ -5,6 +5,7 @@
 
 #include "core/forms/FrmPerg.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -12,6 +13,15 @@ class QRadioButton;
 class QToolButton;
 
 namespace zc::web {
+
+// "Lista de Pedidos do Site": the file number and which orders to list.
+class TFrmNArqSite : public core::TFrmPerg {
+    Q_OBJECT
+public:
+    explicit TFrmNArqSite(core::AppContext& ctx, QWidget* parent = nullptr);
+    QLineEdit* nArq;
+    QComboBox* RGMostrar;
+};
 
 class TFrmIntSite : public core::TFrmPerg {
     Q_OBJECT
@@ -26,6 +36,8 @@ public:
     void BtnSelArqClick();
     // The integration run; true when the orders were imported.
     bool BtnOKClick();
+    // The orders that came in one site order file, in a report.
+    void BtnListaPedClick();
 
     QLabel *Label2, *UltSincr, *LbProc, *Label1, *LbNped, *LblOK;
     QRadioButton *RBFtp, *RBArq;

@@ -9,6 +9,9 @@
 #include "shell/forms/FrmPrincipal.h"
 #include "shell/forms/MenuWidgets.h"
 #include "web/FrmIntSite.h"
+#include "core/forms/FrmPreview.h"
+
+#include <QComboBox>
 #include "web/SiteOrderImport.h"
 
 #include <QAction>
@@ -213,6 +216,42 @@ TEST_P(SiteOrderImportTest, ScreenImportsThePickedFile) {
     EXPECT_FALSE(form.LblOK->isVisible());
     EXPECT_TRUE(form.BtnOK->isEnabled());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctrped"), 3);
+}
+
+TEST_P(SiteOrderImportTest, OrderListOfAFile) {
+    SiteOrderImporter imp(*ctx);
+    ASSERT_TRUE(imp.ImportaDados(1, tempPath(), write("SWZ1.TXT", twoCustomers()))) << imp.message.toStdString();
+    TFrmIntSite form(*ctx);
+    form.show();
+    ASSERT_TRUE(form.BtnListaPed->isEnabled());
+    // Runs the list for a file number and choice; returns the preview's texts.
+    auto list = [&](const QString& number, const QString& choice) {
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TFrmNArqSite*>(QApplication::activeModalWidget());
+            if (!d) return;
+            d->nArq->setText(number);
+            d->RGMostrar->setCurrentText(choice);
+            QTimer::singleShot(0, [&texts] {
+                if (auto* pv = qobject_cast<core::TFrmPreview*>(QApplication::activeModalWidget())) {
+                    for (int p = 0; p < pv->document().pageCount(); ++p) texts << pv->document().pageTexts(p);
+                    pv->close();
+                }
+            });
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+            if (d->isVisible()) d->reject();  // refused number
+        });
+        QTest::mouseClick(form.BtnListaPed, Qt::LeftButton);
+        return texts.join(QLatin1Char('|'));
+    };
+    const QString pedidos = list("1", "Pedidos");
+    EXPECT_TRUE(pedidos.contains(QStringLiteral("Lista de Pedidos - Arquivo SWZ1.TXT - Pedidos"))) << pedidos.toStdString();
+    EXPECT_TRUE(pedidos.contains(QStringLiteral("Qtde Pedidos: 2")));
+    EXPECT_TRUE(list("1", "Abertos").contains(QStringLiteral("Qtde Pedidos: 1")));
+    EXPECT_TRUE(list("2", "Todos").isEmpty());
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Não foram encontrados pedidos do site com estes critérios"));
+    EXPECT_TRUE(list("x", "Todos").isEmpty());
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Número inválido"));
 }
 
 TEST_P(SiteOrderImportTest, MenuEntriesOpenTheirScreens) {
