@@ -12,6 +12,7 @@
 #include "shell/forms/CommercialActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
+#include "shell/forms/WebShopActions.h"
 #include "shell/forms/LabelActions.h"
 #include "shell/forms/ShippingActions.h"
 #include "shell/forms/PickingActions.h"
@@ -132,6 +133,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterEventActions(*this);
     RegisterSupplierOrderActions(*this);
     RegisterIntegrationFilesActions(*this);
+    RegisterWebShopActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
