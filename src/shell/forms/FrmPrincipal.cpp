@@ -17,6 +17,7 @@
 #include "shell/forms/SchoolActions.h"
 #include "shell/forms/EventActions.h"
 #include "shell/forms/SupplierOrderActions.h"
+#include "shell/forms/UpdateActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -124,6 +125,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterPurchasingActions(*this);
     RegisterEventActions(*this);
     RegisterSupplierOrderActions(*this);
+    RegisterUpdateActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
