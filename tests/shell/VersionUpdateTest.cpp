@@ -4,7 +4,11 @@
 #include "ShellFixture.h"
 #include "common/FakeHttpServer.h"
 #include "core/widgets/Messages.h"
+#include "shell/Login.h"
 #include "shell/VersionUpdate.h"
+#include "shell/forms/FrmPrincipal.h"
+#include "shell/forms/MenuWidgets.h"
+#include "shell/forms/UpdateActions.h"
 #include "shell/forms/FrmCtrVersao.h"
 #include "shell/forms/FrmHistVer.h"
 
@@ -16,7 +20,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace zc;
 using namespace zc::shell;
@@ -303,6 +310,44 @@ TEST_P(VersionUpdateTest, NewVersionViewCanStopShowingItselfOnThisMachine) {
     form.findChild<QCheckBox*>("ChkNaoMostrar")->setChecked(true);
     QTest::mouseClick(sair, Qt::LeftButton);
     EXPECT_EQ(conn().scalar("SELECT ver_hist FROM cfg WHERE nrohd = '4242'").toInt(), 0);
+}
+
+// Both entries are reached from the menu of a user with the update right.
+TEST_P(VersionUpdateTest, MenuEntriesCheckTheVersionAndOpenTheHistory) {
+    put("CTRVERSAO", versionLine("ARQSQL", "0") + versionLine("ZELCORA", "4.03.13", "10/03/26"));
+    conn().execute("INSERT INTO histver (sfw, versao, historico) VALUES ('Zelcora', '4.03.13', 'novidades')");
+    addBranch("01", "Matriz");
+    addUser("ANA", "pw", {"util", "impmorvik"});
+    conn().execute("UPDATE cfg SET ncaixa = '1', tipo_menu = 0");
+    TFrmPrincipal main(context());
+    main.context().session().DirBase = m_base;
+    Login login(main.context());
+    ASSERT_EQ(login.verificar("ANA", "pw").outcome, Login::Outcome::Ok);
+    main.AtivaMenu(login.concluir());
+    QAction* check = main.menus()->action("a_AtVersao");
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(check->isEnabled());
+    {
+        core::MessageCapture msgs;
+        check->trigger();
+        EXPECT_EQ(msgs.lastText(), kMsgVersaoAtual);
+        EXPECT_EQ(conn().scalar("SELECT dtatual FROM ctrver").toDate(), QDate::currentDate());
+    }
+    QAction* hist = main.menus()->action("aHistVer");
+    ASSERT_TRUE(hist);
+    int rows = -1;
+    bool atualizarShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TFrmHistVer*>(QApplication::activeModalWidget());
+        if (!w) return;
+        rows = w->findChild<QTableWidget*>("GrdVersoes")->rowCount();
+        atualizarShown = w->findChild<QPushButton*>("BtnAtualizar")->isVisible();
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnSair"), Qt::LeftButton);
+    });
+    hist->trigger();
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(atualizarShown);   // the stored history already reaches the installed version
+    EXPECT_TRUE(UpdateActionIds().contains("aHistVer"));
 }
 
 ZC_DB_TEST_SUITE(VersionUpdateTest);
