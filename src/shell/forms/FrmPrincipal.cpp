@@ -23,6 +23,7 @@
 #include "shell/forms/IntegrationFilesActions.h"
 #include "integration/forms/FrmBookInfo.h"
 #include "integration/forms/FrmEsphera.h"
+#include "shell/forms/UpdateActions.h"
 #include "shell/forms/CounterActions.h"
 #include "shell/forms/PendingActions.h"
 #include "shell/forms/PartiesActions.h"
@@ -134,6 +135,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterSupplierOrderActions(*this);
     RegisterIntegrationFilesActions(*this);
     RegisterWebShopActions(*this);
+    RegisterUpdateActions(*this);
 }
 
 std::function<void()> TFrmPrincipal::handlerFor(const MenuEntry& e) const {
