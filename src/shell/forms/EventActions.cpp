@@ -73,7 +73,7 @@ void RegisterEventActions(TFrmPrincipal& main) {
         });
     }
     main.setHandler(QStringLiteral("aNFPosCgr"), [&main] {
-        events::TFrmNFCgr form(main.context(), &main);
+        events::TFrmNFCgr form(main.context(), &main.frmNFE(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aDoacaoVend"), [&main] {
