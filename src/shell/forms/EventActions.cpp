@@ -77,7 +77,7 @@ void RegisterEventActions(TFrmPrincipal& main) {
         form.exec();
     });
     main.setHandler(QStringLiteral("aDoacaoVend"), [&main] {
-        events::TFrmDoacaoCred form(main.context(), &main);
+        events::TFrmDoacaoCred form(main.context(), &main.frmNFE(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aEtiqCgr"), [&main] {

@@ -1,8 +1,10 @@
-// The later NF-e and NFC-e of event sales, issued in a batch from "Cupom/NF Posterior" against the
-// local tax-authority server; the database is checked afterwards.
+// The later NF-e and NFC-e of event sales, issued in a batch from "Cupom/NF Posterior", and the NF-e
+// of a donation by seller, against the local tax-authority server; the database is checked afterwards.
 
 #include "EventosFixture.h"
 
+#include "core/widgets/Lookups.h"
+#include "events/forms/FrmDoacaoCred.h"
 #include "events/forms/FrmNFCgr.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderSave.h"
@@ -29,7 +31,7 @@ protected:
                                       "cstcofinse = '70' WHERE codigo = 'L'"));
         QDir().mkpath(pastaNFe());
         // The event menu of the edition that has it, and the rights to its entries.
-        conn().execute(QStringLiteral("UPDATE us SET cupomcgr = 1 WHERE nome = 'ANA'"));
+        conn().execute(QStringLiteral("UPDATE us SET cupomcgr = 1, doacaocred = 1, crediario = 1 WHERE nome = 'ANA'"));
         ctx().session().vSfw = QStringLiteral("Parvino");
     }
 
@@ -76,6 +78,13 @@ protected:
             for (const auto& r : f.rows()) *restantes << r.nped;
         });
         return memo;
+    }
+    static void digitar(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        emit e->editingFinished();
     }
     int inteiro(const QString& sql, int nped) { return coluna(sql, nped).toInt(); }
     QString texto(const QString& sql, int nped) { return coluna(sql, nped).toString().trimmed(); }
@@ -138,6 +147,57 @@ TEST_P(EventInvoiceIssueTest, SemPedidoMarcado)
     ASSERT_FALSE(msgs.shown.empty());
     EXPECT_EQ(msgs.shown.back().text, QStringLiteral("Marque o(s) pedido(s) desejado(s) antes de continuar"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COALESCE(nf, 0) FROM ctr WHERE nped = :n"), p1), 0);
+}
+
+// "&Notas" of a donation by seller records the return from exam and the donation, then issues the NF-e
+// of each: every order ends with its note, or without any and named in the message.
+TEST_P(EventInvoiceIssueTest, DoacaoComNotas)
+{
+    // The installation sells on credit, so the donation entry is there.
+    conn().execute(QStringLiteral("UPDATE base SET obs = '6AN'"));
+    conn().execute(QStringLiteral("INSERT INTO cliforn (codigo, tipo, nome, fj, estado) VALUES ('000900', 'C', 'VERA VENDEDORA', 'F', 'SP')"));
+    conn().execute(QStringLiteral("INSERT INTO vendedor (codigo, nome, ativo, filial, cod_cliente) VALUES ('V9', 'VERA', 1, '001', '000900')"));
+    conn().execute(QStringLiteral("INSERT INTO ctr (nped, op, cliforn, tipo, filial, dtped, vlped) VALUES (210, '1', '000900', 'C', '001', :d, 90)"),
+                   {{QStringLiteral(":d"), QDate::currentDate()}});
+    conn().execute(QStringLiteral("INSERT INTO movcli (nped, nbook, qtde, qtbaixa, prlista, prunit, filial) VALUES (210, '000011', 3, 0, 50, 50, '001')"));
+    janela().context().session().vSNFisc = QStringLiteral("1");
+    core::MessageCapture msgs;
+    msgs.defaultAnswer = false;
+    naJanela<events::TFrmDoacaoCred>("aDoacaoVend", [&](events::TFrmDoacaoCred& f) {
+        ASSERT_TRUE(f.BtnConfirmar->isEnabled());
+        digitar(f.EdtVend->codeEdit(), QStringLiteral("V9"));
+        digitar(f.EdtCF->codeEdit(), QStringLiteral("000100"));
+        QTest::keyClicks(f.EdtCod, QStringLiteral("000011"));
+        QTest::mouseClick(f.BtnPesqtit, Qt::LeftButton);
+        f.EdtQtde->clear();
+        QTest::keyClicks(f.EdtQtde, QStringLiteral("2"));
+        QTest::mouseClick(f.BtnInc, Qt::LeftButton);
+        ASSERT_EQ(f.lines().size(), 1);
+        QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        // Should the screen stay open, it closes without asking.
+        msgs.defaultAnswer = true;
+    });
+    QString todas;
+    for (const auto& m : msgs.shown) todas += m.text + QLatin1Char('|');
+    const int devolucao = conn().scalar(QStringLiteral("SELECT nped FROM ctr WHERE op = '3'")).toInt();
+    const int doacao = conn().scalar(QStringLiteral("SELECT nped FROM ctr WHERE op = 'K'")).toInt();
+    ASSERT_GT(devolucao, 0) << todas.toStdString();
+    ASSERT_GT(doacao, 0) << todas.toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT qtbaixa FROM movcli WHERE nped = :n"), 210), 2);
+    for (int n : {devolucao, doacao}) {
+        SCOPED_TRACE(n);
+        const int nf = inteiro(QStringLiteral("SELECT COALESCE(nf, 0) FROM ctr WHERE nped = :n"), n);
+        const int fiscais = inteiro(QStringLiteral("SELECT COUNT(*) FROM nfiscal WHERE nped = :n AND nf > 0"), n);
+        if (nf > 0) {
+            EXPECT_EQ(fiscais, 1);
+            EXPECT_FALSE(todas.contains(QStringLiteral("Pedido %1 ").arg(n))) << todas.toStdString();
+        } else {
+            EXPECT_EQ(fiscais, 0);
+            EXPECT_TRUE(todas.contains(QStringLiteral("Pedido %1 sem NF-e").arg(n))) << todas.toStdString();
+        }
+    }
+    EXPECT_GT(inteiro(QStringLiteral("SELECT COALESCE(nf, 0) FROM ctr WHERE nped = :n"), doacao), 0) << todas.toStdString();
 }
 
 ZC_DB_TEST_SUITE(EventInvoiceIssueTest);
