@@ -424,7 +424,8 @@ bool GravaNFPos(core::AppContext& ctx, core::Interaction& ui, orders::OrderEngin
     return true;
 }
 
-BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std::function<void(const QString&)>& log)
+BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std::function<void(const QString&)>& log, const QString& tpnf,
+                       const BatchNoteFacts& facts)
 {
     db::Connection& db = ctx.db();
     core::Session& s = ctx.session();
@@ -437,6 +438,11 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
         return BatchOutcome::NotGenerated;
     }
     const QString op = c.str(QStringLiteral("op")).trimmed();
+    const bool nfce = tpnf == QLatin1String("NC");
+    if (nfce && op != QLatin1String("2")) {
+        log(pedido + QStringLiteral(" Operação diferente de Venda. Nota não gerada"));
+        return BatchOutcome::NotGenerated;
+    }
     const QString cliforn = c.str(QStringLiteral("cliforn")).trimmed();
     const QString vendedor = c.str(QStringLiteral("vendedor")).trimmed();
     const QString fpg = c.str(QStringLiteral("fpg")).trimmed();
@@ -450,20 +456,31 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     const QString uf = cf.estado.trimmed().isEmpty() ? empresa(QStringLiteral("estado")) : cf.estado.trimmed();
     const QString fj = cf.fj.trimmed().isEmpty() ? QStringLiteral("F") : cf.fj.trimmed();
     const bool contribuinte = core::IsIcmsTaxpayer(fj, cf.inscr);
-    if (!core::InvoiceCustomerDataProblem(db, cf, 0).isEmpty()) {
+    if (!nfce && !core::InvoiceCustomerDataProblem(db, cf, 0).isEmpty()) {
         log(pedido + QStringLiteral("  Cadastro Incompleto. Nota não gerada"));
         return BatchOutcome::NotGenerated;
     }
     s.vTipoCF = QStringLiteral("CL");
-    s.vES = QStringLiteral("S");
+    // Sales go out; another operation (a return from exam, a donation) takes its direction and tax
+    // treatment from the operation itself.
+    const bool venda = op == QLatin1String("2");
+    QString es = QStringLiteral("S");
+    if (!venda) {
+        const QString e = db.scalar(QStringLiteral("SELECT es FROM tpop WHERE codigo = :c"), {{QStringLiteral(":c"), op}}).toString().trimmed();
+        if (!e.isEmpty()) es = e;
+    }
+    const QString origem = venda ? QStringLiteral("Direta") : TaxTreatmentOf(op);
+    const QString opMotor = venda ? QStringLiteral("2") : op;
+    s.vES = es;
     s.vNPED = nped;
     orders::TaxTables tabelas = orders::TaxTables::load(db, s.vFilial);
     orders::OrderItemTaxes taxas(tabelas);
     const orders::PartyTaxFacts fatos{cf.codigo, uf, cf.cidade, cf.cgc};
-    const QString cfop = taxas.ChooseCfop(op, fj, uf, false, contribuinte, QStringLiteral("Comercial"), QString(), fatos);
-    const QString natop = core::OperationTypeName(db, op).trimmed();
+    const QString cfop = !facts.cfop.isEmpty() ? facts.cfop
+                                               : taxas.ChooseCfop(op, fj, uf, false, contribuinte, QStringLiteral("Comercial"), QString(), fatos);
+    const QString natop = !facts.natop.isEmpty() ? facts.natop : core::OperationTypeName(db, op).trimmed();
     orders::OrderEngine engine(ctx);
-    if (!orders::CopyOrderHeader(engine, QStringLiteral("2"), QStringLiteral("CTR"), nped, QStringLiteral("CupomCgr"), &quiet)) {
+    if (!orders::CopyOrderHeader(engine, opMotor, QStringLiteral("CTR"), nped, QStringLiteral("CupomCgr"), &quiet)) {
         log(pedido + QStringLiteral("  Erro ao incluir o cabeçalho do pedido. Nota não gerada"));
         return BatchOutcome::NotGenerated;
     }
@@ -492,7 +509,7 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     }
     {
         orders::LoadItemsOptions o;
-        o.op = QStringLiteral("2");
+        o.op = opMotor;
         o.lineState = QStringLiteral("I");
         o.keepPrices = true;
         o.lineTable = QStringLiteral("movcli");
@@ -503,18 +520,18 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     }
     if (empresa(QStringLiteral("ordemped")) == QLatin1String("E"))
         std::stable_sort(engine.lines().begin(), engine.lines().end(), [](const orders::AuxPed& a, const orders::AuxPed& b) { return a.TITULO < b.TITULO; });
-    const QString serie = empresa(QStringLiteral("contingencia")).toInt() == 1 ? QStringLiteral("900") : s.vSNFisc;
+    const QString serie = empresa(QStringLiteral("contingencia")).toInt() == 1 ? QStringLiteral("900") : nfce ? s.vSerieNFCe : s.vSNFisc;
     {
         orders::ItemTaxContext t;
-        t.direction = QStringLiteral("S");
-        t.op = QStringLiteral("2");
+        t.direction = es;
+        t.op = opMotor;
         t.use = QStringLiteral("Comercial");
-        t.origin = QStringLiteral("Direta");
+        t.origin = origem;
         t.personKind = fj;
         t.partySimples = cf.simples;
         t.taxpayer = contribuinte;
         t.serie = serie;
-        t.tpnf = QStringLiteral("NE");
+        t.tpnf = tpnf;
         t.destUF = uf;
         t.party = fatos;
         if (!orders::CheckOrderTaxes(engine, taxas, t, false, &quiet).ok) {
@@ -523,17 +540,17 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
         }
     }
     // The tax authority must answer; a batch does not wait for it, the order stays for the next run.
-    if (!nfe.Consumo_OK(QStringLiteral("NE"), false) && !nfe.StatusServicoNFe(QStringLiteral("NE"), false)) {
+    if (!nfe.Consumo_OK(tpnf, false) && !nfe.StatusServicoNFe(tpnf, false)) {
         log(QStringLiteral("Serviço inativo ou Consumo indevido ") + ctx.clock().pegaDataHora().toString(QStringLiteral("dd/MM/yy hh:mm:ss")) +
             QStringLiteral(" - ") + pedido + QStringLiteral(" Nota não gerada"));
         return BatchOutcome::NotGenerated;
     }
-    const QString numero = core::NextFiscalNumber(ctx, quiet, QStringLiteral("NE"), serie);
+    const QString numero = core::NextFiscalNumber(ctx, quiet, tpnf, serie);
     if (numero.isEmpty()) {
         log(pedido + QStringLiteral("  Não conseguiu travar o Controle de NFe. Nota não gerada"));
         return BatchOutcome::NotGenerated;
     }
-    engine.SetOrderFiscalNumber(numero, QStringLiteral("NE"), serie, cf.cgc);
+    engine.SetOrderFiscalNumber(numero, tpnf, serie, cf.cgc);
     const QString prefixo = QStringLiteral("Pedido: ") + QString::number(nped) + QStringLiteral("  NF: ") + numero;
     const QDateTime agora = ctx.clock().pegaDataHora();
 
@@ -556,11 +573,11 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     a.NSite = int(nsite);
     a.DtEmissao = agora;
     a.DtSaida = agora;
-    a.TPNF = QStringLiteral("NE");
+    a.TPNF = tpnf;
     const QString xml = nfe.CriarXML(a, PedidoDoMotor(engine, pagamentos), quiet);
     if (xml.startsWith(QLatin1String("Erro"))) {
         log(prefixo + QLatin1Char(' ') + xml);
-        core::ReleaseFiscalNumber(ctx, quiet, QStringLiteral("NE"), serie, QString());
+        core::ReleaseFiscalNumber(ctx, quiet, tpnf, serie, QString());
         return BatchOutcome::Refused;
     }
     QString tabela;
@@ -587,10 +604,10 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
         link.personType = fj;
         link.emission = agora;
         link.status = 9;
-        link.tpnf = QStringLiteral("NE");
+        link.tpnf = tpnf;
         link.note = numero;
         link.serie = serie;
-        link.label = QStringLiteral("NFe");
+        link.label = nfce ? QStringLiteral("NFCe") : QStringLiteral("NFe");
         link.showMessage = false;
         const auto linhas = engine.activeLines();
         if (orders::LinkFiscalNumber(ctx, quiet, engine.header(), linhas.empty() ? QString() : linhas.front()->CFOP, link, &tabela)) {
@@ -603,11 +620,11 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
     if (!gravou) {
         log(prefixo + QStringLiteral(" Ocorreu um erro ao gravar: ") + tabela);
         // Nothing of the order was kept, and the note was never sent: the number goes back.
-        core::ReleaseFiscalNumber(ctx, quiet, QStringLiteral("NE"), serie, QString());
+        core::ReleaseFiscalNumber(ctx, quiet, tpnf, serie, QString());
         return BatchOutcome::Refused;
     }
     s.VendaOnLine = core::IsRemoteSale(nsite, op, vendedor);
-    if (!nfe.EmitirNotaDoPedido(nped, QStringLiteral("NE"), xml, op)) {
+    if (!nfe.EmitirNotaDoPedido(nped, tpnf, xml, op)) {
         log(QStringLiteral("NFe Recusada: ") + numero + QStringLiteral("  ") + pedido);
         return BatchOutcome::Refused;
     }
@@ -616,7 +633,7 @@ BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std:
         const bool antes = nfe.MostraMsg;
         nfe.MostraMsg = false;
         try {
-            nfe.EnviarEmail(QStringLiteral("NE"), xml, email, numero, serie, QString(), cf.razsocial.trimmed().isEmpty() ? cf.nome : cf.razsocial, fj, false);
+            nfe.EnviarEmail(tpnf, xml, email, numero, serie, QString(), cf.razsocial.trimmed().isEmpty() ? cf.nome : cf.razsocial, fj, false);
         } catch (const std::exception& e) {
             log(prefixo + QStringLiteral(" E-mail não enviado: ") + QString::fromUtf8(e.what()));
         }

@@ -93,10 +93,15 @@ bool Fatura_OK(const QList<AxRecRow>& axRec, const QDate& today);
 
 class TFrmNFE;
 
-// One order of a batch issue of NF-e (sales only, no dialog). Every step that fails is logged and
-// counted; the order is then left as it was: its item taxes, note number and fiscal record are
+// One order of a batch issue of NF-e ("NE") or NFC-e ("NC", sales only), without dialog. Every step
+// that fails is logged and counted; the order is then left as it was: its item taxes, note number and fiscal record are
 // written together, after the note was built and before it is sent.
 enum class BatchOutcome { Emitted, NotGenerated, Refused };
-BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std::function<void(const QString&)>& log);
+// The CFOP and nature an order's operation fixes (a donation's "5910"); empty: chosen as for any order.
+struct BatchNoteFacts {
+    QString cfop, natop;
+};
+BatchOutcome EmiteLote(core::AppContext& ctx, TFrmNFE& nfe, int nped, const std::function<void(const QString&)>& log,
+                       const QString& tpnf = QStringLiteral("NE"), const BatchNoteFacts& facts = {});
 
 }  // namespace zc::invoicing

@@ -2,6 +2,7 @@
 
 #include "catalog/forms/FrmPesqTit.h"
 #include "core/AppContext.h"
+#include "invoicing/LaterInvoice.h"
 #include "core/ProductSearch.h"
 #include "core/forms/FrmStatus.h"
 #include "core/widgets/Lookups.h"
@@ -31,7 +32,7 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção!");
 }
 
-TFrmDoacaoCred::TFrmDoacaoCred(core::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+TFrmDoacaoCred::TFrmDoacaoCred(core::AppContext& ctx, invoicing::TFrmNFE* nfe, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_nfe(nfe) {
     setObjectName(QStringLiteral("FrmDoacaoCred"));
     setWindowTitle(QStringLiteral("Doação por Vendedor"));
     auto* v = new QVBoxLayout(this);
@@ -136,9 +137,7 @@ TFrmDoacaoCred::TFrmDoacaoCred(core::AppContext& ctx, QWidget* parent) : QDialog
     BtnDesc = button("BtnDesc", QStringLiteral("&Desconto"), QStringLiteral("Desconto geral"));
     BtnSair = button("BtnSair", QStringLiteral("&Sair"), QString());
     v->addLayout(buttons);
-    // Issuing the two NF-e from here is not available in this version: the orders are recorded with
-    // "&Pedidos" and invoiced afterwards.
-    BtnConfirmar->setEnabled(false);
+    BtnConfirmar->setEnabled(m_nfe != nullptr);
 
     connect(BtnPesqtit, &QPushButton::clicked, this, [this] { BtnPesqtitClick(); });
     connect(BtnInc, &QPushButton::clicked, this, [this] { BtnIncClick(); });
@@ -147,6 +146,7 @@ TFrmDoacaoCred::TFrmDoacaoCred(core::AppContext& ctx, QWidget* parent) : QDialog
     connect(BtnExc, &QPushButton::clicked, this, [this] { BtnExcClick(); });
     connect(BtnDesc, &QPushButton::clicked, this, [this] { BtnDescClick(); });
     connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
+    connect(BtnConfirmar, &QPushButton::clicked, this, [this] { BtnConfirmarClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor, EdtPrUnit, EdtDesc, EdtQtde}) e->installEventFilter(this);
     clearEntry();
@@ -277,8 +277,8 @@ void TFrmDoacaoCred::BtnDescClick() {
     showLines();
 }
 
-void TFrmDoacaoCred::BtnImpClick() {
-    if (m_lines.isEmpty()) return;
+void TFrmDoacaoCred::record(bool notas) {
+    if (m_lines.isEmpty() || (notas && !m_nfe)) return;
     SellerDonation d;
     d.vendedor = EdtVend->code();
     d.cliente = EdtCF->code();
@@ -301,6 +301,30 @@ void TFrmDoacaoCred::BtnImpClick() {
         return;
     }
     m_done = true;
+    if (notas) {
+        // Each order is invoiced whole or left as recorded, without a note.
+        QStringList falhas;
+        const std::pair<int, invoicing::BatchNoteFacts> pedidos[] = {
+            {r.devolucao, {QStringLiteral("1904"), QString()}},
+            {r.doacao, {QStringLiteral("5910"), QStringLiteral("DOAÇÃO")}}};
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (const auto& [nped, fatos] : pedidos) {
+            QStringList linhas;
+            invoicing::BatchOutcome o = invoicing::BatchOutcome::NotGenerated;
+            try {
+                o = invoicing::EmiteLote(m_ctx, *m_nfe, nped, [&linhas](const QString& l) { linhas << l; }, QStringLiteral("NE"), fatos);
+            } catch (const std::exception& e) {
+                linhas << QString::fromUtf8(e.what());
+            }
+            if (o != invoicing::BatchOutcome::Emitted)
+                falhas << QStringLiteral("Pedido ") + QString::number(nped) + QStringLiteral(" sem NF-e: ") + linhas.join(QStringLiteral(" "));
+        }
+        m_ctx.session().vNPED = 0;
+        QApplication::restoreOverrideCursor();
+        if (!falhas.isEmpty())
+            core::showMessage(this, core::MsgIcon::Warning, kAtencao,
+                              QStringLiteral("Os pedidos foram gravados, mas nem todas as notas foram emitidas.\n") + falhas.join(QStringLiteral("\n")));
+    }
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Doação por Vendedor": goods a seller holds on exam given away to a customer. The user builds the
 // list (search, include, change, delete, general discount), then "&Pedidos" records the return from
-// the seller's exam and the donation to the customer.
+// the seller's exam and the donation to the customer, and "&Notas" also issues the NF-e of both.
 
 #include "schools/SchoolLists.h"
 
@@ -21,12 +21,15 @@ class QueryGrid;
 class SellerLookup;
 }
 
+namespace zc::invoicing { class TFrmNFE; }
+
 namespace zc::events {
 
 class TFrmDoacaoCred : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmDoacaoCred(core::AppContext& ctx, QWidget* parent = nullptr);
+    // Without the invoicing service "&Notas" shows, disabled.
+    explicit TFrmDoacaoCred(core::AppContext& ctx, invoicing::TFrmNFE* nfe = nullptr, QWidget* parent = nullptr);
 
     void BtnPesqtitClick();
     void BtnIncClick();
@@ -34,7 +37,10 @@ public:
     void BtnExcClick();
     void BtnDescClick();
     // "&Pedidos": both orders without fiscal document; closes the form when they were recorded.
-    void BtnImpClick();
+    void BtnImpClick() { record(false); }
+    // "&Notas": both orders recorded, then the NF-e of each issued; an order whose note could not be
+    // issued is named and stays recorded without one.
+    void BtnConfirmarClick() { record(true); }
 
     const QList<schools::ListLine>& lines() const { return m_lines; }
     const schools::ListTotals& totals() const { return m_totals; }
@@ -56,7 +62,9 @@ protected:
 private:
     void clearEntry();
     void showLines();
+    void record(bool notas);
     core::AppContext& m_ctx;
+    invoicing::TFrmNFE* m_nfe;
     QList<schools::ListLine> m_lines;
     schools::ListTotals m_totals;
     std::optional<schools::ListProduct> m_product;

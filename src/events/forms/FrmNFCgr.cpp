@@ -7,11 +7,13 @@
 #include "core/widgets/Lookups.h"
 #include "parties/forms/CustomerLookup.h"
 #include "core/widgets/Messages.h"
+#include "invoicing/LaterInvoice.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -112,7 +114,7 @@ void TFrmNFCgr_Cli::showCustomer(const QString& code) {
     LblCnpj->setText(p->cgc.trimmed().isEmpty() ? QString() : core::FormatCnpjCpf(p->cgc));
 }
 
-TFrmNFCgr::TFrmNFCgr(core::AppContext& ctx, QWidget* parent) : core::TFrmModFiltro(ctx, parent) {
+TFrmNFCgr::TFrmNFCgr(core::AppContext& ctx, invoicing::TFrmNFE* nfe, QWidget* parent) : core::TFrmModFiltro(ctx, parent), m_nfe(nfe) {
     setObjectName(QStringLiteral("FrmNFCgr"));
     setWindowTitle(QStringLiteral("Congressos/Evento"));
     LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
@@ -188,12 +190,19 @@ TFrmNFCgr::TFrmNFCgr(core::AppContext& ctx, QWidget* parent) : core::TFrmModFilt
     BtnClienteNFe = button("BtnClienteNFe", QStringLiteral("&Cliente"), QStringLiteral("Identifica o cliente do pedido, para emitir NFe"));
     BtnVis->setText(QStringLiteral("&Histórico"));
     BtnVis->setToolTip(QStringLiteral("Grava histórico da emissão das notas"));
-    // The batch issue of later documents is not available in this version: the buttons show, disabled.
-    BtnLista->setEnabled(false);
-    BtnImp->setEnabled(false);
+    BtnLista->setEnabled(m_nfe != nullptr);
+    // The NFC-e only on a machine whose consumer document is the NFC-e.
+    const core::Session& s = ctx.session();
+    const QString consumidor = ctx.db()
+                                   .scalar(QStringLiteral("SELECT tpnfconsumidor FROM cfg WHERE nrohd = :h AND filial = :f"),
+                                           {{QStringLiteral(":h"), s.machineKey()}, {QStringLiteral(":f"), s.vFilial}})
+                                   .toString()
+                                   .trimmed();
+    BtnImp->setEnabled(m_nfe != nullptr && consumidor == QLatin1String("NC"));
 
     connect(BtnFiltrar, &QPushButton::clicked, this, [this] { BtnFiltrarClick(); });
     connect(BtnMTodos, &QPushButton::clicked, this, [this] { BtnMTodosClick(); });
+    connect(BtnLista, &QPushButton::clicked, this, [this] { BtnListaClick(QStringLiteral("NE")); });
     connect(BtnClienteNFe, &QPushButton::clicked, this, [this] { BtnClienteNFeClick(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     resize(820, 600);
@@ -203,7 +212,7 @@ const QList<LaterInvoiceRow>& TFrmNFCgr::rows() const { return m_model->rows; }
 
 void TFrmNFCgr::showCount() { Qtde->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(vQtde)); }
 
-void TFrmNFCgr::BtnFiltrarClick() {
+LaterInvoiceFilter TFrmNFCgr::currentFilter() const {
     LaterInvoiceFilter f;
     f.event = DBCF->code();
     f.start = dtInicio->date();
@@ -215,6 +224,11 @@ void TFrmNFCgr::BtnFiltrarClick() {
               : RbCadastrados->isChecked() ? LaterInvoiceParty::Cadastrados
                                            : LaterInvoiceParty::Todos;
     f.allSales = CbTodas->isChecked();
+    return f;
+}
+
+void TFrmNFCgr::BtnFiltrarClick() {
+    const LaterInvoiceFilter f = currentFilter();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_model->reset(ListLaterInvoiceOrders(m_ctx, f));
     QApplication::restoreOverrideCursor();
@@ -265,6 +279,57 @@ void TFrmNFCgr::BtnClienteNFeClick() {
     row.cliforn = dlg.vCF;
     row.nome = dlg.LblCliente->text();
     m_model->changed(r);
+}
+
+void TFrmNFCgr::BtnListaClick(const QString& tpnf) {
+    if (!m_nfe) return;
+    QList<int> pedidos;
+    for (const LaterInvoiceRow& r : m_model->rows)
+        if (r.marked) pedidos << r.nped;
+    if (pedidos.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"),
+                          QStringLiteral("Marque o(s) pedido(s) desejado(s) antes de continuar"));
+        return;
+    }
+    const bool nfce = tpnf == QLatin1String("NC");
+    core::MsgButtons b;
+    if (core::ask(this, QStringLiteral("Atenção!"),
+                  QStringLiteral("Você irá emitir ") + QString::number(pedidos.size()) +
+                      (nfce ? QStringLiteral(" Notas Fiscais ao Consumidor Eletrônicas (NFCe)") : QStringLiteral(" Notas Fiscais Eletrônicas (NFe)")) +
+                      QStringLiteral("\r") + QStringLiteral("As notas recusadas irão para Notas Não Autorizadas. Continuar?"),
+                  b) != core::MsgButton::Yes)
+        return;
+    const auto agora = [] { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")); };
+    const auto log = [this](const QString& l) { Memo1->appendPlainText(l); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    log(QStringLiteral("Início do processamento: ") + agora());
+    NFEmitida = NFRecusada = NFNaoGerada = 0;
+    for (int nped : pedidos) {
+        invoicing::BatchOutcome r = invoicing::BatchOutcome::NotGenerated;
+        try {
+            r = invoicing::EmiteLote(m_ctx, *m_nfe, nped, log, tpnf);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Pedido ") + QString::number(nped) + QStringLiteral("  ") + QString::fromUtf8(e.what()));
+        }
+        switch (r) {
+        case invoicing::BatchOutcome::Emitted: ++NFEmitida; break;
+        case invoicing::BatchOutcome::Refused: ++NFRecusada; break;
+        case invoicing::BatchOutcome::NotGenerated: ++NFNaoGerada; break;
+        }
+        QCoreApplication::processEvents();
+    }
+    m_ctx.session().vNPED = 0;
+    QApplication::restoreOverrideCursor();
+    // Issued orders carry their number now and drop out of the list.
+    LaterInvoiceFilter f = currentFilter();
+    m_model->reset(ListLaterInvoiceOrders(m_ctx, f));
+    vQtde = 0;
+    showCount();
+    BtnMTodos->setText(QStringLiteral("&Todos"));
+    log(QStringLiteral("Notas não geradas: ") + QString::number(NFNaoGerada) + QStringLiteral("  Emitidas: ") + QString::number(NFEmitida) +
+        QStringLiteral("  Recusadas: ") + QString::number(NFRecusada) + QStringLiteral("  Total: ") +
+        QString::number(NFNaoGerada + NFEmitida + NFRecusada));
+    log(QStringLiteral("Final do processamento: ") + agora());
 }
 
 bool TFrmNFCgr::GravaHistorico(const QString& path) {

@@ -20,6 +20,8 @@ class DateEdit;
 class PartyLookup;
 }
 
+namespace zc::invoicing { class TFrmNFE; }
+
 namespace zc::events {
 
 class LaterInvoiceModel;
@@ -43,7 +45,8 @@ private:
 class TFrmNFCgr : public core::TFrmModFiltro {
     Q_OBJECT
 public:
-    explicit TFrmNFCgr(core::AppContext& ctx, QWidget* parent = nullptr);
+    // Without the invoicing service the issue buttons show, disabled.
+    explicit TFrmNFCgr(core::AppContext& ctx, invoicing::TFrmNFE* nfe = nullptr, QWidget* parent = nullptr);
 
     void BtnFiltrarClick();
     void BtnMTodosClick();
@@ -51,12 +54,16 @@ public:
     void BtnClienteNFeClick();
     // "&Histórico": the history lines into a file the user names.
     void BtnVisClick() override;
-    void BtnImpClick() override {}
+    // "&NFe" ("NE") and "&NFCe" ("NC"): one document per marked order, each order fully invoiced or
+    // left untouched, with the outcome of each in the history.
+    void BtnListaClick(const QString& tpnf);
+    void BtnImpClick() override { BtnListaClick(QStringLiteral("NC")); }
     // Writes the history to the file; false when it cannot be written.
     bool GravaHistorico(const QString& path);
 
     const QList<LaterInvoiceRow>& rows() const;
     int vQtde = 0;
+    int NFEmitida = 0, NFRecusada = 0, NFNaoGerada = 0;
 
     core::PartyLookup* DBCF;
     core::DateEdit *dtInicio, *dtFim;
@@ -70,7 +77,9 @@ public:
 
 private:
     void showCount();
+    LaterInvoiceFilter currentFilter() const;
     LaterInvoiceModel* m_model;
+    invoicing::TFrmNFE* m_nfe;
 };
 
 }  // namespace zc::events

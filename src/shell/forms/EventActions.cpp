@@ -73,11 +73,11 @@ void RegisterEventActions(TFrmPrincipal& main) {
         });
     }
     main.setHandler(QStringLiteral("aNFPosCgr"), [&main] {
-        events::TFrmNFCgr form(main.context(), &main);
+        events::TFrmNFCgr form(main.context(), &main.frmNFE(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aDoacaoVend"), [&main] {
-        events::TFrmDoacaoCred form(main.context(), &main);
+        events::TFrmDoacaoCred form(main.context(), &main.frmNFE(), &main);
         form.exec();
     });
     main.setHandler(QStringLiteral("aEtiqCgr"), [&main] {
