@@ -47,6 +47,8 @@ BankRecord& BankRecord::cut(int from, int width, const QString& value) {
 
 qint64 Cents(Money value) { return std::llround(double(value.raw()) / double(Money::kScale / 100)); }
 
+qint64 DailyInterest(double juros, Money value) { return std::llround(juros * value.toDouble()); }
+
 QString Ddmmyy(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QStringLiteral("000000"); }
 QString Ddmmyyyy(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000"); }
 

@@ -32,6 +32,9 @@ private:
 
 // The amount in cents, rounded.
 qint64 Cents(Money value);
+// The daily interest of a slip: the account's daily rate (percent) applied to the amount, which
+// gives cents, rounded.
+qint64 DailyInterest(double juros, Money value);
 // "ddMMyy" / "ddMMyyyy"; zeros for an empty date.
 QString Ddmmyy(const QDate& d);
 QString Ddmmyyyy(const QDate& d);

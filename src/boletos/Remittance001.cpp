@@ -20,8 +20,6 @@ QString collectionType(const QString& walletType) {
     return QStringLiteral("     ");
 }
 
-qint64 dailyInterest(const SlipAccount& a, Money value) { return std::llround(a.juros * value.toDouble()); }
-
 RemittanceFile textModels(const RemittanceBatch& b, const RemittanceOptions& o) {
     const SlipAccount& a = b.account;
     const bool cnab500 = o.bbModel == BbFileModel::Cnab500;
@@ -64,7 +62,7 @@ RemittanceFile textModels(const RemittanceBatch& b, const RemittanceOptions& o) 
             .put(103, 5, QStringLiteral("09   "))
             .zeros(108, 13)
             .put(121, 1, QStringLiteral("N"))
-            .num(122, 13, dailyInterest(a, s.slip.vlpgto), QStringLiteral("Juros"))
+            .num(122, 13, DailyInterest(a.juros, s.slip.vlpgto), QStringLiteral("Juros"))
             .blanks(135, 36)
             .text(171, 40, QStringLiteral("INCLUIR INSTRUCAO"), QString());
         if (longConv) d.num(211, 9, conv, QStringLiteral("Convênio"));

@@ -17,9 +17,9 @@ namespace zc::boletos {
 
 namespace {
 
-// Banks whose remittance layout the slip component writes: Banco do Brasil, Itaú, Caixa and
-// Santander in CNAB 400, Sicoob in CNAB 240.
-const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756"),
+// Banks whose remittance file can be written: by the program's own layouts (OwnLayout) or, for
+// the others, by the slip component (Caixa in CNAB 400, Sicoob in CNAB 240).
+const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756"), QStringLiteral("237"),
                                       QStringLiteral("104"), QStringLiteral("033")};
 
 QList<SlipRow> slipsWhere(db::Connection& db, const SlipAccount& account, const QDate& today, const QString& condition,
@@ -60,6 +60,7 @@ QByteArray ownLayoutFile(core::AppContext& ctx, const SlipAccount& account, cons
     RemittanceBatch batch;
     batch.account = account;
     batch.today = ctx.clock().pegaData();
+    batch.workstationToday = QDate::currentDate();
     batch.fileNumber = number;
     db::Query e(db, QStringLiteral("SELECT cgc, razsocial FROM empresa WHERE filial = :f"));
     e.bind(QStringLiteral(":f"), account.filial).exec();
@@ -68,7 +69,7 @@ QByteArray ownLayoutFile(core::AppContext& ctx, const SlipAccount& account, cons
         batch.companyName = e.str(QStringLiteral("razsocial"));
     }
     for (const SlipRow& r : slips) batch.slips << RemittanceSlip{r, payerOf(db, r)};
-    const RemittanceFile file = WriteBankRemittance(db, batch, options);
+    const RemittanceFile file = WriteBankRemittance(ctx, batch, options);
     *warnings = file.warnings;
     QByteArray out;
     for (const QString& record : file.records) out += ParaWindows1252(record) + "\r\n";

@@ -46,7 +46,7 @@ protected:
         if (!extra.isEmpty()) conn().execute("UPDATE configbol SET " + extra + " WHERE codigo = :c", {{":c", codigo}});
     }
     // The receivables of a new sale, issued on the account with slip numbers n1, n2, n3.
-    QList<int> issuedSale(const QString& codigo, const QStringList& numbers) {
+    QList<int> issuedSale(const QString& codigo, const QStringList& numbers, const QString& docPrefix = "D") {
         const int nped = saveSlipSale();
         db::Query q(conn(), "SELECT nreg FROM movfin WHERE nped = :n AND fpg = 'BR' ORDER BY nreg");
         q.bind(":n", nped).exec();
@@ -54,7 +54,7 @@ protected:
         while (q.next()) out << q.toInt("nreg");
         for (int i = 0; i < out.size(); ++i)
             conn().execute("UPDATE movfin SET banco = :b, nrobanco = :n, ndocto = :d, dt_docto = :t WHERE nreg = :r",
-                           {{":b", codigo}, {":n", numbers.value(i)}, {":d", "D" + QString::number(out[i])}, {":t", today},
+                           {{":b", codigo}, {":n", numbers.value(i)}, {":d", docPrefix + QString::number(out[i])}, {":t", today},
                             {":r", out[i]}});
         return out;
     }
@@ -64,6 +64,7 @@ protected:
         b.companyName = "Livraria Modelo Ltda";
         b.companyCgc = "11.222.333/0001-81";
         b.today = QDate(2026, 12, 13);
+        b.workstationToday = QDate(2026, 12, 14);
         b.fileNumber = 7;
         for (int nreg : nregs) {
             db::Query q(conn(), "SELECT movfin.*, cliforn.nome AS nome FROM movfin INNER JOIN cliforn ON "
@@ -102,6 +103,7 @@ protected:
     // the Banco do Brasil question when the bank asks it.
     void runRemittance(const QString& codigo, const QString& path, std::function<void(TFrmRemBB&)> chooseModel = {}) {
         auto main = mainWindow();
+        core::MessageCapture messages;
         withScreen<TFrmRemessa>(*main, "aBol_Remessa", [&](TFrmRemessa& f) {
             chooseAccount(f.CbBanco, codigo);
             QTest::mouseClick(f.BtnFiltrar, Qt::LeftButton);
@@ -114,6 +116,7 @@ protected:
             });
             QTest::mouseClick(f.BtnArquivo, Qt::LeftButton);
         });
+        EXPECT_TRUE(messages.lastText().isEmpty()) << messages.lastText().toStdString();
     }
     QDate today;
 };
@@ -238,6 +241,99 @@ TEST_P(BankRemittanceLayoutsTest, BancoDoBrasilModelsAndAgreementVariants) {
     } catch (const core::UserMessageError& e) {
         EXPECT_TRUE(e.message().contains("DOC-MUITO-LONGO1")) << e.message().toStdString();
     }
+}
+
+TEST_P(BankRemittanceLayoutsTest, SantanderWithPixRecordsNumbersTheSlipsAndTotalsTheTrailer) {
+    conn().execute("INSERT INTO configbol (filial, codigo, nome, agencia, conta, convenio, carteira, multa, juros, pix, "
+                   "tipo_pix, chave_pix, seq) VALUES ('001', '033/01', 'Santander', '1234', '13000123', '1234567', '101', "
+                   "2, 0.03, 1, 2, 'pix@livraria.com', 41)");
+    const QList<int> a = issuedSale("033/01", {"1234567", "", ""});
+    const int nped = conn().scalar("SELECT nped FROM movfin WHERE nreg = :r", {{":r", a[0]}}).toInt();
+    const auto doc = [&](int i) {
+        const QString compl_ = conn().scalar("SELECT compl FROM movfin WHERE nreg = :r", {{":r", a[i]}}).toString().trimmed();
+        return QString::number(nped).append(compl_.rightJustified(2, '0')).rightJustified(8, '0');
+    };
+    db::Transaction tx(ctx().db());
+    const QStringList rec = Remessa033(ctx(), batch("033/01", a)).records;
+    tx.commit();
+    ASSERT_EQ(rec.size(), 8);   // header, three pairs of detail and PIX, trailer
+    for (const QString& r : rec) EXPECT_EQ(r.size(), 400);
+    expectFields(rec, {
+        {0, 1, 26, "01REMESSA01COBRANCA       "}, {0, 27, 30, "1234"}, {0, 31, 38, "01234567"}, {0, 39, 46, "00130001"},
+        {0, 77, 88, "033SANTANDER"}, {0, 95, 100, "131226"}, {0, 101, 116, "0000000000000000"}, {0, 392, 400, "000000001"},
+        {1, 1, 3, "102"}, {1, 4, 17, "11222333000181"}, {1, 18, 37, "12340123456700130001"},
+        {1, 63, 70, "12345679"}, {3, 63, 70, "00000426"},   // the stored number and the next of SEQ 41, with their digits
+        {1, 71, 84, "000000 4020000"}, {1, 108, 110, "501"}, {1, 121, 126, "100130"}, {1, 127, 139, "0000000003000"},
+        {1, 140, 150, "0330000001N"}, {1, 148, 156, "01N131226"}, {1, 161, 173, "0000000000001"},
+        {1, 219, 234, "0100012345678909"}, {1, 275, 314, "Rua Um 5 ap 2                           "},
+        {1, 315, 326, "Jardim Améri"}, {1, 383, 385, "I23"}, {1, 392, 400, "00 000002"},
+        {2, 1, 6, "803012"}, {2, 7, 42, "000000000300000000000000000300000000"}, {2, 43, 43, "1"},
+        {2, 44, 60, "pix@livraria.com "}, {2, 121, 155, "YKT001234567000001234567914122026  "}, {2, 395, 400, "000003"},
+        {7, 1, 20, "90000060000000008000"}, {7, 395, 400, "000008"},
+    });
+    EXPECT_EQ(rec[1].mid(37, 25), doc(0).leftJustified(25));
+    EXPECT_EQ(rec[1].mid(110, 10), doc(0).leftJustified(10));
+    // Every receivable carries its number and document number afterwards.
+    EXPECT_EQ(conn().scalar("SELECT nrobanco FROM movfin WHERE nreg = :r", {{":r", a[1]}}).toString().trimmed(), "0000042");
+    EXPECT_EQ(conn().scalar("SELECT ndocto FROM movfin WHERE nreg = :r", {{":r", a[0]}}).toString().trimmed(), doc(0));
+    EXPECT_EQ(conn().scalar("SELECT banco FROM movfin WHERE nreg = :r", {{":r", a[2]}}).toString().trimmed(), "033/01");
+
+    // A PIX account without a valid key type refuses the file.
+    conn().execute("UPDATE configbol SET tipo_pix = 9 WHERE codigo = '033/01'");
+    db::Transaction tx2(ctx().db());
+    EXPECT_THROW(Remessa033(ctx(), batch("033/01", a)), core::UserMessageError);
+}
+
+TEST_P(BankRemittanceLayoutsTest, BradescoThroughTheScreensNumbersTheSlipWithoutOne) {
+    const QList<int> a = issuedSale("237/09", {"00000000051", "", "00000000002"}, "");
+    conn().execute("INSERT INTO cliforn (codigo, tipo, nome, razsocial) VALUES ('F00001', 'F', 'Cobradora', 'Cobradora Ltda')");
+    conn().execute("UPDATE configbol SET benef = 'F00001' WHERE codigo = '237/09'");
+    const QString path = tempPath() + "/bradesco.rem";
+    runRemittance("237/09", path);
+    EXPECT_EQ(sent(), a);
+    EXPECT_EQ(conn().scalar("SELECT ultarq FROM configbol WHERE codigo = '237/09'").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT nrobanco FROM movfin WHERE nreg = :r", {{":r", a[1]}}).toString().trimmed(),
+              "00000000058");   // the next of the bank's highest sequence (57)
+    const QStringList rec = records(path);
+    ASSERT_EQ(rec.size(), 5);
+    for (const QString& r : rec) EXPECT_EQ(r.size(), 400);
+    const QString d1 = QString::number(a[0]);
+    expectFields(rec, {
+        {0, 1, 26, "01REMESSA01COBRANCA       "}, {0, 27, 46, "00000000000001234567"},
+        {0, 47, 76, "Cobradora Ltda                "}, {0, 77, 94, "237BRADESCO       "}, {0, 109, 117, "MX0000001"},
+        {1, 1, 21, "100000000000000000000"}, {1, 22, 37, "0090123400012345"}, {1, 63, 70, "00020200"},
+        {1, 71, 82, "000000000518"}, {2, 71, 82, "000000000585"}, {3, 71, 82, "00000000002P"},   // check digits, "P" for 1
+        {1, 83, 94, "00000000002N"}, {1, 106, 110, "2  01"}, {1, 121, 139, "1001300000000003000"},
+        {1, 140, 150, "0000000001N"}, {1, 148, 150, "01N"}, {1, 161, 173, "0000000000001"},
+        {1, 219, 234, "0100012345678909"}, {1, 235, 274, "José da Silva ME                        "},
+        {1, 275, 314, "Rua Um 5 ap 2 São Paulo SP              "}, {1, 315, 334, "            01001000"},
+        {1, 335, 394, "Multa de 2,00% após vencimento e R$0,01 por dia de atraso   "}, {1, 395, 400, "000002"},
+        {4, 1, 1, "9"}, {4, 395, 400, "000005"},
+    });
+    EXPECT_EQ(rec[1].mid(37, 25), d1.leftJustified(25));
+    EXPECT_EQ(rec[1].mid(110, 10), d1.rightJustified(10, '0'));
+    EXPECT_EQ(rec[0].mid(94, 6), QDate::currentDate().toString("ddMMyy"));
+}
+
+TEST_P(BankRemittanceLayoutsTest, ItauStoresOnlyTheNumbersItDraws) {
+    conn().execute("INSERT INTO configbol (filial, codigo, nome, agencia, conta, convenio, carteira, seq) "
+                   "VALUES ('001', '341/109', 'Itaú', '0057', '123456', '', '109', 100)");
+    const QList<int> a = issuedSale("341/109", {"109000002014", "", ""});
+    db::Transaction tx(ctx().db());
+    const QStringList rec = Remessa341(ctx(), batch("341/109", {a[0], a[1]})).records;
+    tx.commit();
+    ASSERT_EQ(rec.size(), 4);
+    expectFields(rec, {
+        {0, 1, 26, "01REMESSA01COBRANCA       "}, {0, 27, 38, "005700123456"}, {0, 77, 100, "341BANCO ITAU S.A.141226"},
+        {1, 1, 17, "10211222333000181"}, {1, 18, 29, "005700123456"}, {1, 63, 70, "00000201"}, {2, 63, 70, "00000101"},
+        {1, 84, 86, "109"}, {1, 108, 110, "I01"}, {1, 140, 150, "3410000001N"}, {1, 235, 274, "José da Silva ME                        "},
+        {1, 275, 314, "Rua Um 5 ap 2                           "}, {1, 315, 326, "Jardim Améri"}, {1, 350, 351, "SP"},
+        {1, 386, 400, "00000000 000002"}, {3, 395, 400, "000004"},
+    });
+    EXPECT_EQ(conn().scalar("SELECT nrobanco FROM movfin WHERE nreg = :r", {{":r", a[0]}}).toString().trimmed(), "109000002014");
+    const QString drawn = conn().scalar("SELECT nrobanco FROM movfin WHERE nreg = :r", {{":r", a[1]}}).toString().trimmed();
+    EXPECT_EQ(drawn.left(11), "10900000101");
+    EXPECT_EQ(drawn.size(), 12);
 }
 
 ZC_DB_TEST_SUITE(BankRemittanceLayoutsTest);
