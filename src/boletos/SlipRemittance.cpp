@@ -1,6 +1,7 @@
 #include "boletos/SlipRemittance.h"
 
 #include "boletos/FrmUtilBoletos.h"
+#include "boletos/component/Windows1252.h"
 #include "core/AppContext.h"
 #include "core/PartyLookups.h"
 #include "core/UserMessageError.h"
@@ -16,9 +17,9 @@ namespace zc::boletos {
 
 namespace {
 
-// Banks whose remittance layout the slip component writes: Banco do Brasil, Itaú, Caixa and
-// Santander in CNAB 400, Sicoob in CNAB 240.
-const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756"),
+// Banks whose remittance file can be written: by the program's own layouts (OwnLayout) or, for
+// the others, by the slip component (Caixa in CNAB 400, Sicoob in CNAB 240).
+const QStringList kBanksWithWriter = {QStringLiteral("001"), QStringLiteral("341"), QStringLiteral("756"), QStringLiteral("237"),
                                       QStringLiteral("104"), QStringLiteral("033")};
 
 QList<SlipRow> slipsWhere(db::Connection& db, const SlipAccount& account, const QDate& today, const QString& condition,
@@ -42,6 +43,78 @@ QList<SlipRow> slipsWhere(db::Connection& db, const SlipAccount& account, const 
     QList<SlipRow> out;
     while (q.next()) out << ReadSlipRow(q, true);
     return out;
+}
+
+
+core::Party payerOf(db::Connection& db, const SlipRow& r) {
+    const std::optional<core::Party> payer = core::OpenCustomerByCode(db, QStringLiteral("C"), r.cliforn);
+    if (!payer)
+        throw core::UserMessageError(QStringLiteral("O cliente %1 do boleto %2 não foi encontrado.").arg(r.cliforn, r.ndocto));
+    return *payer;
+}
+
+// The file of a bank whose layout the program writes itself, in the bank files' code page.
+QByteArray ownLayoutFile(core::AppContext& ctx, const SlipAccount& account, const QList<SlipRow>& slips, int number,
+                         const RemittanceOptions& options, QStringList* warnings) {
+    db::Connection& db = ctx.db();
+    RemittanceBatch batch;
+    batch.account = account;
+    batch.today = ctx.clock().pegaData();
+    batch.workstationToday = QDate::currentDate();
+    batch.fileNumber = number;
+    db::Query e(db, QStringLiteral("SELECT cgc, razsocial FROM empresa WHERE filial = :f"));
+    e.bind(QStringLiteral(":f"), account.filial).exec();
+    if (e.next()) {
+        batch.companyCgc = e.str(QStringLiteral("cgc"));
+        batch.companyName = e.str(QStringLiteral("razsocial"));
+    }
+    for (const SlipRow& r : slips) batch.slips << RemittanceSlip{r, payerOf(db, r)};
+    const RemittanceFile file = WriteBankRemittance(ctx, batch, options);
+    *warnings = file.warnings;
+    QByteArray out;
+    for (const QString& record : file.records) out += ParaWindows1252(record) + "\r\n";
+    return out;
+}
+
+// The file of a bank whose layout the slip component writes.
+QByteArray componentFile(core::AppContext& ctx, const SlipAccount& account, const QList<SlipRow>& slips, const QString& memo,
+                         int number, const QFileInfo& target) {
+    db::Connection& db = ctx.db();
+    const bool sicoob = account.bank() == QLatin1String("756");
+    TRIRiBoletoFCClass layout;
+    TFrmUtilBoletos engine(ctx, layout);
+    for (int i = 0; i < slips.size(); ++i) {
+        const SlipRow& r = slips[i];
+        const core::Party payer = payerOf(db, r);
+        if (i == 0) engine.CriaBoletos(QStringLiteral("Padrão"), account, payer);
+        else engine.setPayer(payer);
+        SlipTitle t;
+        t.Rotina = QStringLiteral("Avulso");
+        t.Operacao = QStringLiteral("Remessa");
+        t.Memo = memo;
+        t.NReg = r.nreg;
+        t.Grupo = r.grupo;
+        t.VlPgto = r.vlpgto;
+        t.DtPgto = r.dtpgto;
+        t.DtVencto = r.dtpgto;
+        t.DtLcto = r.dtlcto;
+        t.vNossoNumero = engine.AchaNossoNumero(r.nrobanco);
+        t.NDocto = r.ndocto;
+        t.Compl = r.compl_;
+        t.NPed = r.nped > 0 ? QString::number(r.nped) : QString();
+        t.NF = r.nf > 0 ? QString::number(r.nf) : QString();
+        engine.IncluiTitulo(t);
+    }
+    TRIRiBoleto& boleto = engine.Boleto();
+    boleto.setLayoutRemessa(sicoob ? c240 : c400);
+    boleto.setDirArqRemessa(target.absolutePath());
+    boleto.setNomeArqRemessa(target.fileName());
+    QByteArray content;
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::WriteOnly);
+    boleto.GerarRemessaStream(number, buffer);
+
+    return content;
 }
 
 }  // namespace
@@ -83,13 +156,14 @@ QList<SlipRow> SlipsForSingleRemittance(db::Connection& db, const SlipAccount& a
 }
 
 RemittanceRun WriteRemittance(core::AppContext& ctx, const SlipAccount& account, const QList<SlipRow>& slips,
-                              const QString& memo, const QString& fileName) {
+                              const QString& memo, const QString& fileName, const RemittanceOptions& options) {
     const QString name = fileName.trimmed();
     if (name.isEmpty()) throw core::UserMessageError(kMsgDigiteArquivo);
     QString why;
     if (!TemDriverBoleto(account.bank(), &why)) throw core::UserMessageError(why);
     if (slips.isEmpty()) throw core::UserMessageError(QStringLiteral("Lista de Boletos está vazia"));
 
+    RemittanceRun run;
     db::Connection& db = ctx.db();
     db::Transaction tx(db);
     // The file number is taken by the update itself: the account's row stays locked until the end, so
@@ -104,44 +178,9 @@ RemittanceRun WriteRemittance(core::AppContext& ctx, const SlipAccount& account,
         db.scalar(QStringLiteral("SELECT COALESCE(ultarq, 0) FROM configbol WHERE filial = :f AND codigo = :c"), key).toInt() +
         (numbered ? 0 : 1);
 
-    const bool sicoob = account.bank() == QLatin1String("756");
-    TRIRiBoletoFCClass layout;
-    TFrmUtilBoletos engine(ctx, layout);
-    for (int i = 0; i < slips.size(); ++i) {
-        const SlipRow& r = slips[i];
-        const std::optional<core::Party> payer = core::OpenCustomerByCode(db, QStringLiteral("C"), r.cliforn);
-        if (!payer)
-            throw core::UserMessageError(
-                QStringLiteral("O cliente %1 do boleto %2 não foi encontrado.").arg(r.cliforn, r.ndocto));
-        if (i == 0) engine.CriaBoletos(QStringLiteral("Padrão"), account, *payer);
-        else engine.setPayer(*payer);
-        SlipTitle t;
-        t.Rotina = QStringLiteral("Avulso");
-        t.Operacao = QStringLiteral("Remessa");
-        t.Memo = memo;
-        t.NReg = r.nreg;
-        t.Grupo = r.grupo;
-        t.VlPgto = r.vlpgto;
-        t.DtPgto = r.dtpgto;
-        t.DtVencto = r.dtpgto;
-        t.DtLcto = r.dtlcto;
-        t.vNossoNumero = engine.AchaNossoNumero(r.nrobanco);
-        t.NDocto = r.ndocto;
-        t.Compl = r.compl_;
-        t.NPed = r.nped > 0 ? QString::number(r.nped) : QString();
-        t.NF = r.nf > 0 ? QString::number(r.nf) : QString();
-        engine.IncluiTitulo(t);
-    }
-    TRIRiBoleto& boleto = engine.Boleto();
-    boleto.setLayoutRemessa(sicoob ? c240 : c400);
     const QFileInfo target(name);
-    boleto.setDirArqRemessa(target.absolutePath());
-    boleto.setNomeArqRemessa(target.fileName());
-    QByteArray content;
-    QBuffer buffer(&content);
-    buffer.open(QIODevice::WriteOnly);
-    boleto.GerarRemessaStream(number, buffer);
-
+    const QByteArray content = OwnLayout(account.bank()) ? ownLayoutFile(ctx, account, slips, number, options, &run.warnings)
+                                                         : componentFile(ctx, account, slips, memo, number, target);
     for (const SlipRow& r : slips)
         db.execute(QStringLiteral("UPDATE movfin SET rem_banco = 1 WHERE nreg = :r"), {{QStringLiteral(":r"), r.nreg}});
 
@@ -156,7 +195,9 @@ RemittanceRun WriteRemittance(core::AppContext& ctx, const SlipAccount& account,
         QFile::remove(name);
         throw;
     }
-    return {target.absoluteFilePath(), number};
+    run.file = target.absoluteFilePath();
+    run.number = number;
+    return run;
 }
 
 }  // namespace zc::boletos

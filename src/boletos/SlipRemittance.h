@@ -2,6 +2,7 @@
 // Bank remittance files: the banks whose file the program writes, the issued slips a remittance may
 // take, and the run that writes the file and records its slips as sent to the bank.
 
+#include "boletos/BankRemittance.h"
 #include "boletos/SlipAccount.h"
 #include "boletos/SlipRows.h"
 
@@ -40,6 +41,7 @@ bool RemittanceByPostingDate(db::Connection& db);
 struct RemittanceRun {
     QString file;     // the file written
     int number = 0;   // its number in the account's sequence (configbol.ultarq)
+    QStringList warnings;   // what the bank's layout wants the user to correct (the file is written)
 };
 
 // Writes the remittance file of the slips into fileName (replacing a file of that name) and records,
@@ -47,6 +49,6 @@ struct RemittanceRun {
 // whole, and only with the records committed; nothing is written or recorded when anything fails
 // (core::UserMessageError or the slip component's refusal). memo: the instruction lines of the titles.
 RemittanceRun WriteRemittance(core::AppContext& ctx, const SlipAccount& account, const QList<SlipRow>& slips,
-                              const QString& memo, const QString& fileName);
+                              const QString& memo, const QString& fileName, const RemittanceOptions& options = {});
 
 }  // namespace zc::boletos

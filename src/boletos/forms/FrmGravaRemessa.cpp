@@ -1,5 +1,6 @@
 #include "boletos/forms/FrmGravaRemessa.h"
 
+#include "boletos/forms/FrmRemBB.h"
 #include "boletos/forms/SlipFormSupport.h"
 #include "core/AppContext.h"
 #include "core/widgets/Messages.h"
@@ -82,17 +83,27 @@ void TFrmGravaRemessa::BtnOKClick() {
         core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), kMsgDigiteArquivo);
         return;
     }
+    RemittanceOptions options;
+    if (vCodBanco == QLatin1String("001")) {
+        // Banco do Brasil: the file model and the wallet type first; cancelled, nothing is written.
+        TFrmRemBB question(m_ctx, this);
+        if (question.exec() != QDialog::Accepted) return;
+        options = question.options();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BtnOK->setEnabled(false);
     BtnCancelar->setEnabled(false);
     Barra1->setMaximum(std::max(1, 2 * vQtde));
     Barra1->setValue(0);
-    const bool written = RunSlipAction(this, [&] { m_run = WriteRemittance(m_ctx, m_account, m_slips, m_memo, NomeArq->text()); });
+    const bool written = RunSlipAction(this, [&] { m_run = WriteRemittance(m_ctx, m_account, m_slips, m_memo, NomeArq->text(), options); });
     Barra1->setValue(written ? Barra1->maximum() : 0);
     BtnOK->setEnabled(true);
     BtnCancelar->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (written) accept();
+    if (!written) return;
+    for (const QString& w : m_run.warnings)
+        core::showMessage(this, core::MsgIcon::Warning, QStringLiteral("Atenção!"), w);
+    accept();
 }
 
 }  // namespace zc::boletos
