@@ -95,6 +95,7 @@ bool TBoletoWS::TemCliente(TRIRiTipoCobranca tipo, const QString& versao) {
     int n = versao.toInt(&ok);
     if (!ok) n = 0;
     if (tipo == cobSantander) return v == QLatin1String("V1") || n == 1;
+    if (tipo == cobCaixaEconomica) return true;   // one service, whatever the version
     return false;
 }
 
