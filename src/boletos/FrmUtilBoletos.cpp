@@ -2,7 +2,7 @@
 
 #include "boletos/PixPayload.h"
 #include "boletos/component/BoletoException.h"
-#include "boletos/component/webservices/BoletoWS.h"
+#include "boletos/component/webservices/BoletoWSSOAP.h"
 #include "boletos/SlipNumbers.h"
 #include "core/AppContext.h"
 #include "core/CheckDigits.h"
@@ -347,7 +347,8 @@ bool TFrmUtilBoletos::Registra_BoletoWS(const QString& replyFolder) {
         TRIRiTitulo& t = m_boleto.ListadeBoletos()[i];
         QString oneLine = replies.value(i);
         oneLine.remove(u'\r').remove(u'\n');
-        const QString payload = QRCodePix(oneLine);
+        QString payload = QRCodePix(oneLine);
+        if (payload.isEmpty()) payload = LerTagXML(oneLine, QStringLiteral("QRCODE"));   // a SOAP reply (Caixa)
         if (payload.isEmpty()) {
             allTitles = false;
             m_registrationErrors << QStringLiteral("Título %1: sem QR Code PIX na resposta do banco.").arg(t.NumeroDocumento());

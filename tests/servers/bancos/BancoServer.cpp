@@ -4,7 +4,7 @@
 // registration (POST), change and write-off (PATCH) of slips of workspace "ws-01" and the detail
 // query (GET /bills). Registered slips are kept, so a write-off of a registered slip says "BAIXADO".
 // It also answers as Itaú's registration service and Sicoob's collection API do (responderItau,
-// responderSicoob).
+// responderSicoob), and as Caixa's SOAP maintenance and query services (responderCaixa).
 //
 // Words in the path before the API path tell the server how to misbehave: lento=MS (answer after MS
 // ms), queda (read the request, then drop the connection), malformado (a cut JSON body with the
@@ -184,8 +184,57 @@ Resposta responderSoap(const Pedido& p) {
                        "</return></ns2:registraTituloResponse>" + fim};
 }
 
+// Caixa: the registration of a title (kept by its slip number) and the detail query of a kept one.
+// The answers carry the "sibar_base:" prefix on the header as the bank writes it. A registration
+// without the payer's document, or without the authentication value, is refused by the business
+// control (COD_RETORNO 1) with status 200; a hybrid title gets a PIX payload.
+QHash<QByteArray, QByteArray> g_caixa;   // slip number -> TITULO group sent
+
+Resposta responderCaixa(const Pedido& p) {
+    const QByteArray env = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                           "<manutencaocobrancabancaria:SERVICO_SAIDA xmlns:manutencaocobrancabancaria=\"http://caixa.gov.br/sibar/manutencao_cobranca_bancaria/boleto/externo\" "
+                           "xmlns:sibar_base=\"http://caixa.gov.br/sibar\">";
+    const QByteArray fim = "</manutencaocobrancabancaria:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>";
+    const QByteArray operacao = entre(p.corpo, "OPERACAO");
+    const QByteArray header = "<sibar_base:HEADER><VERSAO>" + entre(p.corpo, "VERSAO") + "</VERSAO><OPERACAO>" + operacao +
+                              "</OPERACAO><SISTEMA_ORIGEM>SIGCB</SISTEMA_ORIGEM><UNIDADE>" + entre(p.corpo, "UNIDADE") +
+                              "</UNIDADE><DATA_HORA>20300102030405</DATA_HORA></sibar_base:HEADER>";
+    const auto negado = [&](const QByteArray& msg) {
+        return Resposta{200, env + header + "<COD_RETORNO>X5</COD_RETORNO><ORIGEM_RETORNO>SIGCB</ORIGEM_RETORNO><MSG_RETORNO>" +
+                                 msg + "</MSG_RETORNO><DADOS><CONTROLE_NEGOCIAL><ORIGEM_RETORNO>SIGCB</ORIGEM_RETORNO>"
+                                 "<COD_RETORNO>1</COD_RETORNO><MENSAGENS><RETORNO>" + msg +
+                                 "</RETORNO></MENSAGENS></CONTROLE_NEGOCIAL></DADOS>" + fim};
+    };
+    if (entre(p.corpo, "AUTENTICACAO").size() != 44) return negado("(SIGCB) AUTENTICACAO INVALIDA");
+    const QByteArray nn = entre(p.corpo, "NOSSO_NUMERO");
+    const QByteArray ok = "<COD_RETORNO>0</COD_RETORNO><ORIGEM_RETORNO>SIGCB</ORIGEM_RETORNO><MSG_RETORNO>OK</MSG_RETORNO>";
+    const QByteArray controle = "<CONTROLE_NEGOCIAL><ORIGEM_RETORNO>SIGCB</ORIGEM_RETORNO><COD_RETORNO>0</COD_RETORNO>"
+                                "<NSU>NSU" + nn.right(5) + "</NSU></CONTROLE_NEGOCIAL>";
+    if (operacao == "INCLUI_BOLETO") {
+        const QByteArray pagador = entre(p.corpo, "PAGADOR");
+        if (entre(pagador, "CPF").isEmpty() && entre(pagador, "CNPJ").isEmpty())
+            return negado("(SIGCB) CPF/CNPJ DO PAGADOR INVALIDO &amp; OBRIGATORIO");
+        if (g_caixa.contains(nn)) return negado("(SIGCB) NOSSO NUMERO JA REGISTRADO");
+        g_caixa.insert(nn, entre(p.corpo, "TITULO"));
+        const QByteArray qr = entre(entre(p.corpo, "TITULO"), "TIPO") == "HIBRIDO"
+                                  ? "<QRCODE>00020101021226870014br.gov.bcb.pix" + nn + "6304ABCD</QRCODE>"
+                                  : QByteArray();
+        return {200, env + header + ok + "<DADOS>" + controle + "<INCLUI_BOLETO><CODIGO_BARRAS>10491" + nn.rightJustified(39, '0') +
+                         "</CODIGO_BARRAS><LINHA_DIGITAVEL>10490." + nn.rightJustified(42, '0') + "</LINHA_DIGITAVEL><NOSSO_NUMERO>" + nn +
+                         "</NOSSO_NUMERO><URL>https://boletoonline.caixa.gov.br/" + nn + "</URL>" + qr + "</INCLUI_BOLETO></DADOS>" + fim};
+    }
+    if (operacao == "CONSULTA_BOLETO") {
+        if (!g_caixa.contains(nn)) return negado("(SIGCB) TITULO NAO ENCONTRADO");
+        return {200, env + header + ok + "<DADOS>" + controle + "<CONSULTA_BOLETO><TITULO><SITUACAO>EM ABERTO</SITUACAO>" +
+                         g_caixa.value(nn) + "</TITULO></CONSULTA_BOLETO></DADOS>" + fim};
+    }
+    return negado("(SIGCB) OPERACAO INVALIDA");
+}
+
 Resposta responder(const Pedido& p, bool expirado) {
     const QByteArray caminho = antes(p.caminho, '?');
+    if (caminho == "/sibar/ManutencaoCobrancaBancaria/Boleto/Externo" || caminho == "/sibar/ConsultaCobrancaBancaria/Boleto")
+        return responderCaixa(p);
     if (caminho == "/ymbsrv/CobrancaV3EndpointService") return responderSoap(p);
     if (caminho.startsWith("/auth/realms/") || caminho.startsWith("/sicoob/") || caminho.startsWith("/cobranca-bancaria/"))
         return responderSicoob(p, expirado);

@@ -3,6 +3,7 @@
 #include "boletos/component/Boleto.h"
 #include "boletos/component/Windows1252.h"
 #include "boletos/component/webservices/BoletoWSREST.h"
+#include "boletos/component/webservices/CaixaSOAP.h"
 #include "boletos/component/webservices/ItauAPI.h"
 #include "boletos/component/webservices/SantanderAPI.h"
 #include "boletos/component/webservices/SantanderSOAP.h"
@@ -94,6 +95,7 @@ bool TBoletoWS::TemCliente(TRIRiTipoCobranca tipo, const QString& versao) {
     int n = versao.toInt(&ok);
     if (!ok) n = 0;
     if (tipo == cobSantander) return v == QLatin1String("V1") || n == 1;
+    if (tipo == cobCaixaEconomica) return true;   // one service, whatever the version
     return false;
 }
 
@@ -114,6 +116,9 @@ void TBoletoWS::SelecionarClassesBanco(TRIRiTipoCobranca ABanco) {
         // Also for "V3": the other Sicoob service is not offered, so its settings use this one.
         FBoletoWSClass = std::make_unique<TBoletoW_Sicoob>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Sicoob>(FBoleto);
+    } else if (ABanco == cobCaixaEconomica) {
+        FBoletoWSClass = std::make_unique<TBoletoW_Caixa>(*this);
+        FRetornoBanco = std::make_unique<TRetornoEnvio_Caixa>(FBoleto);
     } else if (ABanco == cobSantander && (V == QLatin1String("V1") || N == 1)) {
         FBoletoWSClass = std::make_unique<TBoletoW_Santander_API>(*this);
         FRetornoBanco = std::make_unique<TRetornoEnvio_Santander_API>(FBoleto);
