@@ -1,5 +1,6 @@
 #include "web/SiteOrderAuthorisation.h"
 
+#include "core/Interaction.h"
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "core/OperationLogs.h"

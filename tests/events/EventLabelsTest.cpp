@@ -30,7 +30,7 @@ TEST_P(EventsTest, EventLabelsListTheShipmentsOfTheBranch) {
 
     events::TFrmExpCgr exp(*ctx);
     exp.show();
-    EXPECT_FALSE(exp.findChild<QPushButton*>("BtnImp")->isEnabled());
+    EXPECT_TRUE(exp.findChild<QPushButton*>("BtnImp")->isEnabled());
     EXPECT_EQ(exp.LblProcesso->text(), "Exportação de Estoque");
 }
 ZC_DB_TEST_SUITE(EventsTest);

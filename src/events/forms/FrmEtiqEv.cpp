@@ -1,6 +1,7 @@
 #include "events/forms/FrmEtiqEv.h"
 
 #include "core/AppContext.h"
+#include "events/forms/FrmRotEmail.h"
 #include "core/widgets/Lookups.h"
 #include "parties/forms/CustomerLookup.h"
 #include "platform/db/Query.h"
@@ -63,9 +64,28 @@ TFrmExpCgr::TFrmExpCgr(core::AppContext& ctx, QWidget* parent) : TFrmEtiqEv(ctx,
     LblProcesso->setText(QStringLiteral("Exportação de Estoque"));
     BtnImp->setText(QStringLiteral("&Arquivo"));
     BtnImp->setToolTip(QStringLiteral("Criar Arquivo de exportação"));
-    BtnImp->setEnabled(false);
+    disconnect(BtnImp, nullptr, this, nullptr);
+    connect(BtnImp, &QPushButton::clicked, this, &TFrmExpCgr::ExportarEstoque);
     ModCB->hide();
     DBGrid1->setToolTip(QStringLiteral("Tecle ENTER ou clique 2 vezes criar arquivo do pedido selecionado"));
+}
+
+void TFrmExpCgr::ExportarEstoque() {
+    const labels::LabelDocument d = currentDocument();
+    if (d.NPED == 0) return;
+    ExchangeDocument doc;
+    doc.filial = m_ctx.session().vFilial;
+    doc.nped = d.NPED;
+    doc.value = d.VLPED;
+    db::Query q(m_ctx.db(), QStringLiteral("SELECT nf, serie FROM ctr WHERE nped = :n"));
+    q.bind({{QStringLiteral(":n"), d.NPED}}).exec();
+    if (q.next()) {
+        doc.nf = q.str(QStringLiteral("nf"));
+        doc.serie = q.str(QStringLiteral("serie"));
+    }
+    q.finish();
+    doc.items = DocumentItems(m_ctx, d.NPED);
+    RunFileRoutine(m_ctx, FileRoutine::EstoqueCongresso, QStringLiteral("Estoque de Congresso"), doc, this);
 }
 
 }  // namespace zc::events

@@ -28,10 +28,11 @@ class TFrmExpCgr : public TFrmEtiqEv {
 public:
     explicit TFrmExpCgr(core::AppContext& ctx, QWidget* parent = nullptr);
 
+    // Writes the stock file of the shipment on the grid's current row (the file routines screen).
+    void ExportarEstoque();
+
 protected:
-    // The stock file of the chosen shipment is written by the file exchange with the event computers,
-    // which this version does not have: the button shows, disabled, and the grid marks nothing.
-    void DBGrid1DblClick() override {}
+    void DBGrid1DblClick() override { ExportarEstoque(); }
 };
 
 }  // namespace zc::events
