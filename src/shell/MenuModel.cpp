@@ -396,6 +396,10 @@ QList<MenuEntry> describe() {
     t.add("aSite_ImpXLSlv", "MnuImpXLSlv", "Importação Dados", L{"impdados"}, [](const MenuContext& c) {
         return c.edition.site() && headOfficeOrMulti(c);
     });
+    t.at(kSite, kCadastro, QStringLiteral("Estante Virtual"));
+    t.add("aSite_EV_Conserv", "MnuConserv", "Con&servação de Usados", L{"evirtual"}, site);
+    t.add("aSite_EV_Estantes", "MnuEstantes", "E&specialidades/Estantes", L{"evirtual"}, site);
+    t.add("aSite_EV_Editoras", "MnuEditorasEV", "Editoras Estante &Virtual", L{"evirtual"}, site);
     t.at(kSite, kRelat);
     t.add("aSite_Pendencias", "MnuPendSite", "Pendências", L{"pendsite"}, site);
     t.place("aHistCliente");

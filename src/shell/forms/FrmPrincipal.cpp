@@ -9,6 +9,7 @@
 #include "shell/forms/CatalogSearchActions.h"
 #include "shell/forms/CatalogRegisterActions.h"
 #include "shell/forms/WebCatalogActions.h"
+#include "shell/forms/UsedBookActions.h"
 #include "shell/forms/CommercialActions.h"
 #include "shell/forms/CatalogMergeActions.h"
 #include "shell/forms/HeldGoodsActions.h"
@@ -117,6 +118,7 @@ void TFrmPrincipal::registerShellHandlers() {
     RegisterCatalogSearchActions(*this);
     RegisterCatalogRegisterActions(*this);
     RegisterWebCatalogActions(*this);
+    RegisterUsedBookActions(*this);
     RegisterCatalogMergeActions(*this);
     RegisterFinanceActions(*this);
     RegisterSlipActions(*this);
