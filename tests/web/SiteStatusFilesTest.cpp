@@ -2,6 +2,7 @@
 // run over a real FTP server on 127.0.0.1.
 #include "FtpServer.h"
 #include "ShellFixture.h"
+#include "SiteFileBuilder.h"
 
 #include "core/widgets/Messages.h"
 #include "platform/crypto/SecretBox.h"
@@ -129,6 +130,12 @@ TEST_P(SiteStatusFilesTest, ScreenIntegratesOverFtp) {
     stale.write("velho\r\n");
     stale.close();
 
+    // The branch's next order file waits on the server.
+    QFile swz(served + QStringLiteral("/loja/SWZ1.TXT"));
+    ASSERT_TRUE(swz.open(QIODevice::WriteOnly));
+    swz.write((QStringList{zc::test::swzHeader(0), QStringLiteral("STATUS"), QStringLiteral("FIM")}.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n")).toLatin1());
+    swz.close();
     // The test server's port goes with the host name.
     conn().execute("UPDATE empresa SET ftp = :h WHERE filial = '01'", {{":h", QStringLiteral("127.0.0.1:%1").arg(server.port())}});
     TFrmIntSite form(*ctx);
@@ -143,6 +150,8 @@ TEST_P(SiteStatusFilesTest, ScreenIntegratesOverFtp) {
     EXPECT_EQ(lines(served + QStringLiteral("/loja/") + est.front()), (QStringList{"'000200',0,9788500000200", "'123   ',5,"}));
     EXPECT_EQ(lines(served + QStringLiteral("/loja/LOG1.TXT")), (QStringList{"00700004567" + QString(24, ' '), "00012303", "000"}));
     EXPECT_EQ(one("SELECT arq FROM logsite"), QStringLiteral("1"));
+    EXPECT_EQ(conn().scalar("SELECT swz FROM empresa WHERE filial = '01'").toInt(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(form.IntegrationFolder()).filePath(QStringLiteral("SWZ1.TXT"))));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM estoque WHERE filial = '01' AND atualizar IS NOT NULL").toInt(), 0);
 }
 
