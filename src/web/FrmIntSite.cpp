@@ -6,7 +6,9 @@
 #include "platform/db/Query.h"
 #include "platform/report/RowSet.h"
 #include "platform/db/Connection.h"
+#include "web/SiteFtp.h"
 #include "web/SiteOrderImport.h"
+#include "web/SiteStatusFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,8 +89,6 @@ TFrmIntSite::TFrmIntSite(core::AppContext& ctx, QWidget* parent) : TFrmPerg(ctx,
     UltSincr->setFont(bold);
     RBFtp = new QRadioButton(QStringLiteral("Integrar via FTP"), content());
     RBFtp->setObjectName(QStringLiteral("RBFtp"));
-    // The transfer with the shop's file server is not available in this version.
-    RBFtp->setEnabled(false);
     RBArq = new QRadioButton(QStringLiteral("Digite/Selecione o endereço do arquivo:"), content());
     RBArq->setObjectName(QStringLiteral("RBArq"));
     NomeArq = new QLineEdit(content());
@@ -180,6 +180,7 @@ void TFrmIntSite::BtnSelArqClick() {
 
 bool TFrmIntSite::BtnOKClick() {
     LblOK->hide();
+    if (RBFtp->isChecked()) return integrateByFtp();
     const QString path = NomeArq->text().trimmed();
     if (!RBArq->isChecked() || path.isEmpty()) {
         core::showMessage(this, core::MsgIcon::Warning, kIntSiteCaption, QStringLiteral("Digite/Selecione o endereço do arquivo:"));
@@ -209,6 +210,81 @@ bool TFrmIntSite::BtnOKClick() {
     Barra1->setValue(Barra1->maximum());
     LblOK->show();
     RBArqClick();
+    return true;
+}
+
+bool TFrmIntSite::integrateByFtp() {
+    const QString folder = IntegrationFolder();
+    SiteFtp ftp(m_ctx, this);
+    if (!ftp.Conectar(kFtpSinc)) return false;
+    BtnOK->setEnabled(false);
+    BtnCancelar->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Barra1->setRange(0, 6);
+    Barra1->setValue(0);
+    auto step = [this](const QString& text) {
+        if (!text.isEmpty()) LbProc->setText(text);
+        Barra1->setValue(Barra1->value() + 1);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    QString message;
+    // The next order file of the branch, when the shop has put it on the server.
+    SiteOrderImporter importer(m_ctx);
+    const QString swz = SiteOrderFileName(importer.NextFileNumber());
+    step(QStringLiteral("Transferindo arquivo de pedidos..."));
+    bool present = false;
+    try {
+        present = ftp.ListarFtp().contains(swz);
+    } catch (const net::NetError&) {
+    }
+    if (present && ftp.Baixar(folder, swz)) {
+        Label1->show();
+        LbNped->show();
+        importer.onOrder = [this](const QString& text) {
+            LbNped->setText(text);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        if (!importer.ImportaDados(1, folder, QDir(folder).filePath(swz)) || !importer.message.isEmpty()) message = importer.message;
+        Label1->hide();
+        LbNped->hide();
+    }
+    step({});
+    SiteStatusFiles files(m_ctx);
+    try {
+        step(QStringLiteral("Verificando posição de Estoque"));
+        const QString est = files.GeraExportEstoque(folder);
+        step({});
+        if (!est.isEmpty()) {
+            LbProc->setText(QStringLiteral("Transferindo posição de estoque..."));
+            if (!ftp.Subir(folder, est))
+                core::showMessage(this, core::MsgIcon::Warning, kIntSiteCaption,
+                                  QStringLiteral("O arquivo de estoque %1 não subiu. Entrar em contato com o suporte").arg(est));
+        }
+        step(QStringLiteral("Verificando log de status para o site"));
+        const QString log = files.GeraLogSite(folder);
+        if (!log.isEmpty()) {
+            LbProc->setText(QStringLiteral("Transferindo arquivo de log ..."));
+            ftp.Excluir(log);
+            if (ftp.Subir(folder, log)) files.GravaLogSite();
+            else
+                core::showMessage(this, core::MsgIcon::Warning, kIntSiteCaption,
+                                  QStringLiteral("O arquivo de log %1 não subiu. Entrar em contato com o suporte").arg(log));
+        }
+        step({});
+    } catch (const std::exception& e) {
+        if (message.isEmpty()) message = QString::fromStdString(e.what());
+    }
+    ftp.Desconectar();
+    QApplication::restoreOverrideCursor();
+    BtnOK->setEnabled(true);
+    BtnCancelar->setEnabled(true);
+    showCurrentFiles();
+    if (!message.isEmpty()) {
+        core::showMessage(this, core::MsgIcon::Critical, QStringLiteral("Integração de Pedidos do Site"), message);
+        return false;
+    }
+    Barra1->setValue(Barra1->maximum());
+    LblOK->show();
     return true;
 }
 

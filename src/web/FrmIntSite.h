@@ -1,7 +1,8 @@
 #pragma once
 // "Integração com site": takes the web shop's order files into the branch. The orders of one file
-// picked on disk (by default the next file the branch expects, in the integration folder) are
-// imported, and the branch's current file numbers are shown.
+// picked on disk (by default the next file the branch expects, in the integration folder), or of the
+// next file on the branch's FTP server, are imported; over FTP the stock position and the status log
+// then go back to the server. The branch's current file numbers are shown.
 
 #include "core/forms/FrmPerg.h"
 
@@ -48,6 +49,8 @@ public:
 
 private:
     void showCurrentFiles();
+    // Over FTP: the next order file from the server, then the stock and status files to it.
+    bool integrateByFtp();
 };
 
 }  // namespace zc::web

@@ -193,7 +193,7 @@ TEST_P(SiteOrderImportTest, ScreenImportsThePickedFile) {
     TFrmIntSite form(*ctx);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Integração com site"));
-    EXPECT_FALSE(form.RBFtp->isEnabled());
+    EXPECT_TRUE(form.RBFtp->isEnabled());
     EXPECT_TRUE(form.RBArq->isChecked());
     EXPECT_TRUE(form.NomeArq->text().endsWith(QStringLiteral("INTSITE/SWZ1.TXT"))) << form.NomeArq->text().toStdString();
     EXPECT_EQ(form.UltSincr->text(), QStringLiteral("SWZ0.TXT  WZB0.TXT"));
