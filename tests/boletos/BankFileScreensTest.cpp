@@ -57,7 +57,8 @@ protected:
     }
 };
 
-TEST_P(BankFileScreensTest, RemittanceScreenWritesCaixaAndSantanderFiles) {
+// Santander's remittance is written by the program's own writer, tested with its layouts.
+TEST_P(BankFileScreensTest, RemittanceScreenWritesCaixaFiles) {
     struct Case {
         const char* conta;
         const char* nrobanco;
@@ -67,7 +68,6 @@ TEST_P(BankFileScreensTest, RemittanceScreenWritesCaixaAndSantanderFiles) {
     };
     const Case cases[] = {
         {"104/RG", "000000101", "104", 59, 73, "000000000000101"},
-        {"033/101", "0000101", "033", 63, 69, "0000101"},
     };
     auto main = mainWindow();
     for (const Case& c : cases) {
@@ -85,6 +85,11 @@ TEST_P(BankFileScreensTest, RemittanceScreenWritesCaixaAndSantanderFiles) {
                 QTest::keyClicks(d.NomeArq, path);
                 onModal<core::TFrmPreview>([](core::TFrmPreview& p) { p.close(); });
                 QTest::mouseClick(d.BtnOK, Qt::LeftButton);
+                // A refused file keeps the dialog open with its message: the test must not wait on it.
+                if (d.isVisible()) {
+                    ADD_FAILURE() << messages.lastText().toStdString();
+                    d.reject();
+                }
             });
             QTest::mouseClick(f.BtnArquivo, Qt::LeftButton);
             EXPECT_EQ(f.lastFile(), QFileInfo(path).absoluteFilePath()) << messages.lastText().toStdString();
