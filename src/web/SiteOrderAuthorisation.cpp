@@ -1,6 +1,7 @@
 #include "web/SiteOrderAuthorisation.h"
 
 #include "core/AppContext.h"
+#include "core/Interaction.h"
 #include "core/OperationLogs.h"
 #include "core/ServerClock.h"
 #include "core/StockRows.h"

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSslConfiguration>
 
@@ -39,6 +40,19 @@ protected:
     }
     QSslConfiguration m_savedSsl;
 };
+
+// The text of the first part of a received message (the body; attachments follow it).
+static QString firstPartText(const QString& message) {
+    const QString mark = QStringLiteral("Content-Transfer-Encoding: base64\r\n\r\n");
+    const qsizetype from = message.indexOf(mark);
+    if (from < 0) return {};
+    const qsizetype start = from + mark.size();
+    qsizetype end = message.indexOf(QStringLiteral("\r\n--"), start);
+    if (end < 0) end = message.size();
+    QString b64 = message.mid(start, end - start);
+    b64.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return QString::fromUtf8(QByteArray::fromBase64(b64.toLatin1()));
+}
 
 TEST_P(SlipMailScreensTest, EachCustomersSlipsMailedAsOnePdf) {
     SmtpTestServer srv;
@@ -88,6 +102,8 @@ TEST_P(SlipMailScreensTest, EachCustomersSlipsMailedAsOnePdf) {
     ASSERT_EQ(srv.messages().size(), 1);
     EXPECT_TRUE(srv.commands().contains("RCPT TO:<boletos@silva.com.br>")) << srv.commands().join(" | ").toStdString();
     EXPECT_TRUE(srv.messages().first().contains("application/pdf"));
+    EXPECT_TRUE(firstPartText(srv.messages().first()).contains("Seguem anexos os boletos bancários, conforme negociação efetuada."))
+        << firstPartText(srv.messages().first()).toStdString();
     EXPECT_EQ(conn().scalar("SELECT nf FROM maladir WHERE codigo = '000200'").toString(), "R");
     // Every slip of the run now carries its number.
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE fpg = 'BR' AND COALESCE(nrobanco, '') = ''").toInt(), 0);
@@ -102,6 +118,8 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
                    {{":p", srv.port()}, {":s", sealed}});
     conn().execute("UPDATE cliforn SET email = 'geral@silva.com.br', emailbol = 'boletos@silva.com.br' WHERE codigo = '000100'");
     const int sale = saveSlipSale();
+    conn().execute("UPDATE empresa SET telres = '(11) 3333-0001', telcom = '(11) 3333-0002'");
+    const QString telres = "(11) 3333-0001", telcom = "(11) 3333-0002";
     auto main = mainWindow();
     core::MessageCapture messages;
     withScreen<TFrmImpBolAv>(*main, "aBol_Avulso", [&](TFrmImpBolAv& f) {
@@ -115,6 +133,13 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
             EXPECT_EQ(d.Emailto->text(), "boletos@silva.com.br");
             EXPECT_EQ(d.EdAssunto->text(), "Boletos Livraria Modelo - Cliente: 000100");
             EXPECT_EQ(d.Anexos.size(), 1);
+            const QStringList body = d.MemoEmail->toPlainText().split(QLatin1Char('\n'));
+            ASSERT_EQ(body.size(), 10) << d.MemoEmail->toPlainText().toStdString();
+            EXPECT_EQ(body[0], "Prezado Cliente,");
+            EXPECT_EQ(body[2], "Seguem anexos os boletos bancários, conforme negociação efetuada.");
+            EXPECT_EQ(body[4], "Favor confirmar o recebimento desse e-mail.");
+            EXPECT_EQ(body[8], "Livraria Modelo");
+            EXPECT_EQ(body[9], "Fone: " + telres + " " + telcom);
             QTest::mouseClick(d.BtnEnviar, Qt::LeftButton);
             EXPECT_TRUE(d.Enviou) << d.lastError().toStdString();
             if (d.isVisible()) d.close();

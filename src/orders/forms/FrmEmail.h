@@ -50,6 +50,12 @@ public:
     // access key `chave`; the caller's attachments stay.
     void AnexoCarta(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& Correcao, const QString& chave);
     void AnexoCanc(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& chave);
+    // Plain-text message of bank slips ("Prezado Cliente," … company name and phones); clears the
+    // earlier body and attachments. AnexoBoleto then adds a slip PDF and changes nothing else.
+    void Corpo_Boleto(core::AppContext& ctx);
+    void AnexoBoleto(const QString& ArqPDF);
+    // Warehouse-deposit files: "SAIDAS", "REM_DEPOSITO" or products; ARQ2 only when given.
+    void AnexoDep(const QString& TIPO, const QString& ARQ1, const QString& ARQ2 = QString());
     // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }
