@@ -140,6 +140,8 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
             EXPECT_EQ(body[4], "Favor confirmar o recebimento desse e-mail.");
             EXPECT_EQ(body[8], "Livraria Modelo");
             EXPECT_EQ(body[9], "Fone: " + telres + " " + telcom);
+            QTest::keyClicks(d.BccTo, "Gerencia@Livraria.com.br");
+            EXPECT_EQ(d.BccTo->text(), "gerencia@livraria.com.br");
             QTest::mouseClick(d.BtnEnviar, Qt::LeftButton);
             EXPECT_TRUE(d.Enviou) << d.lastError().toStdString();
             if (d.isVisible()) d.close();
@@ -149,6 +151,9 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
     });
     ASSERT_EQ(srv.messages().size(), 1);
     EXPECT_TRUE(srv.messages().first().contains("application/pdf"));
+    // The blind copy is a recipient of the conversation and is named in no header.
+    EXPECT_TRUE(srv.commands().contains("RCPT TO:<gerencia@livraria.com.br>")) << srv.commands().join(" | ").toStdString();
+    EXPECT_FALSE(srv.messages().first().contains("gerencia@livraria.com.br"));
 }
 
 ZC_DB_TEST_SUITE(SlipMailScreensTest);

@@ -50,7 +50,16 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     };
     Emailto = edit("Emailto", 500);
     CopiaTo = edit("CopiaTo", 500);
+    BccTo = edit("BccTo", 500);
     EdAssunto = edit("EdAssunto", 200);
+    // Addresses are typed and kept in lower case.
+    for (QLineEdit* e : {Emailto, CopiaTo, BccTo})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t == t.toLower()) return;
+            const int pos = e->cursorPosition();
+            e->setText(t.toLower());
+            e->setCursorPosition(pos);
+        });
     TitLayout = new QLabel(QStringLiteral("Layout:"), this);
     Layout = new QComboBox(this);
     Layout->setObjectName(QStringLiteral("Layout"));
@@ -71,6 +80,7 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("De:"), new QLabel(m_account.name + QStringLiteral(" <") + m_account.address + QLatin1Char('>'), this));
     form->addRow(QStringLiteral("Para:"), Emailto);
     form->addRow(QStringLiteral("Cópia:"), CopiaTo);
+    form->addRow(QStringLiteral("Cópia oculta"), BccTo);
     form->addRow(QStringLiteral("Assunto:"), EdAssunto);
     form->addRow(TitLayout, Layout);
     auto* buttons = new QHBoxLayout;
@@ -134,6 +144,7 @@ net::MailMessage TFrmEmail::message() const {
     m.fromName = m_account.name;
     m.to = net::SmtpClient::splitAddresses(Emailto->text());
     m.cc = net::SmtpClient::splitAddresses(CopiaTo->text());
+    m.bcc = net::SmtpClient::splitAddresses(BccTo->text());
     m.subject = EdAssunto->text().trimmed();
     m.html = true;
     QString html = QStringLiteral("<html><body><p>");

@@ -68,7 +68,7 @@ public:
     bool MostraMsg = true;
 
     QLabel *LblOp, *LblDescricao;
-    QLineEdit *Emailto, *CopiaTo, *EdAssunto;
+    QLineEdit *Emailto, *CopiaTo, *BccTo, *EdAssunto;
     QPlainTextEdit* MemoEmail;
     QLabel* TitLayout;
     QComboBox* Layout;
