@@ -11,6 +11,7 @@
 #include "platform/crypto/SecretBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,10 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
             EXPECT_EQ(body[9], "Fone: " + telres + " " + telcom);
             QTest::keyClicks(d.BccTo, "Gerencia@Livraria.com.br");
             EXPECT_EQ(d.BccTo->text(), "gerencia@livraria.com.br");
+            EXPECT_EQ(d.cboPriority->currentText(), "Normal");
+            d.cboPriority->setCurrentIndex(0);
+            QTest::keyClick(d.chkReturnReciept, Qt::Key_Space);
+            EXPECT_TRUE(d.chkReturnReciept->isChecked());
             QTest::mouseClick(d.BtnEnviar, Qt::LeftButton);
             EXPECT_TRUE(d.Enviou) << d.lastError().toStdString();
             if (d.isVisible()) d.close();
@@ -154,6 +159,8 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
     // The blind copy is a recipient of the conversation and is named in no header.
     EXPECT_TRUE(srv.commands().contains("RCPT TO:<gerencia@livraria.com.br>")) << srv.commands().join(" | ").toStdString();
     EXPECT_FALSE(srv.messages().first().contains("gerencia@livraria.com.br"));
+    EXPECT_TRUE(srv.messages().first().contains("X-Priority: 1\r\n"));
+    EXPECT_TRUE(srv.messages().first().contains("Disposition-Notification-To: <vendas@livraria.com.br>\r\n"));
 }
 
 ZC_DB_TEST_SUITE(SlipMailScreensTest);

@@ -5,6 +5,7 @@
 #include "integration/SupplierOrderFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,12 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
             e->setText(t.toLower());
             e->setCursorPosition(pos);
         });
+    cboPriority = new QComboBox(this);
+    cboPriority->setObjectName(QStringLiteral("cboPriority"));
+    cboPriority->addItems({QStringLiteral("Urgente"), QStringLiteral("Alta"), QStringLiteral("Normal"), QStringLiteral("Baixa")});
+    cboPriority->setCurrentIndex(2);
+    chkReturnReciept = new QCheckBox(QStringLiteral("Confirmar &Recebimento"), this);
+    chkReturnReciept->setObjectName(QStringLiteral("chkReturnReciept"));
     TitLayout = new QLabel(QStringLiteral("Layout:"), this);
     Layout = new QComboBox(this);
     Layout->setObjectName(QStringLiteral("Layout"));
@@ -78,6 +85,8 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     top->addWidget(LblDescricao, 1);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("De:"), new QLabel(m_account.name + QStringLiteral(" <") + m_account.address + QLatin1Char('>'), this));
+    form->addRow(QStringLiteral("Prioridade:"), cboPriority);
+    form->addRow(QString(), chkReturnReciept);
     form->addRow(QStringLiteral("Para:"), Emailto);
     form->addRow(QStringLiteral("Cópia:"), CopiaTo);
     form->addRow(QStringLiteral("Cópia oculta"), BccTo);
@@ -145,6 +154,9 @@ net::MailMessage TFrmEmail::message() const {
     m.to = net::SmtpClient::splitAddresses(Emailto->text());
     m.cc = net::SmtpClient::splitAddresses(CopiaTo->text());
     m.bcc = net::SmtpClient::splitAddresses(BccTo->text());
+    // "Urgente", "Alta", "Normal", "Baixa" -> highest, high, normal, low.
+    m.priority = 1 + cboPriority->currentIndex();
+    m.readReceipt = chkReturnReciept->isChecked();
     m.subject = EdAssunto->text().trimmed();
     m.html = true;
     QString html = QStringLiteral("<html><body><p>");

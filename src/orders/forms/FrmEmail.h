@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,8 @@ public:
     QPlainTextEdit* MemoEmail;
     QLabel* TitLayout;
     QComboBox* Layout;
+    QComboBox* cboPriority;
+    QCheckBox* chkReturnReciept;
     QPushButton *BtnEnviar, *BtnCancelar;
 
 private:
