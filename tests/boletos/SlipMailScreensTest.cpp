@@ -11,9 +11,11 @@
 #include "platform/crypto/SecretBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSslConfiguration>
 
@@ -39,6 +41,19 @@ protected:
     }
     QSslConfiguration m_savedSsl;
 };
+
+// The text of the first part of a received message (the body; attachments follow it).
+static QString firstPartText(const QString& message) {
+    const QString mark = QStringLiteral("Content-Transfer-Encoding: base64\r\n\r\n");
+    const qsizetype from = message.indexOf(mark);
+    if (from < 0) return {};
+    const qsizetype start = from + mark.size();
+    qsizetype end = message.indexOf(QStringLiteral("\r\n--"), start);
+    if (end < 0) end = message.size();
+    QString b64 = message.mid(start, end - start);
+    b64.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return QString::fromUtf8(QByteArray::fromBase64(b64.toLatin1()));
+}
 
 TEST_P(SlipMailScreensTest, EachCustomersSlipsMailedAsOnePdf) {
     SmtpTestServer srv;
@@ -88,6 +103,8 @@ TEST_P(SlipMailScreensTest, EachCustomersSlipsMailedAsOnePdf) {
     ASSERT_EQ(srv.messages().size(), 1);
     EXPECT_TRUE(srv.commands().contains("RCPT TO:<boletos@silva.com.br>")) << srv.commands().join(" | ").toStdString();
     EXPECT_TRUE(srv.messages().first().contains("application/pdf"));
+    EXPECT_TRUE(firstPartText(srv.messages().first()).contains("Seguem anexos os boletos bancários, conforme negociação efetuada."))
+        << firstPartText(srv.messages().first()).toStdString();
     EXPECT_EQ(conn().scalar("SELECT nf FROM maladir WHERE codigo = '000200'").toString(), "R");
     // Every slip of the run now carries its number.
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM movfin WHERE fpg = 'BR' AND COALESCE(nrobanco, '') = ''").toInt(), 0);
@@ -102,6 +119,8 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
                    {{":p", srv.port()}, {":s", sealed}});
     conn().execute("UPDATE cliforn SET email = 'geral@silva.com.br', emailbol = 'boletos@silva.com.br' WHERE codigo = '000100'");
     const int sale = saveSlipSale();
+    conn().execute("UPDATE empresa SET telres = '(11) 3333-0001', telcom = '(11) 3333-0002'");
+    const QString telres = "(11) 3333-0001", telcom = "(11) 3333-0002";
     auto main = mainWindow();
     core::MessageCapture messages;
     withScreen<TFrmImpBolAv>(*main, "aBol_Avulso", [&](TFrmImpBolAv& f) {
@@ -115,6 +134,19 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
             EXPECT_EQ(d.Emailto->text(), "boletos@silva.com.br");
             EXPECT_EQ(d.EdAssunto->text(), "Boletos Livraria Modelo - Cliente: 000100");
             EXPECT_EQ(d.Anexos.size(), 1);
+            const QStringList body = d.MemoEmail->toPlainText().split(QLatin1Char('\n'));
+            ASSERT_EQ(body.size(), 10) << d.MemoEmail->toPlainText().toStdString();
+            EXPECT_EQ(body[0], "Prezado Cliente,");
+            EXPECT_EQ(body[2], "Seguem anexos os boletos bancários, conforme negociação efetuada.");
+            EXPECT_EQ(body[4], "Favor confirmar o recebimento desse e-mail.");
+            EXPECT_EQ(body[8], "Livraria Modelo");
+            EXPECT_EQ(body[9], "Fone: " + telres + " " + telcom);
+            QTest::keyClicks(d.BccTo, "Gerencia@Livraria.com.br");
+            EXPECT_EQ(d.BccTo->text(), "gerencia@livraria.com.br");
+            EXPECT_EQ(d.cboPriority->currentText(), "Normal");
+            d.cboPriority->setCurrentIndex(0);
+            QTest::keyClick(d.chkReturnReciept, Qt::Key_Space);
+            EXPECT_TRUE(d.chkReturnReciept->isChecked());
             QTest::mouseClick(d.BtnEnviar, Qt::LeftButton);
             EXPECT_TRUE(d.Enviou) << d.lastError().toStdString();
             if (d.isVisible()) d.close();
@@ -124,6 +156,11 @@ TEST_P(SlipMailScreensTest, SlipsOfAnOrderMailedToTheCustomersSlipAddress) {
     });
     ASSERT_EQ(srv.messages().size(), 1);
     EXPECT_TRUE(srv.messages().first().contains("application/pdf"));
+    // The blind copy is a recipient of the conversation and is named in no header.
+    EXPECT_TRUE(srv.commands().contains("RCPT TO:<gerencia@livraria.com.br>")) << srv.commands().join(" | ").toStdString();
+    EXPECT_FALSE(srv.messages().first().contains("gerencia@livraria.com.br"));
+    EXPECT_TRUE(srv.messages().first().contains("X-Priority: 1\r\n"));
+    EXPECT_TRUE(srv.messages().first().contains("Disposition-Notification-To: <vendas@livraria.com.br>\r\n"));
 }
 
 ZC_DB_TEST_SUITE(SlipMailScreensTest);

@@ -114,8 +114,8 @@ void TFrmEmailBol::BtnEnviarClick() {
         if (r.nf != QLatin1String("S")) continue;
         mail.Emailto->setText(r.assin);
         mail.EdAssunto->setText(QStringLiteral("Boleto ") + company);
-        mail.MemoEmail->setPlainText(QStringLiteral("Prezado cliente,\n\nSeguem em anexo os boletos para pagamento.\n\n") + company);
-        mail.Anexos = {folder + r.endereco};
+        mail.Corpo_Boleto(m_ctx);
+        mail.AnexoBoleto(folder + r.endereco);
         const bool ok = !r.assin.trimmed().isEmpty() && mail.EnviaEmail();
         r.nf = ok ? QStringLiteral("E") : QStringLiteral("R");
         if (ok) ++sent;

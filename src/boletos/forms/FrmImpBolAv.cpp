@@ -333,8 +333,8 @@ void TFrmImpBolAv::EnviarEmail(const net::MailAccount& account, const QString& A
                                 .toString()
                                 .trimmed();
     dlg.EdAssunto->setText(QStringLiteral("Boletos ") + company + QStringLiteral(" - Cliente: ") + c->codigo);
-    dlg.MemoEmail->setPlainText(QStringLiteral("Prezado cliente,\n\nSeguem em anexo os boletos para pagamento.\n\n") + company);
-    dlg.Anexos = {ArqPDF};
+    dlg.Corpo_Boleto(m_ctx);
+    dlg.AnexoBoleto(ArqPDF);
     dlg.MostraMsg = true;
     dlg.exec();
 }

@@ -5,6 +5,7 @@
 #include "integration/SupplierOrderFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,22 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     };
     Emailto = edit("Emailto", 500);
     CopiaTo = edit("CopiaTo", 500);
+    BccTo = edit("BccTo", 500);
     EdAssunto = edit("EdAssunto", 200);
+    // Addresses are typed and kept in lower case.
+    for (QLineEdit* e : {Emailto, CopiaTo, BccTo})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t == t.toLower()) return;
+            const int pos = e->cursorPosition();
+            e->setText(t.toLower());
+            e->setCursorPosition(pos);
+        });
+    cboPriority = new QComboBox(this);
+    cboPriority->setObjectName(QStringLiteral("cboPriority"));
+    cboPriority->addItems({QStringLiteral("Urgente"), QStringLiteral("Alta"), QStringLiteral("Normal"), QStringLiteral("Baixa")});
+    cboPriority->setCurrentIndex(2);
+    chkReturnReciept = new QCheckBox(QStringLiteral("Confirmar &Recebimento"), this);
+    chkReturnReciept->setObjectName(QStringLiteral("chkReturnReciept"));
     TitLayout = new QLabel(QStringLiteral("Layout:"), this);
     Layout = new QComboBox(this);
     Layout->setObjectName(QStringLiteral("Layout"));
@@ -69,8 +85,11 @@ TFrmEmail::TFrmEmail(net::MailAccount account, QWidget* parent) : QDialog(parent
     top->addWidget(LblDescricao, 1);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("De:"), new QLabel(m_account.name + QStringLiteral(" <") + m_account.address + QLatin1Char('>'), this));
+    form->addRow(QStringLiteral("Prioridade:"), cboPriority);
+    form->addRow(QString(), chkReturnReciept);
     form->addRow(QStringLiteral("Para:"), Emailto);
     form->addRow(QStringLiteral("Cópia:"), CopiaTo);
+    form->addRow(QStringLiteral("Cópia oculta"), BccTo);
     form->addRow(QStringLiteral("Assunto:"), EdAssunto);
     form->addRow(TitLayout, Layout);
     auto* buttons = new QHBoxLayout;
@@ -134,6 +153,10 @@ net::MailMessage TFrmEmail::message() const {
     m.fromName = m_account.name;
     m.to = net::SmtpClient::splitAddresses(Emailto->text());
     m.cc = net::SmtpClient::splitAddresses(CopiaTo->text());
+    m.bcc = net::SmtpClient::splitAddresses(BccTo->text());
+    // "Urgente", "Alta", "Normal", "Baixa" -> highest, high, normal, low.
+    m.priority = 1 + cboPriority->currentIndex();
+    m.readReceipt = chkReturnReciept->isChecked();
     m.subject = EdAssunto->text().trimmed();
     m.html = true;
     QString html = QStringLiteral("<html><body><p>");

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,12 @@ public:
     // access key `chave`; the caller's attachments stay.
     void AnexoCarta(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& Correcao, const QString& chave);
     void AnexoCanc(core::AppContext& ctx, const QString& NF, const QString& Serie, const QString& chave);
+    // Plain-text message of bank slips ("Prezado Cliente," … company name and phones); clears the
+    // earlier body and attachments. AnexoBoleto then adds a slip PDF and changes nothing else.
+    void Corpo_Boleto(core::AppContext& ctx);
+    void AnexoBoleto(const QString& ArqPDF);
+    // Warehouse-deposit files: "SAIDAS", "REM_DEPOSITO" or products; ARQ2 only when given.
+    void AnexoDep(const QString& TIPO, const QString& ARQ1, const QString& ARQ2 = QString());
     // Sends without asking; false (with the reason shown when MostraMsg) when it did not go out.
     bool EnviaEmail();
     const QString& lastError() const { return m_error; }
@@ -62,10 +69,12 @@ public:
     bool MostraMsg = true;
 
     QLabel *LblOp, *LblDescricao;
-    QLineEdit *Emailto, *CopiaTo, *EdAssunto;
+    QLineEdit *Emailto, *CopiaTo, *BccTo, *EdAssunto;
     QPlainTextEdit* MemoEmail;
     QLabel* TitLayout;
     QComboBox* Layout;
+    QComboBox* cboPriority;
+    QCheckBox* chkReturnReciept;
     QPushButton *BtnEnviar, *BtnCancelar;
 
 private:

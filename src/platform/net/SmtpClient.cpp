@@ -100,6 +100,8 @@ QByteArray SmtpClient::compose(const MailMessage& m, const QDateTime& date) {
     out += "Message-ID: <" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + "." +
            QByteArray::number(date.toSecsSinceEpoch()) + "@" + m.fromAddress.section(QLatin1Char('@'), 1).toLatin1() +
            ">\r\n";
+    if (m.priority >= 1 && m.priority <= 5 && m.priority != 3) out += "X-Priority: " + QByteArray::number(m.priority) + "\r\n";
+    if (m.readReceipt) out += "Disposition-Notification-To: <" + m.fromAddress.toLatin1() + ">\r\n";
     out += "MIME-Version: 1.0\r\n";
     const QByteArray bodyType = QByteArray(m.html ? "text/html" : "text/plain") + "; charset=UTF-8";
     const QByteArray body = smtpBase64Lines(smtpCrlf(m.body));

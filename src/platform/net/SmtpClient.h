@@ -46,6 +46,8 @@ struct MailMessage {
     QString subject;
     QString body;
     bool html = false;
+    int priority = 3;           // X-Priority: 1 highest .. 3 normal (no header) .. 5 lowest
+    bool readReceipt = false;   // asks the reader's program for a read notice to the sender
     QList<MailAttachment> attachments;
 };
 
