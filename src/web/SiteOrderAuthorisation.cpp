@@ -2,7 +2,6 @@
 
 #include "core/Interaction.h"
 #include "core/AppContext.h"
-#include "core/Interaction.h"
 #include "core/OperationLogs.h"
 #include "core/ServerClock.h"
 #include "core/StockRows.h"
