@@ -18,8 +18,9 @@
 //   PostgreSQL, empty / 5000 orders: 1.13 / 0.99 ms a save; the floor of 24 bare round trips 0.22 ms.
 //     The server's own work for the save (16 rows written with their indexes, the lookups) is about
 //     0.6 ms of server CPU, more than the floor as a whole: the floor counts round trips, not work.
-//   SQLite (WAL, synchronous=FULL), empty / 5000 orders: 1.18 / 1.19 ms; the same statements
-//     hand-prepared: 0.74 ms. Both are bound by the commit's disk flush when the disk is busy.
+//   SQLite (WAL, synchronous=FULL), empty / 5000 orders: 0.77 / 0.81 ms; the same statements
+//     hand-prepared: 0.62 ms (statements run on SQLite's own API, see platform/db/SqliteStatement.h).
+//     Both are bound by the commit's disk flush when the disk is busy.
 #include "core/AppContext.h"
 #include "core/Interaction.h"
 #include "orders/OrderEngine.h"
